@@ -1,0 +1,74 @@
+// Building and judging timetables: slot and examiner queries, the weekly
+// placement, the group score, the search driver, the CSV writer, and beside
+// the search the week-boundary lookups and the spacing heuristic.
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include "structure.h"
+
+// Where the placement takes its random numbers from. The programs draw from
+// the C library's rand(), seeded once with srand; other front ends may give
+// each search thread a generator of its own.
+class random_source {
+public:
+    virtual ~random_source() = default;
+    // A number from 0 to RAND_MAX.
+    virtual int draw() = 0;
+};
+
+// The C library's rand().
+random_source& c_library_rand();
+
+bool is_equal_date(date d1, date d2);
+
+// Slot and examiner queries.
+std::vector<colleur> get_colleurs(const colleur* cl, int len_cl, date d, int* how_many);
+void swap(int* arr, int i, int j);
+void generate_random_perm(int* arr, int len, random_source& rng = c_library_rand());
+void print_arr(const int* arr, int len);
+void add_colle(creneau* edt, const colleur* chads, int grp, int id_edt, int id_chad);
+void remove_colle(creneau* edt, int id_edt);
+bool is_overlap(const creneau* edt, int len_edt, int id);
+bool is_overlap_creneau(const creneau* edt, int len_edt, int id, int grp);
+int free_math_space(const creneau* edt, int len_edt, int id);
+
+// Places the colles of group `grp` for every week, counting in `skip_count`
+// every colle that found no slot and examiner.
+void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
+                               const colleur* chads, int len_chads, int n_weeks, int grp,
+                               topic start_rotation, int mth, int inf, int* skip_count,
+                               random_source& rng = c_library_rand());
+
+int min(int x, int y);
+int max(int x, int y);
+
+// How well the colles of group `grp` are spread: 100 less the penalties.
+int score(const creneau* edt, int len_edt, int grp);
+
+// A timetable that does not cut into the weeks the run asks for.
+class week_split_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Slots in each week: a week ends where consecutive slots lie two days or
+// more apart. Throws week_split_error unless there are exactly `n_weeks`.
+std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks);
+
+// The search: up to `n_sim` attempts, the best one written to `outname`.
+void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
+           int n_weeks, int n_sim, const char* outname);
+
+// Replaces the content of `filename` with the timetable as CSV.
+void write_to_file(const char* filename, const creneau* edt, int len_edt);
+
+// Week-boundary lookups.
+int get_date_index(const creneau* edt, int len_creneau, date d);
+array get_all_date_index(const creneau* edt, int len_edt, date d);
+int get_next_friday(const creneau* edt, int len_creneau, date d);
+int get_fst_offset(const creneau* edt, date d);
+
+// Crowding penalties of group `grp` over the weeks up to the one holding `end`.
+int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end);

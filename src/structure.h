@@ -1,0 +1,78 @@
+// Records shared by every part of the system, text helpers, calendar
+// arithmetic and the readers of the slot file and the examiner file.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum topic : int { NOTHING = 0, MATH = 1, PHYSICS = 2, ENGLISH = 3, FRENCH = 4, INFO = 5 };
+
+// One moment of the calendar, to the hour.
+struct date {
+    int hour;
+    int day;
+    int month;
+    int year;
+};
+
+struct room {
+    char building;
+    int id;
+};
+
+// Room of a slot's examiner name: 34 characters and the terminator.
+inline constexpr int creneau_name_room = 35;
+// Room of an examiner's name: 29 characters and the terminator.
+inline constexpr int colleur_name_room = 30;
+
+// One slot of the timetable; free when group is 0.
+struct creneau {
+    int length;
+    ::date date;
+    int group;
+    char name[creneau_name_room];
+    int namelen;
+    topic mat;
+    room salle;
+};
+
+struct colleur {
+    char name[colleur_name_room];
+    int namelen;
+    topic mat;
+    std::vector<::date> disp;  // starts of the slots the examiner can take
+    int n_disp;
+};
+
+// A list of slot indices.
+struct array {
+    std::vector<int> a;
+    int len;
+    int memlen;
+};
+
+// A malformed or unreadable input file: where it is and what is wrong.
+class input_error : public std::runtime_error {
+public:
+    input_error(const std::string& file, int line, const std::string& what);
+    input_error(const std::string& file, const std::string& what);
+};
+
+bool str_equal(const char* s1, const char* s2);
+void str_copy(const char* src, int l1, char* dest);
+
+int date_dist(date d1, date d2);
+date increment_date(date d, int inc);
+
+int str_to_int(const char* s);
+
+creneau free_creneau();
+std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks);
+std::vector<creneau> import_creneaux(const char* filename, int size);
+bool is_sorted(const creneau* edt, int len);
+
+std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleurs, int n_weeks,
+                                             int len_oneweek);
+std::vector<colleur> import_colleurs(const char* filename, int n_colleurs, int max_available);
+void expand(colleur* guy, int id, int n_weeks);

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "structure.h"
+TEST(placeholder, builds) { SUCCEED(); }
