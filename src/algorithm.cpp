@@ -1,18 +1,108 @@
 // Queries and edits on slots and examiners, the weekly placement, the group
 // score, the search driver and the CSV writer.
+//
+// The search prepares once per run what its attempts only read: the week
+// split, every slot's list of free examiners and every slot's day. An attempt
+// then works in reused scratch space, scores each group from the few slots it
+// took and frees only those slots, drawing exactly the random numbers, and
+// trying the examiners in exactly the order, that the queries below give.
 #include "algorithm.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
 class c_rand_source : public random_source {
-public:
+  public:
     int draw() override { return std::rand(); }
 };
+
+// The generator behind glibc's rand(): additive feedback on 31 words, seeded
+// as srand seeds it, whose n-th value is x[n] = x[n - 31] + x[n - 3] modulo
+// 2^32, each draw being x[n] shifted right by one. Values are made a block at
+// a time, so that a draw costs a few instructions where rand() takes a lock
+// at every draw, and skipping draws costs nothing. It is only used once it
+// has been seen to draw what rand() draws (seed_c_library_rand).
+class c_rand_replica final : public random_source {
+  public:
+    explicit c_rand_replica(unsigned seed) {
+        // A seed of 0 is taken as 1; the words are then 16807 times the one
+        // before, modulo 2^31 - 1, and 310 values are made and dropped.
+        std::uint32_t ring[degree];
+        std::int32_t word = static_cast<std::int32_t>(seed == 0 ? 1 : seed);
+        ring[0] = static_cast<std::uint32_t>(word);
+        for (int i = 1; i < degree; ++i) {
+            const long hi = word / 127773;
+            const long lo = word % 127773;
+            word = static_cast<std::int32_t>(16807 * lo - 2836 * hi);
+            if (word < 0) word += 2147483647;
+            ring[i] = static_cast<std::uint32_t>(word);
+        }
+        int front = separation;
+        int rear = 0;
+        for (int n = 0; n < 10 * degree; ++n) {
+            ring[front] += ring[rear];
+            if (++front == degree) front = 0;
+            if (++rear == degree) rear = 0;
+        }
+        // The last 31 values, oldest first, where a full block ends.
+        for (int j = 0; j < degree; ++j) values_[block + j] = ring[(front + j) % degree];
+        next_ = end;
+    }
+
+    int draw() override {
+        if (next_ == end) refill();
+        return static_cast<int>(values_[next_++] >> 1);
+    }
+
+    // As many draws as `n`, whose numbers are not wanted.
+    void skip(int n) {
+        next_ += n;
+        while (next_ > end) {
+            const int over = next_ - end;
+            refill();
+            next_ += over;
+        }
+    }
+
+  private:
+    static constexpr int degree = 31;
+    static constexpr int separation = 3;
+    static constexpr int block = 1024;
+    static constexpr int end = degree + block;
+
+    // The block's last 31 values go first, as the history of the next block.
+    void refill() {
+        std::copy(values_ + block, values_ + end, values_);
+        for (int n = degree; n < end; ++n)
+            values_[n] = values_[n - degree] + values_[n - separation];
+        next_ = degree;
+    }
+
+    std::uint32_t values_[end] = {};
+    int next_;
+};
+
+// Draws whose numbers are not wanted.
+template <class Rng>
+void skip_draws(Rng& rng, int n) {
+    if constexpr (std::is_same_v<Rng, c_rand_replica>) {
+        rng.skip(n);
+    } else {
+        for (int i = 0; i < n; ++i) rng.draw();
+    }
+}
 
 }  // namespace
 
@@ -21,21 +111,40 @@ random_source& c_library_rand() {
     return source;
 }
 
+std::unique_ptr<random_source> seed_c_library_rand(unsigned seed) {
+    std::srand(seed);
+    c_rand_replica probe(seed);
+    bool alike = true;
+    // Past the first blocks of values, so that their making is checked too.
+    for (int i = 0; i < 4000 && alike; ++i) alike = probe.draw() == std::rand();
+    std::srand(seed);
+    if (alike) return std::make_unique<c_rand_replica>(seed);
+    return std::make_unique<c_rand_source>();
+}
+
 bool is_equal_date(date d1, date d2) {
     return d1.hour == d2.hour && d1.day == d2.day && d1.month == d2.month && d1.year == d2.year;
 }
 
+namespace {
+
+// Room of get_colleurs' list: more examiners are kept, after a warning for
+// each one beyond.
+constexpr int colleur_list_room = 30;
+
+void warn_too_many_colleurs() {
+    std::printf("warning : too many colleurs detected for a creneau\n");
+}
+
+}  // namespace
+
 std::vector<colleur> get_colleurs(const colleur* cl, int len_cl, date d, int* how_many) {
-    // Room for 30 examiners; more are kept, after a warning for each one beyond.
-    constexpr int room = 30;
     std::vector<colleur> free_dudes;
-    free_dudes.reserve(room);
+    free_dudes.reserve(colleur_list_room);
     for (int i = 0; i < len_cl; ++i) {
         for (int j = 0; j < cl[i].n_disp; ++j) {
             if (!is_equal_date(cl[i].disp[j], d)) continue;
-            if (static_cast<int>(free_dudes.size()) >= room) {
-                std::printf("warning : too many colleurs detected for a creneau\n");
-            }
+            if (static_cast<int>(free_dudes.size()) >= colleur_list_room) warn_too_many_colleurs();
             free_dudes.push_back(cl[i]);
             break;
         }
@@ -45,17 +154,43 @@ std::vector<colleur> get_colleurs(const colleur* cl, int len_cl, date d, int* ho
 }
 
 void swap(int* arr, int i, int j) {
-    if (i == j) return;
+    // No test for i == j, which leaves the entry as it is all the same: the
+    // test would be a coin toss for the processor in every permutation.
     const int tmp = arr[i];
     arr[i] = arr[j];
     arr[j] = tmp;
 }
 
-void generate_random_perm(int* arr, int len, random_source& rng) {
+namespace {
+
+// generate_random_perm with the remainder by len prepared.
+template <class Rng>
+void draw_perm(int* arr, int len, const remainder_by& by_len, Rng& rng) {
     for (int i = 0; i < len; ++i) arr[i] = i;
     // The partner is drawn from the whole range, not from i on: this is the
     // order the search has always tried examiners in.
-    for (int i = 0; i < len; ++i) swap(arr, i, rng.draw() % len);
+    for (int i = 0; i < len; ++i) {
+        swap(arr, i, static_cast<int>(by_len.of(static_cast<std::uint32_t>(rng.draw()))));
+    }
+}
+
+// Divisors for n = 0 .. last, 0 standing in as 1.
+std::vector<remainder_by> divisors_up_to(int last) {
+    std::vector<remainder_by> by;
+    for (int n = 0; n <= last; ++n) by.emplace_back(static_cast<std::uint32_t>(n > 0 ? n : 1));
+    return by;
+}
+
+std::vector<remainder_by> divisors_of(const int* values, int n) {
+    std::vector<remainder_by> by;
+    for (int i = 0; i < n; ++i) by.emplace_back(static_cast<std::uint32_t>(values[i]));
+    return by;
+}
+
+}  // namespace
+
+void generate_random_perm(int* arr, int len, random_source& rng) {
+    if (len > 0) draw_perm(arr, len, remainder_by(static_cast<std::uint32_t>(len)), rng);
 }
 
 void print_arr(const int* arr, int len) {
@@ -69,14 +204,16 @@ void add_colle(creneau* edt, const colleur* chads, int grp, int id_edt, int id_c
     const colleur& guy = chads[id_chad];
     slot.group = grp;
     slot.namelen = guy.namelen;
-    str_copy(guy.name, guy.namelen, slot.name);
+    // str_copy's effect, without its byte-by-byte loop.
+    std::memcpy(slot.name, guy.name, static_cast<size_t>(guy.namelen));
+    slot.name[guy.namelen] = '\0';
     slot.mat = guy.mat;
 }
 
 void remove_colle(creneau* edt, int id_edt) {
     creneau& slot = edt[id_edt];
     slot.group = 0;
-    str_copy("none", 4, slot.name);
+    std::memcpy(slot.name, "none", 5);
     slot.namelen = 0;
     slot.mat = NOTHING;
 }
@@ -119,133 +256,369 @@ int free_math_space(const creneau* edt, int len_edt, int id) {
 
 namespace {
 
-// One week of one group's placement: the slots k .. k + weeklen - 1.
-struct placement_week {
+bool earlier_start(const date& a, const date& b) {
+    return std::tie(a.year, a.month, a.day, a.hour) < std::tie(b.year, b.month, b.day, b.hour);
+}
+
+// The distinct starts of the timetable's slots, sorted.
+std::vector<date> distinct_starts(const creneau* edt, int len_edt) {
+    std::vector<date> starts;
+    starts.reserve(static_cast<size_t>(len_edt));
+    for (int k = 0; k < len_edt; ++k) starts.push_back(edt[k].date);
+    std::sort(starts.begin(), starts.end(), earlier_start);
+    starts.erase(std::unique(starts.begin(), starts.end(), is_equal_date), starts.end());
+    return starts;
+}
+
+// Position of `d` in the sorted starts, or -1.
+int start_index(const std::vector<date>& starts, date d) {
+    const auto at = std::lower_bound(starts.begin(), starts.end(), d, earlier_start);
+    return at != starts.end() && is_equal_date(*at, d) ? static_cast<int>(at - starts.begin()) : -1;
+}
+
+// Every (start, examiner) pair where the examiner is free, once, in examiner
+// order: get_colleurs too stops at an examiner's first availability at a date.
+std::vector<std::pair<int, int>> availabilities(const std::vector<date>& starts,
+                                                const colleur* chads, int len_chads) {
+    std::vector<std::pair<int, int>> meetings;
+    std::vector<int> last_dude(starts.size(), -1);
+    for (int e = 0; e < len_chads; ++e) {
+        for (int j = 0; j < chads[e].n_disp; ++j) {
+            const int s = start_index(starts, chads[e].disp[static_cast<size_t>(j)]);
+            if (s < 0 || last_dude[static_cast<size_t>(s)] == e) continue;
+            last_dude[static_cast<size_t>(s)] = e;
+            meetings.push_back({s, e});
+        }
+    }
+    return meetings;
+}
+
+}  // namespace
+
+free_examiners list_free_examiners(const creneau* edt, int len_edt, const colleur* chads,
+                                   int len_chads) {
+    const std::vector<date> starts = distinct_starts(edt, len_edt);
+    const std::vector<std::pair<int, int>> meetings = availabilities(starts, chads, len_chads);
+    free_examiners free;
+    // Grouped by start, keeping examiner order within each start.
+    free.from.assign(starts.size() + 1, 0);
+    for (const auto& [s, e] : meetings) ++free.from[static_cast<size_t>(s) + 1];
+    for (size_t s = 0; s < starts.size(); ++s) free.from[s + 1] += free.from[s];
+    free.dudes.resize(meetings.size());
+    std::vector<int> next(free.from.begin(), free.from.end() - 1);
+    for (const auto& [s, e] : meetings) {
+        free.dudes[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = e;
+    }
+    for (size_t s = 0; s < starts.size(); ++s) {
+        const int len = free.from[s + 1] - free.from[s];
+        const int* dudes = free.dudes.data() + free.from[s];
+        free.math.push_back(static_cast<int>(
+            std::count_if(dudes, dudes + len, [&](int e) { return chads[e].mat == MATH; })));
+        for (int m = 0; m < free_examiners::n_topics; ++m) {
+            free.subject_from.push_back(static_cast<int>(free.by_subject.size()));
+            for (int p = 0; p < len; ++p) {
+                if (chads[dudes[p]].mat == m) free.by_subject.push_back(p);
+            }
+        }
+        free.most = std::max(free.most, len);
+    }
+    free.subject_from.push_back(static_cast<int>(free.by_subject.size()));
+    for (int k = 0; k < len_edt; ++k) free.start_of.push_back(start_index(starts, edt[k].date));
+    free.by_length = divisors_up_to(free.most);
+    return free;
+}
+
+int slot_set::first_in(int from, int to) const {
+    if (from >= to) return -1;
+    size_t w = static_cast<size_t>(from) / 64;
+    std::uint64_t word = words[w] & (~std::uint64_t{0} << (from % 64));
+    const size_t last = static_cast<size_t>(to - 1) / 64;
+    while (word == 0) {
+        if (++w > last) return -1;
+        word = words[w];
+    }
+    const int found = static_cast<int>(w * 64) + std::countr_zero(word);
+    return found < to ? found : -1;
+}
+
+namespace {
+
+// The text that add_colle writes into a slot for this examiner.
+std::string placed_name(const colleur& guy) {
+    const size_t len = static_cast<size_t>(std::max(guy.namelen, 0));
+    return std::string(guy.name, std::find(guy.name, guy.name + len, '\0'));
+}
+
+std::string slot_name(const creneau& slot) {
+    return std::string(slot.name, std::find(slot.name, slot.name + creneau_name_room, '\0'));
+}
+
+bool is_open_to_maths(topic mat) { return mat == NOTHING || mat == MATH; }
+
+// The slot tests of the phases: maths and rotation, and info.
+bool is_one_hour_free(const creneau& slot) { return slot.mat == NOTHING && slot.length == 1; }
+bool is_two_hour_free(const creneau& slot) { return slot.group == 0 && slot.length == 2; }
+
+// Runs of slots next to each other with the same start, and the name texts as
+// numbers (equal texts, equal numbers), read from the timetable as it is.
+std::uint64_t name_bit(int name) { return std::uint64_t{1} << (name % 64); }
+
+// Brings the tracking up to date once slot `id`, which held subject `before`,
+// holds the name text numbered `name`.
+void track_slot(const search_instance& instance, const creneau* edt, slot_tracking& slots, int id,
+                topic before, int name) {
+    const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(id)]);
+    slots.name_in_slot[static_cast<size_t>(id)] = name;
+    slots.names_in_run[r] |= name_bit(name);
+    slots.open_in_run[r] += is_open_to_maths(edt[id].mat) - is_open_to_maths(before);
+    slots.one_hour_free.put(id, is_one_hour_free(edt[id]));
+    slots.two_hour_free.put(id, is_two_hour_free(edt[id]));
+}
+
+// Runs of slots next to each other with the same start, the name texts as
+// numbers, and the tracking of the timetable as it is.
+void prepare_slots(search_instance& instance, const creneau* edt, int len_edt, const colleur* chads,
+                   int len_chads) {
+    instance.len_edt = len_edt;
+    instance.chads = chads;
+    instance.free = list_free_examiners(edt, len_edt, chads, len_chads);
+    instance.run_of.resize(static_cast<size_t>(len_edt));
+    for (int k = 0; k < len_edt; ++k) {
+        if (k == 0 || !is_equal_date(edt[k - 1].date, edt[k].date)) instance.run_first.push_back(k);
+        instance.run_of[static_cast<size_t>(k)] = static_cast<int>(instance.run_first.size()) - 1;
+    }
+    const size_t n_runs = instance.run_first.size();
+    instance.run_first.push_back(len_edt);
+
+    std::unordered_map<std::string, int> numbers;
+    auto number_of = [&](const std::string& text) {
+        return numbers.emplace(text, static_cast<int>(numbers.size())).first->second;
+    };
+    instance.no_name = number_of("none");
+    for (int e = 0; e < len_chads; ++e) {
+        instance.name_of_dude.push_back(number_of(placed_name(chads[e])));
+    }
+    slot_tracking& slots = instance.slots;
+    for (int k = 0; k < len_edt; ++k) slots.name_in_slot.push_back(number_of(slot_name(edt[k])));
+    slots.names_in_run.resize(n_runs);
+    slots.open_in_run.resize(n_runs);
+    slots.one_hour_free = slot_set(len_edt);
+    slots.two_hour_free = slot_set(len_edt);
+    for (int k = 0; k < len_edt; ++k) {
+        const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(k)]);
+        slots.names_in_run[r] |= name_bit(slots.name_in_slot[static_cast<size_t>(k)]);
+        slots.open_in_run[r] += is_open_to_maths(edt[k].mat);
+        slots.one_hour_free.put(k, is_one_hour_free(edt[k]));
+        slots.two_hour_free.put(k, is_two_hour_free(edt[k]));
+    }
+}
+
+// What the weekly placement of one group reads and writes: the timetable, and
+// beside it the state of every slot as numbers.
+template <class Rng>
+struct placement {
+    const search_instance& instance;
     creneau* edt;
-    int len_edt;
-    const colleur* chads;
-    int len_chads;
     int grp;
+    int* perm;  // room for the longest free-examiner list
+    slot_tracking& slots;
+    int* taken;    // the group's slots, in the order they are taken
+    int* n_taken;  // entries of `taken` in use
+    int* skip_count;
+    Rng& rng;
+};
+
+// One week of one group's placement: the slots k .. k + weeklen - 1.
+template <class Rng>
+struct placement_week {
+    const placement<Rng>& run;
     int k;
     int weeklen;
-    random_source& rng;
+    const remainder_by& by_weeklen;
 };
 
 // Walks the week's slots in timetable order from a random start, wrapping,
 // while the phase still has its colle to place. `visit` tries slot `id` and
 // says whether the colle was placed there; after weeklen + 2 fruitless visits
 // the phase gives up. Every phase draws its start, even one that never walks.
-template <class Pending, class Visit, class GiveUp>
-void walk_week(const placement_week& week, Pending still_to_place, Visit visit, GiveUp give_up) {
-    // Wide enough that counting on from a large draw cannot overflow.
-    long long r = week.rng.draw() % week.weeklen;
-    for (int halt = 0; still_to_place(); ++halt, ++r) {
-        const bool found = visit(week.k + static_cast<int>(r % week.weeklen));
-        if (!found && halt > week.weeklen) give_up();
+// Visits of slots that fail the phase's slot test (not in `open`) do nothing
+// but count, so the walk leaps over them.
+template <class Rng, class Pending, class Visit, class GiveUp>
+void walk_week(const placement_week<Rng>& week, const slot_set& open, Pending still_to_place,
+               Visit visit, GiveUp give_up) {
+    const int first = week.k;
+    const int weeklen = week.weeklen;
+    const int never = 2 * weeklen + 2;  // more visits than a walk makes
+    int r = static_cast<int>(week.by_weeklen.of(static_cast<std::uint32_t>(week.run.rng.draw())));
+    for (int halt = 0; still_to_place();) {
+        int next = open.first_in(first + r, first + weeklen);
+        int skip = next - (first + r);
+        if (next < 0) {
+            next = open.first_in(first, first + r);
+            skip = next < 0 ? never : next - first + weeklen - r;
+        }
+        // The skipped visits find nothing: the phase gives up at the first one
+        // past weeklen.
+        if (halt + skip > weeklen + 1) {
+            give_up();
+            continue;
+        }
+        halt += skip;
+        const bool found = visit(next);
+        if (!found && halt > weeklen) give_up();
+        ++halt;
+        r = next - first + 1;
+        if (r == weeklen) r = 0;
     }
 }
 
-// The examiners free at a slot's start and the random order to try them in.
-struct examiner_order {
-    std::vector<colleur> dudes;
-    std::vector<int> perm;
-};
-
-examiner_order draw_examiner_order(const placement_week& week, int id) {
-    examiner_order order;
-    int len_dudes = 0;
-    order.dudes = get_colleurs(week.chads, week.len_chads, week.edt[id].date, &len_dudes);
-    order.perm.resize(static_cast<size_t>(len_dudes));
-    if (len_dudes > 0) generate_random_perm(order.perm.data(), len_dudes, week.rng);
-    return order;
+// The examiner of subject `mat` that trying the examiners free at slot `id`
+// one by one, in the random order drawn for the slot, would take: the first
+// that `acceptable` lets through, or -1. The order is only worked out when two
+// of them or more would do; otherwise its numbers are drawn all the same and
+// the answer does not depend on them. The warning about a list longer than
+// get_colleurs has room for comes as get_colleurs gives it, at every visit.
+template <class Rng, class Acceptable>
+int pick_examiner(const placement<Rng>& run, int id, topic mat, Acceptable acceptable) {
+    const free_examiners& free = run.instance.free;
+    const size_t s = static_cast<size_t>(free.start_of[static_cast<size_t>(id)]);
+    const int* dudes = free.dudes.data() + free.from[s];
+    const int len = free.from[s + 1] - free.from[s];
+    for (int extra = colleur_list_room; extra < len; ++extra) warn_too_many_colleurs();
+    const size_t bucket = s * free_examiners::n_topics + static_cast<size_t>(mat);
+    int suitable = 0;
+    int chosen = -1;
+    if (mat >= 0 && mat < free_examiners::n_topics) {
+        for (int c = free.subject_from[bucket]; c < free.subject_from[bucket + 1]; ++c) {
+            const int dude = dudes[free.by_subject[static_cast<size_t>(c)]];
+            if (acceptable(dude)) {
+                ++suitable;
+                chosen = dude;
+            }
+        }
+    }
+    if (suitable < 2) {
+        skip_draws(run.rng, len);
+        return chosen;
+    }
+    draw_perm(run.perm, len, free.by_length[static_cast<size_t>(len)], run.rng);
+    for (int i = 0; i < len; ++i) {
+        const int dude = dudes[run.perm[i]];
+        if (run.instance.chads[dude].mat == mat && acceptable(dude)) return dude;
+    }
+    return -1;
 }
 
-bool is_one_hour_free(const creneau& slot) { return slot.mat == NOTHING && slot.length == 1; }
+// is_overlap once the examiner is placed in slot `id`: another slot with the
+// same start holds the same name text.
+template <class Rng>
+bool is_busy_then(const placement<Rng>& run, int id, int dude) {
+    const int name = run.instance.name_of_dude[static_cast<size_t>(dude)];
+    const size_t r = static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)]);
+    // The bits only ever stand for more names than the run holds.
+    if ((run.slots.names_in_run[r] & name_bit(name)) == 0) return false;
+    for (int k = run.instance.run_first[r]; k < run.instance.run_first[r + 1]; ++k) {
+        if (k != id && run.slots.name_in_slot[static_cast<size_t>(k)] == name) return true;
+    }
+    return false;
+}
+
+// free_math_space once a colle that is not maths is placed in the free slot
+// `id`: the slots of that start open to maths, less that one.
+template <class Rng>
+int math_space_then(const placement<Rng>& run, int id) {
+    return run.slots
+               .open_in_run[static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)])] -
+           1;
+}
+
+// Places the examiner and the group in slot `id` for good.
+template <class Rng>
+void take_slot(const placement<Rng>& run, int id, int dude) {
+    const topic before = run.edt[id].mat;
+    add_colle(run.edt, run.instance.chads, run.grp, id, dude);
+    track_slot(run.instance, run.edt, run.slots, id, before,
+               run.instance.name_of_dude[static_cast<size_t>(dude)]);
+    run.taken[(*run.n_taken)++] = id;
+}
 
 // A two-hour info colle, once the counter has passed 5.
-void place_info(const placement_week& week, int& info, int* skip_count) {
+template <class Rng>
+void place_info(const placement_week<Rng>& week, int& info) {
+    const placement<Rng>& run = week.run;
     ++info;
     auto visit = [&](int id) {
-        if (week.edt[id].group != 0 || week.edt[id].length != 2) return false;
-        const examiner_order order = draw_examiner_order(week, id);
-        for (int p : order.perm) {
-            if (order.dudes[p].mat != INFO) continue;
-            if (is_overlap_creneau(week.edt, week.len_edt, id, week.grp)) continue;
-            add_colle(week.edt, order.dudes.data(), week.grp, id, p);
-            info = 0;
-            return true;
-        }
-        return false;
-    };
-    walk_week(week, [&] { return info > 5; }, visit, [&] {
-        ++*skip_count;
+        const bool group_busy = is_overlap_creneau(run.edt, run.instance.len_edt, id, run.grp);
+        const int dude = pick_examiner(run, id, INFO, [&](int) { return !group_busy; });
+        if (dude < 0) return false;
+        take_slot(run, id, dude);
         info = 0;
-    });
+        return true;
+    };
+    walk_week(
+        week, run.slots.two_hour_free, [&] { return info > 5; }, visit,
+        [&] {
+            ++*run.skip_count;
+            info = 0;
+        });
 }
 
 // A one-hour maths colle, with an examiner not already busy at that start.
-void place_maths(const placement_week& week, int& remaining_to_add, int* skip_count) {
+// A rejected examiner is not written into the slot and removed again, which
+// would change nothing that is read.
+template <class Rng>
+void place_maths(const placement_week<Rng>& week, int& remaining_to_add) {
+    const placement<Rng>& run = week.run;
     auto visit = [&](int id) {
-        if (!is_one_hour_free(week.edt[id])) return false;
-        const examiner_order order = draw_examiner_order(week, id);
-        for (int p : order.perm) {
-            if (order.dudes[p].mat != MATH) continue;
-            add_colle(week.edt, order.dudes.data(), week.grp, id, p);
-            if (is_overlap(week.edt, week.len_edt, id)) {
-                remove_colle(week.edt, id);
-                continue;
-            }
-            remaining_to_add = 1;
-            return true;
-        }
-        return false;
+        const int dude =
+            pick_examiner(run, id, MATH, [&](int d) { return !is_busy_then(run, id, d); });
+        if (dude < 0) return false;
+        take_slot(run, id, dude);
+        remaining_to_add = 1;
+        return true;
     };
-    walk_week(week, [&] { return remaining_to_add == 2; }, visit, [&] {
-        ++*skip_count;
-        --remaining_to_add;
-    });
+    walk_week(
+        week, run.slots.one_hour_free, [&] { return remaining_to_add == 2; }, visit,
+        [&] {
+            ++*run.skip_count;
+            --remaining_to_add;
+        });
 }
 
 // A one-hour colle in the week's rotation subject, leaving at that start as
 // many slots open to maths as there are maths examiners free then.
-void place_rotation(const placement_week& week, topic rotation, int& remaining_to_add,
-                    int* skip_count) {
+template <class Rng>
+void place_rotation(const placement_week<Rng>& week, topic rotation, int& remaining_to_add) {
+    const placement<Rng>& run = week.run;
     auto visit = [&](int id) {
-        if (!is_one_hour_free(week.edt[id])) return false;
-        const examiner_order order = draw_examiner_order(week, id);
-        int math_dude = 0;
-        for (const colleur& dude : order.dudes) math_dude += dude.mat == MATH;
-        for (int p : order.perm) {
-            if (order.dudes[p].mat != rotation) continue;
-            add_colle(week.edt, order.dudes.data(), week.grp, id, p);
-            if (free_math_space(week.edt, week.len_edt, id) < math_dude ||
-                is_overlap(week.edt, week.len_edt, id)) {
-                remove_colle(week.edt, id);
-                continue;
-            }
-            remaining_to_add = 0;
-            return true;
-        }
-        return false;
+        const int start = run.instance.free.start_of[static_cast<size_t>(id)];
+        const bool math_room =
+            math_space_then(run, id) >= run.instance.free.math[static_cast<size_t>(start)];
+        const int dude = pick_examiner(
+            run, id, rotation, [&](int d) { return math_room && !is_busy_then(run, id, d); });
+        if (dude < 0) return false;
+        take_slot(run, id, dude);
+        remaining_to_add = 0;
+        return true;
     };
-    walk_week(week, [&] { return remaining_to_add == 1; }, visit, [&] {
-        ++*skip_count;
-        --remaining_to_add;
-    });
+    walk_week(
+        week, run.slots.one_hour_free, [&] { return remaining_to_add == 1; }, visit,
+        [&] {
+            ++*run.skip_count;
+            --remaining_to_add;
+        });
 }
 
-}  // namespace
-
-void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
-                               const colleur* chads, int len_chads, int n_weeks, int grp,
-                               topic start_rotation, int mth, int inf, int* skip_count,
-                               random_source& rng) {
+// The week loop of add_colles_for_group_MP2I.
+template <class Rng>
+void place_group(const placement<Rng>& run, const int* weeks_len, const remainder_by* by_week_len,
+                 int n_weeks, topic start_rotation, int mth, int inf) {
     topic rotation = start_rotation;
     int math = mth;
     int info = inf;
     int k = 0;
     for (int w = 0; w < n_weeks; ++w) {
-        const placement_week week{edt, len_edt, chads, len_chads, grp, k, weeks_len[w], rng};
+        const placement_week<Rng> week{run, k, weeks_len[w], by_week_len[w]};
         int remaining_to_add = 0;
         if (math == 0) {
             math = 3;
@@ -255,30 +628,100 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
         }
         rotation = rotation == ENGLISH ? PHYSICS : ENGLISH;
         ++remaining_to_add;
-        place_info(week, info, skip_count);
-        place_maths(week, remaining_to_add, skip_count);
-        place_rotation(week, rotation, remaining_to_add, skip_count);
+        place_info(week, info);
+        place_maths(week, remaining_to_add);
+        place_rotation(week, rotation, remaining_to_add);
         k += weeks_len[w];
     }
+}
+
+// At most one info, one maths and one rotation colle a week.
+constexpr int colles_per_week = 3;
+
+}  // namespace
+
+void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
+                               const colleur* chads, int len_chads, int n_weeks, int grp,
+                               topic start_rotation, int mth, int inf, int* skip_count,
+                               random_source& rng) {
+    search_instance instance{};
+    prepare_slots(instance, edt, len_edt, chads, len_chads);
+    std::vector<int> perm(static_cast<size_t>(instance.free.most));
+    std::vector<int> taken(static_cast<size_t>(colles_per_week * std::max(n_weeks, 0)));
+    int n_taken = 0;
+    const placement<random_source> run{
+        instance, edt, grp, perm.data(), instance.slots, taken.data(), &n_taken, skip_count, rng};
+    const std::vector<remainder_by> by_week_len = divisors_of(weeks_len, std::max(n_weeks, 0));
+    place_group(run, weeks_len, by_week_len.data(), n_weeks, start_rotation, mth, inf);
 }
 
 int min(int x, int y) { return x < y ? x : y; }
 int max(int x, int y) { return x > y ? x : y; }
 
-int score(const creneau* edt, int len_edt, int grp) {
+namespace {
+
+// Points that a pair of a group's colles, `dist` days apart, costs.
+int pair_penalty(int dist, date a, date b) {
+    int lost = 0;
+    if (dist == 0) lost += 4;
+    if (dist == 7 && a.hour == b.hour) lost += 5;
+    if (dist <= 4 && a.hour == 18 && b.hour == 18) lost += 10;
+    return lost;
+}
+
+// No pair further apart than this costs anything.
+constexpr int widest_penalised_gap = 7;
+
+// Score of the group holding slots ids[0 .. n - 1], in timetable order, whose
+// days counted from a fixed day are days[0 .. n - 1], never decreasing. Each
+// slot is paired with the later ones up to a week away only.
+int score_in_day_order(const creneau* edt, const int* ids, const long long* days, int n) {
     int points = 100;
-    for (int i = 0; i < len_edt; ++i) {
-        if (edt[i].group != grp) continue;
-        for (int j = i + 1; j < len_edt; ++j) {
-            if (edt[j].group != grp) continue;
-            const int dist = date_dist(edt[i].date, edt[j].date);
-            const bool same_hour = edt[i].date.hour == edt[j].date.hour;
-            if (dist == 0) points -= 4;
-            if (dist == 7 && same_hour) points -= 5;
-            if (dist <= 4 && edt[i].date.hour == 18 && edt[j].date.hour == 18) points -= 10;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n && days[j] - days[i] <= widest_penalised_gap; ++j) {
+            points -= pair_penalty(static_cast<int>(days[j] - days[i]), edt[ids[i]].date,
+                                   edt[ids[j]].date);
         }
     }
     return points;
+}
+
+// The same for slots in any order, with date_dist on every pair.
+int score_all_pairs(const creneau* edt, const int* ids, int n) {
+    int points = 100;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            points -= pair_penalty(date_dist(edt[ids[i]].date, edt[ids[j]].date), edt[ids[i]].date,
+                                   edt[ids[j]].date);
+        }
+    }
+    return points;
+}
+
+// Days of the slots `ids` counted from the first one's day, into `days`;
+// false when one lies on an earlier day than the one before it. Counting
+// from day to day along slots in day order gives date_dist between any two
+// of them, so the differences of these counts stand for date_dist.
+bool count_days(const creneau* edt, const int* ids, int n, long long* days) {
+    for (int i = 0; i < n; ++i) {
+        const int step = i == 0 ? 0 : date_dist(edt[ids[i - 1]].date, edt[ids[i]].date);
+        if (step < 0) return false;
+        days[i] = (i == 0 ? 0 : days[i - 1]) + step;
+    }
+    return true;
+}
+
+}  // namespace
+
+int score(const creneau* edt, int len_edt, int grp) {
+    std::vector<int> ids;
+    for (int k = 0; k < len_edt; ++k) {
+        if (edt[k].group == grp) ids.push_back(k);
+    }
+    const int n = static_cast<int>(ids.size());
+    std::vector<long long> days(ids.size());
+    if (!count_days(edt, ids.data(), n, days.data())) return score_all_pairs(edt, ids.data(), n);
+    return score_in_day_order(edt, ids.data(), days.data(), n);
 }
 
 std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
@@ -301,6 +744,101 @@ std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
             "so the slots of one week must follow each other with no gap of two days or more");
     }
     return weeks_len;
+}
+
+search_instance prepare_search(const creneau* edt, int len_edt, const colleur* chads, int len_chads,
+                               int n_groups, int n_weeks) {
+    search_instance instance{};
+    instance.n_groups = n_groups;
+    instance.n_weeks = n_weeks;
+    instance.weeks_len = split_weeks(edt, len_edt, n_weeks);
+    instance.by_week_len = divisors_of(instance.weeks_len.data(), n_weeks);
+    prepare_slots(instance, edt, len_edt, chads, len_chads);
+    std::vector<int> all(static_cast<size_t>(len_edt));
+    for (int k = 0; k < len_edt; ++k) all[static_cast<size_t>(k)] = k;
+    instance.day.resize(static_cast<size_t>(len_edt));
+    instance.days_in_order = count_days(edt, all.data(), len_edt, instance.day.data());
+    return instance;
+}
+
+attempt_state make_attempt_state(const search_instance& instance) {
+    attempt_state state;
+    const size_t n_groups = static_cast<size_t>(std::max(instance.n_groups, 0));
+    state.perm.resize(static_cast<size_t>(instance.free.most));
+    state.per_group = colles_per_week * std::max(instance.n_weeks, 0);
+    state.taken.resize(n_groups * static_cast<size_t>(state.per_group));
+    state.n_taken.resize(n_groups);
+    state.days.resize(static_cast<size_t>(state.per_group));
+    state.slots = instance.slots;
+    state.group_temp.resize(n_groups);
+    return state;
+}
+
+namespace {
+
+// Score of group `grp` from the slots it took, which is what score() finds in
+// the timetable when the attempt started on a free one.
+int score_taken(const search_instance& instance, const creneau* edt, attempt_state& state,
+                int grp) {
+    int* ids = state.taken.data() + static_cast<size_t>((grp - 1) * state.per_group);
+    const int n = state.n_taken[static_cast<size_t>(grp - 1)];
+    // Taken week by week, so at most a few places out of timetable order.
+    for (int i = 1; i < n; ++i) {
+        for (int j = i; j > 0 && ids[j - 1] > ids[j]; --j) std::swap(ids[j - 1], ids[j]);
+    }
+    if (!instance.days_in_order) return score_all_pairs(edt, ids, n);
+    for (int i = 0; i < n; ++i) {
+        state.days[static_cast<size_t>(i)] = instance.day[static_cast<size_t>(ids[i])];
+    }
+    return score_in_day_order(edt, ids, state.days.data(), n);
+}
+
+template <class Rng>
+void place_groups(const search_instance& instance, creneau* edt, Rng& rng, attempt_state& state) {
+    state.skipped = 0;
+    for (int g = 1; g <= instance.n_groups; ++g) {
+        int* n_taken = &state.n_taken[static_cast<size_t>(g - 1)];
+        *n_taken = 0;
+        const placement<Rng> run{
+            instance,    edt,
+            g,           state.perm.data(),
+            state.slots, state.taken.data() + static_cast<size_t>((g - 1) * state.per_group),
+            n_taken,     &state.skipped,
+            rng};
+        place_group(run, instance.weeks_len.data(), instance.by_week_len.data(), instance.n_weeks,
+                    static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20);
+    }
+}
+
+}  // namespace
+
+void run_attempt(const search_instance& instance, creneau* edt, random_source& rng,
+                 attempt_state& state) {
+    // The replica of rand() is called directly, not through the interface.
+    if (auto* replica = dynamic_cast<c_rand_replica*>(&rng)) {
+        place_groups(instance, edt, *replica, state);
+    } else {
+        place_groups(instance, edt, rng, state);
+    }
+    for (int g = 1; g <= instance.n_groups; ++g) {
+        state.group_temp[static_cast<size_t>(g - 1)] = score_taken(instance, edt, state, g);
+    }
+}
+
+void clear_attempt(const search_instance& instance, creneau* edt, attempt_state& state) {
+    for (size_t g = 0; g < state.n_taken.size(); ++g) {
+        const int* ids = state.taken.data() + g * static_cast<size_t>(state.per_group);
+        for (int i = 0; i < state.n_taken[g]; ++i) {
+            const topic before = edt[ids[i]].mat;
+            remove_colle(edt, ids[i]);
+            track_slot(instance, edt, state.slots, ids[i], before, instance.no_name);
+        }
+        state.n_taken[g] = 0;
+    }
+    // The runs hold the names they held when the attempt began, and "none".
+    for (size_t r = 0; r < state.slots.names_in_run.size(); ++r) {
+        state.slots.names_in_run[r] = instance.slots.names_in_run[r] | name_bit(instance.no_name);
+    }
 }
 
 namespace {
@@ -328,8 +866,9 @@ void print_summary(const best_attempt& best, int n_groups) {
         std::printf("Interrupting early due to a perfect score achieved\n");
         return;
     }
-    std::printf("100%% Completed, best score is %d/%d (without skip penalty) with %d skipped colle(s)\n",
-                best.max_score + skip_penalty * best.global_skipped, perfect, best.global_skipped);
+    std::printf(
+        "100%% Completed, best score is %d/%d (without skip penalty) with %d skipped colle(s)\n",
+        best.max_score + skip_penalty * best.global_skipped, perfect, best.global_skipped);
     // Group 0 does not exist: when no group ever fell below 100, name the first.
     const int screwed = best.screwed_group == 0 && n_groups > 0 ? 1 : best.screwed_group;
     std::printf("Most screwed group is %d with a score of %d/100\n", screwed, best.global_min);
@@ -342,12 +881,13 @@ void print_summary(const best_attempt& best, int n_groups) {
 }  // namespace
 
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
-           int n_weeks, int n_sim, const char* outname) {
+           int n_weeks, int n_sim, const char* outname, random_source& rng) {
     const time_t start = std::time(nullptr);
-    const std::vector<int> weeks_len = split_weeks(edt, len_edt, n_weeks);
+    const search_instance instance =
+        prepare_search(edt, len_edt, chads, len_chads, n_groups, n_weeks);
+    attempt_state state = make_attempt_state(instance);
     const int perfect = n_groups * 100;
     best_attempt best;
-    std::vector<int> group_temp(static_cast<size_t>(n_groups));
     int local_group = 0;
     int a = 0;
     std::printf("Testing %d combinations...\n\n", n_sim);
@@ -356,30 +896,30 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
             print_progress(a * 100 / n_sim, best.max_score, perfect);
             a += n_sim / 100;
         }
-        int skipped = 0;
-        for (int g = 1; g <= n_groups; ++g) {
-            add_colles_for_group_MP2I(weeks_len.data(), edt, len_edt, chads, len_chads, n_weeks, g,
-                                      static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20,
-                                      &skipped);
-        }
+        run_attempt(instance, edt, rng, state);
         int local_score = 0;
         int local_min = 100;
         for (int g = 1; g <= n_groups; ++g) {
-            const int s = score(edt, len_edt, g);
-            group_temp[g - 1] = s;
+            const int s = state.group_temp[static_cast<size_t>(g - 1)];
             local_score += s;
             if (s < local_min) {
                 local_min = s;
                 local_group = g;
             }
         }
-        local_score -= skip_penalty * skipped;
+        local_score -= skip_penalty * state.skipped;
         if (local_score > best.max_score) {
-            best = best_attempt{local_score, local_group, local_min, skipped, group_temp};
+            best.max_score = local_score;
+            best.screwed_group = local_group;
+            best.global_min = local_min;
+            best.global_skipped = state.skipped;
+            best.group_stats = state.group_temp;
             write_to_file(outname, edt, len_edt);
         }
-        for (int r = 0; r < len_edt; ++r) remove_colle(edt, r);
+        clear_attempt(instance, edt, state);
     }
+    // Every slot as clearing all of them after each attempt leaves it.
+    for (int r = 0; r < len_edt; ++r) remove_colle(edt, r);
     std::printf("\033[1F\033[2K");
     print_summary(best, n_groups);
     std::printf("Took %ds to found\n", static_cast<int>(std::time(nullptr) - start));
@@ -389,12 +929,19 @@ namespace {
 
 const char* subject_word(topic mat) {
     switch (mat) {
-        case NOTHING: return "_";
-        case MATH: return "Maths";
-        case PHYSICS: return "Physique";
-        case ENGLISH: return "Anglais";
-        case FRENCH: return "Fran\xC3\xA7" "ais";
-        case INFO: return "Info";
+        case NOTHING:
+            return "_";
+        case MATH:
+            return "Maths";
+        case PHYSICS:
+            return "Physique";
+        case ENGLISH:
+            return "Anglais";
+        case FRENCH:
+            return "Fran\xC3\xA7"
+                   "ais";
+        case INFO:
+            return "Info";
     }
     return "Unknown";
 }

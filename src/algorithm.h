@@ -3,6 +3,8 @@
 // the search the week-boundary lookups and the spacing heuristic.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +14,7 @@
 // the C library's rand(), seeded once with srand; other front ends may give
 // each search thread a generator of its own.
 class random_source {
-public:
+  public:
     virtual ~random_source() = default;
     // A number from 0 to RAND_MAX.
     virtual int draw() = 0;
@@ -20,6 +22,10 @@ public:
 
 // The C library's rand().
 random_source& c_library_rand();
+
+// Seeds the C library's generator with `seed` and returns a source that draws
+// what rand() draws from then on, faster than rand() where it can.
+std::unique_ptr<random_source> seed_c_library_rand(unsigned seed);
 
 bool is_equal_date(date d1, date d2);
 
@@ -49,7 +55,7 @@ int score(const creneau* edt, int len_edt, int grp);
 
 // A timetable that does not cut into the weeks the run asks for.
 class week_split_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -57,9 +63,127 @@ public:
 // more apart. Throws week_split_error unless there are exactly `n_weeks`.
 std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks);
 
+// The remainder of a draw by a divisor fixed ahead, by multiplications
+// instead of a division (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation", 2019); exact for every dividend from 0 to 2^32 - 1.
+struct remainder_by {
+    std::uint32_t divisor;
+    std::uint64_t magic;
+
+    explicit remainder_by(std::uint32_t d) : divisor(d), magic(~std::uint64_t{0} / d + 1) {}
+
+    // The high half of the 128-bit product of (magic * a) and the divisor.
+    std::uint32_t of(std::uint32_t a) const {
+        const std::uint64_t low = magic * a;
+        const std::uint64_t cross = (low & 0xFFFFFFFFu) * divisor;
+        return static_cast<std::uint32_t>(((low >> 32) * divisor + (cross >> 32)) >> 32);
+    }
+};
+
+// The examiners free at each slot's start, as get_colleurs lists them. Slot
+// id starts at start_of[id]; the examiners free at start s are
+// dudes[from[s]] to dudes[from[s + 1] - 1], indices into the examiner array in
+// examiner order. For subject m, the positions in that list of the examiners
+// of that subject are by_subject[subject_from[s * n_topics + m]] up to
+// by_subject[subject_from[s * n_topics + m + 1] - 1].
+struct free_examiners {
+    static constexpr int n_topics = INFO + 1;
+    std::vector<int> start_of;
+    std::vector<int> from;
+    std::vector<int> dudes;
+    std::vector<int> math;  // per start, how many of them teach maths
+    std::vector<int> subject_from;
+    std::vector<int> by_subject;
+    int most = 0;  // the longest list
+    // Entry n divides by n, for drawing the order of a list of n (entry 0 by 1).
+    std::vector<remainder_by> by_length;
+};
+
+free_examiners list_free_examiners(const creneau* edt, int len_edt, const colleur* chads,
+                                   int len_chads);
+
+// A set of slot indices, as bits.
+struct slot_set {
+    std::vector<std::uint64_t> words;
+
+    slot_set() = default;
+    explicit slot_set(int n_slots) : words(static_cast<size_t>(n_slots + 63) / 64) {}
+    bool has(int id) const { return (words[static_cast<size_t>(id) / 64] >> (id % 64)) & 1; }
+    void put(int id, bool in) {
+        std::uint64_t& word = words[static_cast<size_t>(id) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        word = in ? word | bit : word & ~bit;
+    }
+    // The smallest member from `from` to `to` - 1, or -1.
+    int first_in(int from, int to) const;
+};
+
+// The slots as the search tracks them beside the records, for the checks an
+// attempt makes most often; kept up to date as colles come and go.
+struct slot_tracking {
+    std::vector<int> name_in_slot;  // number of each slot's name text
+    // Per run, bit (number % 64) set for the name text of every slot in it.
+    std::vector<std::uint64_t> names_in_run;
+    std::vector<int> open_in_run;  // per run, slots free or holding maths
+    slot_set one_hour_free;        // the slots the maths and rotation phases may take
+    slot_set two_hour_free;        // the slots the info phase may take
+};
+
+// What every attempt of a search on one timetable reads, prepared once.
+struct search_instance {
+    int len_edt;
+    const colleur* chads;
+    int n_groups;
+    int n_weeks;
+    std::vector<int> weeks_len;
+    std::vector<remainder_by> by_week_len;  // per week, divides by its length
+    free_examiners free;
+    // Slots with the same start lie next to each other: slot id lies in run
+    // run_of[id], which holds slots run_first[r] to run_first[r + 1] - 1.
+    std::vector<int> run_of;
+    std::vector<int> run_first;
+    // Name texts as numbers, equal texts alike: the text that add_colle writes
+    // for each examiner, and "none".
+    std::vector<int> name_of_dude;
+    int no_name;
+    slot_tracking slots;  // the timetable as it was when prepared
+    // Days from the first slot's day, per slot; only used when days_in_order,
+    // that is when no slot lies on an earlier day than the one before it.
+    std::vector<long long> day;
+    bool days_in_order;
+};
+
+// Throws week_split_error like split_weeks.
+search_instance prepare_search(const creneau* edt, int len_edt, const colleur* chads, int len_chads,
+                               int n_groups, int n_weeks);
+
+// The working space of one attempt on one timetable, and its results, reused
+// from one attempt to the next so that an attempt allocates nothing.
+struct attempt_state {
+    std::vector<int> perm;        // room for the longest free-examiner list
+    int per_group;                // room for one group's colles: three a week
+    std::vector<int> taken;       // group g's slots from taken[(g - 1) * per_group]
+    std::vector<int> n_taken;     // per group
+    std::vector<long long> days;  // scratch of the score
+    slot_tracking slots;          // the timetable now
+    std::vector<int> group_temp;  // score of group g at index g - 1
+    int skipped = 0;              // colles left unplaced
+};
+
+// For a timetable as it was when the search was prepared.
+attempt_state make_attempt_state(const search_instance& instance);
+
+// One attempt on `edt`, every slot free at entry: places the colles of groups
+// 1 to n_groups in turn, as aux_2 does, and scores every group.
+void run_attempt(const search_instance& instance, creneau* edt, random_source& rng,
+                 attempt_state& state);
+
+// Frees the slots that the last attempt took.
+void clear_attempt(const search_instance& instance, creneau* edt, attempt_state& state);
+
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
-           int n_weeks, int n_sim, const char* outname);
+           int n_weeks, int n_sim, const char* outname, random_source& rng = c_library_rand());
 
 // Replaces the content of `filename` with the timetable as CSV.
 void write_to_file(const char* filename, const creneau* edt, int len_edt);

@@ -2,13 +2,13 @@
 #include "run.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 #include "algorithm.h"
 #include "structure.h"
 
 int run_sequence(const run_config& config, unsigned seed) {
-    std::srand(seed);
+    const std::unique_ptr<random_source> rng = seed_c_library_rand(seed);
     try {
         std::vector<creneau> edt =
             import_creneaux_oneweek(config.path_creneaux, config.n_creneaux, config.n_weeks);
@@ -17,7 +17,7 @@ int run_sequence(const run_config& config, unsigned seed) {
             config.path_colleurs, config.n_colleurs, config.n_weeks, config.n_creneaux);
         try {
             aux_2(edt.data(), len_edt, dudes.data(), config.n_colleurs, config.n_groups,
-                  config.n_weeks, attempts_per_run, config.path_output);
+                  config.n_weeks, attempts_per_run, config.path_output, *rng);
         } catch (const week_split_error& e) {
             throw input_error(config.path_creneaux, e.what());
         }
