@@ -113,9 +113,9 @@ void BM_attempt(benchmark::State& state) {
     attempt_state attempt = make_attempt_state(instance);
     const std::unique_ptr<random_source> rng = seed_c_library_rand(1);
     for (auto _ : state) {
-        run_attempt(instance, c.edt.data(), *rng, attempt);
+        run_attempt(instance, *rng, attempt);
         benchmark::DoNotOptimize(attempt.group_temp.data());
-        clear_attempt(instance, c.edt.data(), attempt);
+        clear_attempt(instance, attempt);
     }
     state.counters["attempts/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -355,37 +355,42 @@ std::string slot_name(const creneau& slot) {
 
 bool is_open_to_maths(topic mat) { return mat == NOTHING || mat == MATH; }
 
-// The slot tests of the phases: maths and rotation, and info.
-bool is_one_hour_free(const creneau& slot) { return slot.mat == NOTHING && slot.length == 1; }
-bool is_two_hour_free(const creneau& slot) { return slot.group == 0 && slot.length == 2; }
+// The slot tests of the phases: maths and rotation (free, one hour), and info
+// (group 0, two hours).
+bool is_one_hour_free(topic mat, int length) { return mat == NOTHING && length == 1; }
+bool is_two_hour_free(int group, int length) { return group == 0 && length == 2; }
 
-// Runs of slots next to each other with the same start, and the name texts as
-// numbers (equal texts, equal numbers), read from the timetable as it is.
 std::uint64_t name_bit(int name) { return std::uint64_t{1} << (name % 64); }
 
-// Brings the tracking up to date once slot `id`, which held subject `before`,
-// holds the name text numbered `name`.
-void track_slot(const search_instance& instance, const creneau* edt, slot_tracking& slots, int id,
-                topic before, int name) {
-    const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(id)]);
-    slots.name_in_slot[static_cast<size_t>(id)] = name;
+// Slot `id` of the tracking now holds group `grp`, subject `mat` and the name
+// text numbered `name`.
+void track_slot(const search_instance& instance, slot_tracking& slots, int id, int grp, topic mat,
+                int name) {
+    const size_t k = static_cast<size_t>(id);
+    const size_t r = static_cast<size_t>(instance.run_of[k]);
+    const int length = instance.lengths[k];
+    slots.open_in_run[r] += is_open_to_maths(mat) - is_open_to_maths(slots.mat_in_slot[k]);
+    slots.group_in_slot[k] = grp;
+    slots.mat_in_slot[k] = mat;
+    slots.name_in_slot[k] = name;
     slots.names_in_run[r] |= name_bit(name);
-    slots.open_in_run[r] += is_open_to_maths(edt[id].mat) - is_open_to_maths(before);
-    slots.one_hour_free.put(id, is_one_hour_free(edt[id]));
-    slots.two_hour_free.put(id, is_two_hour_free(edt[id]));
+    slots.one_hour_free.put(id, is_one_hour_free(mat, length));
+    slots.two_hour_free.put(id, is_two_hour_free(grp, length));
 }
 
-// Runs of slots next to each other with the same start, the name texts as
-// numbers, and the tracking of the timetable as it is.
+// The slots' dates and lengths, their runs of slots next to each other with
+// the same start, the name texts as numbers, and the tracking of the
+// timetable as it is.
 void prepare_slots(search_instance& instance, const creneau* edt, int len_edt, const colleur* chads,
                    int len_chads) {
     instance.len_edt = len_edt;
     instance.chads = chads;
     instance.free = list_free_examiners(edt, len_edt, chads, len_chads);
-    instance.run_of.resize(static_cast<size_t>(len_edt));
     for (int k = 0; k < len_edt; ++k) {
+        instance.dates.push_back(edt[k].date);
+        instance.lengths.push_back(edt[k].length);
         if (k == 0 || !is_equal_date(edt[k - 1].date, edt[k].date)) instance.run_first.push_back(k);
-        instance.run_of[static_cast<size_t>(k)] = static_cast<int>(instance.run_first.size()) - 1;
+        instance.run_of.push_back(static_cast<int>(instance.run_first.size()) - 1);
     }
     const size_t n_runs = instance.run_first.size();
     instance.run_first.push_back(len_edt);
@@ -399,31 +404,36 @@ void prepare_slots(search_instance& instance, const creneau* edt, int len_edt, c
         instance.name_of_dude.push_back(number_of(placed_name(chads[e])));
     }
     slot_tracking& slots = instance.slots;
-    for (int k = 0; k < len_edt; ++k) slots.name_in_slot.push_back(number_of(slot_name(edt[k])));
-    slots.names_in_run.resize(n_runs);
-    slots.open_in_run.resize(n_runs);
+    const size_t n = static_cast<size_t>(len_edt);
+    slots.group_in_slot.assign(n, 0);
+    slots.mat_in_slot.assign(n, NOTHING);
+    slots.name_in_slot.assign(n, instance.no_name);
+    slots.names_in_run.assign(n_runs, 0);
+    slots.open_in_run.assign(n_runs, 0);
+    for (int k = 0; k < len_edt; ++k) {
+        const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(k)]);
+        ++slots.open_in_run[r];  // as a free slot, which track_slot then changes
+        slots.names_in_run[r] |= name_bit(instance.no_name);
+    }
     slots.one_hour_free = slot_set(len_edt);
     slots.two_hour_free = slot_set(len_edt);
     for (int k = 0; k < len_edt; ++k) {
-        const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(k)]);
-        slots.names_in_run[r] |= name_bit(slots.name_in_slot[static_cast<size_t>(k)]);
-        slots.open_in_run[r] += is_open_to_maths(edt[k].mat);
-        slots.one_hour_free.put(k, is_one_hour_free(edt[k]));
-        slots.two_hour_free.put(k, is_two_hour_free(edt[k]));
+        track_slot(instance, slots, k, edt[k].group, edt[k].mat, number_of(slot_name(edt[k])));
     }
 }
 
-// What the weekly placement of one group reads and writes: the timetable, and
-// beside it the state of every slot as numbers.
+// What the weekly placement of one group reads and writes. It works on the
+// tracking alone: the colles it takes are written into a timetable after.
 template <class Rng>
 struct placement {
     const search_instance& instance;
-    creneau* edt;
-    int grp;
-    int* perm;  // room for the longest free-examiner list
     slot_tracking& slots;
-    int* taken;    // the group's slots, in the order they are taken
-    int* n_taken;  // entries of `taken` in use
+    int grp;
+    int* perm;        // room for the longest free-examiner list
+    int* taken;       // the group's slots, in the order they are taken,
+    int* taken_dude;  // and their examiners
+    int* n_taken;     // entries of `taken` in use
+    int* lost;        // points the group loses to pairs of its colles, or null
     int* skip_count;
     Rng& rng;
 };
@@ -523,23 +533,62 @@ bool is_busy_then(const placement<Rng>& run, int id, int dude) {
     return false;
 }
 
-// free_math_space once a colle that is not maths is placed in the free slot
-// `id`: the slots of that start open to maths, less that one.
+// is_overlap_creneau on the tracking.
 template <class Rng>
-int math_space_then(const placement<Rng>& run, int id) {
-    return run.slots
-               .open_in_run[static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)])] -
-           1;
+bool group_holds_later_in_span(const placement<Rng>& run, int id) {
+    const std::vector<date>& dates = run.instance.dates;
+    const date d = dates[static_cast<size_t>(id)];
+    const int length = run.instance.lengths[static_cast<size_t>(id)];
+    for (int k = id + 1;
+         k < run.instance.len_edt && dates[static_cast<size_t>(k)].hour - d.hour < length &&
+         dates[static_cast<size_t>(k)].day == d.day;
+         ++k) {
+        if (run.slots.group_in_slot[static_cast<size_t>(k)] == run.grp) return true;
+    }
+    return false;
+}
+
+// Points that a pair of a group's colles, `dist` days apart, costs.
+int pair_penalty(int dist, date a, date b) {
+    // Sums of the tests rather than branches on them, which would mostly
+    // go either way at random.
+    const bool same_hour = a.hour == b.hour;
+    const bool both_at_18 = (a.hour == 18) & (b.hour == 18);
+    return 4 * (dist == 0) + 5 * ((dist == 7) & same_hour) + 10 * ((dist <= 4) & both_at_18);
+}
+
+// No pair further apart than this costs anything.
+constexpr int widest_penalised_gap = 7;
+
+// Points that the colle in slot `id` costs with the group's colles taken
+// before it, in this week or earlier ones: only those up to a week away can
+// cost any, and the weeks come in day order.
+template <class Rng>
+int cost_with_earlier(const placement<Rng>& run, int id) {
+    const search_instance& instance = run.instance;
+    const long long day = instance.day[static_cast<size_t>(id)];
+    const date d = instance.dates[static_cast<size_t>(id)];
+    int lost = 0;
+    for (int i = *run.n_taken - 1; i >= 0; --i) {
+        const size_t other = static_cast<size_t>(run.taken[i]);
+        if (instance.week_last_day[other] < day - widest_penalised_gap) break;
+        const long long apart = std::abs(day - instance.day[other]);
+        // Further apart than a week costs nothing, whatever the count.
+        const int dist = static_cast<int>(std::min<long long>(apart, widest_penalised_gap + 1));
+        lost += pair_penalty(dist, instance.dates[other], d);
+    }
+    return lost;
 }
 
 // Places the examiner and the group in slot `id` for good.
 template <class Rng>
 void take_slot(const placement<Rng>& run, int id, int dude) {
-    const topic before = run.edt[id].mat;
-    add_colle(run.edt, run.instance.chads, run.grp, id, dude);
-    track_slot(run.instance, run.edt, run.slots, id, before,
+    if (run.lost != nullptr) *run.lost += cost_with_earlier(run, id);
+    track_slot(run.instance, run.slots, id, run.grp, run.instance.chads[dude].mat,
                run.instance.name_of_dude[static_cast<size_t>(dude)]);
-    run.taken[(*run.n_taken)++] = id;
+    run.taken[*run.n_taken] = id;
+    run.taken_dude[*run.n_taken] = dude;
+    ++*run.n_taken;
 }
 
 // A two-hour info colle, once the counter has passed 5.
@@ -548,7 +597,7 @@ void place_info(const placement_week<Rng>& week, int& info) {
     const placement<Rng>& run = week.run;
     ++info;
     auto visit = [&](int id) {
-        const bool group_busy = is_overlap_creneau(run.edt, run.instance.len_edt, id, run.grp);
+        const bool group_busy = group_holds_later_in_span(run, id);
         const int dude = pick_examiner(run, id, INFO, [&](int) { return !group_busy; });
         if (dude < 0) return false;
         take_slot(run, id, dude);
@@ -564,8 +613,8 @@ void place_info(const placement_week<Rng>& week, int& info) {
 }
 
 // A one-hour maths colle, with an examiner not already busy at that start.
-// A rejected examiner is not written into the slot and removed again, which
-// would change nothing that is read.
+// A rejected examiner is not written into the slot and removed again: that
+// would leave the free slot as it was.
 template <class Rng>
 void place_maths(const placement_week<Rng>& week, int& remaining_to_add) {
     const placement<Rng>& run = week.run;
@@ -586,14 +635,17 @@ void place_maths(const placement_week<Rng>& week, int& remaining_to_add) {
 }
 
 // A one-hour colle in the week's rotation subject, leaving at that start as
-// many slots open to maths as there are maths examiners free then.
+// many slots open to maths as there are maths examiners free then: with the
+// colle placed, free_math_space would count the open slots less that one.
 template <class Rng>
 void place_rotation(const placement_week<Rng>& week, topic rotation, int& remaining_to_add) {
     const placement<Rng>& run = week.run;
     auto visit = [&](int id) {
-        const int start = run.instance.free.start_of[static_cast<size_t>(id)];
+        const free_examiners& free = run.instance.free;
+        const size_t r = static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)]);
         const bool math_room =
-            math_space_then(run, id) >= run.instance.free.math[static_cast<size_t>(start)];
+            run.slots.open_in_run[r] - 1 >=
+            free.math[static_cast<size_t>(free.start_of[static_cast<size_t>(id)])];
         const int dude = pick_examiner(
             run, id, rotation, [&](int d) { return math_room && !is_busy_then(run, id, d); });
         if (dude < 0) return false;
@@ -647,12 +699,19 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
     search_instance instance{};
     prepare_slots(instance, edt, len_edt, chads, len_chads);
     std::vector<int> perm(static_cast<size_t>(instance.free.most));
-    std::vector<int> taken(static_cast<size_t>(colles_per_week * std::max(n_weeks, 0)));
+    const size_t room = static_cast<size_t>(colles_per_week * std::max(n_weeks, 0));
+    std::vector<int> taken(room);
+    std::vector<int> taken_dude(room);
     int n_taken = 0;
     const placement<random_source> run{
-        instance, edt, grp, perm.data(), instance.slots, taken.data(), &n_taken, skip_count, rng};
+        instance,          instance.slots, grp,     perm.data(), taken.data(),
+        taken_dude.data(), &n_taken,       nullptr, skip_count,  rng};
     const std::vector<remainder_by> by_week_len = divisors_of(weeks_len, std::max(n_weeks, 0));
     place_group(run, weeks_len, by_week_len.data(), n_weeks, start_rotation, mth, inf);
+    for (int i = 0; i < n_taken; ++i) {
+        add_colle(edt, chads, grp, taken[static_cast<size_t>(i)],
+                  taken_dude[static_cast<size_t>(i)]);
+    }
 }
 
 int min(int x, int y) { return x < y ? x : y; }
@@ -660,39 +719,31 @@ int max(int x, int y) { return x > y ? x : y; }
 
 namespace {
 
-// Points that a pair of a group's colles, `dist` days apart, costs.
-int pair_penalty(int dist, date a, date b) {
-    int lost = 0;
-    if (dist == 0) lost += 4;
-    if (dist == 7 && a.hour == b.hour) lost += 5;
-    if (dist <= 4 && a.hour == 18 && b.hour == 18) lost += 10;
-    return lost;
-}
-
-// No pair further apart than this costs anything.
-constexpr int widest_penalised_gap = 7;
-
-// Score of the group holding slots ids[0 .. n - 1], in timetable order, whose
-// days counted from a fixed day are days[0 .. n - 1], never decreasing. Each
-// slot is paired with the later ones up to a week away only.
-int score_in_day_order(const creneau* edt, const int* ids, const long long* days, int n) {
+// Score of the group holding the slots ids[0 .. n - 1], in timetable order,
+// whose dates date_of gives and whose days counted from a fixed day are
+// days[0 .. n - 1], never decreasing. Each slot is paired with the later ones
+// up to a week away only.
+template <class DateOf>
+int score_in_day_order(DateOf date_of, const int* ids, const long long* days, int n) {
     int points = 100;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n && days[j] - days[i] <= widest_penalised_gap; ++j) {
-            points -= pair_penalty(static_cast<int>(days[j] - days[i]), edt[ids[i]].date,
-                                   edt[ids[j]].date);
+            points -=
+                pair_penalty(static_cast<int>(days[j] - days[i]), date_of(ids[i]), date_of(ids[j]));
         }
     }
     return points;
 }
 
 // The same for slots in any order, with date_dist on every pair.
-int score_all_pairs(const creneau* edt, const int* ids, int n) {
+template <class DateOf>
+int score_all_pairs(DateOf date_of, const int* ids, int n) {
     int points = 100;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            points -= pair_penalty(date_dist(edt[ids[i]].date, edt[ids[j]].date), edt[ids[i]].date,
-                                   edt[ids[j]].date);
+            const date a = date_of(ids[i]);
+            const date b = date_of(ids[j]);
+            points -= pair_penalty(date_dist(a, b), a, b);
         }
     }
     return points;
@@ -719,9 +770,11 @@ int score(const creneau* edt, int len_edt, int grp) {
         if (edt[k].group == grp) ids.push_back(k);
     }
     const int n = static_cast<int>(ids.size());
+    auto date_of = [&](int k) { return edt[k].date; };
     std::vector<long long> days(ids.size());
-    if (!count_days(edt, ids.data(), n, days.data())) return score_all_pairs(edt, ids.data(), n);
-    return score_in_day_order(edt, ids.data(), days.data(), n);
+    if (!count_days(edt, ids.data(), n, days.data()))
+        return score_all_pairs(date_of, ids.data(), n);
+    return score_in_day_order(date_of, ids.data(), days.data(), n);
 }
 
 std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
@@ -758,6 +811,12 @@ search_instance prepare_search(const creneau* edt, int len_edt, const colleur* c
     for (int k = 0; k < len_edt; ++k) all[static_cast<size_t>(k)] = k;
     instance.day.resize(static_cast<size_t>(len_edt));
     instance.days_in_order = count_days(edt, all.data(), len_edt, instance.day.data());
+    int k = 0;
+    for (int len : instance.weeks_len) {
+        instance.week_last_day.insert(instance.week_last_day.end(), static_cast<size_t>(len),
+                                      instance.day[static_cast<size_t>(k + len - 1)]);
+        k += len;
+    }
     return instance;
 }
 
@@ -767,8 +826,9 @@ attempt_state make_attempt_state(const search_instance& instance) {
     state.perm.resize(static_cast<size_t>(instance.free.most));
     state.per_group = colles_per_week * std::max(instance.n_weeks, 0);
     state.taken.resize(n_groups * static_cast<size_t>(state.per_group));
+    state.taken_dude.resize(state.taken.size());
     state.n_taken.resize(n_groups);
-    state.days.resize(static_cast<size_t>(state.per_group));
+    state.lost.resize(n_groups);
     state.slots = instance.slots;
     state.group_temp.resize(n_groups);
     return state;
@@ -776,69 +836,87 @@ attempt_state make_attempt_state(const search_instance& instance) {
 
 namespace {
 
-// Score of group `grp` from the slots it took, which is what score() finds in
-// the timetable when the attempt started on a free one.
-int score_taken(const search_instance& instance, const creneau* edt, attempt_state& state,
-                int grp) {
-    int* ids = state.taken.data() + static_cast<size_t>((grp - 1) * state.per_group);
-    const int n = state.n_taken[static_cast<size_t>(grp - 1)];
-    // Taken week by week, so at most a few places out of timetable order.
-    for (int i = 1; i < n; ++i) {
-        for (int j = i; j > 0 && ids[j - 1] > ids[j]; --j) std::swap(ids[j - 1], ids[j]);
-    }
-    if (!instance.days_in_order) return score_all_pairs(edt, ids, n);
-    for (int i = 0; i < n; ++i) {
-        state.days[static_cast<size_t>(i)] = instance.day[static_cast<size_t>(ids[i])];
-    }
-    return score_in_day_order(edt, ids, state.days.data(), n);
+// The score of a group from the slots it took, for a timetable whose days
+// are out of order: every pair, in timetable order, as score() takes them.
+int score_any_order(const search_instance& instance, int* ids, int n) {
+    std::sort(ids, ids + n);
+    return score_all_pairs([&](int k) { return instance.dates[static_cast<size_t>(k)]; }, ids, n);
 }
 
 template <class Rng>
-void place_groups(const search_instance& instance, creneau* edt, Rng& rng, attempt_state& state) {
+void place_groups(const search_instance& instance, Rng& rng, attempt_state& state) {
     state.skipped = 0;
     for (int g = 1; g <= instance.n_groups; ++g) {
+        const size_t at = static_cast<size_t>((g - 1) * state.per_group);
         int* n_taken = &state.n_taken[static_cast<size_t>(g - 1)];
+        int* lost = &state.lost[static_cast<size_t>(g - 1)];
         *n_taken = 0;
-        const placement<Rng> run{
-            instance,    edt,
-            g,           state.perm.data(),
-            state.slots, state.taken.data() + static_cast<size_t>((g - 1) * state.per_group),
-            n_taken,     &state.skipped,
-            rng};
+        *lost = 0;
+        const placement<Rng> run{instance,
+                                 state.slots,
+                                 g,
+                                 state.perm.data(),
+                                 state.taken.data() + at,
+                                 state.taken_dude.data() + at,
+                                 n_taken,
+                                 instance.days_in_order ? lost : nullptr,
+                                 &state.skipped,
+                                 rng};
         place_group(run, instance.weeks_len.data(), instance.by_week_len.data(), instance.n_weeks,
                     static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20);
     }
 }
 
-}  // namespace
-
-void run_attempt(const search_instance& instance, creneau* edt, random_source& rng,
-                 attempt_state& state) {
-    // The replica of rand() is called directly, not through the interface.
-    if (auto* replica = dynamic_cast<c_rand_replica*>(&rng)) {
-        place_groups(instance, edt, *replica, state);
-    } else {
-        place_groups(instance, edt, rng, state);
-    }
-    for (int g = 1; g <= instance.n_groups; ++g) {
-        state.group_temp[static_cast<size_t>(g - 1)] = score_taken(instance, edt, state, g);
+// Calls `f` with the slot and the examiner of every colle of the attempt.
+template <class F>
+void for_each_colle(const attempt_state& state, F f) {
+    for (size_t g = 0; g < state.n_taken.size(); ++g) {
+        const size_t at = g * static_cast<size_t>(state.per_group);
+        for (size_t i = 0; i < static_cast<size_t>(state.n_taken[g]); ++i) {
+            f(static_cast<int>(g) + 1, state.taken[at + i], state.taken_dude[at + i]);
+        }
     }
 }
 
-void clear_attempt(const search_instance& instance, creneau* edt, attempt_state& state) {
-    for (size_t g = 0; g < state.n_taken.size(); ++g) {
-        const int* ids = state.taken.data() + g * static_cast<size_t>(state.per_group);
-        for (int i = 0; i < state.n_taken[g]; ++i) {
-            const topic before = edt[ids[i]].mat;
-            remove_colle(edt, ids[i]);
-            track_slot(instance, edt, state.slots, ids[i], before, instance.no_name);
-        }
-        state.n_taken[g] = 0;
+}  // namespace
+
+void run_attempt(const search_instance& instance, random_source& rng, attempt_state& state) {
+    // The replica of rand() is called directly, not through the interface.
+    if (auto* replica = dynamic_cast<c_rand_replica*>(&rng)) {
+        place_groups(instance, *replica, state);
+    } else {
+        place_groups(instance, rng, state);
     }
-    // The runs hold the names they held when the attempt began, and "none".
-    for (size_t r = 0; r < state.slots.names_in_run.size(); ++r) {
-        state.slots.names_in_run[r] = instance.slots.names_in_run[r] | name_bit(instance.no_name);
+    for (size_t g = 0; g < state.group_temp.size(); ++g) {
+        state.group_temp[g] =
+            instance.days_in_order
+                ? 100 - state.lost[g]
+                : score_any_order(instance,
+                                  state.taken.data() + g * static_cast<size_t>(state.per_group),
+                                  state.n_taken[g]);
     }
+}
+
+void write_attempt(const search_instance& instance, const attempt_state& state, creneau* edt) {
+    for_each_colle(
+        state, [&](int grp, int id, int dude) { add_colle(edt, instance.chads, grp, id, dude); });
+}
+
+void erase_attempt(const attempt_state& state, creneau* edt) {
+    for_each_colle(state, [&](int, int id, int) { remove_colle(edt, id); });
+}
+
+void clear_attempt(const search_instance& instance, attempt_state& state) {
+    slot_tracking& slots = state.slots;
+    for_each_colle(state, [&](int, int id, int) {
+        track_slot(instance, slots, id, 0, NOTHING, instance.no_name);
+    });
+    // The runs hold the names they held when prepared, and "none".
+    for_each_colle(state, [&](int, int id, int) {
+        const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(id)]);
+        slots.names_in_run[r] = instance.slots.names_in_run[r] | name_bit(instance.no_name);
+    });
+    std::fill(state.n_taken.begin(), state.n_taken.end(), 0);
 }
 
 namespace {
@@ -896,7 +974,7 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
             print_progress(a * 100 / n_sim, best.max_score, perfect);
             a += n_sim / 100;
         }
-        run_attempt(instance, edt, rng, state);
+        run_attempt(instance, rng, state);
         int local_score = 0;
         int local_min = 100;
         for (int g = 1; g <= n_groups; ++g) {
@@ -914,9 +992,11 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
             best.global_min = local_min;
             best.global_skipped = state.skipped;
             best.group_stats = state.group_temp;
+            write_attempt(instance, state, edt);
             write_to_file(outname, edt, len_edt);
+            erase_attempt(state, edt);
         }
-        clear_attempt(instance, edt, state);
+        clear_attempt(instance, state);
     }
     // Every slot as clearing all of them after each attempt leaves it.
     for (int r = 0; r < len_edt; ++r) remove_colle(edt, r);

@@ -118,9 +118,13 @@ struct slot_set {
     int first_in(int from, int to) const;
 };
 
-// The slots as the search tracks them beside the records, for the checks an
-// attempt makes most often; kept up to date as colles come and go.
+// The slots of a timetable as an attempt reads and changes them: the fields
+// of the records that the placement reads, and counts kept beside them. An
+// attempt works on these alone; its colles are written into the records
+// only when wanted (write_attempt).
 struct slot_tracking {
+    std::vector<int> group_in_slot;
+    std::vector<topic> mat_in_slot;
     std::vector<int> name_in_slot;  // number of each slot's name text
     // Per run, bit (number % 64) set for the name text of every slot in it.
     std::vector<std::uint64_t> names_in_run;
@@ -137,6 +141,8 @@ struct search_instance {
     int n_weeks;
     std::vector<int> weeks_len;
     std::vector<remainder_by> by_week_len;  // per week, divides by its length
+    std::vector<date> dates;                // of the slots, which never change,
+    std::vector<int> lengths;               // nor do their lengths
     free_examiners free;
     // Slots with the same start lie next to each other: slot id lies in run
     // run_of[id], which holds slots run_first[r] to run_first[r + 1] - 1.
@@ -147,9 +153,11 @@ struct search_instance {
     std::vector<int> name_of_dude;
     int no_name;
     slot_tracking slots;  // the timetable as it was when prepared
-    // Days from the first slot's day, per slot; only used when days_in_order,
-    // that is when no slot lies on an earlier day than the one before it.
+    // Days from the first slot's day, per slot, and the day of the last slot
+    // of its week; only used when days_in_order, that is when no slot lies
+    // on an earlier day than the one before it.
     std::vector<long long> day;
+    std::vector<long long> week_last_day;
     bool days_in_order;
 };
 
@@ -157,29 +165,33 @@ struct search_instance {
 search_instance prepare_search(const creneau* edt, int len_edt, const colleur* chads, int len_chads,
                                int n_groups, int n_weeks);
 
-// The working space of one attempt on one timetable, and its results, reused
-// from one attempt to the next so that an attempt allocates nothing.
+// The working space of one attempt and its results, reused from one attempt
+// to the next so that an attempt allocates nothing.
 struct attempt_state {
     std::vector<int> perm;        // room for the longest free-examiner list
     int per_group;                // room for one group's colles: three a week
     std::vector<int> taken;       // group g's slots from taken[(g - 1) * per_group]
+    std::vector<int> taken_dude;  // and their examiners
     std::vector<int> n_taken;     // per group
-    std::vector<long long> days;  // scratch of the score
-    slot_tracking slots;          // the timetable now
+    std::vector<int> lost;        // per group, points lost to pairs of its colles
+    slot_tracking slots;          // the timetable with the attempt's colles
     std::vector<int> group_temp;  // score of group g at index g - 1
     int skipped = 0;              // colles left unplaced
 };
 
-// For a timetable as it was when the search was prepared.
+// For the timetable as it was when the search was prepared, every slot free.
 attempt_state make_attempt_state(const search_instance& instance);
 
-// One attempt on `edt`, every slot free at entry: places the colles of groups
-// 1 to n_groups in turn, as aux_2 does, and scores every group.
-void run_attempt(const search_instance& instance, creneau* edt, random_source& rng,
-                 attempt_state& state);
+// One attempt: places the colles of groups 1 to n_groups in turn, as aux_2
+// does, into the state's tracking of the timetable, and scores every group.
+void run_attempt(const search_instance& instance, random_source& rng, attempt_state& state);
 
-// Frees the slots that the last attempt took.
-void clear_attempt(const search_instance& instance, creneau* edt, attempt_state& state);
+// Writes the attempt's colles into the timetable, and takes them out again.
+void write_attempt(const search_instance& instance, const attempt_state& state, creneau* edt);
+void erase_attempt(const attempt_state& state, creneau* edt);
+
+// Frees the slots that the last attempt took, ready for the next one.
+void clear_attempt(const search_instance& instance, attempt_state& state);
 
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
