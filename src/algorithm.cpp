@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -85,8 +86,18 @@ class c_rand_replica final : public random_source {
     // The block's last 31 values go first, as the history of the next block.
     void refill() {
         std::copy(values_ + block, values_ + end, values_);
-        for (int n = degree; n < end; ++n)
-            values_[n] = values_[n - degree] + values_[n - separation];
+        // The last three values ride in registers: through memory, each value
+        // would wait for the store of the one three before.
+        std::uint32_t back3 = values_[degree - separation];
+        std::uint32_t back2 = values_[degree - 2];
+        std::uint32_t back1 = values_[degree - 1];
+        for (int n = degree; n < end; ++n) {
+            const std::uint32_t value = values_[n - degree] + back3;
+            values_[n] = value;
+            back3 = back2;
+            back2 = back1;
+            back1 = value;
+        }
         next_ = degree;
     }
 
@@ -549,11 +560,11 @@ bool group_holds_later_in_span(const placement<Rng>& run, int id) {
 }
 
 // Points that a pair of a group's colles, `dist` days apart, costs.
-int pair_penalty(int dist, date a, date b) {
+int pair_penalty(int dist, int hour_a, int hour_b) {
     // Sums of the tests rather than branches on them, which would mostly
     // go either way at random.
-    const bool same_hour = a.hour == b.hour;
-    const bool both_at_18 = (a.hour == 18) & (b.hour == 18);
+    const bool same_hour = hour_a == hour_b;
+    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
     return 4 * (dist == 0) + 5 * ((dist == 7) & same_hour) + 10 * ((dist <= 4) & both_at_18);
 }
 
@@ -565,17 +576,15 @@ constexpr int widest_penalised_gap = 7;
 // cost any, and the weeks come in day order.
 template <class Rng>
 int cost_with_earlier(const placement<Rng>& run, int id) {
-    const search_instance& instance = run.instance;
-    const long long day = instance.day[static_cast<size_t>(id)];
-    const date d = instance.dates[static_cast<size_t>(id)];
+    const search_instance::slot_clock* clock = run.instance.clock.data();
+    const search_instance::slot_clock here = clock[id];
     int lost = 0;
     for (int i = *run.n_taken - 1; i >= 0; --i) {
-        const size_t other = static_cast<size_t>(run.taken[i]);
-        if (instance.week_last_day[other] < day - widest_penalised_gap) break;
-        const long long apart = std::abs(day - instance.day[other]);
+        const search_instance::slot_clock other = clock[run.taken[i]];
+        if (other.week_last_day < here.day - widest_penalised_gap) break;
         // Further apart than a week costs nothing, whatever the count.
-        const int dist = static_cast<int>(std::min<long long>(apart, widest_penalised_gap + 1));
-        lost += pair_penalty(dist, instance.dates[other], d);
+        const int dist = std::min(std::abs(here.day - other.day), widest_penalised_gap + 1);
+        lost += pair_penalty(dist, here.hour, other.hour);
     }
     return lost;
 }
@@ -728,8 +737,8 @@ int score_in_day_order(DateOf date_of, const int* ids, const long long* days, in
     int points = 100;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n && days[j] - days[i] <= widest_penalised_gap; ++j) {
-            points -=
-                pair_penalty(static_cast<int>(days[j] - days[i]), date_of(ids[i]), date_of(ids[j]));
+            points -= pair_penalty(static_cast<int>(days[j] - days[i]), date_of(ids[i]).hour,
+                                   date_of(ids[j]).hour);
         }
     }
     return points;
@@ -743,7 +752,7 @@ int score_all_pairs(DateOf date_of, const int* ids, int n) {
         for (int j = i + 1; j < n; ++j) {
             const date a = date_of(ids[i]);
             const date b = date_of(ids[j]);
-            points -= pair_penalty(date_dist(a, b), a, b);
+            points -= pair_penalty(date_dist(a, b), a.hour, b.hour);
         }
     }
     return points;
@@ -809,12 +818,17 @@ search_instance prepare_search(const creneau* edt, int len_edt, const colleur* c
     prepare_slots(instance, edt, len_edt, chads, len_chads);
     std::vector<int> all(static_cast<size_t>(len_edt));
     for (int k = 0; k < len_edt; ++k) all[static_cast<size_t>(k)] = k;
-    instance.day.resize(static_cast<size_t>(len_edt));
-    instance.days_in_order = count_days(edt, all.data(), len_edt, instance.day.data());
+    std::vector<long long> days(static_cast<size_t>(len_edt));
+    instance.days_in_order = count_days(edt, all.data(), len_edt, days.data()) &&
+                             (len_edt == 0 || days.back() <= std::numeric_limits<int>::max() / 2);
+    if (!instance.days_in_order) return instance;
     int k = 0;
     for (int len : instance.weeks_len) {
-        instance.week_last_day.insert(instance.week_last_day.end(), static_cast<size_t>(len),
-                                      instance.day[static_cast<size_t>(k + len - 1)]);
+        for (int i = k; i < k + len; ++i) {
+            instance.clock.push_back({static_cast<int>(days[static_cast<size_t>(i)]),
+                                      edt[i].date.hour,
+                                      static_cast<int>(days[static_cast<size_t>(k + len - 1)])});
+        }
         k += len;
     }
     return instance;
@@ -907,15 +921,9 @@ void erase_attempt(const attempt_state& state, creneau* edt) {
 }
 
 void clear_attempt(const search_instance& instance, attempt_state& state) {
-    slot_tracking& slots = state.slots;
-    for_each_colle(state, [&](int, int id, int) {
-        track_slot(instance, slots, id, 0, NOTHING, instance.no_name);
-    });
-    // The runs hold the names they held when prepared, and "none".
-    for_each_colle(state, [&](int, int id, int) {
-        const size_t r = static_cast<size_t>(instance.run_of[static_cast<size_t>(id)]);
-        slots.names_in_run[r] = instance.slots.names_in_run[r] | name_bit(instance.no_name);
-    });
+    // Every attempt starts from the timetable as prepared; copying that back
+    // costs less than undoing the colles one by one.
+    state.slots = instance.slots;
     std::fill(state.n_taken.begin(), state.n_taken.end(), 0);
 }
 

@@ -153,11 +153,15 @@ struct search_instance {
     std::vector<int> name_of_dude;
     int no_name;
     slot_tracking slots;  // the timetable as it was when prepared
-    // Days from the first slot's day, per slot, and the day of the last slot
-    // of its week; only used when days_in_order, that is when no slot lies
-    // on an earlier day than the one before it.
-    std::vector<long long> day;
-    std::vector<long long> week_last_day;
+    // Per slot when no slot lies on an earlier day than the one before it
+    // (days_in_order): the days from the first slot's day, the hour, and the
+    // day of the last slot of its week.
+    struct slot_clock {
+        int day;
+        int hour;
+        int week_last_day;
+    };
+    std::vector<slot_clock> clock;
     bool days_in_order;
 };
 
