@@ -572,16 +572,15 @@ int pair_penalty(int dist, int hour_a, int hour_b) {
 constexpr int widest_penalised_gap = 7;
 
 // Points that the colle in slot `id` costs with the group's colles taken
-// before it, in this week or earlier ones: only those up to a week away can
-// cost any, and the weeks come in day order.
+// before it: only those up to a week away can cost any, and they are among
+// the last score_window taken, since the weeks come in day order.
 template <class Rng>
 int cost_with_earlier(const placement<Rng>& run, int id) {
     const search_instance::slot_clock* clock = run.instance.clock.data();
     const search_instance::slot_clock here = clock[id];
     int lost = 0;
-    for (int i = *run.n_taken - 1; i >= 0; --i) {
+    for (int i = std::max(*run.n_taken - run.instance.score_window, 0); i < *run.n_taken; ++i) {
         const search_instance::slot_clock other = clock[run.taken[i]];
-        if (other.week_last_day < here.day - widest_penalised_gap) break;
         // Further apart than a week costs nothing, whatever the count.
         const int dist = std::min(std::abs(here.day - other.day), widest_penalised_gap + 1);
         lost += pair_penalty(dist, here.hour, other.hour);
@@ -808,6 +807,31 @@ std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
     return weeks_len;
 }
 
+namespace {
+
+// How many of a group's colles placed before one of its colles can lie up to
+// a week before it: those of the earlier weeks whose last day is that close
+// to the week's first day, at most three a week, and two more of its own week.
+int score_window(const std::vector<int>& weeks_len, const std::vector<long long>& days) {
+    std::vector<long long> first_day;
+    std::vector<long long> last_day;
+    int k = 0;
+    for (int len : weeks_len) {
+        first_day.push_back(days[static_cast<size_t>(k)]);
+        last_day.push_back(days[static_cast<size_t>(k + len - 1)]);
+        k += len;
+    }
+    int weeks_back = 0;
+    for (size_t w = 0; w < weeks_len.size(); ++w) {
+        int close = 0;
+        for (size_t v = w; v-- > 0 && last_day[v] >= first_day[w] - widest_penalised_gap;) ++close;
+        weeks_back = std::max(weeks_back, close);
+    }
+    return colles_per_week * weeks_back + colles_per_week - 1;
+}
+
+}  // namespace
+
 search_instance prepare_search(const creneau* edt, int len_edt, const colleur* chads, int len_chads,
                                int n_groups, int n_weeks) {
     search_instance instance{};
@@ -822,15 +846,11 @@ search_instance prepare_search(const creneau* edt, int len_edt, const colleur* c
     instance.days_in_order = count_days(edt, all.data(), len_edt, days.data()) &&
                              (len_edt == 0 || days.back() <= std::numeric_limits<int>::max() / 2);
     if (!instance.days_in_order) return instance;
-    int k = 0;
-    for (int len : instance.weeks_len) {
-        for (int i = k; i < k + len; ++i) {
-            instance.clock.push_back({static_cast<int>(days[static_cast<size_t>(i)]),
-                                      edt[i].date.hour,
-                                      static_cast<int>(days[static_cast<size_t>(k + len - 1)])});
-        }
-        k += len;
+    for (int k = 0; k < len_edt; ++k) {
+        instance.clock.push_back(
+            {static_cast<int>(days[static_cast<size_t>(k)]), edt[k].date.hour});
     }
+    instance.score_window = score_window(instance.weeks_len, days);
     return instance;
 }
 

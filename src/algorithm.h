@@ -154,15 +154,16 @@ struct search_instance {
     int no_name;
     slot_tracking slots;  // the timetable as it was when prepared
     // Per slot when no slot lies on an earlier day than the one before it
-    // (days_in_order): the days from the first slot's day, the hour, and the
-    // day of the last slot of its week.
+    // (days_in_order): the days from the first slot's day, and the hour.
     struct slot_clock {
         int day;
         int hour;
-        int week_last_day;
     };
     std::vector<slot_clock> clock;
     bool days_in_order;
+    // A group's colles up to a week before one of its colles are among the
+    // last score_window it took before it.
+    int score_window;
 };
 
 // Throws week_split_error like split_weeks.
