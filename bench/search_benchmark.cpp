@@ -97,10 +97,8 @@ loaded_class class_of(const benchmark::State& state) {
 }
 
 double mean_free_examiners(const search_instance& instance) {
-    const free_examiners& free = instance.free;
     long long total = 0;
-    for (int s : free.start_of)
-        total += free.from[static_cast<size_t>(s) + 1] - free.from[static_cast<size_t>(s)];
+    for (const free_examiners::at_slot& at : instance.free.slot) total += at.len;
     return instance.len_edt > 0 ? static_cast<double>(total) / instance.len_edt : 0;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -320,21 +321,25 @@ free_examiners list_free_examiners(const creneau* edt, int len_edt, const colleu
     for (const auto& [s, e] : meetings) {
         free.dudes[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = e;
     }
+    std::vector<int> math;
     for (size_t s = 0; s < starts.size(); ++s) {
-        const int len = free.from[s + 1] - free.from[s];
         const int* dudes = free.dudes.data() + free.from[s];
-        free.math.push_back(static_cast<int>(
+        const int len = free.from[s + 1] - free.from[s];
+        math.push_back(static_cast<int>(
             std::count_if(dudes, dudes + len, [&](int e) { return chads[e].mat == MATH; })));
         for (int m = 0; m < free_examiners::n_topics; ++m) {
-            free.subject_from.push_back(static_cast<int>(free.by_subject.size()));
-            for (int p = 0; p < len; ++p) {
-                if (chads[dudes[p]].mat == m) free.by_subject.push_back(p);
-            }
+            free.subject_from.push_back(static_cast<int>(free.candidate_dude.size()));
+            std::copy_if(dudes, dudes + len, std::back_inserter(free.candidate_dude),
+                         [&](int e) { return chads[e].mat == m; });
         }
         free.most = std::max(free.most, len);
     }
-    free.subject_from.push_back(static_cast<int>(free.by_subject.size()));
-    for (int k = 0; k < len_edt; ++k) free.start_of.push_back(start_index(starts, edt[k].date));
+    free.subject_from.push_back(static_cast<int>(free.candidate_dude.size()));
+    for (int k = 0; k < len_edt; ++k) {
+        const size_t s = static_cast<size_t>(start_index(starts, edt[k].date));
+        free.slot.push_back({free.from[s], free.from[s + 1] - free.from[s], math[s],
+                             static_cast<int>(s) * free_examiners::n_topics});
+    }
     free.by_length = divisors_up_to(free.most);
     return free;
 }
@@ -413,6 +418,9 @@ void prepare_slots(search_instance& instance, const creneau* edt, int len_edt, c
     instance.no_name = number_of("none");
     for (int e = 0; e < len_chads; ++e) {
         instance.name_of_dude.push_back(number_of(placed_name(chads[e])));
+    }
+    for (int dude : instance.free.candidate_dude) {
+        instance.candidate_name.push_back(instance.name_of_dude[static_cast<size_t>(dude)]);
     }
     slot_tracking& slots = instance.slots;
     const size_t n = static_cast<size_t>(len_edt);
@@ -495,46 +503,47 @@ void walk_week(const placement_week<Rng>& week, const slot_set& open, Pending st
 
 // The examiner of subject `mat` that trying the examiners free at slot `id`
 // one by one, in the random order drawn for the slot, would take: the first
-// that `acceptable` lets through, or -1. The order is only worked out when two
+// whose name text number `acceptable` lets through, or -1. The order is only worked out when two
 // of them or more would do; otherwise its numbers are drawn all the same and
 // the answer does not depend on them. The warning about a list longer than
 // get_colleurs has room for comes as get_colleurs gives it, at every visit.
 template <class Rng, class Acceptable>
 int pick_examiner(const placement<Rng>& run, int id, topic mat, Acceptable acceptable) {
     const free_examiners& free = run.instance.free;
-    const size_t s = static_cast<size_t>(free.start_of[static_cast<size_t>(id)]);
-    const int* dudes = free.dudes.data() + free.from[s];
-    const int len = free.from[s + 1] - free.from[s];
-    for (int extra = colleur_list_room; extra < len; ++extra) warn_too_many_colleurs();
-    const size_t bucket = s * free_examiners::n_topics + static_cast<size_t>(mat);
+    const free_examiners::at_slot at = free.slot[static_cast<size_t>(id)];
+    for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
     int suitable = 0;
     int chosen = -1;
     if (mat >= 0 && mat < free_examiners::n_topics) {
+        const size_t bucket = static_cast<size_t>(at.subjects + mat);
         for (int c = free.subject_from[bucket]; c < free.subject_from[bucket + 1]; ++c) {
-            const int dude = dudes[free.by_subject[static_cast<size_t>(c)]];
-            if (acceptable(dude)) {
+            const size_t candidate = static_cast<size_t>(c);
+            if (acceptable(run.instance.candidate_name[candidate])) {
                 ++suitable;
-                chosen = dude;
+                chosen = free.candidate_dude[candidate];
             }
         }
     }
     if (suitable < 2) {
-        skip_draws(run.rng, len);
+        skip_draws(run.rng, at.len);
         return chosen;
     }
-    draw_perm(run.perm, len, free.by_length[static_cast<size_t>(len)], run.rng);
-    for (int i = 0; i < len; ++i) {
+    draw_perm(run.perm, at.len, free.by_length[static_cast<size_t>(at.len)], run.rng);
+    const int* dudes = free.dudes.data() + at.first;
+    for (int i = 0; i < at.len; ++i) {
         const int dude = dudes[run.perm[i]];
-        if (run.instance.chads[dude].mat == mat && acceptable(dude)) return dude;
+        if (run.instance.chads[dude].mat == mat &&
+            acceptable(run.instance.name_of_dude[static_cast<size_t>(dude)])) {
+            return dude;
+        }
     }
     return -1;
 }
 
-// is_overlap once the examiner is placed in slot `id`: another slot with the
-// same start holds the same name text.
+// is_overlap once an examiner whose name text has number `name` is placed in
+// slot `id`: another slot with the same start holds the same name text.
 template <class Rng>
-bool is_busy_then(const placement<Rng>& run, int id, int dude) {
-    const int name = run.instance.name_of_dude[static_cast<size_t>(dude)];
+bool is_busy_then(const placement<Rng>& run, int id, int name) {
     const size_t r = static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)]);
     // The bits only ever stand for more names than the run holds.
     if ((run.slots.names_in_run[r] & name_bit(name)) == 0) return false;
@@ -649,11 +658,9 @@ template <class Rng>
 void place_rotation(const placement_week<Rng>& week, topic rotation, int& remaining_to_add) {
     const placement<Rng>& run = week.run;
     auto visit = [&](int id) {
-        const free_examiners& free = run.instance.free;
         const size_t r = static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)]);
         const bool math_room =
-            run.slots.open_in_run[r] - 1 >=
-            free.math[static_cast<size_t>(free.start_of[static_cast<size_t>(id)])];
+            run.slots.open_in_run[r] - 1 >= run.instance.free.slot[static_cast<size_t>(id)].math;
         const int dude = pick_examiner(
             run, id, rotation, [&](int d) { return math_room && !is_busy_then(run, id, d); });
         if (dude < 0) return false;

@@ -80,20 +80,27 @@ struct remainder_by {
     }
 };
 
-// The examiners free at each slot's start, as get_colleurs lists them. Slot
-// id starts at start_of[id]; the examiners free at start s are
-// dudes[from[s]] to dudes[from[s + 1] - 1], indices into the examiner array in
-// examiner order. For subject m, the positions in that list of the examiners
-// of that subject are by_subject[subject_from[s * n_topics + m]] up to
-// by_subject[subject_from[s * n_topics + m + 1] - 1].
+// The examiners free at each slot's start, as get_colleurs lists them: at
+// start s, dudes[from[s]] to dudes[from[s + 1] - 1], indices into the
+// examiner array in examiner order. Those of subject m are also listed apart:
+// candidates c from subject_from[s * n_topics + m] to
+// subject_from[s * n_topics + m + 1] - 1, examiner candidate_dude[c].
 struct free_examiners {
     static constexpr int n_topics = INFO + 1;
-    std::vector<int> start_of;
     std::vector<int> from;
     std::vector<int> dudes;
-    std::vector<int> math;  // per start, how many of them teach maths
     std::vector<int> subject_from;
-    std::vector<int> by_subject;
+    std::vector<int> candidate_dude;
+    // What a visit of slot id reads first, together: its start's list
+    // (from `first`, `len` long), how many of them teach maths, and where its
+    // start's entries of subject_from begin.
+    struct at_slot {
+        int first;
+        int len;
+        int math;
+        int subjects;
+    };
+    std::vector<at_slot> slot;
     int most = 0;  // the longest list
     // Entry n divides by n, for drawing the order of a list of n (entry 0 by 1).
     std::vector<remainder_by> by_length;
@@ -151,6 +158,7 @@ struct search_instance {
     // Name texts as numbers, equal texts alike: the text that add_colle writes
     // for each examiner, and "none".
     std::vector<int> name_of_dude;
+    std::vector<int> candidate_name;  // beside free.candidate_dude
     int no_name;
     slot_tracking slots;  // the timetable as it was when prepared
     // Per slot when no slot lies on an earlier day than the one before it
