@@ -70,8 +70,10 @@ TEST(print_one_week, prints_nothing_after_the_last_day) {
 
 // The date part of a slot's line.
 std::string date_piece(const creneau& slot) {
-    return "[" + std::to_string(slot.date.day) + "-" + std::to_string(slot.date.month) + "-" +
-           std::to_string(slot.date.year) + "] (" + std::to_string(slot.date.hour) + "h";
+    std::ostringstream piece;
+    piece << "[" << slot.date.day << "-" << slot.date.month << "-" << slot.date.year << "] ("
+          << slot.date.hour << "h";
+    return piece.str();
 }
 
 TEST(print_all_edt, lists_every_week_in_timetable_order) {
