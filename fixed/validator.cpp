@@ -49,7 +49,8 @@ bool english_physics_allows(const creneau* edt, int end_id, int grp) {
     int pc = 0;
     expected has_to_be = expected::none;
     auto close_week = [&](int i) {
-        // The evaluated week runs on over a closing right before its last slot.
+        // For this rule a week closing just before end_id (a Saturday slot after
+        // Friday, say) does not end the latest week.
         if (i == end_id - 1) return scan_step::go_on;
         if (agl + pc != 1) {
             return reject(english_physics_counter,
