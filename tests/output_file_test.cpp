@@ -16,7 +16,7 @@
 
 #include "algorithm.h"
 #include "structure.h"
-#include "test_support.h"
+#include "program_runs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Helpers of the end-to-end tests: scratch folders and runs of the real programs.
+// Runs of the real programs for the end-to-end tests.
 #pragma once
 
 #include <sys/types.h>
@@ -7,23 +7,7 @@
 #include <string>
 #include <vector>
 
-// A new empty folder, removed with everything in it at the end of the test.
-class scratch_dir {
-  public:
-    scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    ~scratch_dir();
-
-    const std::filesystem::path& path() const { return path_; }
-    // Writes `content` byte for byte to the file `name` of the folder; returns its path.
-    std::string write(const std::string& name, const std::string& content) const;
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
+#include "support.h"
 
 // The names of the entries of `folder`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
