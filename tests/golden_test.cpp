@@ -7,21 +7,19 @@
 //
 // Re-recording (after a change meant to alter the results):
 //   ROTA_RECORD_GOLDEN=1 build/golden_tests
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "algorithm.h"
 #include "structure.h"
+#include "support.h"
 
 namespace {
 
@@ -83,13 +81,6 @@ const search_case search_cases[] = {
     {"crowded_search", "crowded", 24, 36, 2, 3, 7, 3},
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -107,76 +98,55 @@ struct run_result {
     std::string out;
 };
 
-fs::path output_dir() {
-    const fs::path dir = fs::path(ROTA_BINARY_DIR) / "golden";
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Runs the case from the source tree, so that the paths in it are relative.
+// Runs the case from the source tree, so that the paths in it are relative. A
+// sanitizer build must accept faketime's library loaded ahead of its own.
 run_result run_case(const golden_case& c) {
-    const fs::path dir = output_dir();
-    const fs::path csv = dir / (std::string(c.name) + ".csv");
-    const fs::path out = dir / (std::string(c.name) + ".out");
-    fs::remove(csv);
+    const scratch_dir dir;
+    const std::string csv = dir.path("timetable.csv");
+    const std::string out = dir.path("stdout");
     std::string command = "cd";
     add_word(command, ROTA_SOURCE_DIR);
-    command += " && TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 faketime";
+    command +=
+        " && TZ=UTC ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime";
     add_word(command, c.clock);
     add_word(command, std::string(ROTA_BINARY_DIR) + "/" + c.program);
-    for (const std::string& arg : c.args) add_word(command, arg == "{out}" ? csv.string() : arg);
+    for (const std::string& arg : c.args) add_word(command, arg == "{out}" ? csv : arg);
     command += " >";
-    add_word(command, out.string());
-    return {std::system(command.c_str()), read_file(csv), read_file(out)};
+    add_word(command, out);
+    const int status = std::system(command.c_str());
+    return {status, read_file(csv), read_file(out)};
 }
-
-// Sends standard output to a file while it lives.
-class stdout_to_file {
-  public:
-    explicit stdout_to_file(const fs::path& path) : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        close(fd);
-    }
-    ~stdout_to_file() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    stdout_to_file(const stdout_to_file&) = delete;
-    stdout_to_file& operator=(const stdout_to_file&) = delete;
-
-  private:
-    int saved_;
-};
 
 run_result run_search(const search_case& c) {
     const std::string dir = std::string(ROTA_SOURCE_DIR) + "/tests/golden/" + c.dir + "/";
-    const fs::path csv = output_dir() / (std::string(c.name) + ".csv");
-    const fs::path out = output_dir() / (std::string(c.name) + ".out");
-    fs::remove(csv);
-    {
-        const stdout_to_file capture(out);
-        std::srand(c.seed);
-        std::vector<creneau> edt =
-            import_creneaux_oneweek((dir + "creneaux.txt").c_str(), c.n_creneaux, c.n_weeks);
-        const std::vector<colleur> dudes = import_colleurs_oneweek(
-            (dir + "colleurs.txt").c_str(), c.n_colleurs, c.n_weeks, c.n_creneaux);
-        aux_2(edt.data(), c.n_creneaux * c.n_weeks, dudes.data(), c.n_colleurs, c.n_groups,
-              c.n_weeks, c.n_sim, csv.c_str());
-    }
-    return {0, read_file(csv), read_file(out)};
+    const scratch_dir scratch;
+    const std::string csv = scratch.path("timetable.csv");
+    testing::internal::CaptureStdout();
+    std::srand(c.seed);
+    std::vector<creneau> edt =
+        import_creneaux_oneweek((dir + "creneaux.txt").c_str(), c.n_creneaux, c.n_weeks);
+    const std::vector<colleur> dudes = import_colleurs_oneweek(
+        (dir + "colleurs.txt").c_str(), c.n_colleurs, c.n_weeks, c.n_creneaux);
+    aux_2(edt.data(), c.n_creneaux * c.n_weeks, dudes.data(), c.n_colleurs, c.n_groups, c.n_weeks,
+          c.n_sim, csv.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    return {0, read_file(csv), out};
 }
 
 // Takes off the elapsed-time line, which the clock decides.
 testing::AssertionResult drop_elapsed_line(std::string& out) {
-    const size_t cut = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
-    const std::string last = out.substr(cut == std::string::npos ? 0 : cut + 1);
-    if (!std::regex_match(last, std::regex("Took [0-9]+s to found\n"))) {
+    const std::vector<std::string> lines = lines_of(out);
+    const std::string last = lines.empty() ? "" : lines.back();
+    const std::string head = "Took ";
+    const std::string tail = "s to found";
+    const bool digits_between = last.size() > head.size() + tail.size() &&
+                                std::all_of(last.begin() + static_cast<long>(head.size()),
+                                            last.end() - static_cast<long>(tail.size()),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+    if (last.rfind(head, 0) != 0 || !last.ends_with(tail) || !digits_between) {
         return testing::AssertionFailure() << "no elapsed-time line at the end, but: " << last;
     }
-    out.resize(cut == std::string::npos ? 0 : cut + 1);
+    out.resize(out.size() - last.size() - 1);
     return testing::AssertionSuccess();
 }
 
