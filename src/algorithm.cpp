@@ -480,6 +480,10 @@ void walk_week(const placement_week<Rng>& week, const slot_set& open, Pending st
     const int first = week.k;
     const int weeklen = week.weeklen;
     const int never = 2 * weeklen + 2;  // more visits than a walk makes
+    if (!still_to_place()) {
+        skip_draws(week.run.rng, 1);
+        return;
+    }
     int r = static_cast<int>(week.by_weeklen.of(static_cast<std::uint32_t>(week.run.rng.draw())));
     for (int halt = 0; still_to_place();) {
         int next = open.first_in(first + r, first + weeklen);
@@ -505,18 +509,20 @@ void walk_week(const placement_week<Rng>& week, const slot_set& open, Pending st
 
 // The examiner of subject `mat` that trying the examiners free at slot `id`
 // one by one, in the random order drawn for the slot, would take: the first
-// whose name text number `acceptable` lets through, or -1. The order is only worked out when two
+// whose name text number `acceptable` lets through, or -1; none when the
+// slot itself will not do. The order is only worked out when two
 // of them or more would do; otherwise its numbers are drawn all the same and
 // the answer does not depend on them. The warning about a list longer than
 // get_colleurs has room for comes as get_colleurs gives it, at every visit.
 template <class Rng, class Acceptable>
-int pick_examiner(const placement<Rng>& run, int id, topic mat, Acceptable acceptable) {
+int pick_examiner(const placement<Rng>& run, int id, topic mat, bool slot_will_do,
+                  Acceptable acceptable) {
     const free_examiners& free = run.instance.free;
     const free_examiners::at_slot at = free.slot[static_cast<size_t>(id)];
     for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
     int suitable = 0;
     int chosen = -1;
-    if (mat >= 0 && mat < free_examiners::n_topics) {
+    if (slot_will_do && mat >= 0 && mat < free_examiners::n_topics) {
         const size_t bucket = static_cast<size_t>(at.subjects + mat);
         for (int c = free.subject_from[bucket]; c < free.subject_from[bucket + 1]; ++c) {
             const size_t candidate = static_cast<size_t>(c);
@@ -616,8 +622,8 @@ void place_info(const placement_week<Rng>& week, int& info) {
     const placement<Rng>& run = week.run;
     ++info;
     auto visit = [&](int id) {
-        const bool group_busy = group_holds_later_in_span(run, id);
-        const int dude = pick_examiner(run, id, INFO, [&](int) { return !group_busy; });
+        const int dude = pick_examiner(run, id, INFO, !group_holds_later_in_span(run, id),
+                                       [](int) { return true; });
         if (dude < 0) return false;
         take_slot(run, id, dude);
         info = 0;
@@ -639,7 +645,7 @@ void place_maths(const placement_week<Rng>& week, int& remaining_to_add) {
     const placement<Rng>& run = week.run;
     auto visit = [&](int id) {
         const int dude =
-            pick_examiner(run, id, MATH, [&](int d) { return !is_busy_then(run, id, d); });
+            pick_examiner(run, id, MATH, true, [&](int d) { return !is_busy_then(run, id, d); });
         if (dude < 0) return false;
         take_slot(run, id, dude);
         remaining_to_add = 1;
@@ -663,8 +669,8 @@ void place_rotation(const placement_week<Rng>& week, topic rotation, int& remain
         const size_t r = static_cast<size_t>(run.instance.run_of[static_cast<size_t>(id)]);
         const bool math_room =
             run.slots.open_in_run[r] - 1 >= run.instance.free.slot[static_cast<size_t>(id)].math;
-        const int dude = pick_examiner(
-            run, id, rotation, [&](int d) { return math_room && !is_busy_then(run, id, d); });
+        const int dude = pick_examiner(run, id, rotation, math_room,
+                                       [&](int d) { return !is_busy_then(run, id, d); });
         if (dude < 0) return false;
         take_slot(run, id, dude);
         remaining_to_add = 0;
