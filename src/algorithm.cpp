@@ -454,7 +454,11 @@ struct placement {
     int* taken;       // the group's slots, in the order they are taken,
     int* taken_dude;  // and their examiners
     int* n_taken;     // entries of `taken` in use
-    int* lost;        // points the group loses to pairs of its colles, or null
+    int* lost;        // points the group loses to pairs of its colles, or null,
+    // and then the days and hours of its colles, score_window places ahead
+    // of `taken` (those first places stand for colles long past)
+    int* recent_day;
+    int* recent_hour;
     int* skip_count;
     Rng& rng;
 };
@@ -588,19 +592,22 @@ int pair_penalty(int dist, int hour_a, int hour_b) {
 // No pair further apart than this costs anything.
 constexpr int widest_penalised_gap = 7;
 
+// A day far enough before any slot's day.
+constexpr int long_past = -(1 << 29);
+
 // Points that the colle in slot `id` costs with the group's colles taken
 // before it: only those up to a week away can cost any, and they are among
 // the last score_window taken, since the weeks come in day order.
 template <class Rng>
 int cost_with_earlier(const placement<Rng>& run, int id) {
-    const search_instance::slot_clock* clock = run.instance.clock.data();
-    const search_instance::slot_clock here = clock[id];
+    const search_instance::slot_clock here = run.instance.clock[static_cast<size_t>(id)];
+    const int* day = run.recent_day + *run.n_taken;
+    const int* hour = run.recent_hour + *run.n_taken;
     int lost = 0;
-    for (int i = std::max(*run.n_taken - run.instance.score_window, 0); i < *run.n_taken; ++i) {
-        const search_instance::slot_clock other = clock[run.taken[i]];
+    for (int i = 0; i < run.instance.score_window; ++i) {
         // Further apart than a week costs nothing, whatever the count.
-        const int dist = std::min(std::abs(here.day - other.day), widest_penalised_gap + 1);
-        lost += pair_penalty(dist, here.hour, other.hour);
+        const int dist = std::min(std::abs(here.day - day[i]), widest_penalised_gap + 1);
+        lost += pair_penalty(dist, here.hour, hour[i]);
     }
     return lost;
 }
@@ -608,7 +615,12 @@ int cost_with_earlier(const placement<Rng>& run, int id) {
 // Places the examiner and the group in slot `id` for good.
 template <class Rng>
 void take_slot(const placement<Rng>& run, int id, int dude) {
-    if (run.lost != nullptr) *run.lost += cost_with_earlier(run, id);
+    if (run.lost != nullptr) {
+        *run.lost += cost_with_earlier(run, id);
+        const search_instance::slot_clock here = run.instance.clock[static_cast<size_t>(id)];
+        run.recent_day[*run.n_taken + run.instance.score_window] = here.day;
+        run.recent_hour[*run.n_taken + run.instance.score_window] = here.hour;
+    }
     track_slot(run.instance, run.slots, id, run.grp, run.instance.chads[dude].mat,
                run.instance.name_of_dude[static_cast<size_t>(dude)]);
     run.taken[*run.n_taken] = id;
@@ -726,9 +738,9 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
     std::vector<int> taken(room);
     std::vector<int> taken_dude(room);
     int n_taken = 0;
-    const placement<random_source> run{
-        instance,          instance.slots, grp,     perm.data(), taken.data(),
-        taken_dude.data(), &n_taken,       nullptr, skip_count,  rng};
+    const placement<random_source> run{instance,     instance.slots,    grp,        perm.data(),
+                                       taken.data(), taken_dude.data(), &n_taken,   nullptr,
+                                       nullptr,      nullptr,           skip_count, rng};
     const std::vector<remainder_by> by_week_len = divisors_of(weeks_len, std::max(n_weeks, 0));
     place_group(run, weeks_len, by_week_len.data(), n_weeks, start_rotation, mth, inf);
     for (int i = 0; i < n_taken; ++i) {
@@ -876,6 +888,10 @@ attempt_state make_attempt_state(const search_instance& instance) {
     state.per_group = colles_per_week * std::max(instance.n_weeks, 0);
     state.taken.resize(n_groups * static_cast<size_t>(state.per_group));
     state.taken_dude.resize(state.taken.size());
+    // Colles long past stand before each group's first ones.
+    const size_t recent = static_cast<size_t>(instance.score_window + state.per_group);
+    state.recent_day.assign(n_groups * recent, long_past);
+    state.recent_hour.assign(n_groups * recent, -1);
     state.n_taken.resize(n_groups);
     state.lost.resize(n_groups);
     state.slots = instance.slots;
@@ -899,6 +915,8 @@ void place_groups(const search_instance& instance, Rng& rng, attempt_state& stat
         const size_t at = static_cast<size_t>((g - 1) * state.per_group);
         int* n_taken = &state.n_taken[static_cast<size_t>(g - 1)];
         int* lost = &state.lost[static_cast<size_t>(g - 1)];
+        const size_t recent = static_cast<size_t>(g - 1) *
+                              static_cast<size_t>(instance.score_window + state.per_group);
         *n_taken = 0;
         *lost = 0;
         const placement<Rng> run{instance,
@@ -909,6 +927,8 @@ void place_groups(const search_instance& instance, Rng& rng, attempt_state& stat
                                  state.taken_dude.data() + at,
                                  n_taken,
                                  instance.days_in_order ? lost : nullptr,
+                                 state.recent_day.data() + recent,
+                                 state.recent_hour.data() + recent,
                                  &state.skipped,
                                  rng};
         place_group(run, instance.weeks_len.data(), instance.by_week_len.data(), instance.n_weeks,
