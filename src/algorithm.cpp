@@ -595,19 +595,44 @@ constexpr int widest_penalised_gap = 7;
 // A day far enough before any slot's day.
 constexpr int long_past = -(1 << 29);
 
+// The score window of weeks of up to six days, with room to spare.
+constexpr int usual_window = 8;
+
+// Places standing for colles long past before each group's first colle.
+int recent_padding(int window) { return std::max(window, usual_window); }
+
 // Points that the colle in slot `id` costs with the group's colles taken
 // before it: only those up to a week away can cost any, and they are among
 // the last score_window taken, since the weeks come in day order.
+// The points lost to the pairs of a colle at `here` with the colles whose
+// days and hours are the `n` entries of `day` and `hour`.
+template <int n>
+int window_cost(search_instance::slot_clock here, const int* day, const int* hour) {
+    int lost = 0;
+    // A fixed count of plain sums, which the compiler turns into vector code.
+    for (int i = 0; i < n; ++i) {
+        const int apart = std::abs(here.day - day[i]);
+        lost += 4 * (apart == 0) + 5 * ((apart == 7) & (hour[i] == here.hour)) +
+                10 * ((apart <= 4) & (hour[i] == 18) & (here.hour == 18));
+    }
+    return lost;
+}
+
 template <class Rng>
 int cost_with_earlier(const placement<Rng>& run, int id) {
     const search_instance::slot_clock here = run.instance.clock[static_cast<size_t>(id)];
-    const int* day = run.recent_day + *run.n_taken;
-    const int* hour = run.recent_hour + *run.n_taken;
+    const int window = run.instance.score_window;
+    // The entries just before the colle's place: the last colles taken, or
+    // colles long past. Looking further back than needed changes nothing.
+    const int* day = run.recent_day + *run.n_taken + recent_padding(window);
+    const int* hour = run.recent_hour + *run.n_taken + recent_padding(window);
+    if (window <= usual_window) {
+        return window_cost<usual_window>(here, day - usual_window, hour - usual_window);
+    }
     int lost = 0;
-    for (int i = 0; i < run.instance.score_window; ++i) {
-        // Further apart than a week costs nothing, whatever the count.
-        const int dist = std::min(std::abs(here.day - day[i]), widest_penalised_gap + 1);
-        lost += pair_penalty(dist, here.hour, hour[i]);
+    for (int i = 1; i <= window; ++i) {
+        const int dist = std::min(std::abs(here.day - day[-i]), widest_penalised_gap + 1);
+        lost += pair_penalty(dist, here.hour, hour[-i]);
     }
     return lost;
 }
@@ -618,8 +643,9 @@ void take_slot(const placement<Rng>& run, int id, int dude) {
     if (run.lost != nullptr) {
         *run.lost += cost_with_earlier(run, id);
         const search_instance::slot_clock here = run.instance.clock[static_cast<size_t>(id)];
-        run.recent_day[*run.n_taken + run.instance.score_window] = here.day;
-        run.recent_hour[*run.n_taken + run.instance.score_window] = here.hour;
+        const int at = *run.n_taken + recent_padding(run.instance.score_window);
+        run.recent_day[at] = here.day;
+        run.recent_hour[at] = here.hour;
     }
     track_slot(run.instance, run.slots, id, run.grp, run.instance.chads[dude].mat,
                run.instance.name_of_dude[static_cast<size_t>(dude)]);
@@ -889,7 +915,8 @@ attempt_state make_attempt_state(const search_instance& instance) {
     state.taken.resize(n_groups * static_cast<size_t>(state.per_group));
     state.taken_dude.resize(state.taken.size());
     // Colles long past stand before each group's first ones.
-    const size_t recent = static_cast<size_t>(instance.score_window + state.per_group);
+    const size_t recent =
+        static_cast<size_t>(recent_padding(instance.score_window) + state.per_group);
     state.recent_day.assign(n_groups * recent, long_past);
     state.recent_hour.assign(n_groups * recent, -1);
     state.n_taken.resize(n_groups);
@@ -915,8 +942,9 @@ void place_groups(const search_instance& instance, Rng& rng, attempt_state& stat
         const size_t at = static_cast<size_t>((g - 1) * state.per_group);
         int* n_taken = &state.n_taken[static_cast<size_t>(g - 1)];
         int* lost = &state.lost[static_cast<size_t>(g - 1)];
-        const size_t recent = static_cast<size_t>(g - 1) *
-                              static_cast<size_t>(instance.score_window + state.per_group);
+        const size_t recent =
+            static_cast<size_t>(g - 1) *
+            static_cast<size_t>(recent_padding(instance.score_window) + state.per_group);
         *n_taken = 0;
         *lost = 0;
         const placement<Rng> run{instance,

@@ -187,8 +187,8 @@ struct attempt_state {
     std::vector<int> taken_dude;  // and their examiners
     std::vector<int> n_taken;     // per group
     std::vector<int> lost;        // per group, points lost to pairs of its colles
-    // Per group, score_window + per_group days and hours: the colles it took,
-    // after as many standing for colles long past.
+    // Per group, the days and hours of the colles it took, after some places
+    // standing for colles long past.
     std::vector<int> recent_day;
     std::vector<int> recent_hour;
     slot_tracking slots;          // the timetable with the attempt's colles
