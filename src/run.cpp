@@ -61,8 +61,8 @@ void read_and_search(const run_config& config, random_source& rng) {
     const std::vector<colleur> dudes = import_colleurs_oneweek(
         config.path_colleurs, config.n_colleurs, config.n_weeks, config.n_creneaux);
     try {
-        aux_2(edt.data(), len_edt, dudes.data(), config.n_colleurs, config.n_groups,
-              config.n_weeks, attempts_per_run, config.path_output, rng);
+        aux_2(edt.data(), len_edt, dudes.data(), config.n_colleurs, config.n_groups, config.n_weeks,
+              attempts_per_run, config.path_output, rng);
     } catch (const week_split_error& e) {
         throw input_error(config.path_creneaux, e.what());
     }
