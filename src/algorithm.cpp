@@ -83,23 +83,26 @@ class c_rand_replica final : public random_source {
   private:
     static constexpr int degree = 31;
     static constexpr int separation = 3;
-    static constexpr int block = 1024;
+    static constexpr int block = 1023;  // a multiple of three
     static constexpr int end = degree + block;
 
     // The block's last 31 values go first, as the history of the next block.
     void refill() {
         std::copy(values_ + block, values_ + end, values_);
-        // The last three values ride in registers: through memory, each value
-        // would wait for the store of the one three before.
-        std::uint32_t back3 = values_[degree - separation];
+        // Three values at a time, from the three before them, which ride in
+        // registers: through memory, each would wait for the store of the one
+        // three before.
+        static_assert(separation == 3 && block % 3 == 0);
+        std::uint32_t back3 = values_[degree - 3];
         std::uint32_t back2 = values_[degree - 2];
         std::uint32_t back1 = values_[degree - 1];
-        for (int n = degree; n < end; ++n) {
-            const std::uint32_t value = values_[n - degree] + back3;
-            values_[n] = value;
-            back3 = back2;
-            back2 = back1;
-            back1 = value;
+        for (int n = degree; n < end; n += 3) {
+            back3 += values_[n - degree];
+            back2 += values_[n + 1 - degree];
+            back1 += values_[n + 2 - degree];
+            values_[n] = back3;
+            values_[n + 1] = back2;
+            values_[n + 2] = back1;
         }
         next_ = degree;
     }
