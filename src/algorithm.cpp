@@ -917,6 +917,7 @@ attempt_state make_attempt_state(const search_instance& instance) {
     state.per_group = colles_per_week * std::max(instance.n_weeks, 0);
     state.taken.resize(n_groups * static_cast<size_t>(state.per_group));
     state.taken_dude.resize(state.taken.size());
+    state.scratch.resize(static_cast<size_t>(state.per_group));
     // Colles long past stand before each group's first ones.
     const size_t recent =
         static_cast<size_t>(recent_padding(instance.score_window) + state.per_group);
@@ -931,11 +932,14 @@ attempt_state make_attempt_state(const search_instance& instance) {
 
 namespace {
 
-// The score of a group from the slots it took, for a timetable whose days
-// are out of order: every pair, in timetable order, as score() takes them.
-int score_any_order(const search_instance& instance, int* ids, int n) {
-    std::sort(ids, ids + n);
-    return score_all_pairs([&](int k) { return instance.dates[static_cast<size_t>(k)]; }, ids, n);
+// The score of a group from the slots ids[0 .. n - 1] it took, for a
+// timetable whose days are out of order: every pair, in timetable order, as
+// score() takes them. The slots are sorted in `scratch`, which has room.
+int score_any_order(const search_instance& instance, const int* ids, int n, int* scratch) {
+    std::copy(ids, ids + n, scratch);
+    std::sort(scratch, scratch + n);
+    return score_all_pairs([&](int k) { return instance.dates[static_cast<size_t>(k)]; }, scratch,
+                           n);
 }
 
 template <class Rng>
@@ -993,7 +997,7 @@ void run_attempt(const search_instance& instance, random_source& rng, attempt_st
                 ? 100 - state.lost[g]
                 : score_any_order(instance,
                                   state.taken.data() + g * static_cast<size_t>(state.per_group),
-                                  state.n_taken[g]);
+                                  state.n_taken[g], state.scratch.data());
     }
 }
 

@@ -185,6 +185,7 @@ struct attempt_state {
     int per_group;                // room for one group's colles: three a week
     std::vector<int> taken;       // group g's slots from taken[(g - 1) * per_group]
     std::vector<int> taken_dude;  // and their examiners
+    std::vector<int> scratch;     // room for one group's colles
     std::vector<int> n_taken;     // per group
     std::vector<int> lost;        // per group, points lost to pairs of its colles
     // Per group, the days and hours of the colles it took, after some places

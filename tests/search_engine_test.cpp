@@ -162,20 +162,42 @@ void expect_same_timetable(const std::vector<creneau>& a, const std::vector<cren
     }
 }
 
+// A class with two days of its first week swapped, so that the score can no
+// longer count days along the timetable.
+golden_class out_of_order(golden_class c) {
+    std::swap(c.edt[2].date, c.edt[10].date);
+    return c;
+}
+
+struct attempt_case {
+    class_case k;
+    bool swapped;
+};
+
+const attempt_case attempt_cases[] = {{classes[0], false},
+                                      {classes[1], false},
+                                      {classes[2], false},
+                                      {classes[3], false},
+                                      {classes[0], true}};
+
 TEST(run_attempt, gives_what_the_placement_and_the_score_give_attempt_after_attempt) {
-    for (const class_case& k : classes) {
+    for (const attempt_case& a : attempt_cases) {
+        const class_case& k = a.k;
         golden_class fast = read_golden(k.name, k.n_creneaux, k.n_colleurs, k.n_weeks);
+        if (a.swapped) fast = out_of_order(fast);
         std::vector<creneau> plain = fast.edt;
         const int len_edt = static_cast<int>(plain.size());
         const search_instance instance = prepare_search(fast.edt.data(), len_edt, fast.dudes.data(),
                                                         k.n_colleurs, k.n_groups, k.n_weeks);
+        EXPECT_EQ(instance.days_in_order, !a.swapped);
         attempt_state state = make_attempt_state(instance);
         const std::vector<int> weeks_len = split_weeks(plain.data(), len_edt, k.n_weeks);
         for (unsigned seed : {1u, 1767225600u}) {
             const std::unique_ptr<random_source> rng = seed_c_library_rand(seed);
             for (int attempt = 0; attempt < 5; ++attempt) {
-                const std::string where = std::string(k.name) + ", seed " + std::to_string(seed) +
-                                          ", attempt " + std::to_string(attempt);
+                const std::string where = std::string(k.name) + (a.swapped ? " swapped" : "") +
+                                          ", seed " + std::to_string(seed) + ", attempt " +
+                                          std::to_string(attempt);
                 // The plain way, on rand() itself, which the replica follows.
                 int skipped = 0;
                 for (int g = 1; g <= k.n_groups; ++g) {
