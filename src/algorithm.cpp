@@ -3,9 +3,10 @@
 //
 // The search prepares once per run what its attempts only read: the week
 // split, every slot's list of free examiners and every slot's day. An attempt
-// then works in reused scratch space, scores each group from the few slots it
-// took and frees only those slots, drawing exactly the random numbers, and
-// trying the examiners in exactly the order, that the queries below give.
+// then works in reused space on a tracking of the slots beside the records,
+// scores each group against its last few colles as it places them, and draws
+// exactly the random numbers, and tries the examiners in exactly the order,
+// that the queries below would.
 #include "algorithm.h"
 
 #include <algorithm>
