@@ -99,15 +99,20 @@ void find_group_overlaps(const timetable_csv& csv, std::vector<conflict>& out) {
     }
 }
 
-// The first slot of the repeated slot file not yet matched with a line that
-// has this start, and this length unless `length` is 0; -1 when none.
-int unmatched_slot(const std::vector<creneau>& edt, const std::vector<bool>& matched, date start,
-                   int length) {
+// A slot of the repeated slot file not yet matched with a line that has this
+// start, and this length unless `length` is 0; -1 when none. Among parallel
+// slots the one that belongs on the line itself comes first, so that a
+// missing one is reported where it belongs.
+int unmatched_slot(const std::vector<creneau>& edt, const std::vector<bool>& matched,
+                   const csv_slot& row, int length) {
+    auto fits = [&](size_t i) {
+        return !matched[i] && is_equal_date(edt[i].date, row.slot.date) &&
+               (length == 0 || edt[i].length == length);
+    };
+    const size_t own = static_cast<size_t>(row.line) - 2;
+    if (row.line >= 2 && own < edt.size() && fits(own)) return static_cast<int>(own);
     for (size_t i = 0; i < edt.size(); ++i) {
-        if (!matched[i] && is_equal_date(edt[i].date, start) &&
-            (length == 0 || edt[i].length == length)) {
-            return static_cast<int>(i);
-        }
+        if (fits(i)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -127,6 +132,11 @@ std::string not_a_slot_text(const std::vector<creneau>& edt, const creneau& slot
            std::to_string(parallel) + (parallel == 1 ? " slot" : " slots") + " starting then";
 }
 
+bool is_malformed(const timetable_csv& csv, int line) {
+    return std::any_of(csv.problems.begin(), csv.problems.end(),
+                       [&](const csv_problem& problem) { return problem.line == line; });
+}
+
 // Matches every line with a slot of the slot file repeated over the weeks:
 // first on start and length, then on start alone (a wrong length), and what
 // is left over on either side is a conflict.
@@ -135,7 +145,7 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
     std::vector<bool> matched(edt.size(), false);
     std::vector<const csv_slot*> left_over;
     for (const csv_slot& row : csv.slots) {
-        const int i = unmatched_slot(edt, matched, row.slot.date, row.slot.length);
+        const int i = unmatched_slot(edt, matched, row, row.slot.length);
         if (i >= 0) {
             matched[i] = true;
         } else {
@@ -143,7 +153,7 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
         }
     }
     for (const csv_slot* row : left_over) {
-        const int i = unmatched_slot(edt, matched, row->slot.date, 0);
+        const int i = unmatched_slot(edt, matched, *row, 0);
         if (i < 0) {
             out.push_back({row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
             continue;
@@ -156,9 +166,11 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
                        0});
     }
     for (size_t i = 0; i < edt.size(); ++i) {
-        if (matched[i]) continue;
-        // Line 1 is the header: slot i of the timetable belongs on line i + 2.
-        out.push_back({static_cast<int>(i) + 2, conflict_kind::missing_slot,
+        // Line 1 is the header: slot i of the timetable belongs on line i + 2. A
+        // malformed line there already stands for the slot it was meant to be.
+        const int line = static_cast<int>(i) + 2;
+        if (matched[i] || is_malformed(csv, line)) continue;
+        out.push_back({line, conflict_kind::missing_slot,
                        "the slot of " + start_text(edt[i].date) + " (" +
                            hours_text(edt[i].length) + ") has no line",
                        0});

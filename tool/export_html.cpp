@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -121,12 +122,13 @@ using grid_cells = std::vector<std::vector<const csv_slot*>>;  // per week, the 
 std::string row_heading(const grid_key& key, bool free) {
     const std::string span = span_text(key.hour, key.length);
     if (free) {
-        return "<th colspan=\"2\" class=\"free-label\">free slot</th><td>" +
-               std::string(weekday_name(key.weekday)) + "</td><td>" + span + "</td>";
+        return "<th colspan=\"2\" class=\"label\">free slot</th><td class=\"label\">" +
+               std::string(weekday_name(key.weekday)) + "</td><td class=\"label\">" + span +
+               "</td>";
     }
-    return "<td>" + std::string(subject_word(key.mat)) + "</td><th class=\"examiner\">" +
-           escaped(key.name) + "</th><td>" + weekday_name(key.weekday) + "</td><td>" + span +
-           "</td>";
+    return "<td class=\"label\">" + std::string(subject_word(key.mat)) +
+           "</td><th class=\"label examiner\">" + escaped(key.name) + "</th><td class=\"label\">" +
+           weekday_name(key.weekday) + "</td><td class=\"label\">" + span + "</td>";
 }
 
 std::string colle_cell(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
@@ -283,7 +285,8 @@ p.meta { margin: 0 0 2mm; }
 table { border-collapse: collapse; }
 th, td { border: 0.3mm solid #888; padding: 0.4mm 1mm; text-align: center; }
 table.grid { width: 100%; font-size: 8pt; }
-table.grid th.examiner { text-align: left; font-weight: normal; white-space: nowrap; }
+table.grid .label { width: 1%; white-space: nowrap; }
+table.grid th.examiner { text-align: left; font-weight: normal; }
 table.grid th.week { font-size: 7pt; }
 table.grid td span.g { font-weight: bold; }
 table.grid td span.g + span.g::before { content: " "; }
@@ -303,7 +306,8 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
     const week_columns weeks(csv);
     const conflict_marks marks = marks_of(conflicts);
     const std::vector<csv_slot> colles = colles_by_start(csv);
-    std::string title = "Colles \u2014 " + escaped(csv.path);
+    const std::string title =
+        "Colles \u2014 " + escaped(std::filesystem::path(csv.path).filename().string());
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<title>" + title + "</title>\n<style>" + page_style +
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";

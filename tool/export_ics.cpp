@@ -112,8 +112,8 @@ struct calendar {
 };
 
 std::string summary_of(const creneau& slot) {
-    return std::string(subject_word(slot.mat)) + ", " + slot.name + ", group " +
-           std::to_string(slot.group);
+    return std::string(subject_word(slot.mat)) + " with " + slot.name + " (group " +
+           std::to_string(slot.group) + ")";
 }
 
 void add_event(std::string& out, const csv_slot& row, const std::string& uid,

@@ -32,7 +32,7 @@ struct export_options {
 int run_check_command(const check_options& options) {
     const check_report report = run_check(options.files);
     if (options.json) {
-        std::cout << check_json(report).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        std::cout << check_json(report).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                   << "\n";
     } else {
         std::cout << check_text(report);

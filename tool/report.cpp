@@ -89,9 +89,9 @@ std::string group_text(const check_report& report, const group_check& group) {
     return text;
 }
 
-nlohmann::json moment_json(date d) { return {{"day", iso_day(d)}, {"hour", d.hour}}; }
+nlohmann::ordered_json moment_json(date d) { return {{"day", iso_day(d)}, {"hour", d.hour}}; }
 
-nlohmann::json colle_json(const colle_at& colle) {
+nlohmann::ordered_json colle_json(const colle_at& colle) {
     return {{"line", colle.line},
             {"day", iso_day(colle.slot.date)},
             {"hour", colle.slot.date.hour},
@@ -101,10 +101,10 @@ nlohmann::json colle_json(const colle_at& colle) {
             {"subject", subject_word(colle.slot.mat)}};
 }
 
-nlohmann::json week_json(const group_week& week) {
-    nlohmann::json colles = nlohmann::json::array();
+nlohmann::ordered_json week_json(const group_week& week) {
+    nlohmann::ordered_json colles = nlohmann::ordered_json::array();
     for (const colle_at& colle : week.colles) colles.push_back(colle_json(colle));
-    nlohmann::json deviations = nlohmann::json::array();
+    nlohmann::ordered_json deviations = nlohmann::ordered_json::array();
     for (const deviation& dev : week.deviations) {
         deviations.push_back({{"line", dev.line}, {"rule", dev.rule}, {"message", dev.message}});
     }
@@ -115,7 +115,7 @@ nlohmann::json week_json(const group_week& week) {
             {"heuristic", week.heuristic}};
 }
 
-nlohmann::json pair_json(const penalised_pair& pair) {
+nlohmann::ordered_json pair_json(const penalised_pair& pair) {
     return {{"lines", {pair.earlier.line, pair.later.line}},
             {"points", points_of(pair.cost)},
             {"same_day", pair.cost.same_day},
@@ -123,18 +123,18 @@ nlohmann::json pair_json(const penalised_pair& pair) {
             {"both_at_18", pair.cost.both_at_18}};
 }
 
-nlohmann::json verdict_json(const validator_verdict& verdict) {
+nlohmann::ordered_json verdict_json(const validator_verdict& verdict) {
     return {{"end", moment_json(verdict.end)},
             {"allowed", verdict.allowed},
-            {"counter", verdict.counter < 0 ? nlohmann::json(nullptr) : nlohmann::json(verdict.counter)},
-            {"rule", verdict.allowed ? nlohmann::json(nullptr)
-                                     : nlohmann::json(tally_rules[verdict.counter])}};
+            {"counter", verdict.counter < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(verdict.counter)},
+            {"rule", verdict.allowed ? nlohmann::ordered_json(nullptr)
+                                     : nlohmann::ordered_json(tally_rules[verdict.counter])}};
 }
 
-nlohmann::json group_json(const group_check& group) {
-    nlohmann::json weeks = nlohmann::json::array();
+nlohmann::ordered_json group_json(const group_check& group) {
+    nlohmann::ordered_json weeks = nlohmann::ordered_json::array();
     for (const group_week& week : group.weeks) weeks.push_back(week_json(week));
-    nlohmann::json pairs = nlohmann::json::array();
+    nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
     for (const penalised_pair& pair : group.pairs) pairs.push_back(pair_json(pair));
     return {{"group", group.group},
             {"weeks", weeks},
@@ -172,14 +172,14 @@ std::string check_text(const check_report& report) {
     return text + "\n" + total_line(report) + "\n";
 }
 
-nlohmann::json check_json(const check_report& report) {
-    nlohmann::json conflicts = nlohmann::json::array();
+nlohmann::ordered_json check_json(const check_report& report) {
+    nlohmann::ordered_json conflicts = nlohmann::ordered_json::array();
     for (const conflict& c : report.conflicts) {
-        nlohmann::json one = {{"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
+        nlohmann::ordered_json one = {{"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
         if (c.other_line > 0) one["other_line"] = c.other_line;
         conflicts.push_back(one);
     }
-    nlohmann::json groups = nlohmann::json::array();
+    nlohmann::ordered_json groups = nlohmann::ordered_json::array();
     for (const group_check& group : report.groups) groups.push_back(group_json(group));
     return {{"timetable", report.timetable_path},
             {"slots", report.slots_path},

@@ -12,7 +12,7 @@ int check_status(const check_report& report);
 std::string check_text(const check_report& report);
 
 // The same report as one JSON document.
-nlohmann::json check_json(const check_report& report);
+nlohmann::ordered_json check_json(const check_report& report);
 
 // The one line that ends the text: conflicts, deviations, verdicts, scores.
 std::string total_line(const check_report& report);

@@ -1,0 +1,363 @@
+// Tests of rota_tool export: the page is opened in headless Chromium and its
+// class grid read back from the DOM, and the calendars are read with the
+// icalendar package of Python; both are held against the CSV they came from.
+#include <chrono>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "tool_test_support.h"
+
+namespace {
+
+const std::string slots = check_data + "creneaux.txt";
+const std::string colleurs = check_data + "colleurs.txt";
+const std::string clean_csv = check_data + "clean.csv";
+
+// One line of a timetable CSV, read here on its own so as not to lean on the
+// reader under test: the name may be quoted, and holds no doubled quote.
+struct csv_line {
+    int line;
+    int hour, day, month, year, length, group;
+    std::string colleur, matiere;
+};
+
+std::vector<std::string> split_fields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::vector<csv_line> read_csv(const std::string& path) {
+    std::vector<csv_line> rows;
+    const std::vector<std::string> lines = lines_of(read_text(path));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = split_fields(lines[i]);
+        rows.push_back({static_cast<int>(i) + 1, std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]),
+                        std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), f[6], f[7]});
+    }
+    return rows;
+}
+
+std::chrono::sys_days day_of(const csv_line& row) {
+    return std::chrono::year{row.year} / row.month / row.day;
+}
+
+std::string iso(std::chrono::sys_days day) {
+    const std::chrono::year_month_day ymd(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return text;
+}
+
+std::string monday_iso(const csv_line& row) {
+    const std::chrono::sys_days day = day_of(row);
+    const unsigned from_monday = (std::chrono::weekday(day).c_encoding() + 6) % 7;
+    return iso(day - std::chrono::days(from_monday));
+}
+
+std::string weekday_of(const csv_line& row) {
+    const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+    return names[std::chrono::weekday(day_of(row)).c_encoding()];
+}
+
+// A cell of the class grid: whose row (examiner, or "" for free slots),
+// which weekly start, which week; and what it shows.
+using cell_key = std::tuple<std::string, std::string, int, std::string>;
+
+std::map<cell_key, std::string> expected_grid(const std::vector<csv_line>& rows) {
+    std::map<cell_key, std::string> grid;
+    std::map<cell_key, int> free;
+    for (const csv_line& row : rows) {
+        const bool taken = row.group != 0;
+        const cell_key key{taken ? row.colleur : "", weekday_of(row), row.hour, monday_iso(row)};
+        if (taken) {
+            std::string& cell = grid[key];
+            cell += (cell.empty() ? "" : " ") + std::to_string(row.group);
+        } else {
+            ++free[key];
+        }
+    }
+    for (const auto& [key, count] : free) grid[key] = std::to_string(count) + " free";
+    return grid;
+}
+
+std::string attribute(const std::string& tag, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(tag, found, std::regex(" " + name + "=\"([^\"]*)\""))) return "";
+    return std::regex_replace(found[1].str(), std::regex("&amp;"), "&");
+}
+
+struct dom_grid {
+    std::vector<std::string> weeks;             // data-week of the headings
+    std::map<cell_key, std::string> cells;      // non-empty cells
+    std::set<cell_key> conflicts;               // cells marked as in conflict
+};
+
+// Reads the class grid back from the DOM that Chromium printed.
+dom_grid read_grid(const std::string& dom) {
+    dom_grid grid;
+    const size_t start = dom.find("<table id=\"class-grid\"");
+    const size_t end = dom.find("</table>", start);
+    const std::string table = dom.substr(start, end - start);
+    const std::regex heading("<th class=\"week\"[^>]*>");
+    for (std::sregex_iterator it(table.begin(), table.end(), heading), last; it != last; ++it) {
+        grid.weeks.push_back(attribute(it->str(), "data-week"));
+    }
+    const std::regex row("<tr class=\"(colle|free)-row\"[^>]*>([\\s\\S]*?)</tr>");
+    const std::regex cell("<td([^>]*data-week[^>]*)>([\\s\\S]*?)</td>");
+    const std::regex group("<span class=\"g\">(\\d+)</span>");
+    for (std::sregex_iterator r(table.begin(), table.end(), row), last; r != last; ++r) {
+        const std::string tag = r->str().substr(0, r->str().find('>') + 1);
+        const bool free = (*r)[1] == "free";
+        const std::string cells = (*r)[2];
+        for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != last; ++c) {
+            const std::string attributes = (*c)[1];
+            const std::string content = (*c)[2];
+            const cell_key key{free ? "" : attribute(tag, "data-examiner"), attribute(tag, "data-day"),
+                               std::stoi(attribute(tag, "data-hour")),
+                               attribute(attributes, "data-week")};
+            std::string shown;
+            for (std::sregex_iterator g(content.begin(), content.end(), group); g != last; ++g) {
+                shown += (shown.empty() ? "" : " ") + (*g)[1].str();
+            }
+            if (free && !content.empty()) shown = attribute(attributes, "data-free") + " free";
+            if (!shown.empty()) grid.cells[key] = shown;
+            if (attributes.find("class=\"conflict\"") != std::string::npos) grid.conflicts.insert(key);
+        }
+    }
+    return grid;
+}
+
+// The page after Chromium has loaded it, as its DOM.
+std::string chromium_dom(const std::filesystem::path& page, const std::filesystem::path& dir) {
+    std::string command =
+        "chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+        "--disable-component-update --disable-sync";
+    if (geteuid() == 0) command += " --no-sandbox";  // Chromium refuses root otherwise
+    command += " --user-data-dir=" + shell_quoted((dir / "profile").string()) + " --dump-dom " +
+               shell_quoted("file://" + page.string()) + " 2>/dev/null";
+    const command_result run = run_command(command);
+    EXPECT_EQ(run.status, 0) << "chromium must be installed (.ci/deps installs it)";
+    return run.out;
+}
+
+std::string export_command(const std::string& csv, const std::string& options) {
+    return shell_quoted(rota_tool) + " export " + shell_quoted(csv) + " " + options +
+           " >/dev/null 2>&1";
+}
+
+std::string edited_clean(int line, const std::string& text) {
+    std::vector<std::string> lines = lines_of(read_text(clean_csv));
+    lines[line - 1] = text;
+    std::string csv;
+    for (const std::string& one : lines) csv += one + "\n";
+    return csv;
+}
+
+}  // namespace
+
+TEST(ExportHtml, ChromiumShowsTheGridOfTheCsv) {
+    const std::filesystem::path dir = scratch_dir();
+    const std::filesystem::path page = dir / "page.html";
+    ASSERT_EQ(run_command(export_command(clean_csv, "--html " + shell_quoted(page.string()))).status, 0);
+
+    const dom_grid grid = read_grid(chromium_dom(page, dir));
+    EXPECT_EQ(grid.weeks, (std::vector<std::string>{"2024-09-02", "2024-09-09", "2024-09-16",
+                                                    "2024-09-23"}));
+    EXPECT_EQ(grid.cells, expected_grid(read_csv(clean_csv)));
+    EXPECT_TRUE(grid.conflicts.empty());
+
+    // Self-contained and printable: nothing to fetch, nothing to run.
+    const std::string html = read_text(page);
+    for (const char* outside : {"<script", "<link", "src=", "url(", "http:", "https:"}) {
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    }
+    EXPECT_NE(html.find("@page { size: A4 landscape"), std::string::npos);
+}
+
+TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
+    const struct {
+        const char* name;
+        int line;
+        const char* text;
+        bool with_input_files;
+        std::set<cell_key> marked;
+    } cases[] = {
+        // Group 1 in both Tuesday 14h slots of the first week: seen in the CSV alone.
+        {"overlap", 4, "14,3,9,2024,1,1,Delta,Physique", false,
+         {{"Gamma", "Tuesday", 14, "2024-09-02"}, {"Delta", "Tuesday", 14, "2024-09-02"}}},
+        // Beta is not free on Wednesday at 10h: only the examiner file tells.
+        {"unavailable", 12, "10,11,9,2024,1,2,Beta,Maths", true,
+         {{"Beta", "Wednesday", 10, "2024-09-09"}}},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path dir = scratch_dir();
+        const std::filesystem::path csv = dir / "edited.csv";
+        write_text(csv, edited_clean(c.line, c.text));
+        std::string options = "--html " + shell_quoted((dir / "page.html").string());
+        if (c.with_input_files) {
+            options += " --slots " + shell_quoted(slots) + " --examiners " + shell_quoted(colleurs);
+        }
+        ASSERT_EQ(run_command(export_command(csv.string(), options)).status, 0) << c.name;
+        const dom_grid grid = read_grid(chromium_dom(dir / "page.html", dir));
+        EXPECT_EQ(grid.conflicts, c.marked) << c.name;
+        EXPECT_EQ(grid.cells, expected_grid(read_csv(csv.string()))) << c.name;
+    }
+}
+
+namespace {
+
+// Every calendar of a folder as the icalendar package reads it.
+nlohmann::json parsed_calendars(const std::filesystem::path& dir) {
+    const command_result run = run_command("/usr/bin/python3 " +
+                                           shell_quoted(source_dir + "/tests/ics_events.py") + " " +
+                                           shell_quoted(dir.string()) + " 2>&1");
+    EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.out;
+    return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
+}
+
+std::string local_time(const csv_line& row, int hours_later) {
+    const std::chrono::sys_days day = day_of(row) + std::chrono::days((row.hour + hours_later) / 24);
+    char text[32];
+    std::snprintf(text, sizeof text, "T%02d:00:00", (row.hour + hours_later) % 24);
+    return iso(day) + text;
+}
+
+// Every physical line ends with CRLF and holds at most 75 octets.
+void expect_folded(const std::string& text, const std::string& file) {
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        EXPECT_LE(line.size(), 75u) << file << ": " << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << file << ": a bare line break";
+    }
+    EXPECT_EQ(start, text.size()) << file << " does not end with CRLF";
+}
+
+}  // namespace
+
+TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
+    const std::filesystem::path dir = scratch_dir() / "calendars";
+    ASSERT_EQ(run_command(export_command(clean_csv, "--ics " + shell_quoted(dir.string()))).status, 0);
+    const nlohmann::json calendars = parsed_calendars(dir);
+
+    const std::vector<csv_line> rows = read_csv(clean_csv);
+    std::map<std::string, std::vector<const csv_line*>> expected;
+    for (const csv_line& row : rows) {
+        if (row.group == 0) continue;
+        expected["group-0" + std::to_string(row.group) + ".ics"].push_back(&row);
+    }
+    expected["examiner-alpha-anne.ics"] = {};
+    for (const csv_line& row : rows) {
+        if (row.colleur == "Alpha, Anne") expected["examiner-alpha-anne.ics"].push_back(&row);
+    }
+    std::set<std::string> files;
+    for (const auto& [file, calendar] : calendars.items()) files.insert(file);
+    EXPECT_EQ(files, (std::set<std::string>{"examiner-alpha-anne.ics", "examiner-beta.ics",
+                                            "examiner-delta.ics", "examiner-gamma.ics",
+                                            "group-01.ics", "group-02.ics"}));
+
+    for (const auto& [file, colles] : expected) {
+        const nlohmann::json& events = calendars[file]["events"];
+        ASSERT_EQ(events.size(), colles.size()) << file;
+        std::set<std::string> uids;
+        for (size_t i = 0; i < colles.size(); ++i) {
+            const csv_line& row = *colles[i];
+            const nlohmann::json& event = events[i];
+            EXPECT_EQ(event["start"], local_time(row, 0)) << file;
+            EXPECT_EQ(event["end"], local_time(row, row.length)) << file;
+            EXPECT_EQ(event["tzid"], "Europe/Paris");
+            EXPECT_EQ(event["offset"], 120) << "summer time in September";
+            EXPECT_EQ(event["own_offset"], 120) << "the file's own VTIMEZONE agrees";
+            const std::string summary = event["summary"];
+            EXPECT_NE(summary.find(row.matiere), std::string::npos) << summary;
+            EXPECT_NE(summary.find(row.colleur), std::string::npos) << summary;
+            EXPECT_FALSE(event["has_location"].get<bool>());
+            EXPECT_FALSE(event["stamp"].get<std::string>().empty());
+            uids.insert(event["uid"]);
+        }
+        EXPECT_EQ(uids.size(), colles.size()) << file << ": every UID is its own";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        expect_folded(read_text(entry.path()), entry.path().filename().string());
+    }
+}
+
+TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
+    const struct {
+        const char* zone;
+        const char* line;
+        int offset;  // minutes east of UTC
+    } cases[] = {
+        {"Europe/Paris", "14,25,10,2024,2,1,Gamma,Anglais", 120},
+        {"Europe/Paris", "8,28,10,2024,1,1,Gamma,Anglais", 60},
+        {"America/New_York", "14,1,11,2024,1,1,Gamma,Anglais", -240},
+        {"America/New_York", "14,4,11,2024,1,1,Gamma,Anglais", -300},
+        {"Australia/Sydney", "9,1,10,2024,1,1,Gamma,Anglais", 600},
+        {"Australia/Sydney", "9,7,10,2024,1,1,Gamma,Anglais", 660},
+        {"Asia/Tokyo", "9,7,10,2024,1,1,Gamma,Anglais", 540},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path dir = scratch_dir();
+        const std::filesystem::path csv = dir / "one.csv";
+        write_text(csv, std::string("hour,day,month,year,length,group,colleur,matiere\n") + c.line + "\n");
+        const std::string options = "--ics " + shell_quoted((dir / "ics").string()) + " --tz " + c.zone;
+        ASSERT_EQ(run_command(export_command(csv.string(), options)).status, 0) << c.zone;
+        const nlohmann::json calendars = parsed_calendars(dir / "ics");
+        const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
+        EXPECT_EQ(event["tzid"], c.zone);
+        EXPECT_EQ(event["own_offset"], c.offset) << c.zone << " " << c.line;
+        EXPECT_EQ(event["offset"], c.offset) << c.zone << " " << c.line;
+    }
+}
+
+TEST(ExportIcs, LongTextIsEscapedAndFoldedAndReadsBackWhole) {
+    const std::filesystem::path dir = scratch_dir();
+    const std::filesystem::path csv = dir / "long.csv";
+    const std::string name = "\xC3\x87,\xC3\xA9;\\\xC3\x9F" + std::string(25, ',');  // 34 bytes
+    write_text(csv, "hour,day,month,year,length,group,colleur,matiere\n23,2,9,2024,2,1,\"" + name +
+                        "\",Fran\xC3\xA7" "ais\n");
+    ASSERT_EQ(run_command(export_command(csv.string(), "--ics " + shell_quoted((dir / "ics").string())))
+                  .status,
+              0);
+    const nlohmann::json calendars = parsed_calendars(dir / "ics");
+    const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
+    EXPECT_EQ(event["summary"], "Fran\xC3\xA7" "ais with " + name + " (group 1)");
+    EXPECT_EQ(event["end"], "2024-09-03T01:00:00");
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "ics")) {
+        expect_folded(read_text(entry.path()), entry.path().filename().string());
+    }
+    EXPECT_NE(read_text(dir / "ics" / "group-01.ics").find("\r\n "), std::string::npos)
+        << "the summary is long enough to be folded";
+}
+
+TEST(ExportIcs, UnknownZoneEndsWithStatusTwo) {
+    const std::filesystem::path dir = scratch_dir();
+    for (const char* zone : {"Mars/Olympus_Mons", "../../etc/passwd", ""}) {
+        const command_result run = run_command(
+            shell_quoted(rota_tool) + " export " + shell_quoted(clean_csv) + " --ics " +
+            shell_quoted((dir / "ics").string()) + " --tz " + shell_quoted(zone) + " 2>&1");
+        EXPECT_EQ(run.status, 2) << zone;
+        EXPECT_NE(run.out.find("unknown time zone"), std::string::npos) << run.out;
+    }
+}
+
+TEST(ExportCommandLine, NeedsAnOutput) {
+    const command_result run =
+        run_command(shell_quoted(rota_tool) + " export " + shell_quoted(clean_csv) + " 2>&1");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("--html or --ics"), std::string::npos) << run.out;
+}
