@@ -1,12 +1,15 @@
 // Tests of rota_tool check: a clean timetable, hand edits that each break one
 // thing, the rotation and spacing report, the text and the JSON, and a
 // timetable that rota_fixed makes on the example class.
+#include "check.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 #include <sstream>
 
-#include "check.h"
+#include "export.h"
 #include "report.h"
 #include "tool_test_support.h"
 
@@ -111,27 +114,68 @@ TEST_P(HandEdit, GivesItsFindingOnItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Check, HandEdit,
     testing::Values(
-        hand_edit{"unavailable_examiner", 12, "10,11,9,2024,1,2,Beta,Maths",
+        hand_edit{"unavailable_examiner",
+                  12,
+                  "10,11,9,2024,1,2,Beta,Maths",
                   {{"unavailable_examiner", 12}}},
         hand_edit{"examiner_twice", 4, "14,3,9,2024,1,2,Gamma,Anglais", {{"examiner_twice", 4}}},
         hand_edit{"group_overlap", 4, "14,3,9,2024,1,1,Delta,Physique", {{"group_overlap", 4}}},
         hand_edit{"wrong_subject", 9, "8,9,9,2024,1,1,Beta,Physique", {{"wrong_subject", 9}}},
-        hand_edit{"unknown_examiner", 13, "16,12,9,2024,1,1,Zeta,Physique",
-                  {{"unknown_examiner", 13}}},
+        hand_edit{
+            "unknown_examiner", 13, "16,12,9,2024,1,1,Zeta,Physique", {{"unknown_examiner", 13}}},
         hand_edit{"missing_line", 14, nullptr, {{"missing_slot", 14}}},
-        hand_edit{"malformed_line", 10, "14,10,9,2024,1,two,Gamma,Anglais",
-                  {{"malformed_line", 10}}},
+        hand_edit{
+            "malformed_line", 10, "14,10,9,2024,1,two,Gamma,Anglais", {{"malformed_line", 10}}},
         hand_edit{"cut_line", 10, "14,10,9,2024,1,2", {{"malformed_line", 10}}},
         hand_edit{"wrong_length", 8, "14,6,9,2024,1,0,none,_", {{"wrong_length", 8}}},
-        hand_edit{"moved_slot", 6, "17,5,9,2024,1,0,none,_",
-                  {{"not_a_slot", 6}, {"missing_slot", 6}}},
-        hand_edit{"extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_",
-                  {{"not_a_slot", 5}}},
-        hand_edit{"colle_without_examiner", 11, "14,10,9,2024,1,1,none,Anglais",
+        hand_edit{
+            "moved_slot", 6, "17,5,9,2024,1,0,none,_", {{"not_a_slot", 6}, {"missing_slot", 6}}},
+        hand_edit{
+            "extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_", {{"not_a_slot", 5}}},
+        hand_edit{"colle_without_examiner",
+                  11,
+                  "14,10,9,2024,1,1,none,Anglais",
                   {{"colle_incomplete", 11}}},
-        hand_edit{"unclosed_quote", 5, "10,4,9,2024,1,2,\"Alpha, Anne,Maths",
-                  {{"malformed_line", 5}}}),
+        hand_edit{
+            "unclosed_quote", 5, "10,4,9,2024,1,2,\"Alpha, Anne,Maths", {{"malformed_line", 5}}}),
     [](const testing::TestParamInfo<hand_edit>& info) { return std::string(info.param.name); });
+
+TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
+    const std::string clean = read_text(clean_csv);
+    const std::string bytes = ",,\"\n\r0123456789-_ Mathsnoe\xC3";
+    const std::filesystem::path dir = scratch_dir();
+    const std::string csv = (dir / "damaged.csv").string();
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = clean;
+        for (int k = 0; k <= round % 8; ++k) {
+            const size_t at = rng() % (text.size() + 1);
+            const char c = bytes[rng() % bytes.size()];
+            switch (rng() % 3) {
+                case 0:
+                    text.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (at < text.size()) text[at] = c;
+                    break;
+                default:
+                    if (at < text.size()) text.erase(at, 1 + rng() % 40);
+                    break;
+            }
+        }
+        write_text(csv, text);
+        check_report report;
+        ASSERT_NO_THROW(report = run_check(files_for(csv))) << text;
+        const int last_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+        for (const conflict& c : report.conflicts) {
+            EXPECT_GE(c.line, 1) << text;
+            EXPECT_LE(c.line, std::max(last_line, 29)) << c.message << "\n" << text;
+        }
+        const timetable_csv parsed = read_timetable_csv(csv);
+        ASSERT_NO_THROW(write_html(parsed, report.conflicts, (dir / "page.html").string()));
+        ASSERT_NO_THROW(write_ics(parsed, (dir / "ics").string(), "Europe/Paris"));
+    }
+}
 
 TEST(Check, GroupsBeyondTheClassSizeAreConflicts) {
     const check_report report = run_check(files_for(clean_csv, 1));
@@ -169,15 +213,15 @@ TEST_P(RotationEdit, IsReportedInItsWeek) {
 
 INSTANTIATE_TEST_SUITE_P(
     Check, RotationEdit,
-    testing::Values(
-        rotation_edit{"maths_left_out", 9, "8,9,9,2024,1,0,none,_", 1, 1, "maths", 0},
-        rotation_edit{"maths_in_the_week_without", 2, "8,2,9,2024,1,1,Beta,Maths", 1, 0, "maths", 2},
-        rotation_edit{"physics_for_english", 3, "14,3,9,2024,1,1,Delta,Physique", 1, 0,
-                      "english_physics", 3},
-        rotation_edit{"second_english_physics", 11, "14,10,9,2024,1,1,Delta,Physique", 1, 1,
-                      "english_physics", 13},
-        rotation_edit{"info_outside_its_weeks", 22, "14,20,9,2024,2,2,Epsilon,Info", 2, 2, "info",
-                      22}),
+    testing::Values(rotation_edit{"maths_left_out", 9, "8,9,9,2024,1,0,none,_", 1, 1, "maths", 0},
+                    rotation_edit{"maths_in_the_week_without", 2, "8,2,9,2024,1,1,Beta,Maths", 1, 0,
+                                  "maths", 2},
+                    rotation_edit{"physics_for_english", 3, "14,3,9,2024,1,1,Delta,Physique", 1, 0,
+                                  "english_physics", 3},
+                    rotation_edit{"second_english_physics", 11, "14,10,9,2024,1,1,Delta,Physique",
+                                  1, 1, "english_physics", 13},
+                    rotation_edit{"info_outside_its_weeks", 22, "14,20,9,2024,2,2,Epsilon,Info", 2,
+                                  2, "info", 22}),
     [](const testing::TestParamInfo<rotation_edit>& info) { return std::string(info.param.name); });
 
 TEST(Check, ValidatorVerdictNamesTheRuleThatRejects) {
@@ -200,7 +244,8 @@ TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {
     const std::vector<int> expected[] = {{0, 0, -10, -40}, {0, 0, -20, -30}};
     for (int g = 1; g <= 2; ++g) {
         std::vector<int> heuristic;
-        for (const group_week& week : group_of(report, g).weeks) heuristic.push_back(week.heuristic);
+        for (const group_week& week : group_of(report, g).weeks)
+            heuristic.push_back(week.heuristic);
         EXPECT_EQ(heuristic, expected[g - 1]) << "group " << g;
     }
 }
@@ -301,7 +346,8 @@ std::set<std::pair<int, int>> overlaps_in(const std::string& csv_text) {
         std::stringstream in(lines[i]);
         std::vector<int> numbers;
         std::string field;
-        for (int k = 0; k < 6 && std::getline(in, field, ','); ++k) numbers.push_back(std::stoi(field));
+        for (int k = 0; k < 6 && std::getline(in, field, ','); ++k)
+            numbers.push_back(std::stoi(field));
         rows.push_back({static_cast<int>(i) + 1, numbers[0], numbers[1], numbers[2], numbers[3],
                         numbers[4], numbers[5]});
     }
@@ -314,8 +360,8 @@ std::set<std::pair<int, int>> overlaps_in(const std::string& csv_text) {
                 a.year != b.year) {
                 continue;
             }
-            const bool overlap = a.hour <= b.hour ? b.hour < a.hour + a.length
-                                                  : a.hour < b.hour + b.length;
+            const bool overlap =
+                a.hour <= b.hour ? b.hour < a.hour + a.length : a.hour < b.hour + b.length;
             if (overlap) overlaps.insert({b.line, a.line});
         }
     }
@@ -350,7 +396,8 @@ TEST(CheckEndToEnd, RotaFixedTimetableShowsExactlyTheOverlapsItHolds) {
     // The pairs shown are exactly what the score takes off.
     for (const nlohmann::json& group : json["group_reports"]) {
         int points = 100;
-        for (const nlohmann::json& pair : group["penalised_pairs"]) points += pair["points"].get<int>();
+        for (const nlohmann::json& pair : group["penalised_pairs"])
+            points += pair["points"].get<int>();
         EXPECT_EQ(points, group["score"]) << "group " << group["group"];
     }
 }

@@ -101,9 +101,9 @@ std::string attribute(const std::string& tag, const std::string& name) {
 }
 
 struct dom_grid {
-    std::vector<std::string> weeks;             // data-week of the headings
-    std::map<cell_key, std::string> cells;      // non-empty cells
-    std::set<cell_key> conflicts;               // cells marked as in conflict
+    std::vector<std::string> weeks;         // data-week of the headings
+    std::map<cell_key, std::string> cells;  // non-empty cells
+    std::set<cell_key> conflicts;           // cells marked as in conflict
 };
 
 // Reads the class grid back from the DOM that Chromium printed.
@@ -126,8 +126,8 @@ dom_grid read_grid(const std::string& dom) {
         for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != last; ++c) {
             const std::string attributes = (*c)[1];
             const std::string content = (*c)[2];
-            const cell_key key{free ? "" : attribute(tag, "data-examiner"), attribute(tag, "data-day"),
-                               std::stoi(attribute(tag, "data-hour")),
+            const cell_key key{free ? "" : attribute(tag, "data-examiner"),
+                               attribute(tag, "data-day"), std::stoi(attribute(tag, "data-hour")),
                                attribute(attributes, "data-week")};
             std::string shown;
             for (std::sregex_iterator g(content.begin(), content.end(), group); g != last; ++g) {
@@ -135,7 +135,8 @@ dom_grid read_grid(const std::string& dom) {
             }
             if (free && !content.empty()) shown = attribute(attributes, "data-free") + " free";
             if (!shown.empty()) grid.cells[key] = shown;
-            if (attributes.find("class=\"conflict\"") != std::string::npos) grid.conflicts.insert(key);
+            if (attributes.find("class=\"conflict\"") != std::string::npos)
+                grid.conflicts.insert(key);
         }
     }
     return grid;
@@ -172,11 +173,12 @@ std::string edited_clean(int line, const std::string& text) {
 TEST(ExportHtml, ChromiumShowsTheGridOfTheCsv) {
     const std::filesystem::path dir = scratch_dir();
     const std::filesystem::path page = dir / "page.html";
-    ASSERT_EQ(run_command(export_command(clean_csv, "--html " + shell_quoted(page.string()))).status, 0);
+    ASSERT_EQ(
+        run_command(export_command(clean_csv, "--html " + shell_quoted(page.string()))).status, 0);
 
     const dom_grid grid = read_grid(chromium_dom(page, dir));
-    EXPECT_EQ(grid.weeks, (std::vector<std::string>{"2024-09-02", "2024-09-09", "2024-09-16",
-                                                    "2024-09-23"}));
+    EXPECT_EQ(grid.weeks,
+              (std::vector<std::string>{"2024-09-02", "2024-09-09", "2024-09-16", "2024-09-23"}));
     EXPECT_EQ(grid.cells, expected_grid(read_csv(clean_csv)));
     EXPECT_TRUE(grid.conflicts.empty());
 
@@ -197,10 +199,16 @@ TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
         std::set<cell_key> marked;
     } cases[] = {
         // Group 1 in both Tuesday 14h slots of the first week: seen in the CSV alone.
-        {"overlap", 4, "14,3,9,2024,1,1,Delta,Physique", false,
+        {"overlap",
+         4,
+         "14,3,9,2024,1,1,Delta,Physique",
+         false,
          {{"Gamma", "Tuesday", 14, "2024-09-02"}, {"Delta", "Tuesday", 14, "2024-09-02"}}},
         // Beta is not free on Wednesday at 10h: only the examiner file tells.
-        {"unavailable", 12, "10,11,9,2024,1,2,Beta,Maths", true,
+        {"unavailable",
+         12,
+         "10,11,9,2024,1,2,Beta,Maths",
+         true,
          {{"Beta", "Wednesday", 10, "2024-09-09"}}},
     };
     for (const auto& c : cases) {
@@ -222,15 +230,16 @@ namespace {
 
 // Every calendar of a folder as the icalendar package reads it.
 nlohmann::json parsed_calendars(const std::filesystem::path& dir) {
-    const command_result run = run_command("/usr/bin/python3 " +
-                                           shell_quoted(source_dir + "/tests/ics_events.py") + " " +
-                                           shell_quoted(dir.string()) + " 2>&1");
+    const command_result run =
+        run_command("/usr/bin/python3 " + shell_quoted(source_dir + "/tests/ics_events.py") + " " +
+                    shell_quoted(dir.string()) + " 2>&1");
     EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.out;
     return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
 }
 
 std::string local_time(const csv_line& row, int hours_later) {
-    const std::chrono::sys_days day = day_of(row) + std::chrono::days((row.hour + hours_later) / 24);
+    const std::chrono::sys_days day =
+        day_of(row) + std::chrono::days((row.hour + hours_later) / 24);
     char text[32];
     std::snprintf(text, sizeof text, "T%02d:00:00", (row.hour + hours_later) % 24);
     return iso(day) + text;
@@ -251,7 +260,8 @@ void expect_folded(const std::string& text, const std::string& file) {
 
 TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
     const std::filesystem::path dir = scratch_dir() / "calendars";
-    ASSERT_EQ(run_command(export_command(clean_csv, "--ics " + shell_quoted(dir.string()))).status, 0);
+    ASSERT_EQ(run_command(export_command(clean_csv, "--ics " + shell_quoted(dir.string()))).status,
+              0);
     const nlohmann::json calendars = parsed_calendars(dir);
 
     const std::vector<csv_line> rows = read_csv(clean_csv);
@@ -313,8 +323,10 @@ TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
     for (const auto& c : cases) {
         const std::filesystem::path dir = scratch_dir();
         const std::filesystem::path csv = dir / "one.csv";
-        write_text(csv, std::string("hour,day,month,year,length,group,colleur,matiere\n") + c.line + "\n");
-        const std::string options = "--ics " + shell_quoted((dir / "ics").string()) + " --tz " + c.zone;
+        write_text(
+            csv, std::string("hour,day,month,year,length,group,colleur,matiere\n") + c.line + "\n");
+        const std::string options =
+            "--ics " + shell_quoted((dir / "ics").string()) + " --tz " + c.zone;
         ASSERT_EQ(run_command(export_command(csv.string(), options)).status, 0) << c.zone;
         const nlohmann::json calendars = parsed_calendars(dir / "ics");
         const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
@@ -329,13 +341,18 @@ TEST(ExportIcs, LongTextIsEscapedAndFoldedAndReadsBackWhole) {
     const std::filesystem::path csv = dir / "long.csv";
     const std::string name = "\xC3\x87,\xC3\xA9;\\\xC3\x9F" + std::string(25, ',');  // 34 bytes
     write_text(csv, "hour,day,month,year,length,group,colleur,matiere\n23,2,9,2024,2,1,\"" + name +
-                        "\",Fran\xC3\xA7" "ais\n");
-    ASSERT_EQ(run_command(export_command(csv.string(), "--ics " + shell_quoted((dir / "ics").string())))
-                  .status,
-              0);
+                        "\",Fran\xC3\xA7"
+                        "ais\n");
+    ASSERT_EQ(
+        run_command(export_command(csv.string(), "--ics " + shell_quoted((dir / "ics").string())))
+            .status,
+        0);
     const nlohmann::json calendars = parsed_calendars(dir / "ics");
     const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
-    EXPECT_EQ(event["summary"], "Fran\xC3\xA7" "ais with " + name + " (group 1)");
+    EXPECT_EQ(event["summary"],
+              "Fran\xC3\xA7"
+              "ais with " +
+                  name + " (group 1)");
     EXPECT_EQ(event["end"], "2024-09-03T01:00:00");
     for (const auto& entry : std::filesystem::directory_iterator(dir / "ics")) {
         expect_folded(read_text(entry.path()), entry.path().filename().string());

@@ -22,7 +22,8 @@ std::string written(const std::string& name, const std::string& text) {
 TEST(QuietReaders, CountFromTheFilesAndPrintNothing) {
     testing::internal::CaptureStdout();
     const std::vector<creneau> edt = import_creneaux_quietly((data + "creneaux.txt").c_str(), 3);
-    const std::vector<colleur> guys = import_colleurs_quietly((data + "colleurs.txt").c_str(), 3, 7);
+    const std::vector<colleur> guys =
+        import_colleurs_quietly((data + "colleurs.txt").c_str(), 3, 7);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     ASSERT_EQ(edt.size(), 21u);

@@ -50,11 +50,14 @@ TEST(TimetableCsv, AcceptsWhatSpreadsheetsAndOtherWritersDo) {
         std::string text;
         const char* colleur;
     } cases[] = {
-        {"crlf and bom", "\xEF\xBB\xBF" + std::string("hour,day,month,year,length,group,colleur,matiere\r\n"
-                                                "8,1,9,2025,1,3,Ann,Maths\r\n"),
+        {"crlf and bom",
+         "\xEF\xBB\xBF" + std::string("hour,day,month,year,length,group,colleur,matiere\r\n"
+                                      "8,1,9,2025,1,3,Ann,Maths\r\n"),
          "Ann"},
-        {"every field quoted", header + "\"8\",\"1\",\"9\",\"2025\",\"1\",\"3\",\"Ann\",\"Maths\"\n", "Ann"},
-        {"name with commas, unquoted", header + "8,1,9,2025,1,3,Doe, John, Jr,Maths\n", "Doe, John, Jr"},
+        {"every field quoted",
+         header + "\"8\",\"1\",\"9\",\"2025\",\"1\",\"3\",\"Ann\",\"Maths\"\n", "Ann"},
+        {"name with commas, unquoted", header + "8,1,9,2025,1,3,Doe, John, Jr,Maths\n",
+         "Doe, John, Jr"},
         {"name with a line break", header + "8,1,9,2025,1,3,\"two\nlines\",Maths\n", "two\nlines"},
         {"no final line feed, blank lines", header + "\n,,,,,,,\n8,1,9,2025,1,3,Ann,Maths", "Ann"},
         {"spaces around numbers", header + " 8, 1 ,9,2025,1,3,Ann, Maths\n", "Ann"},
@@ -87,7 +90,8 @@ TEST(TimetableCsv, EveryBrokenLineIsAProblemOnItsLine) {
         {"8,1,9,2025,1,3,A name far longer than any examiner's,Maths", "a slot holds at most 34"},
     };
     for (const auto& c : cases) {
-        const std::string text = header + "8,1,9,2025,1,0,none,_\n" + c.line + "\n8,2,9,2025,1,0,none,_\n";
+        const std::string text =
+            header + "8,1,9,2025,1,0,none,_\n" + c.line + "\n8,2,9,2025,1,0,none,_\n";
         const timetable_csv csv = parsed(text);
         ASSERT_EQ(csv.problems.size(), 1u) << c.line;
         EXPECT_EQ(csv.problems[0].line, 3) << c.line;
@@ -98,7 +102,8 @@ TEST(TimetableCsv, EveryBrokenLineIsAProblemOnItsLine) {
 }
 
 TEST(TimetableCsv, UnclosedQuoteCostsOneLineOnly) {
-    const timetable_csv csv = parsed(header + "8,1,9,2025,1,3,\"Ann,Maths\n8,2,9,2025,1,0,none,_\n");
+    const timetable_csv csv =
+        parsed(header + "8,1,9,2025,1,3,\"Ann,Maths\n8,2,9,2025,1,0,none,_\n");
     ASSERT_EQ(csv.problems.size(), 1u);
     EXPECT_EQ(csv.problems[0].line, 2);
     EXPECT_EQ(csv.problems[0].what, "a quoted field is not closed");
@@ -115,7 +120,8 @@ TEST(TimetableCsv, FirstLineMustBeTheHeader) {
 
     const timetable_csv other = parsed("a,b,c\n8,1,9,2025,1,0,none,_\n");
     ASSERT_EQ(other.problems.size(), 1u);
-    EXPECT_NE(other.problems[0].what.find("neither the header line nor a slot line"), std::string::npos);
+    EXPECT_NE(other.problems[0].what.find("neither the header line nor a slot line"),
+              std::string::npos);
     EXPECT_EQ(other.slots.size(), 1u);
 }
 

@@ -25,8 +25,8 @@ inline std::filesystem::path scratch_dir() {
     for (char& c : name) {
         if (c == '/') c = '-';
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("rota_tool_test-" + name);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rota_tool_test-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -68,7 +68,8 @@ inline command_result run_command(const std::string& command) {
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.out.append(buffer, n);
     const int status = pclose(pipe);
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     return result;

@@ -4,6 +4,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include "dates.h"
@@ -11,17 +12,28 @@
 
 const char* conflict_kind_name(conflict_kind kind) {
     switch (kind) {
-        case conflict_kind::malformed_line: return "malformed_line";
-        case conflict_kind::not_a_slot: return "not_a_slot";
-        case conflict_kind::wrong_length: return "wrong_length";
-        case conflict_kind::missing_slot: return "missing_slot";
-        case conflict_kind::colle_incomplete: return "colle_incomplete";
-        case conflict_kind::group_out_of_range: return "group_out_of_range";
-        case conflict_kind::unknown_examiner: return "unknown_examiner";
-        case conflict_kind::wrong_subject: return "wrong_subject";
-        case conflict_kind::unavailable_examiner: return "unavailable_examiner";
-        case conflict_kind::examiner_twice: return "examiner_twice";
-        case conflict_kind::group_overlap: return "group_overlap";
+        case conflict_kind::malformed_line:
+            return "malformed_line";
+        case conflict_kind::not_a_slot:
+            return "not_a_slot";
+        case conflict_kind::wrong_length:
+            return "wrong_length";
+        case conflict_kind::missing_slot:
+            return "missing_slot";
+        case conflict_kind::colle_incomplete:
+            return "colle_incomplete";
+        case conflict_kind::group_out_of_range:
+            return "group_out_of_range";
+        case conflict_kind::unknown_examiner:
+            return "unknown_examiner";
+        case conflict_kind::wrong_subject:
+            return "wrong_subject";
+        case conflict_kind::unavailable_examiner:
+            return "unavailable_examiner";
+        case conflict_kind::examiner_twice:
+            return "examiner_twice";
+        case conflict_kind::group_overlap:
+            return "group_overlap";
     }
     return "unknown";
 }
@@ -89,10 +101,10 @@ void find_group_overlaps(const timetable_csv& csv, std::vector<conflict>& out) {
             const creneau& earlier = csv.slots[j].slot;
             if (earlier.group != later.group || !overlap(earlier, later)) continue;
             out.push_back({csv.slots[i].line, conflict_kind::group_overlap,
-                           "group " + std::to_string(later.group) + " is in two slots at once: " +
-                               start_text(later.date) + " (" + hours_text(later.length) +
-                               ") here and " + hour_text(earlier.date) + " (" +
-                               hours_text(earlier.length) + ") on line " +
+                           "group " + std::to_string(later.group) +
+                               " is in two slots at once: " + start_text(later.date) + " (" +
+                               hours_text(later.length) + ") here and " + hour_text(earlier.date) +
+                               " (" + hours_text(earlier.length) + ") on line " +
                                std::to_string(csv.slots[j].line),
                            csv.slots[j].line});
         }
@@ -155,7 +167,8 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
     for (const csv_slot* row : left_over) {
         const int i = unmatched_slot(edt, matched, *row, 0);
         if (i < 0) {
-            out.push_back({row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
+            out.push_back(
+                {row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
             continue;
         }
         matched[i] = true;
@@ -171,8 +184,8 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
         const int line = static_cast<int>(i) + 2;
         if (matched[i] || is_malformed(csv, line)) continue;
         out.push_back({line, conflict_kind::missing_slot,
-                       "the slot of " + start_text(edt[i].date) + " (" +
-                           hours_text(edt[i].length) + ") has no line",
+                       "the slot of " + start_text(edt[i].date) + " (" + hours_text(edt[i].length) +
+                           ") has no line",
                        0});
     }
 }
@@ -207,10 +220,10 @@ void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleu
                            0});
         }
         if (!is_available(*guy, slot.date)) {
-            out.push_back({row.line, conflict_kind::unavailable_examiner,
-                           "examiner " + quoted(slot.name) + " is not available at " +
-                               start_text(slot.date),
-                           0});
+            out.push_back(
+                {row.line, conflict_kind::unavailable_examiner,
+                 "examiner " + quoted(slot.name) + " is not available at " + start_text(slot.date),
+                 0});
         }
     }
 }
@@ -230,23 +243,37 @@ void sort_by_line(std::vector<conflict>& conflicts) {
                      [](const conflict& a, const conflict& b) { return a.line < b.line; });
 }
 
-// The number of weeks the timetable covers: up to the latest line that falls
-// on a slot of the slot file repeated week after week. Lines on no slot (a
-// mistyped year, say) do not stretch the run.
-int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
-    int n_weeks = 1;
+// Weeks without a line that a run may hold and still go on: a line further
+// from the others (a mistyped year, say) does not stretch the run.
+constexpr int longest_gap_in_weeks = 4;
+
+// The weeks in which some line falls on a slot of the slot file repeated week
+// after week; the slots' day offsets from the first one say where.
+std::set<int> weeks_with_a_slot_line(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    std::set<int> weeks;
+    const date first = week0.front().date;
     for (const csv_slot& row : csv.slots) {
-        const int offset = date_dist(week0.front().date, row.slot.date);
+        const int offset = date_dist(first, row.slot.date);
         if (offset < 0) continue;
-        // A slot file may reach the same weekday a week later, so try the week before too.
-        for (int w = offset / 7; w >= offset / 7 - 1 && w >= n_weeks; --w) {
-            const bool on_a_slot = std::any_of(week0.begin(), week0.end(), [&](const creneau& s) {
-                return is_equal_date(increment_date(s.date, 7 * w), row.slot.date);
-            });
-            if (on_a_slot) n_weeks = w + 1;
+        for (const creneau& slot : week0) {
+            const int days = offset - date_dist(first, slot.date);
+            if (slot.date.hour == row.slot.date.hour && days >= 0 && days % 7 == 0) {
+                weeks.insert(days / 7);
+            }
         }
     }
-    return n_weeks;
+    return weeks;
+}
+
+// The number of weeks the timetable covers: up to the last week with a line
+// on a slot, as long as no more than a few weeks in a row go without one.
+int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    int last = 0;
+    for (int week : weeks_with_a_slot_line(csv, week0)) {
+        if (week - last > longest_gap_in_weeks + 1) break;
+        last = week;
+    }
+    return last + 1;
 }
 
 int highest_group(const timetable_csv& csv) {
@@ -287,7 +314,8 @@ week_plan planned_week(int grp, int week) {
 std::vector<const colle_at*> colles_in(const group_week& week, std::initializer_list<topic> mats) {
     std::vector<const colle_at*> found;
     for (const colle_at& colle : week.colles) {
-        if (std::find(mats.begin(), mats.end(), colle.slot.mat) != mats.end()) found.push_back(&colle);
+        if (std::find(mats.begin(), mats.end(), colle.slot.mat) != mats.end())
+            found.push_back(&colle);
     }
     return found;
 }
@@ -320,9 +348,9 @@ void check_maths(group_week& week, const week_plan& plan) {
             {colles[0]->line, "maths", "Maths in the group's week without maths"});
     }
     if (colles.size() > 1) {
-        week.deviations.push_back({colles[1]->line, "maths",
-                                   std::to_string(colles.size()) +
-                                       " Maths colles; the rotation has at most one a week"});
+        week.deviations.push_back(
+            {colles[1]->line, "maths",
+             std::to_string(colles.size()) + " Maths colles; the rotation has at most one a week"});
     }
 }
 
@@ -337,9 +365,9 @@ void check_info(group_week& week, const week_plan& plan) {
              "Info in a week without one in the rotation (weeks 26, 32, 38 ... of the run)"});
     }
     if (colles.size() > 1) {
-        week.deviations.push_back({colles[1]->line, "info",
-                                   std::to_string(colles.size()) +
-                                       " Info colles; the rotation has at most one a week"});
+        week.deviations.push_back(
+            {colles[1]->line, "info",
+             std::to_string(colles.size()) + " Info colles; the rotation has at most one a week"});
     }
 }
 
@@ -437,10 +465,17 @@ check_report run_check(const check_files& files) {
     const std::vector<colleur> guys =
         import_colleurs_quietly(files.colleurs.c_str(), n_weeks, slots_per_week);
 
-    check_report report{files.timetable, files.slots, files.colleurs, slots_per_week,
-                        static_cast<int>(guys.size()), n_weeks,
+    check_report report{files.timetable,
+                        files.slots,
+                        files.colleurs,
+                        slots_per_week,
+                        static_cast<int>(guys.size()),
+                        n_weeks,
                         files.n_groups > 0 ? files.n_groups : highest_group(csv),
-                        week0.front().date, timetable_conflicts(csv), {}, {}};
+                        week0.front().date,
+                        timetable_conflicts(csv),
+                        {},
+                        {}};
     find_slot_mismatches(csv, slots, report.conflicts);
     find_examiner_mismatches(csv, guys, report.conflicts);
     if (files.n_groups > 0) find_groups_out_of_range(csv, files.n_groups, report.conflicts);
@@ -464,8 +499,9 @@ int count_deviations(const check_report& report) {
 }
 
 int count_allowed(const check_report& report) {
-    return static_cast<int>(std::count_if(report.groups.begin(), report.groups.end(),
-                                          [](const group_check& g) { return g.validator.allowed; }));
+    return static_cast<int>(
+        std::count_if(report.groups.begin(), report.groups.end(),
+                      [](const group_check& g) { return g.validator.allowed; }));
 }
 
 int total_score(const check_report& report) {

@@ -30,10 +30,10 @@ enum class conflict_kind {
 const char* conflict_kind_name(conflict_kind kind);
 
 struct conflict {
-    int line;            // CSV line; for a missing slot, the line where it belongs
+    int line;  // CSV line; for a missing slot, the line where it belongs
     conflict_kind kind;
     std::string message;
-    int other_line;      // the line it clashes with, 0 when none
+    int other_line;  // the line it clashes with, 0 when none
 };
 
 // One of the group's colles, with its CSV line.
@@ -50,11 +50,11 @@ struct deviation {
 };
 
 struct group_week {
-    int week;                       // from 0
-    date first_day;                 // the week's first day, at the hour of the first slot
-    std::vector<colle_at> colles;   // in time order
+    int week;                      // from 0
+    date first_day;                // the week's first day, at the hour of the first slot
+    std::vector<colle_at> colles;  // in time order
     std::vector<deviation> deviations;
-    int heuristic;                  // heuristique_MP2I with the week's first day as end
+    int heuristic;  // heuristique_MP2I with the week's first day as end
 };
 
 struct penalised_pair {
@@ -64,9 +64,9 @@ struct penalised_pair {
 };
 
 struct validator_verdict {
-    date end;      // the date handed to the validator: the last week's first day
+    date end;  // the date handed to the validator: the last week's first day
     bool allowed;
-    int counter;   // the tally counter that the call raised, -1 when none
+    int counter;  // the tally counter that the call raised, -1 when none
 };
 
 struct group_check {
@@ -85,7 +85,7 @@ struct check_report {
     int n_colleurs;
     int n_weeks;
     int n_groups;
-    date first_day;  // the first slot of the slot file
+    date first_day;                   // the first slot of the slot file
     std::vector<conflict> conflicts;  // by line
     std::vector<group_check> groups;
     std::array<int, 5> validator_tally;  // what the validator's tally counted in this check

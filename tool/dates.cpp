@@ -28,7 +28,8 @@ bool is_real_day(date d) {
 
 date day_before(date d) {
     if (d.day > 1) return date{d.hour, d.day - 1, d.month, d.year};
-    date last = d.month == 1 ? date{d.hour, 31, 12, d.year - 1} : date{d.hour, 31, d.month - 1, d.year};
+    date last =
+        d.month == 1 ? date{d.hour, 31, 12, d.year - 1} : date{d.hour, 31, d.month - 1, d.year};
     while (!is_real_day(last)) --last.day;
     return last;
 }

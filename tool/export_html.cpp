@@ -17,11 +17,20 @@ std::string escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -40,7 +49,7 @@ std::string short_day(date d) { return std::to_string(d.day) + "/" + std::to_str
 
 // The weeks of the page: the Monday of every week that holds a line.
 class week_columns {
-public:
+  public:
     explicit week_columns(const timetable_csv& csv) {
         std::set<std::tuple<int, int, int>> seen;
         for (const csv_slot& row : csv.slots) {
@@ -64,7 +73,7 @@ public:
 
     std::string label(int week) const { return "W" + std::to_string(week + 1); }
 
-private:
+  private:
     std::vector<date> mondays_;
 };
 
@@ -98,9 +107,7 @@ std::string cell_open(const std::vector<const csv_slot*>& rows, const conflict_m
     return "<td class=\"conflict\"" + attributes + " title=\"" + escaped(title) + "\">";
 }
 
-std::string mark_if(bool conflicting) {
-    return conflicting ? "<span class=\"mark\">!</span>" : "";
-}
+std::string mark_if(bool conflicting) { return conflicting ? "<span class=\"mark\">!</span>" : ""; }
 
 // A row of the class grid: one examiner at one weekly start.
 struct grid_key {
@@ -145,8 +152,8 @@ std::string free_cell(const std::vector<const csv_slot*>& rows, const conflict_m
                       const std::string& attributes) {
     if (rows.empty()) return "<td" + attributes + "></td>";
     const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
-    return cell_open(rows, marks, attributes + " data-free=\"" + std::to_string(rows.size()) +
-                                      "\"") +
+    return cell_open(rows, marks,
+                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"") +
            "<span class=\"free\">" + count + "free</span></td>";
 }
 
@@ -180,11 +187,12 @@ std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
         auto [it, added] = rows.try_emplace(key, grid_cells(weeks.count()));
         it->second[weeks.week_of(row.slot.date)].push_back(&row);
     }
-    std::string html = "<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>Subject</th>"
-                       "<th>Examiner</th><th>Day</th><th>Hour</th>";
+    std::string html =
+        "<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>Subject</th>"
+        "<th>Examiner</th><th>Day</th><th>Hour</th>";
     for (int w = 0; w < weeks.count(); ++w) {
-        html += "<th class=\"week\" data-week=\"" + iso_day(weeks.monday(w)) + "\" title=\"Monday " +
-                day_text(weeks.monday(w)) + "\">" + weeks.label(w) + "<br>" +
+        html += "<th class=\"week\" data-week=\"" + iso_day(weeks.monday(w)) +
+                "\" title=\"Monday " + day_text(weeks.monday(w)) + "\">" + weeks.label(w) + "<br>" +
                 short_day(weeks.monday(w)) + "</th>";
     }
     html += "</tr></thead>\n<tbody>\n" + grid_body(colle_rows, weeks, marks, false) +
@@ -217,8 +225,8 @@ std::string colle_table(const std::vector<const csv_slot*>& colles, const week_c
             const bool conflicting = marks.count(row.line) > 0;
             html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
                     week_cell(weeks, row.slot.date) + "<td>" + weekday_short_name(row.slot.date) +
-                    " " + short_day(row.slot.date) + "</td><td>" + hours_span(row.slot) +
-                    "</td>" + cells(row) + "</tr>\n";
+                    " " + short_day(row.slot.date) + "</td><td>" + hours_span(row.slot) + "</td>" +
+                    cells(row) + "</tr>\n";
         }
     }
     return html + "</tbody></table>\n";
@@ -236,7 +244,8 @@ std::string group_tables(const std::vector<csv_slot>& colles, const week_columns
         }
         html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>Group " +
                 std::to_string(g) + "</h3>\n";
-        html += colle_table(mine, weeks, marks, "<th>Day</th><th>Hour</th><th>Subject</th><th>Examiner</th>", 4,
+        html += colle_table(mine, weeks, marks,
+                            "<th>Day</th><th>Hour</th><th>Subject</th><th>Examiner</th>", 4,
                             [](const csv_slot& row) {
                                 return "<td>" + std::string(subject_word(row.slot.mat)) +
                                        "</td><td>" + escaped(row.slot.name) + "</td>";
@@ -256,10 +265,9 @@ std::string examiner_tables(const std::vector<csv_slot>& colles, const week_colu
     for (const auto& [who, mine] : by_examiner) {
         html += "<section class=\"card examiner\"><h3>" + escaped(who.second) + " <small>" +
                 subject_word(who.first) + "</small></h3>\n";
-        html += colle_table(mine, weeks, marks, "<th>Day</th><th>Hour</th><th>Group</th>", 3,
-                            [](const csv_slot& row) {
-                                return "<td>" + std::to_string(row.slot.group) + "</td>";
-                            });
+        html += colle_table(
+            mine, weeks, marks, "<th>Day</th><th>Hour</th><th>Group</th>", 3,
+            [](const csv_slot& row) { return "<td>" + std::to_string(row.slot.group) + "</td>"; });
         html += "</section>\n";
     }
     return html;
@@ -308,9 +316,11 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
     const std::vector<csv_slot> colles = colles_by_start(csv);
     const std::string title =
         "Colles \u2014 " + escaped(std::filesystem::path(csv.path).filename().string());
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>" + title + "</title>\n<style>" + page_style +
-                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>" +
+        title + "</title>\n<style>" + page_style + "</style>\n</head>\n<body>\n<h1>" + title +
+        "</h1>\n";
     if (weeks.count() > 0) {
         html += "<p class=\"meta\">" + std::to_string(weeks.count()) + " weeks from Monday " +
                 day_text(weeks.monday(0)) + "; a cell holds the group that has the colle.</p>\n";

@@ -152,7 +152,8 @@ std::vector<calendar> group_calendars(const std::vector<csv_slot>& colles) {
     for (int g = 1; g <= highest; ++g) {
         std::string number = std::to_string(g);
         number.insert(0, static_cast<size_t>(width) - number.size(), '0');
-        calendars.push_back({"group-" + number + ".ics", "Colles of group " + std::to_string(g), {}});
+        calendars.push_back(
+            {"group-" + number + ".ics", "Colles of group " + std::to_string(g), {}});
     }
     for (const csv_slot& row : colles) {
         if (row.slot.group > 0) calendars[row.slot.group - 1].colles.push_back(&row);

@@ -32,7 +32,8 @@ struct export_options {
 int run_check_command(const check_options& options) {
     const check_report report = run_check(options.files);
     if (options.json) {
-        std::cout << check_json(report).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        std::cout << check_json(report).dump(2, ' ', false,
+                                             nlohmann::ordered_json::error_handler_t::replace)
                   << "\n";
     } else {
         std::cout << check_text(report);
@@ -58,26 +59,43 @@ int run_export_command(const export_options& options) {
 void add_check(CLI::App& app, check_options& options) {
     CLI::App* check = app.add_subcommand(
         "check", "Check a timetable CSV against the slot and examiner files it was made from");
-    check->add_option("SLOTS", options.files.slots, "the slot file (one week)")->required();
-    check->add_option("EXAMINERS", options.files.colleurs, "the examiner file")->required();
-    check->add_option("TIMETABLE", options.files.timetable, "the timetable CSV")->required();
-    check->add_option("--groups", options.files.n_groups,
-                      "number of groups (default: the highest group of the CSV)")
-        ->check(CLI::PositiveNumber);
+    check->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    check->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    check->add_option("TIMETABLE", options.files.timetable, "the timetable CSV")
+        ->required()
+        ->type_name("FILE");
+    check
+        ->add_option("--groups", options.files.n_groups,
+                     "number of groups (default: the highest group of the CSV)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
 }
 
 void add_export(CLI::App& app, export_options& options) {
-    CLI::App* exporter = app.add_subcommand(
-        "export", "Write a timetable CSV as a printable page and as calendars");
-    exporter->add_option("TIMETABLE", options.timetable, "the timetable CSV")->required();
-    exporter->add_option("--html", options.html, "write the page to FILE");
-    exporter->add_option("--ics", options.ics, "write one calendar per group and per examiner into DIR");
-    exporter->add_option("--tz", options.zone, "time zone of the class")->capture_default_str();
+    CLI::App* exporter =
+        app.add_subcommand("export", "Write a timetable CSV as a printable page and as calendars");
+    exporter->add_option("TIMETABLE", options.timetable, "the timetable CSV")
+        ->required()
+        ->type_name("FILE");
+    exporter->add_option("--html", options.html, "write the page to FILE")->type_name("FILE");
+    exporter
+        ->add_option("--ics", options.ics, "write one calendar per group and per examiner into DIR")
+        ->type_name("DIR");
+    exporter->add_option("--tz", options.zone, "time zone of the class, as in the zone database")
+        ->capture_default_str()
+        ->type_name("ZONE");
     CLI::Option* slots =
-        exporter->add_option("--slots", options.slots, "slot file, to mark every conflict of check");
-    CLI::Option* colleurs = exporter->add_option("--examiners", options.colleurs,
-                                                 "examiner file, to mark every conflict of check");
+        exporter->add_option("--slots", options.slots, "slot file, to mark every conflict of check")
+            ->type_name("FILE");
+    CLI::Option* colleurs = exporter
+                                ->add_option("--examiners", options.colleurs,
+                                             "examiner file, to mark every conflict of check")
+                                ->type_name("FILE");
     slots->needs(colleurs);
     colleurs->needs(slots);
 }

@@ -60,8 +60,9 @@ std::string week_row(const group_week& week) {
     }
     if (colles.empty()) colles = "-";
     char row[512];
-    std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-44s %9d\n", week.deviations.empty() ? ' ' : '!',
-                  week.week + 1, day_text(week.first_day).c_str(), colles.c_str(), week.heuristic);
+    std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-44s %9d\n",
+                  week.deviations.empty() ? ' ' : '!', week.week + 1,
+                  day_text(week.first_day).c_str(), colles.c_str(), week.heuristic);
     return row;
 }
 
@@ -71,19 +72,20 @@ std::string group_text(const check_report& report, const group_check& group) {
     for (const group_week& week : group.weeks) text += week_row(week);
     for (const group_week& week : group.weeks) {
         for (const deviation& dev : week.deviations) {
-            text += "  " + located(report.timetable_path, dev.line,
-                                   "rotation: week " + std::to_string(week.week + 1) + ": " +
-                                       dev.message) +
-                    "\n";
+            text +=
+                "  " +
+                located(report.timetable_path, dev.line,
+                        "rotation: week " + std::to_string(week.week + 1) + ": " + dev.message) +
+                "\n";
         }
     }
     text += "  score " + std::to_string(group.score) + "/100\n";
     for (const penalised_pair& pair : group.pairs) {
         text += "    lines " + std::to_string(pair.earlier.line) + " and " +
                 std::to_string(pair.later.line) + ": " + std::to_string(points_of(pair.cost)) +
-                " (" + reasons_text(pair.cost) + "), " + start_text(pair.earlier.slot.date) +
-                " " + subject_word(pair.earlier.slot.mat) + " and " +
-                start_text(pair.later.slot.date) + " " + subject_word(pair.later.slot.mat) + "\n";
+                " (" + reasons_text(pair.cost) + "), " + start_text(pair.earlier.slot.date) + " " +
+                subject_word(pair.earlier.slot.mat) + " and " + start_text(pair.later.slot.date) +
+                " " + subject_word(pair.later.slot.mat) + "\n";
     }
     text += "  " + verdict_text(group.validator) + "\n";
     return text;
@@ -126,7 +128,8 @@ nlohmann::ordered_json pair_json(const penalised_pair& pair) {
 nlohmann::ordered_json verdict_json(const validator_verdict& verdict) {
     return {{"end", moment_json(verdict.end)},
             {"allowed", verdict.allowed},
-            {"counter", verdict.counter < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(verdict.counter)},
+            {"counter", verdict.counter < 0 ? nlohmann::ordered_json(nullptr)
+                                            : nlohmann::ordered_json(verdict.counter)},
             {"rule", verdict.allowed ? nlohmann::ordered_json(nullptr)
                                      : nlohmann::ordered_json(tally_rules[verdict.counter])}};
 }
@@ -148,7 +151,8 @@ nlohmann::ordered_json group_json(const group_check& group) {
 int check_status(const check_report& report) { return report.conflicts.empty() ? 0 : 1; }
 
 std::string total_line(const check_report& report) {
-    return "Total: " + plural(static_cast<int>(report.conflicts.size()), "hard conflict", "hard conflicts") +
+    return "Total: " +
+           plural(static_cast<int>(report.conflicts.size()), "hard conflict", "hard conflicts") +
            ", " + plural(count_deviations(report), "rotation deviation", "rotation deviations") +
            ", the validator allows " + std::to_string(count_allowed(report)) + " of " +
            plural(report.n_groups, "group", "groups") + ", scores " +
@@ -175,7 +179,8 @@ std::string check_text(const check_report& report) {
 nlohmann::ordered_json check_json(const check_report& report) {
     nlohmann::ordered_json conflicts = nlohmann::ordered_json::array();
     for (const conflict& c : report.conflicts) {
-        nlohmann::ordered_json one = {{"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
+        nlohmann::ordered_json one = {
+            {"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
         if (c.other_line > 0) one["other_line"] = c.other_line;
         conflicts.push_back(one);
     }

@@ -24,7 +24,7 @@ struct csv_record {
 // and reading resumes on the line after the one where it started, so that one
 // stray quote costs one line and not the rest of the file.
 class record_splitter {
-public:
+  public:
     explicit record_splitter(std::string_view text) : text_(text) {
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
@@ -37,7 +37,8 @@ public:
         for (;;) {
             std::string field;
             if (peek() == '"') {
-                if (!read_quoted(field)) return failed(record, start, "a quoted field is not closed");
+                if (!read_quoted(field))
+                    return failed(record, start, "a quoted field is not closed");
                 if (!at_end() && !at_field_end()) {
                     return failed(record, start, "text after the closing quote of a field");
                 }
@@ -56,12 +57,13 @@ public:
         }
     }
 
-private:
+  private:
     char peek() const { return at_end() ? '\0' : text_[pos_]; }
 
     bool at_field_end() const {
         const char c = text_[pos_];
-        return c == ',' || c == '\n' || (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
+        return c == ',' || c == '\n' ||
+               (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
     }
 
     // Reads a quoted field from its opening quote; false when it never closes.
@@ -117,7 +119,9 @@ std::string trimmed(std::string_view text) {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -134,7 +138,7 @@ bool is_header(const csv_record& record) {
 
 // Reads the fields of one slot line in order, keeping the first thing wrong.
 class field_reader {
-public:
+  public:
     explicit field_reader(const std::vector<std::string>& fields) : fields_(fields) {}
 
     int number(size_t i, const char* name, int lo, int hi) {
@@ -145,8 +149,8 @@ public:
         if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
             error_ = std::string(name) + " \"" + fields_[i] + "\" is not a whole number";
         } else if (value < lo || value > hi) {
-            error_ = std::string(name) + " " + text + " is outside " + std::to_string(lo) +
-                     " to " + std::to_string(hi);
+            error_ = std::string(name) + " " + text + " is outside " + std::to_string(lo) + " to " +
+                     std::to_string(hi);
         }
         return error_.empty() ? value : lo;
     }
@@ -175,7 +179,7 @@ public:
     }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     const std::vector<std::string>& fields_;
     std::string error_;
 };

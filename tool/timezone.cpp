@@ -34,7 +34,7 @@ struct zone_rule {
 
 // Reads a POSIX TZ string, throwing a plain message on a form it cannot read.
 class tz_string_reader {
-public:
+  public:
     explicit tz_string_reader(std::string_view text) : text_(text) {}
 
     zone_rule read() {
@@ -53,11 +53,13 @@ public:
         return rule;
     }
 
-private:
+  private:
     bool at_end() const { return pos_ >= text_.size(); }
     char peek() const { return at_end() ? '\0' : text_[pos_]; }
     bool is_digit() const { return peek() >= '0' && peek() <= '9'; }
-    [[noreturn]] void fail() const { throw std::runtime_error("rule \"" + std::string(text_) + "\""); }
+    [[noreturn]] void fail() const {
+        throw std::runtime_error("rule \"" + std::string(text_) + "\"");
+    }
 
     void expect(char c) {
         if (peek() != c) fail();
@@ -135,7 +137,8 @@ std::string footer_of(const std::string& bytes) {
 }
 
 zone_rule rule_of(const std::string& zone) {
-    const std::string unknown = "unknown time zone; give a name of the zone database such as Europe/Paris";
+    const std::string unknown =
+        "unknown time zone; give a name of the zone database such as Europe/Paris";
     if (!is_safe_zone_name(zone)) throw input_error(zone, unknown);
     std::string bytes;
     try {
