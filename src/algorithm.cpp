@@ -281,8 +281,7 @@ int score(const creneau* edt, int len_edt, int grp) {
         if (edt[i].group != grp) continue;
         for (int j = i + 1; j < len_edt; ++j) {
             if (edt[j].group != grp) continue;
-            const score_penalty cost = score_pair(edt[i].date, edt[j].date);
-            points += cost.same_day + cost.same_hour_next_week + cost.both_at_18;
+            points += penalty_points(score_pair(edt[i].date, edt[j].date));
         }
     }
     return points;

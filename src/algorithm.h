@@ -52,6 +52,9 @@ struct score_penalty {
     int both_at_18;           // both at 18h, at most 4 days apart
 };
 score_penalty score_pair(date earlier, date later);
+inline int penalty_points(const score_penalty& cost) {
+    return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
+}
 
 // How well the colles of group `grp` are spread: 100 less the penalties of
 // every pair of its colles.

@@ -44,11 +44,6 @@ std::string quoted(const char* name) { return "\"" + std::string(name) + "\""; }
 
 std::string hours_text(int length) { return std::to_string(length) + " h"; }
 
-bool same_day(date a, date b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
-
-auto day_key(date d) { return std::make_tuple(d.year, d.month, d.day); }
-auto start_key(date d) { return std::make_tuple(d.year, d.month, d.day, d.hour); }
-
 // Colles whose CSV line says it holds a colle but leaves out its group, its
 // examiner or its subject.
 void find_incomplete_colles(const timetable_csv& csv, std::vector<conflict>& out) {
@@ -87,7 +82,7 @@ void find_examiners_twice(const timetable_csv& csv, std::vector<conflict>& out) 
 
 // Two slots of one day overlap when the later one starts within the earlier one's length.
 bool overlap(const creneau& a, const creneau& b) {
-    if (!same_day(a.date, b.date)) return false;
+    if (day_key(a.date) != day_key(b.date)) return false;
     const creneau& first = a.date.hour <= b.date.hour ? a : b;
     const creneau& second = &first == &a ? b : a;
     return second.date.hour < first.date.hour + first.length;
@@ -417,7 +412,7 @@ std::vector<penalised_pair> penalised_pairs(const evaluation& ev, int grp) {
         for (size_t j = i + 1; j < ev.rows.size(); ++j) {
             if (ev.rows[j].slot.group != grp) continue;
             const score_penalty cost = score_pair(ev.rows[i].slot.date, ev.rows[j].slot.date);
-            if (cost.same_day + cost.same_hour_next_week + cost.both_at_18 == 0) continue;
+            if (penalty_points(cost) == 0) continue;
             pairs.push_back({ev.rows[i], ev.rows[j], cost});
         }
     }

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 
 #include "structure.h"
+
+// Keys that order dates by day, and by day and hour.
+inline std::tuple<int, int, int> day_key(date d) { return {d.year, d.month, d.day}; }
+inline std::tuple<int, int, int, int> start_key(date d) { return {d.year, d.month, d.day, d.hour}; }
 
 // Day of the week, 0 for Monday to 6 for Sunday; for years from 1900 on.
 int weekday(date d);

@@ -36,8 +36,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-auto day_key(date d) { return std::make_tuple(d.year, d.month, d.day); }
-
 // "16h–17h"
 std::string span_text(int hour, int length) {
     return std::to_string(hour) + "h\u2013" + std::to_string(hour + length) + "h";

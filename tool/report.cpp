@@ -44,10 +44,6 @@ std::string reasons_text(const score_penalty& cost) {
     return text;
 }
 
-int points_of(const score_penalty& cost) {
-    return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
-}
-
 std::string located(const std::string& path, int line, const std::string& what) {
     return line > 0 ? path + ":" + std::to_string(line) + ": " + what : what;
 }
@@ -82,7 +78,7 @@ std::string group_text(const check_report& report, const group_check& group) {
     text += "  score " + std::to_string(group.score) + "/100\n";
     for (const penalised_pair& pair : group.pairs) {
         text += "    lines " + std::to_string(pair.earlier.line) + " and " +
-                std::to_string(pair.later.line) + ": " + std::to_string(points_of(pair.cost)) +
+                std::to_string(pair.later.line) + ": " + std::to_string(penalty_points(pair.cost)) +
                 " (" + reasons_text(pair.cost) + "), " + start_text(pair.earlier.slot.date) + " " +
                 subject_word(pair.earlier.slot.mat) + " and " + start_text(pair.later.slot.date) +
                 " " + subject_word(pair.later.slot.mat) + "\n";
@@ -119,7 +115,7 @@ nlohmann::ordered_json week_json(const group_week& week) {
 
 nlohmann::ordered_json pair_json(const penalised_pair& pair) {
     return {{"lines", {pair.earlier.line, pair.later.line}},
-            {"points", points_of(pair.cost)},
+            {"points", penalty_points(pair.cost)},
             {"same_day", pair.cost.same_day},
             {"same_hour_next_week", pair.cost.same_hour_next_week},
             {"both_at_18", pair.cost.both_at_18}};

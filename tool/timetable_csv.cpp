@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <tuple>
 
 #include "algorithm.h"
 #include "dates.h"
@@ -229,9 +228,7 @@ std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
         if (is_taken(row.slot)) colles.push_back(row);
     }
     std::stable_sort(colles.begin(), colles.end(), [](const csv_slot& a, const csv_slot& b) {
-        const date x = a.slot.date;
-        const date y = b.slot.date;
-        return std::tie(x.year, x.month, x.day, x.hour) < std::tie(y.year, y.month, y.day, y.hour);
+        return start_key(a.slot.date) < start_key(b.slot.date);
     });
     return colles;
 }
