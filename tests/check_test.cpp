@@ -177,6 +177,39 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
     }
 }
 
+TEST(Check, TimetableSortedInASpreadsheetIsJudgedAsTheSearchsOwn) {
+    std::vector<std::string> lines = lines_of(read_text(clean_csv));
+    // Sorted by group, and within a group from the last line to the first.
+    auto group_field = [](const std::string& line) {
+        std::stringstream in(line);
+        std::string field;
+        for (int k = 0; k < 6; ++k) std::getline(in, field, ',');
+        return std::stoi(field);
+    };
+    std::reverse(lines.begin() + 1, lines.end());
+    std::stable_sort(lines.begin() + 1, lines.end(),
+                     [&](const std::string& a, const std::string& b) {
+                         return group_field(a) < group_field(b);
+                     });
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const std::filesystem::path sorted = scratch_dir() / "sorted.csv";
+    write_text(sorted, text);
+
+    const check_report original = run_check(files_for(clean_csv));
+    const check_report resorted = run_check(files_for(sorted.string()));
+    EXPECT_TRUE(resorted.conflicts.empty());
+    for (int g = 1; g <= 2; ++g) {
+        const group_check& a = group_of(original, g);
+        const group_check& b = group_of(resorted, g);
+        EXPECT_EQ(a.score, b.score);
+        EXPECT_EQ(a.validator.allowed, b.validator.allowed) << "group " << g;
+        for (size_t w = 0; w < a.weeks.size(); ++w) {
+            EXPECT_EQ(a.weeks[w].heuristic, b.weeks[w].heuristic) << "group " << g << " week " << w;
+        }
+    }
+}
+
 TEST(Check, GroupsBeyondTheClassSizeAreConflicts) {
     const check_report report = run_check(files_for(clean_csv, 1));
     EXPECT_EQ(report.n_groups, 1);

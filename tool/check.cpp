@@ -146,21 +146,25 @@ bool is_malformed(const timetable_csv& csv, int line) {
 
 // Matches every line with a slot of the slot file repeated over the weeks:
 // first on start and length, then on start alone (a wrong length), and what
-// is left over on either side is a conflict.
-void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& edt,
-                          std::vector<conflict>& out) {
+// is left over on either side is a conflict. Returns, line by line (in the
+// order of csv.slots), the slot that the line stands for, -1 for none.
+std::vector<int> match_slots(const timetable_csv& csv, const std::vector<creneau>& edt,
+                             std::vector<conflict>& out) {
     std::vector<bool> matched(edt.size(), false);
-    std::vector<const csv_slot*> left_over;
-    for (const csv_slot& row : csv.slots) {
-        const int i = unmatched_slot(edt, matched, row, row.slot.length);
-        if (i >= 0) {
-            matched[i] = true;
+    std::vector<int> slot_of(csv.slots.size(), -1);
+    std::vector<size_t> left_over;
+    for (size_t r = 0; r < csv.slots.size(); ++r) {
+        slot_of[r] = unmatched_slot(edt, matched, csv.slots[r], csv.slots[r].slot.length);
+        if (slot_of[r] >= 0) {
+            matched[slot_of[r]] = true;
         } else {
-            left_over.push_back(&row);
+            left_over.push_back(r);
         }
     }
-    for (const csv_slot* row : left_over) {
+    for (size_t r : left_over) {
+        const csv_slot* row = &csv.slots[r];
         const int i = unmatched_slot(edt, matched, *row, 0);
+        slot_of[r] = i;
         if (i < 0) {
             out.push_back(
                 {row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
@@ -183,6 +187,7 @@ void find_slot_mismatches(const timetable_csv& csv, const std::vector<creneau>& 
                            ") has no line",
                        0});
     }
+    return slot_of;
 }
 
 const colleur* find_colleur(const std::vector<colleur>& guys, const char* name) {
@@ -278,14 +283,20 @@ int highest_group(const timetable_csv& csv) {
 }
 
 // The timetable that the score, the heuristic and the validator read: every
-// line that reads as a slot, in file order, moved only where a hand edit put
-// a day before an earlier one, since they all rely on the day order.
-std::vector<colle_at> timetable_of(const timetable_csv& csv) {
+// line that reads as a slot, in the order of the slots they stand for, so
+// that a CSV sorted some other way in a spreadsheet is judged as the search's
+// own. A line on no slot goes after the slots of its day, by hour.
+std::vector<colle_at> timetable_of(const timetable_csv& csv, const std::vector<int>& slot_of) {
+    std::vector<size_t> order(csv.slots.size());
+    for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+    auto key = [&](size_t r) {
+        const date d = csv.slots[r].slot.date;
+        const bool on_a_slot = slot_of[r] >= 0;
+        return std::make_tuple(day_key(d), !on_a_slot, on_a_slot ? slot_of[r] : d.hour, r);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
     std::vector<colle_at> rows;
-    for (const csv_slot& row : csv.slots) rows.push_back({row.line, row.slot});
-    std::stable_sort(rows.begin(), rows.end(), [](const colle_at& a, const colle_at& b) {
-        return day_key(a.slot.date) < day_key(b.slot.date);
-    });
+    for (size_t r : order) rows.push_back({csv.slots[r].line, csv.slots[r].slot});
     return rows;
 }
 
@@ -471,12 +482,12 @@ check_report run_check(const check_files& files) {
                         timetable_conflicts(csv),
                         {},
                         {}};
-    find_slot_mismatches(csv, slots, report.conflicts);
+    const std::vector<int> slot_of = match_slots(csv, slots, report.conflicts);
     find_examiner_mismatches(csv, guys, report.conflicts);
     if (files.n_groups > 0) find_groups_out_of_range(csv, files.n_groups, report.conflicts);
     sort_by_line(report.conflicts);
 
-    evaluation ev{timetable_of(csv), {}, report.first_day, n_weeks};
+    evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, n_weeks};
     for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
     int tally_before[5];
     std::copy(stats, stats + 5, tally_before);

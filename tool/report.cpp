@@ -31,17 +31,19 @@ std::string colle_text(const creneau& slot) {
            subject_word(slot.mat);
 }
 
-std::string reasons_text(const score_penalty& cost) {
-    std::string text;
+// "-4 same day", or "-14 (-4 same day, -10 both at 18h within 4 days)".
+std::string cost_text(const score_penalty& cost) {
+    std::vector<std::string> reasons;
     auto add = [&](int points, const char* why) {
-        if (points == 0) return;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(points) + " " + why;
+        if (points != 0) reasons.push_back(std::to_string(points) + " " + why);
     };
     add(cost.same_day, "same day");
     add(cost.same_hour_next_week, "same hour a week later");
     add(cost.both_at_18, "both at 18h within 4 days");
-    return text;
+    if (reasons.size() == 1) return reasons[0];
+    std::string text = std::to_string(penalty_points(cost)) + " (" + reasons[0];
+    for (size_t i = 1; i < reasons.size(); ++i) text += ", " + reasons[i];
+    return text + ")";
 }
 
 std::string located(const std::string& path, int line, const std::string& what) {
@@ -56,7 +58,7 @@ std::string week_row(const group_week& week) {
     }
     if (colles.empty()) colles = "-";
     char row[512];
-    std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-44s %9d\n",
+    std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-48s %9d\n",
                   week.deviations.empty() ? ' ' : '!', week.week + 1,
                   day_text(week.first_day).c_str(), colles.c_str(), week.heuristic);
     return row;
@@ -64,7 +66,7 @@ std::string week_row(const group_week& week) {
 
 std::string group_text(const check_report& report, const group_check& group) {
     std::string text = "\nGroup " + std::to_string(group.group) + "\n";
-    text += "    week  from        colles                                       heuristic\n";
+    text += "    week  from        colles                                           heuristic\n";
     for (const group_week& week : group.weeks) text += week_row(week);
     for (const group_week& week : group.weeks) {
         for (const deviation& dev : week.deviations) {
@@ -78,10 +80,10 @@ std::string group_text(const check_report& report, const group_check& group) {
     text += "  score " + std::to_string(group.score) + "/100\n";
     for (const penalised_pair& pair : group.pairs) {
         text += "    lines " + std::to_string(pair.earlier.line) + " and " +
-                std::to_string(pair.later.line) + ": " + std::to_string(penalty_points(pair.cost)) +
-                " (" + reasons_text(pair.cost) + "), " + start_text(pair.earlier.slot.date) + " " +
-                subject_word(pair.earlier.slot.mat) + " and " + start_text(pair.later.slot.date) +
-                " " + subject_word(pair.later.slot.mat) + "\n";
+                std::to_string(pair.later.line) + ": " + cost_text(pair.cost) + ", " +
+                start_text(pair.earlier.slot.date) + " " + subject_word(pair.earlier.slot.mat) +
+                " and " + start_text(pair.later.slot.date) + " " +
+                subject_word(pair.later.slot.mat) + "\n";
     }
     text += "  " + verdict_text(group.validator) + "\n";
     return text;
