@@ -10,44 +10,20 @@
 #include <sstream>
 
 #include "export.h"
+#include "program_runs.h"
 #include "report.h"
-#include "tool_test_support.h"
+#include "tool_fixture.h"
 
 namespace {
 
-// The fixture class: 7 slots a week from Monday 2 September 2024 (two of them
-// on Tuesday at 14h, a two-hour one on Friday at 14h), 5 examiners, and a
-// clean timetable of 4 weeks for 2 groups.
-const std::string slots = check_data + "creneaux.txt";
-const std::string colleurs = check_data + "colleurs.txt";
-const std::string clean_csv = check_data + "clean.csv";
-
 check_files files_for(const std::string& csv, int n_groups = 0) {
-    return check_files{slots, colleurs, csv, n_groups};
+    return check_files{tool_slots, tool_colleurs, csv, n_groups};
 }
 
-std::string check_command(const std::string& csv, const std::string& extra = "") {
-    return shell_quoted(rota_tool) + " check " + shell_quoted(slots) + " " +
-           shell_quoted(colleurs) + " " + shell_quoted(csv) + extra + " 2>/dev/null";
-}
-
-// The clean timetable with line `line` replaced, or deleted when `text` is null.
-std::string edited_clean(int line, const char* text) {
-    std::vector<std::string> lines = lines_of(read_text(clean_csv));
-    if (text == nullptr) {
-        lines.erase(lines.begin() + (line - 1));
-    } else {
-        lines[line - 1] = text;
-    }
-    std::string csv;
-    for (const std::string& one : lines) csv += one + "\n";
-    return csv;
-}
-
-std::filesystem::path write_edit(int line, const char* text) {
-    const std::filesystem::path path = scratch_dir() / "edited.csv";
-    write_text(path, edited_clean(line, text));
-    return path;
+program_result run_check_program(const std::string& csv, bool json = false) {
+    std::vector<std::string> args{"check", tool_slots, tool_colleurs, csv};
+    if (json) args.push_back("--json");
+    return run_program(program_path("rota_tool"), args);
 }
 
 using finding = std::pair<std::string, int>;  // kind and line
@@ -78,7 +54,7 @@ TEST(Check, CleanTimetableIsReportedClean) {
         EXPECT_TRUE(group.validator.allowed) << "group " << group.group;
     }
 
-    const command_result run = run_command(check_command(clean_csv));
+    const program_result run = run_check_program(clean_csv);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).back(),
               "Total: 0 hard conflicts, 0 rotation deviations, the validator allows 2 of 2 "
@@ -99,13 +75,14 @@ class HandEdit : public testing::TestWithParam<hand_edit> {};
 
 TEST_P(HandEdit, GivesItsFindingOnItsLine) {
     const hand_edit& edit = GetParam();
-    const std::filesystem::path csv = write_edit(edit.line, edit.text);
-    EXPECT_EQ(findings_of(run_check(files_for(csv.string()))), edit.expected);
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text));
+    EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
 
-    const command_result run = run_command(check_command(csv.string()));
+    const program_result run = run_check_program(csv);
     EXPECT_EQ(run.status, 1);
     for (const finding& f : edit.expected) {
-        EXPECT_NE(run.out.find(csv.string() + ":" + std::to_string(f.second) + ": error: "),
+        EXPECT_NE(run.out.find(csv + ":" + std::to_string(f.second) + ": error: "),
                   std::string::npos)
             << run.out;
     }
@@ -141,10 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<hand_edit>& info) { return std::string(info.param.name); });
 
 TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
-    const std::string clean = read_text(clean_csv);
+    const std::string clean = read_file(clean_csv);
     const std::string bytes = ",,\"\n\r0123456789-_ Mathsnoe\xC3";
-    const std::filesystem::path dir = scratch_dir();
-    const std::string csv = (dir / "damaged.csv").string();
+    const scratch_dir scratch;
     std::mt19937 rng(2024);
     for (int round = 0; round < 300; ++round) {
         std::string text = clean;
@@ -163,7 +139,7 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
                     break;
             }
         }
-        write_text(csv, text);
+        const std::string csv = scratch.write("damaged.csv", text);
         check_report report;
         ASSERT_NO_THROW(report = run_check(files_for(csv))) << text;
         const int last_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -172,13 +148,13 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
             EXPECT_LE(c.line, std::max(last_line, 29)) << c.message << "\n" << text;
         }
         const timetable_csv parsed = read_timetable_csv(csv);
-        ASSERT_NO_THROW(write_html(parsed, report.conflicts, (dir / "page.html").string()));
-        ASSERT_NO_THROW(write_ics(parsed, (dir / "ics").string(), "Europe/Paris"));
+        ASSERT_NO_THROW(write_html(parsed, report.conflicts, scratch.path("page.html")));
+        ASSERT_NO_THROW(write_ics(parsed, scratch.path("ics"), "Europe/Paris"));
     }
 }
 
 TEST(Check, TimetableSortedInASpreadsheetIsJudgedAsTheSearchsOwn) {
-    std::vector<std::string> lines = lines_of(read_text(clean_csv));
+    std::vector<std::string> lines = lines_of(read_file(clean_csv));
     // Sorted by group, and within a group from the last line to the first.
     auto group_field = [](const std::string& line) {
         std::stringstream in(line);
@@ -191,13 +167,11 @@ TEST(Check, TimetableSortedInASpreadsheetIsJudgedAsTheSearchsOwn) {
                      [&](const std::string& a, const std::string& b) {
                          return group_field(a) < group_field(b);
                      });
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    const std::filesystem::path sorted = scratch_dir() / "sorted.csv";
-    write_text(sorted, text);
+    const scratch_dir scratch;
+    const std::string sorted = scratch.write("sorted.csv", joined_lines(lines));
 
     const check_report original = run_check(files_for(clean_csv));
-    const check_report resorted = run_check(files_for(sorted.string()));
+    const check_report resorted = run_check(files_for(sorted));
     EXPECT_TRUE(resorted.conflicts.empty());
     for (int g = 1; g <= 2; ++g) {
         const group_check& a = group_of(original, g);
@@ -235,7 +209,9 @@ class RotationEdit : public testing::TestWithParam<rotation_edit> {};
 
 TEST_P(RotationEdit, IsReportedInItsWeek) {
     const rotation_edit& edit = GetParam();
-    const check_report report = run_check(files_for(write_edit(edit.line, edit.text).string()));
+    const scratch_dir scratch;
+    const check_report report =
+        run_check(files_for(scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text))));
     EXPECT_TRUE(report.conflicts.empty());
     ASSERT_EQ(count_deviations(report), 1);
     const group_week& week = group_of(report, edit.group).weeks.at(edit.week);
@@ -259,8 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Check, ValidatorVerdictNamesTheRuleThatRejects) {
     // A second physics colle for group 1 in its second week.
-    const check_report report =
-        run_check(files_for(write_edit(11, "14,10,9,2024,1,1,Delta,Physique").string()));
+    const scratch_dir scratch;
+    const check_report report = run_check(files_for(
+        scratch.write("edited.csv", edited_clean_csv(11, "14,10,9,2024,1,1,Delta,Physique"))));
     const validator_verdict& verdict = group_of(report, 1).validator;
     EXPECT_FALSE(verdict.allowed);
     EXPECT_EQ(verdict.counter, 1);
@@ -285,8 +262,9 @@ TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {
 
 TEST(Check, EveryPenalisedPairIsShownWithItsPoints) {
     // Group 1 gets an info colle on Friday 20 September, the day of its English colle.
-    const check_report report =
-        run_check(files_for(write_edit(22, "14,20,9,2024,2,1,Epsilon,Info").string()));
+    const scratch_dir scratch;
+    const check_report report = run_check(files_for(
+        scratch.write("edited.csv", edited_clean_csv(22, "14,20,9,2024,2,1,Epsilon,Info"))));
     const group_check& group = group_of(report, 1);
     EXPECT_EQ(group.score, 96);
     ASSERT_EQ(group.pairs.size(), 1u);
@@ -296,47 +274,42 @@ TEST(Check, EveryPenalisedPairIsShownWithItsPoints) {
 }
 
 TEST(Check, UnreadableFilesEndWithStatusTwo) {
-    const std::filesystem::path dir = scratch_dir();
-    write_text(dir / "bad_slots.txt", "8 2 9 2024\n14 1 9 2024\n");
-    const std::string missing = (dir / "missing.csv").string();
+    const scratch_dir scratch;
+    const std::string bad_slots = scratch.write("bad_slots.txt", "8 2 9 2024\n14 1 9 2024\n");
+    const std::string missing = scratch.path("missing.csv");
     const struct {
         std::string slot_file;
         std::string csv;
         std::string message;
     } cases[] = {
-        {slots, missing, missing + ": cannot open"},
-        {(dir / "bad_slots.txt").string(), clean_csv, "bad_slots.txt:2: "},
+        {tool_slots, missing, missing + ": cannot open"},
+        {bad_slots, clean_csv, bad_slots + ":2: "},
     };
     for (const auto& c : cases) {
-        const std::string errors = (dir / "errors.txt").string();
-        const command_result run =
-            run_command(shell_quoted(rota_tool) + " check " + shell_quoted(c.slot_file) + " " +
-                        shell_quoted(colleurs) + " " + shell_quoted(c.csv) + " 2>" + errors);
+        const program_result run =
+            run_program(program_path("rota_tool"), {"check", c.slot_file, tool_colleurs, c.csv});
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_NE(read_text(errors).find(c.message), std::string::npos) << read_text(errors);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
 TEST(Check, JsonAgreesWithTheText) {
     // A clash, a missing line and a broken rotation in one file.
-    std::string csv_text = edited_clean(4, "14,3,9,2024,1,2,Gamma,Anglais");
-    const std::filesystem::path csv = scratch_dir() / "several.csv";
-    std::vector<std::string> lines = lines_of(csv_text);
+    std::vector<std::string> lines = lines_of(edited_clean_csv(4, "14,3,9,2024,1,2,Gamma,Anglais"));
     lines.erase(lines.begin() + 13);
-    csv_text.clear();
-    for (const std::string& line : lines) csv_text += line + "\n";
-    write_text(csv, csv_text);
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("several.csv", joined_lines(lines));
 
-    const command_result text = run_command(check_command(csv.string()));
-    const command_result json_run = run_command(check_command(csv.string(), " --json"));
+    const program_result text = run_check_program(csv);
+    const program_result json_run = run_check_program(csv, true);
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(json_run.status, 1);
     const nlohmann::json json = nlohmann::json::parse(json_run.out);
 
     ASSERT_EQ(json["conflicts"].size(), 2u);
     for (const nlohmann::json& c : json["conflicts"]) {
-        const std::string located = csv.string() + ":" + std::to_string(c["line"].get<int>()) +
+        const std::string located = csv + ":" + std::to_string(c["line"].get<int>()) +
                                     ": error: " + c["message"].get<std::string>();
         EXPECT_NE(text.out.find(located + "\n"), std::string::npos) << located;
     }
@@ -379,8 +352,9 @@ std::set<std::pair<int, int>> overlaps_in(const std::string& csv_text) {
         std::stringstream in(lines[i]);
         std::vector<int> numbers;
         std::string field;
-        for (int k = 0; k < 6 && std::getline(in, field, ','); ++k)
+        for (int k = 0; k < 6 && std::getline(in, field, ','); ++k) {
             numbers.push_back(std::stoi(field));
+        }
         rows.push_back({static_cast<int>(i) + 1, numbers[0], numbers[1], numbers[2], numbers[3],
                         numbers[4], numbers[5]});
     }
@@ -404,33 +378,30 @@ std::set<std::pair<int, int>> overlaps_in(const std::string& csv_text) {
 }  // namespace
 
 TEST(CheckEndToEnd, RotaFixedTimetableShowsExactlyTheOverlapsItHolds) {
-    const std::filesystem::path dir = scratch_dir();
-    const std::string csv = (dir / "timetable.csv").string();
-    const std::string examples = source_dir + "/examples/";
-    const command_result search = run_command(
-        shell_quoted(std::string(ROTA_BINARY_DIR) + "/rota_fixed") + " " +
-        shell_quoted(examples + "creneaux.txt") + " " + shell_quoted(examples + "colleurs.txt") +
-        " " + shell_quoted(csv) + " >/dev/null");
-    ASSERT_EQ(search.status, 0);
+    const scratch_dir scratch;
+    const std::string csv = scratch.path("timetable.csv");
+    const std::string slots = example_path("creneaux.txt");
+    const std::string colleurs = example_path("colleurs.txt");
+    ASSERT_EQ(run_program(program_path("rota_fixed"), {slots, colleurs, csv}).status, 0);
 
-    const command_result run = run_command(
-        shell_quoted(rota_tool) + " check " + shell_quoted(examples + "creneaux.txt") + " " +
-        shell_quoted(examples + "colleurs.txt") + " " + shell_quoted(csv) + " --json");
+    const program_result run =
+        run_program(program_path("rota_tool"), {"check", slots, colleurs, csv, "--json"});
     const nlohmann::json json = nlohmann::json::parse(run.out);
     std::set<std::pair<int, int>> reported;
     for (const nlohmann::json& c : json["conflicts"]) {
         EXPECT_EQ(c["kind"], "group_overlap") << c["message"];
         reported.insert({c["line"].get<int>(), c["other_line"].get<int>()});
     }
-    EXPECT_EQ(reported, overlaps_in(read_text(csv)));
+    EXPECT_EQ(reported, overlaps_in(read_file(csv)));
     EXPECT_EQ(run.status, reported.empty() ? 0 : 1);
     EXPECT_EQ(json["weeks"], 6);
     EXPECT_EQ(json["groups"], 15);
     // The pairs shown are exactly what the score takes off.
     for (const nlohmann::json& group : json["group_reports"]) {
         int points = 100;
-        for (const nlohmann::json& pair : group["penalised_pairs"])
+        for (const nlohmann::json& pair : group["penalised_pairs"]) {
             points += pair["points"].get<int>();
+        }
         EXPECT_EQ(points, group["score"]) << "group " << group["group"];
     }
 }

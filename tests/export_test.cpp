@@ -1,19 +1,18 @@
 // Tests of rota_tool export: the page is opened in headless Chromium and its
 // class grid read back from the DOM, and the calendars are read with the
 // icalendar package of Python; both are held against the CSV they came from.
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 
-#include "tool_test_support.h"
+#include "program_runs.h"
+#include "tool_fixture.h"
 
 namespace {
-
-const std::string slots = check_data + "creneaux.txt";
-const std::string colleurs = check_data + "colleurs.txt";
-const std::string clean_csv = check_data + "clean.csv";
 
 // One line of a timetable CSV, read here on its own so as not to lean on the
 // reader under test: the name may be quoted, and holds no doubled quote.
@@ -40,7 +39,7 @@ std::vector<std::string> split_fields(const std::string& text) {
 
 std::vector<csv_line> read_csv(const std::string& path) {
     std::vector<csv_line> rows;
-    const std::vector<std::string> lines = lines_of(read_text(path));
+    const std::vector<std::string> lines = lines_of(read_file(path));
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = split_fields(lines[i]);
         rows.push_back({static_cast<int>(i) + 1, std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]),
@@ -143,47 +142,43 @@ dom_grid read_grid(const std::string& dom) {
 }
 
 // The page after Chromium has loaded it, as its DOM.
-std::string chromium_dom(const std::filesystem::path& page, const std::filesystem::path& dir) {
-    std::string command =
-        "chromium --headless --disable-gpu --no-first-run --disable-background-networking "
-        "--disable-component-update --disable-sync";
-    if (geteuid() == 0) command += " --no-sandbox";  // Chromium refuses root otherwise
-    command += " --user-data-dir=" + shell_quoted((dir / "profile").string()) + " --dump-dom " +
-               shell_quoted("file://" + page.string()) + " 2>/dev/null";
-    const command_result run = run_command(command);
-    EXPECT_EQ(run.status, 0) << "chromium must be installed (.ci/deps installs it)";
+std::string chromium_dom(const std::string& page, const scratch_dir& scratch) {
+    std::vector<std::string> args{"--headless",
+                                  "--disable-gpu",
+                                  "--no-first-run",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--user-data-dir=" + scratch.path("profile"),
+                                  "--dump-dom",
+                                  "file://" + page};
+    if (geteuid() == 0) args.insert(args.begin(), "--no-sandbox");  // refused as root otherwise
+    const program_result run = run_program("/usr/bin/chromium", args);
+    EXPECT_EQ(run.status, 0) << "Debian's chromium must be installed (.ci/deps does it)";
     return run.out;
 }
 
-std::string export_command(const std::string& csv, const std::string& options) {
-    return shell_quoted(rota_tool) + " export " + shell_quoted(csv) + " " + options +
-           " >/dev/null 2>&1";
-}
-
-std::string edited_clean(int line, const std::string& text) {
-    std::vector<std::string> lines = lines_of(read_text(clean_csv));
-    lines[line - 1] = text;
-    std::string csv;
-    for (const std::string& one : lines) csv += one + "\n";
-    return csv;
+program_result run_export(const std::string& csv, const std::vector<std::string>& options) {
+    std::vector<std::string> args{"export", csv};
+    args.insert(args.end(), options.begin(), options.end());
+    return run_program(program_path("rota_tool"), args);
 }
 
 }  // namespace
 
 TEST(ExportHtml, ChromiumShowsTheGridOfTheCsv) {
-    const std::filesystem::path dir = scratch_dir();
-    const std::filesystem::path page = dir / "page.html";
-    ASSERT_EQ(
-        run_command(export_command(clean_csv, "--html " + shell_quoted(page.string()))).status, 0);
+    const scratch_dir scratch;
+    const std::string page = scratch.path("page.html");
+    ASSERT_EQ(run_export(clean_csv, {"--html", page}).status, 0);
 
-    const dom_grid grid = read_grid(chromium_dom(page, dir));
+    const dom_grid grid = read_grid(chromium_dom(page, scratch));
     EXPECT_EQ(grid.weeks,
               (std::vector<std::string>{"2024-09-02", "2024-09-09", "2024-09-16", "2024-09-23"}));
     EXPECT_EQ(grid.cells, expected_grid(read_csv(clean_csv)));
     EXPECT_TRUE(grid.conflicts.empty());
 
     // Self-contained and printable: nothing to fetch, nothing to run.
-    const std::string html = read_text(page);
+    const std::string html = read_file(page);
     for (const char* outside : {"<script", "<link", "src=", "url(", "http:", "https:"}) {
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     }
@@ -212,28 +207,27 @@ TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
          {{"Beta", "Wednesday", 10, "2024-09-09"}}},
     };
     for (const auto& c : cases) {
-        const std::filesystem::path dir = scratch_dir();
-        const std::filesystem::path csv = dir / "edited.csv";
-        write_text(csv, edited_clean(c.line, c.text));
-        std::string options = "--html " + shell_quoted((dir / "page.html").string());
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("edited.csv", edited_clean_csv(c.line, c.text));
+        const std::string page = scratch.path("page.html");
+        std::vector<std::string> options{"--html", page};
         if (c.with_input_files) {
-            options += " --slots " + shell_quoted(slots) + " --examiners " + shell_quoted(colleurs);
+            options.insert(options.end(), {"--slots", tool_slots, "--examiners", tool_colleurs});
         }
-        ASSERT_EQ(run_command(export_command(csv.string(), options)).status, 0) << c.name;
-        const dom_grid grid = read_grid(chromium_dom(dir / "page.html", dir));
+        ASSERT_EQ(run_export(csv, options).status, 0) << c.name;
+        const dom_grid grid = read_grid(chromium_dom(page, scratch));
         EXPECT_EQ(grid.conflicts, c.marked) << c.name;
-        EXPECT_EQ(grid.cells, expected_grid(read_csv(csv.string()))) << c.name;
+        EXPECT_EQ(grid.cells, expected_grid(read_csv(csv))) << c.name;
     }
 }
 
 namespace {
 
 // Every calendar of a folder as the icalendar package reads it.
-nlohmann::json parsed_calendars(const std::filesystem::path& dir) {
-    const command_result run =
-        run_command("/usr/bin/python3 " + shell_quoted(source_dir + "/tests/ics_events.py") + " " +
-                    shell_quoted(dir.string()) + " 2>&1");
-    EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.out;
+nlohmann::json parsed_calendars(const std::string& dir) {
+    const program_result run = run_program(
+        "/usr/bin/python3", {std::string(ROTA_SOURCE_DIR) + "/tests/ics_events.py", dir});
+    EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.err;
     return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
 }
 
@@ -256,29 +250,36 @@ void expect_folded(const std::string& text, const std::string& file) {
     EXPECT_EQ(start, text.size()) << file << " does not end with CRLF";
 }
 
+void expect_all_folded(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        expect_folded(read_file(entry.path()), entry.path().filename().string());
+    }
+}
+
+// A timetable of one line, for the calendar tests.
+std::string one_line_csv(const std::string& line) {
+    return "hour,day,month,year,length,group,colleur,matiere\n" + line + "\n";
+}
+
 }  // namespace
 
 TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
-    const std::filesystem::path dir = scratch_dir() / "calendars";
-    ASSERT_EQ(run_command(export_command(clean_csv, "--ics " + shell_quoted(dir.string()))).status,
-              0);
+    const scratch_dir scratch;
+    const std::string dir = scratch.path("calendars");
+    ASSERT_EQ(run_export(clean_csv, {"--ics", dir}).status, 0);
     const nlohmann::json calendars = parsed_calendars(dir);
 
     const std::vector<csv_line> rows = read_csv(clean_csv);
     std::map<std::string, std::vector<const csv_line*>> expected;
     for (const csv_line& row : rows) {
-        if (row.group == 0) continue;
-        expected["group-0" + std::to_string(row.group) + ".ics"].push_back(&row);
-    }
-    expected["examiner-alpha-anne.ics"] = {};
-    for (const csv_line& row : rows) {
+        if (row.group != 0)
+            expected["group-0" + std::to_string(row.group) + ".ics"].push_back(&row);
         if (row.colleur == "Alpha, Anne") expected["examiner-alpha-anne.ics"].push_back(&row);
     }
-    std::set<std::string> files;
-    for (const auto& [file, calendar] : calendars.items()) files.insert(file);
-    EXPECT_EQ(files, (std::set<std::string>{"examiner-alpha-anne.ics", "examiner-beta.ics",
-                                            "examiner-delta.ics", "examiner-gamma.ics",
-                                            "group-01.ics", "group-02.ics"}));
+    EXPECT_EQ(names_in(dir),
+              (std::vector<std::string>{"examiner-alpha-anne.ics", "examiner-beta.ics",
+                                        "examiner-delta.ics", "examiner-gamma.ics", "group-01.ics",
+                                        "group-02.ics"}));
 
     for (const auto& [file, colles] : expected) {
         const nlohmann::json& events = calendars[file]["events"];
@@ -301,9 +302,7 @@ TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
         }
         EXPECT_EQ(uids.size(), colles.size()) << file << ": every UID is its own";
     }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        expect_folded(read_text(entry.path()), entry.path().filename().string());
-    }
+    expect_all_folded(dir);
 }
 
 TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
@@ -321,14 +320,11 @@ TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
         {"Asia/Tokyo", "9,7,10,2024,1,1,Gamma,Anglais", 540},
     };
     for (const auto& c : cases) {
-        const std::filesystem::path dir = scratch_dir();
-        const std::filesystem::path csv = dir / "one.csv";
-        write_text(
-            csv, std::string("hour,day,month,year,length,group,colleur,matiere\n") + c.line + "\n");
-        const std::string options =
-            "--ics " + shell_quoted((dir / "ics").string()) + " --tz " + c.zone;
-        ASSERT_EQ(run_command(export_command(csv.string(), options)).status, 0) << c.zone;
-        const nlohmann::json calendars = parsed_calendars(dir / "ics");
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("one.csv", one_line_csv(c.line));
+        ASSERT_EQ(run_export(csv, {"--ics", scratch.path("ics"), "--tz", c.zone}).status, 0)
+            << c.zone;
+        const nlohmann::json calendars = parsed_calendars(scratch.path("ics"));
         const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
         EXPECT_EQ(event["tzid"], c.zone);
         EXPECT_EQ(event["own_offset"], c.offset) << c.zone << " " << c.line;
@@ -337,44 +333,38 @@ TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
 }
 
 TEST(ExportIcs, LongTextIsEscapedAndFoldedAndReadsBackWhole) {
-    const std::filesystem::path dir = scratch_dir();
-    const std::filesystem::path csv = dir / "long.csv";
-    const std::string name = "\xC3\x87,\xC3\xA9;\\\xC3\x9F" + std::string(25, ',');  // 34 bytes
-    write_text(csv, "hour,day,month,year,length,group,colleur,matiere\n23,2,9,2024,2,1,\"" + name +
-                        "\",Fran\xC3\xA7"
-                        "ais\n");
-    ASSERT_EQ(
-        run_command(export_command(csv.string(), "--ics " + shell_quoted((dir / "ics").string())))
-            .status,
-        0);
-    const nlohmann::json calendars = parsed_calendars(dir / "ics");
+    // 34 bytes, the most a slot holds: letters of two bytes, a semicolon, a
+    // backslash and commas, all of which the summary escapes.
+    const std::string name = "\xC3\x87,\xC3\xA9;\\\xC3\x9F" + std::string(25, ',');
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("long.csv", one_line_csv("23,2,9,2024,2,1,\"" + name +
+                                                                   "\",Fran\xC3\xA7"
+                                                                   "ais"));
+    ASSERT_EQ(run_export(csv, {"--ics", scratch.path("ics")}).status, 0);
+    const nlohmann::json calendars = parsed_calendars(scratch.path("ics"));
     const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
     EXPECT_EQ(event["summary"],
               "Fran\xC3\xA7"
               "ais with " +
                   name + " (group 1)");
     EXPECT_EQ(event["end"], "2024-09-03T01:00:00");
-    for (const auto& entry : std::filesystem::directory_iterator(dir / "ics")) {
-        expect_folded(read_text(entry.path()), entry.path().filename().string());
-    }
-    EXPECT_NE(read_text(dir / "ics" / "group-01.ics").find("\r\n "), std::string::npos)
+    expect_all_folded(scratch.path("ics"));
+    EXPECT_NE(read_file(scratch.path("ics/group-01.ics")).find("\r\n "), std::string::npos)
         << "the summary is long enough to be folded";
 }
 
 TEST(ExportIcs, UnknownZoneEndsWithStatusTwo) {
-    const std::filesystem::path dir = scratch_dir();
+    const scratch_dir scratch;
     for (const char* zone : {"Mars/Olympus_Mons", "../../etc/passwd", ""}) {
-        const command_result run = run_command(
-            shell_quoted(rota_tool) + " export " + shell_quoted(clean_csv) + " --ics " +
-            shell_quoted((dir / "ics").string()) + " --tz " + shell_quoted(zone) + " 2>&1");
+        const program_result run =
+            run_export(clean_csv, {"--ics", scratch.path("ics"), "--tz", zone});
         EXPECT_EQ(run.status, 2) << zone;
-        EXPECT_NE(run.out.find("unknown time zone"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("unknown time zone"), std::string::npos) << run.err;
     }
 }
 
 TEST(ExportCommandLine, NeedsAnOutput) {
-    const command_result run =
-        run_command(shell_quoted(rota_tool) + " export " + shell_quoted(clean_csv) + " 2>&1");
+    const program_result run = run_export(clean_csv, {});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find("--html or --ics"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("--html or --ics"), std::string::npos) << run.err;
 }

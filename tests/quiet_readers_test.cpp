@@ -4,27 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "structure.h"
-
-namespace {
-
-const std::string data = std::string(ROTA_SOURCE_DIR) + "/tests/check_data/";
-
-std::string written(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    return path;
-}
-
-}  // namespace
+#include "support.h"
+#include "tool_fixture.h"
 
 TEST(QuietReaders, CountFromTheFilesAndPrintNothing) {
-    testing::internal::CaptureStdout();
-    const std::vector<creneau> edt = import_creneaux_quietly((data + "creneaux.txt").c_str(), 3);
-    const std::vector<colleur> guys =
-        import_colleurs_quietly((data + "colleurs.txt").c_str(), 3, 7);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::vector<creneau> edt;
+    std::vector<colleur> guys;
+    const reader_outcome outcome = run_reader([&] {
+        edt = import_creneaux_quietly(tool_slots.c_str(), 3);
+        guys = import_colleurs_quietly(tool_colleurs.c_str(), 3, 7);
+    });
+    EXPECT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_EQ(outcome.printed, "");
 
     ASSERT_EQ(edt.size(), 21u);
     EXPECT_EQ(edt[14].date.day, 16);  // slot 0 of the third week
@@ -36,16 +27,23 @@ TEST(QuietReaders, CountFromTheFilesAndPrintNothing) {
 }
 
 TEST(QuietReaders, FailLikeTheClassicReadersWithoutTheirMessages) {
-    const std::string unsorted = written("quiet_unsorted.txt", "8 2 9 2024\n8 1 9 2024\n");
-    const std::string bad_subject = written("quiet_subject.txt", "Ann\nmaths\n8 2 9 2024\n+\n");
-    const std::string empty = written("quiet_empty.txt", "");
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(import_creneaux_quietly(unsorted.c_str(), 1), input_error);
-    EXPECT_THROW(import_creneaux_quietly(empty.c_str(), 1), input_error);
-    EXPECT_THROW(import_colleurs_quietly(bad_subject.c_str(), 1, 7), input_error);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(import_colleurs_oneweek(bad_subject.c_str(), 1, 1, 7), input_error);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wait that's illegal (maths)\n");
+    const scratch_dir scratch;
+    const std::string unsorted = scratch.write("unsorted.txt", "8 2 9 2024\n8 1 9 2024\n");
+    const std::string empty = scratch.write("empty.txt", "");
+    const std::string bad_subject = scratch.write("subject.txt", "Ann\nmaths\n8 2 9 2024\n+\n");
+    const std::function<void()> quiet_reads[] = {
+        [&] { import_creneaux_quietly(unsorted.c_str(), 1); },
+        [&] { import_creneaux_quietly(empty.c_str(), 1); },
+        [&] { import_colleurs_quietly(bad_subject.c_str(), 1, 7); },
+    };
+    for (const auto& read : quiet_reads) {
+        const reader_outcome outcome = run_reader(read);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.printed, "");
+    }
+    const reader_outcome classic =
+        run_reader([&] { import_colleurs_oneweek(bad_subject.c_str(), 1, 1, 7); });
+    EXPECT_EQ(classic.printed, "Wait that's illegal (maths)\n");
+    EXPECT_EQ(classic.error,
+              run_reader([&] { import_colleurs_quietly(bad_subject.c_str(), 1, 7); }).error);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "algorithm.h"
+#include "support.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ TEST(TimetableCsv, ReadsBackWhatTheWriterWrites) {
         str_copy(names[i], static_cast<int>(std::strlen(names[i])), edt[i].name);
     }
     edt[2].length = 2;
-    const std::string path = testing::TempDir() + "timetable_csv_test.csv";
+    const scratch_dir scratch;
+    const std::string path = scratch.path("timetable.csv");
     write_to_file(path.c_str(), edt.data(), 3);
 
     const timetable_csv csv = read_timetable_csv(path);
@@ -126,5 +128,6 @@ TEST(TimetableCsv, FirstLineMustBeTheHeader) {
 }
 
 TEST(TimetableCsv, UnreadableFileThrows) {
-    EXPECT_THROW(read_timetable_csv(testing::TempDir() + "no/such/file.csv"), input_error);
+    const scratch_dir scratch;
+    EXPECT_THROW(read_timetable_csv(scratch.path("no/such/file.csv")), input_error);
 }
