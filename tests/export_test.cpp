@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 
 #include "program_runs.h"
@@ -93,10 +92,47 @@ std::map<cell_key, std::string> expected_grid(const std::vector<csv_line>& rows)
     return grid;
 }
 
+// The value of attribute `name` in an opening tag, "" when it has none.
 std::string attribute(const std::string& tag, const std::string& name) {
-    std::smatch found;
-    if (!std::regex_search(tag, found, std::regex(" " + name + "=\"([^\"]*)\""))) return "";
-    return std::regex_replace(found[1].str(), std::regex("&amp;"), "&");
+    std::string key(" ");
+    key += name;
+    key += "=\"";
+    const size_t at = tag.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    std::string value = tag.substr(start, tag.find('"', start) - start);
+    for (size_t amp; (amp = value.find("&amp;")) != std::string::npos;) value.erase(amp + 1, 4);
+    return value;
+}
+
+// An element of the DOM: its opening tag and what stands before its closing tag.
+struct element {
+    std::string tag;
+    std::string content;
+};
+
+// The elements named `name` in `text`, none of them inside another of the same name.
+std::vector<element> elements(const std::string& text, const std::string& name) {
+    std::string open("<");
+    open += name;
+    std::string close("</");
+    close += name;
+    close += '>';
+    std::vector<element> found;
+    size_t at = text.find(open);
+    while (at != std::string::npos) {
+        const size_t tag_end = text.find('>', at);
+        const char after = text[at + open.size()];
+        if (after != ' ' && after != '>') {  // another name that starts the same, as <thead>
+            at = text.find(open, tag_end);
+            continue;
+        }
+        const size_t close_at = text.find(close, tag_end);
+        found.push_back({text.substr(at, tag_end - at + 1),
+                         text.substr(tag_end + 1, close_at - tag_end - 1)});
+        at = text.find(open, close_at);
+    }
+    return found;
 }
 
 struct dom_grid {
@@ -105,37 +141,43 @@ struct dom_grid {
     std::set<cell_key> conflicts;           // cells marked as in conflict
 };
 
+// What a cell of the grid shows: its groups, or how many slots are free.
+std::string shown_in(const element& cell, bool free) {
+    if (free) {
+        return cell.content.empty() ? "" : attribute(cell.tag, "data-free") + " free";
+    }
+    std::string shown;
+    for (const element& span : elements(cell.content, "span")) {
+        if (attribute(span.tag, "class") != "g") continue;
+        if (!shown.empty()) shown += ' ';
+        shown += span.content;
+    }
+    return shown;
+}
+
 // Reads the class grid back from the DOM that Chromium printed.
 dom_grid read_grid(const std::string& dom) {
     dom_grid grid;
     const size_t start = dom.find("<table id=\"class-grid\"");
-    const size_t end = dom.find("</table>", start);
-    const std::string table = dom.substr(start, end - start);
-    const std::regex heading("<th class=\"week\"[^>]*>");
-    for (std::sregex_iterator it(table.begin(), table.end(), heading), last; it != last; ++it) {
-        grid.weeks.push_back(attribute(it->str(), "data-week"));
+    const std::string table = dom.substr(start, dom.find("</table>", start) - start);
+    for (const element& heading : elements(table, "th")) {
+        if (attribute(heading.tag, "class") == "week") {
+            grid.weeks.push_back(attribute(heading.tag, "data-week"));
+        }
     }
-    const std::regex row("<tr class=\"(colle|free)-row\"[^>]*>([\\s\\S]*?)</tr>");
-    const std::regex cell("<td([^>]*data-week[^>]*)>([\\s\\S]*?)</td>");
-    const std::regex group("<span class=\"g\">(\\d+)</span>");
-    for (std::sregex_iterator r(table.begin(), table.end(), row), last; r != last; ++r) {
-        const std::string tag = r->str().substr(0, r->str().find('>') + 1);
-        const bool free = (*r)[1] == "free";
-        const std::string cells = (*r)[2];
-        for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != last; ++c) {
-            const std::string attributes = (*c)[1];
-            const std::string content = (*c)[2];
-            const cell_key key{free ? "" : attribute(tag, "data-examiner"),
-                               attribute(tag, "data-day"), std::stoi(attribute(tag, "data-hour")),
-                               attribute(attributes, "data-week")};
-            std::string shown;
-            for (std::sregex_iterator g(content.begin(), content.end(), group); g != last; ++g) {
-                shown += (shown.empty() ? "" : " ") + (*g)[1].str();
-            }
-            if (free && !content.empty()) shown = attribute(attributes, "data-free") + " free";
+    for (const element& row : elements(table, "tr")) {
+        const std::string kind = attribute(row.tag, "class");
+        if (kind != "colle-row" && kind != "free-row") continue;
+        const bool free = kind == "free-row";
+        for (const element& cell : elements(row.content, "td")) {
+            const std::string week = attribute(cell.tag, "data-week");
+            if (week.empty()) continue;
+            const cell_key key{free ? "" : attribute(row.tag, "data-examiner"),
+                               attribute(row.tag, "data-day"),
+                               std::stoi(attribute(row.tag, "data-hour")), week};
+            const std::string shown = shown_in(cell, free);
             if (!shown.empty()) grid.cells[key] = shown;
-            if (attributes.find("class=\"conflict\"") != std::string::npos)
-                grid.conflicts.insert(key);
+            if (attribute(cell.tag, "class") == "conflict") grid.conflicts.insert(key);
         }
     }
     return grid;

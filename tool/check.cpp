@@ -40,7 +40,11 @@ const char* conflict_kind_name(conflict_kind kind) {
 
 namespace {
 
-std::string quoted(const char* name) { return "\"" + std::string(name) + "\""; }
+std::string quoted(const char* name) {
+    std::string text(1, '"');
+    text += name;
+    return text + '"';
+}
 
 std::string hours_text(int length) { return std::to_string(length) + " h"; }
 
