@@ -137,7 +137,13 @@ int slots_starting_at(const std::vector<creneau>& edt, date start) {
 std::string not_a_slot_text(const std::vector<creneau>& edt, const creneau& slot) {
     const int parallel = slots_starting_at(edt, slot.date);
     if (parallel == 0) {
-        return "no slot of the slot file starts at " + start_text(slot.date);
+        std::string text = "no slot of the slot file starts at " + start_text(slot.date);
+        if (day_key(slot.date) < day_key(edt.front().date) ||
+            day_key(slot.date) > day_key(edt.back().date)) {
+            text += ", which lies outside the run, from " + day_text(edt.front().date) + " to " +
+                    day_text(edt.back().date);
+        }
+        return text;
     }
     return "one line too many at " + start_text(slot.date) + ": the slot file has " +
            std::to_string(parallel) + (parallel == 1 ? " slot" : " slots") + " starting then";
