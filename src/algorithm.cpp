@@ -584,13 +584,17 @@ bool group_holds_later_in_span(const placement<Rng>& run, int id) {
     return false;
 }
 
-// Points that a pair of a group's colles, `dist` days apart, costs.
-int pair_penalty(int dist, int hour_a, int hour_b) {
-    // Sums of the tests rather than branches on them, which would mostly
-    // go either way at random.
+// What a pair of a group's colles, `dist` days apart at these hours, costs:
+// sums of the tests rather than branches on them, which would mostly go either
+// way at random.
+score_penalty pair_cost(int dist, int hour_a, int hour_b) {
     const bool same_hour = hour_a == hour_b;
     const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
-    return 4 * (dist == 0) + 5 * ((dist == 7) & same_hour) + 10 * ((dist <= 4) & both_at_18);
+    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
+}
+
+int pair_penalty(int dist, int hour_a, int hour_b) {
+    return -penalty_points(pair_cost(dist, hour_a, hour_b));
 }
 
 // No pair further apart than this costs anything.
@@ -615,9 +619,7 @@ int window_cost(search_instance::slot_clock here, const int* day, const int* hou
     int lost = 0;
     // A fixed count of plain sums, which the compiler turns into vector code.
     for (int i = 0; i < n; ++i) {
-        const int apart = std::abs(here.day - day[i]);
-        lost += 4 * (apart == 0) + 5 * ((apart == 7) & (hour[i] == here.hour)) +
-                10 * ((apart <= 4) & (hour[i] == 18) & (here.hour == 18));
+        lost += pair_penalty(std::abs(here.day - day[i]), here.hour, hour[i]);
     }
     return lost;
 }
@@ -781,6 +783,10 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
 
 int min(int x, int y) { return x < y ? x : y; }
 int max(int x, int y) { return x > y ? x : y; }
+
+score_penalty score_pair(date earlier, date later) {
+    return pair_cost(date_dist(earlier, later), earlier.hour, later.hour);
+}
 
 namespace {
 
@@ -1104,26 +1110,19 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
     std::printf("Took %ds to found\n", static_cast<int>(std::time(nullptr) - start));
 }
 
-namespace {
-
 const char* subject_word(topic mat) {
     switch (mat) {
-        case NOTHING:
-            return "_";
-        case MATH:
-            return "Maths";
-        case PHYSICS:
-            return "Physique";
-        case ENGLISH:
-            return "Anglais";
-        case FRENCH:
-            return "Fran\xC3\xA7"
-                   "ais";
-        case INFO:
-            return "Info";
+        case NOTHING: return "_";
+        case MATH: return "Maths";
+        case PHYSICS: return "Physique";
+        case ENGLISH: return "Anglais";
+        case FRENCH: return "Fran\xC3\xA7" "ais";
+        case INFO: return "Info";
     }
     return "Unknown";
 }
+
+namespace {
 
 // A name holding a comma, a double quote or a line break is quoted, with its
 // quotes doubled, so that every reader still sees eight fields.

@@ -6,7 +6,7 @@
 // elapsed time, is checked for its form only.
 //
 // Re-recording (after a change meant to alter the results):
-//   ROTA_RECORD_GOLDEN=1 build/golden_tests
+//   ROTA_RECORD_GOLDEN=1 build/rota_tests --gtest_filter='*golden*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
