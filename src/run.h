@@ -26,7 +26,7 @@ enum exit_status : int {
 
 // A command line that does not describe a run.
 class argument_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

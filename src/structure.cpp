@@ -37,10 +37,23 @@ bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400
 // Days of a month counted as 30 plus a correction; months outside 1..12 count 30.
 int month_length(int month, int year) {
     switch (month) {
-        case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-        case 4: case 6: case 9: case 11: return 30;
-        case 2: return is_leap(year) ? 29 : 28;
-        default: return 30;
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 8:
+        case 10:
+        case 12:
+            return 31;
+        case 4:
+        case 6:
+        case 9:
+        case 11:
+            return 30;
+        case 2:
+            return is_leap(year) ? 29 : 28;
+        default:
+            return 30;
     }
 }
 
@@ -50,7 +63,9 @@ bool is_earlier_day(date d1, date d2) {
     return d2.day < d1.day;
 }
 
-long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+long long floor_div(long long a, long long b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Days since a fixed origin, so that differences are the month-by-month count
 // of the calendar. Months outside 1..12 count 30 days each from January on,
@@ -182,10 +197,18 @@ void close_slot_field(slot_line& line) {
             line.slot = free_creneau();
             line.slot.date.hour = line.number;
             break;
-        case 1: line.slot.date.day = line.number; break;
-        case 2: line.slot.date.month = line.number; break;
-        case 3: line.slot.date.year = line.number; break;
-        default: ++line.slot.length; break;
+        case 1:
+            line.slot.date.day = line.number;
+            break;
+        case 2:
+            line.slot.date.month = line.number;
+            break;
+        case 3:
+            line.slot.date.year = line.number;
+            break;
+        default:
+            ++line.slot.length;
+            break;
     }
     ++line.to_fill;
     line.number = 0;
@@ -208,9 +231,9 @@ creneau read_slot_line(const char* filename, int number, std::string_view text) 
         throw input_error(filename, number, std::string("no number on the line; ") + slot_form);
     }
     if (line.to_fill < 4) {
-        throw input_error(filename, number,
-                          "slot line has " + count_text(line.to_fill, "field", "fields") + "; " +
-                              slot_form);
+        throw input_error(
+            filename, number,
+            "slot line has " + count_text(line.to_fill, "field", "fields") + "; " + slot_form);
     }
     return line.slot;
 }
@@ -287,10 +310,9 @@ std::vector<creneau> read_slot_file(const char* filename, int len_file, std::vec
     std::vector<creneau> slots = read_slot_lines(filename, lines);
     const int found = static_cast<int>(slots.size());
     if (found != len_file) {
-        throw input_error(filename, "the file holds " +
-                                        count_text(found, "slot line", "slot lines") + ", but " +
-                                        count_text(len_file, "slot", "slots") +
-                                        " per week were announced");
+        throw input_error(
+            filename, "the file holds " + count_text(found, "slot line", "slot lines") + ", but " +
+                          count_text(len_file, "slot", "slots") + " per week were announced");
     }
     return slots;
 }
@@ -376,18 +398,23 @@ const char* const date_field_names[] = {"hour", "day", "month", "year"};
 
 topic subject_of(char letter) {
     switch (letter) {
-        case 'M': return MATH;
-        case 'P': return PHYSICS;
-        case 'E': return ENGLISH;
-        case 'I': return INFO;
-        default: return NOTHING;
+        case 'M':
+            return MATH;
+        case 'P':
+            return PHYSICS;
+        case 'E':
+            return ENGLISH;
+        case 'I':
+            return INFO;
+        default:
+            return NOTHING;
     }
 }
 
 // The state of the examiner reader: the block being read, the line within it
 // and where that line stands in the file.
 class colleur_reader {
-public:
+  public:
     colleur_reader(const char* filename, int len_oneweek, bool print)
         : filename_(filename), len_oneweek_(len_oneweek), print_(print) {}
 
@@ -419,7 +446,7 @@ public:
         return std::move(guys_);
     }
 
-private:
+  private:
     int column() const { return static_cast<int>(pos_ - line_start_) + 1; }
 
     void next_line() {
@@ -550,18 +577,24 @@ private:
                 std::printf("Oh no (%d)\n", date_ptr_);
                 std::fflush(stdout);
             }
-            throw input_error(filename_, line_number_, column(),
-                              std::string(separator == '\r'
-                                              ? "a carriage return before the line feed (a "
+            throw input_error(
+                filename_, line_number_, column(),
+                std::string(separator == '\r' ? "a carriage return before the line feed (a "
                                                 "Windows line end); "
                                               : "a fourth separator on the line; ") +
-                                  availability_form);
+                    availability_form);
         }
         note_empty_field();
         switch (date_ptr_) {
-            case 0: pending_.hour = buffer_; break;
-            case 1: pending_.day = buffer_; break;
-            default: pending_.month = buffer_; break;
+            case 0:
+                pending_.hour = buffer_;
+                break;
+            case 1:
+                pending_.day = buffer_;
+                break;
+            default:
+                pending_.month = buffer_;
+                break;
         }
         buffer_ = 0;
         field_has_digit_ = false;
@@ -578,8 +611,7 @@ private:
         if (static_cast<int>(word_.size()) > max_text_line) {
             throw input_error(filename_, line_number_,
                               std::string(what) + " is " + std::to_string(word_.size()) +
-                                  " bytes long; at most " + std::to_string(max_text_line) +
-                                  " fit");
+                                  " bytes long; at most " + std::to_string(max_text_line) + " fit");
         }
     }
 
@@ -618,11 +650,10 @@ std::vector<colleur> read_colleur_file(const char* filename, int n_colleurs, int
         colleur_reader(filename, room_per_guy, true).read(read_whole_file(filename));
     const int found = static_cast<int>(guys.size());
     if (found != n_colleurs) {
-        throw input_error(filename, "the file holds " +
-                                        count_text(found, "examiner block", "examiner blocks") +
-                                        ", but " +
-                                        count_text(n_colleurs, "examiner was", "examiners were") +
-                                        " announced");
+        throw input_error(
+            filename, "the file holds " + count_text(found, "examiner block", "examiner blocks") +
+                          ", but " + count_text(n_colleurs, "examiner was", "examiners were") +
+                          " announced");
     }
     return guys;
 }

@@ -56,7 +56,7 @@ struct array {
 // printed as "path:line: what" or "path:line:column: what" (columns count
 // bytes from 1), the form that editors and terminals make clickable.
 class input_error : public std::runtime_error {
-public:
+  public:
     input_error(const std::string& file, int line, int column, const std::string& what);
     input_error(const std::string& file, int line, const std::string& what);
     input_error(const std::string& file, const std::string& what);
