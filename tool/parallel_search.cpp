@@ -1,0 +1,136 @@
+// Attempts are handed out in increasing order from a shared counter; each
+// thread keeps its best attempt in a timetable of its own, and the bests are
+// merged at the end under the rule total first, then lowest attempt number.
+#include "parallel_search.h"
+
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include "overlap.h"
+
+void attempt_random::seed_for(unsigned run_seed, int attempt) {
+    std::seed_seq sequence{run_seed, static_cast<unsigned>(attempt)};
+    twister_.seed(sequence);
+}
+
+int attempt_random::draw() {
+    return static_cast<int>(twister_() % (static_cast<unsigned long long>(RAND_MAX) + 1));
+}
+
+namespace {
+
+constexpr int skip_penalty = 30;
+
+struct attempt_outcome {
+    int total;
+    int skipped;
+};
+
+// One attempt of the search: every group placed in turn, then scored.
+attempt_outcome make_attempt(std::vector<creneau>& edt, const std::vector<colleur>& chads,
+                             const std::vector<int>& weeks_len, int n_groups, random_source& rng,
+                             std::vector<int>& scores) {
+    const int len_edt = static_cast<int>(edt.size());
+    const int n_weeks = static_cast<int>(weeks_len.size());
+    int skipped = 0;
+    for (int g = 1; g <= n_groups; ++g) {
+        add_colles_for_group_MP2I(weeks_len.data(), edt.data(), len_edt, chads.data(),
+                                  static_cast<int>(chads.size()), n_weeks, g,
+                                  static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20, &skipped,
+                                  rng);
+    }
+    int total = 0;
+    for (int g = 1; g <= n_groups; ++g) {
+        scores[g - 1] = score(edt.data(), len_edt, g);
+        total += scores[g - 1];
+    }
+    return attempt_outcome{total - skip_penalty * skipped, skipped};
+}
+
+bool beats(int total, int attempt, const search_result& best) {
+    if (!best.found) return true;
+    return total > best.total || (total == best.total && attempt < best.attempt);
+}
+
+void raise_to(std::atomic<int>& best_total, int total) {
+    int seen = best_total.load();
+    while (total > seen && !best_total.compare_exchange_weak(seen, total)) {
+    }
+}
+
+struct shared_search {
+    const std::vector<creneau>& free_edt;
+    const std::vector<colleur>& chads;
+    const std::vector<int>& weeks_len;
+    int n_groups;
+    const search_options& options;
+    int jobs;
+    search_progress& progress;
+    std::atomic<int> next_attempt{0};
+    // Lowest attempt number that reached the perfect total: no later attempt can win.
+    std::atomic<int> perfect_at{INT_MAX};
+};
+
+bool past_deadline(const search_options& options) {
+    return options.deadline && plan_clock::now() >= *options.deadline;
+}
+
+void run_attempts(shared_search& shared, search_result& best) {
+    const int perfect = shared.n_groups * 100;
+    std::vector<creneau> edt = shared.free_edt;
+    std::vector<int> scores(static_cast<size_t>(shared.n_groups));
+    attempt_random own_random;
+    const bool one_job = shared.jobs == 1;
+    while (!past_deadline(shared.options)) {
+        const int attempt = shared.next_attempt.fetch_add(1);
+        if (attempt >= shared.options.attempts || attempt > shared.perfect_at.load()) break;
+        if (!one_job) own_random.seed_for(shared.options.seed, attempt);
+        random_source& rng = one_job ? c_library_rand() : own_random;
+        const attempt_outcome outcome =
+            make_attempt(edt, shared.chads, shared.weeks_len, shared.n_groups, rng, scores);
+        ++best.attempts_made;
+        shared.progress.attempts_done.fetch_add(1);
+        if (beats(outcome.total, attempt, best) &&
+            !has_group_overlap(edt.data(), static_cast<int>(edt.size()))) {
+            best.found = true;
+            best.edt = edt;
+            best.total = outcome.total;
+            best.skipped = outcome.skipped;
+            best.group_scores = scores;
+            best.attempt = attempt;
+            raise_to(shared.progress.best_total, outcome.total);
+            if (outcome.total == perfect) {
+                int seen = shared.perfect_at.load();
+                while (attempt < seen && !shared.perfect_at.compare_exchange_weak(seen, attempt)) {
+                }
+            }
+        }
+        for (int r = 0; r < static_cast<int>(edt.size()); ++r) remove_colle(edt.data(), r);
+    }
+}
+
+}  // namespace
+
+search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
+                              const std::vector<int>& weeks_len, int n_groups,
+                              const search_options& options, search_progress& progress) {
+    const int jobs = options.jobs < 1 ? 1 : options.jobs;
+    shared_search shared{edt, chads, weeks_len, n_groups, options, jobs, progress};
+    if (jobs == 1) std::srand(options.seed);
+    std::vector<search_result> bests(static_cast<size_t>(jobs));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([&shared, &bests, t] { run_attempts(shared, bests[t]); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    search_result merged;
+    int attempts_made = 0;
+    for (search_result& best : bests) {
+        attempts_made += best.attempts_made;
+        if (best.found && beats(best.total, best.attempt, merged)) merged = std::move(best);
+    }
+    merged.attempts_made = attempts_made;
+    if (!merged.found) merged.edt = edt;
+    return merged;
+}

@@ -1,0 +1,60 @@
+// The search of rota spread over threads: the same attempts, each drawing from
+// a generator of its own, and a best attempt that does not depend on timing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "algorithm.h"
+#include "structure.h"
+
+using plan_clock = std::chrono::steady_clock;
+
+// The generator of one attempt of a search on several threads: a Mersenne
+// twister seeded from the run's seed and the attempt's number, so that an
+// attempt draws the same numbers whichever thread makes it.
+class attempt_random : public random_source {
+public:
+    void seed_for(unsigned run_seed, int attempt);
+    int draw() override;
+
+private:
+    std::mt19937 twister_;
+};
+
+struct search_options {
+    unsigned seed = 0;
+    int attempts = 5000;
+    // With one job the attempts draw from the C library's rand() seeded with
+    // `seed`, as rota does; with more, each attempt from its own attempt_random.
+    int jobs = 1;
+    std::optional<plan_clock::time_point> deadline;
+};
+
+// What a progress display reads while the search runs.
+struct search_progress {
+    std::atomic<int> attempts_done{0};
+    std::atomic<int> best_total{no_total};
+    static constexpr int no_total = -900000;
+};
+
+struct search_result {
+    bool found = false;  // false when no attempt was kept (none made, or all with a group overlap)
+    std::vector<creneau> edt;
+    int total = search_progress::no_total;
+    int skipped = 0;
+    std::vector<int> group_scores;
+    int attempt = -1;  // number of the best attempt, from 0
+    int attempts_made = 0;
+};
+
+// Runs up to `options.attempts` attempts on the free timetable `edt`, fewer
+// when the deadline passes or an attempt reaches the perfect total. The best
+// attempt is the one with the highest total, then the lowest number; an
+// attempt that puts a group in two overlapping slots is never kept.
+search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
+                              const std::vector<int>& weeks_len, int n_groups,
+                              const search_options& options, search_progress& progress);
