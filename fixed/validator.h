@@ -11,3 +11,12 @@ extern int stats[5];
 extern bool debug;
 
 bool is_allowed_MP2I(const creneau* edt, int len_edt, int grp, date end);
+
+// The week rules one by one, in the order is_allowed_MP2I applies them. Each
+// scans back from the week whose last slot is `end_id` (an index of the
+// timetable, as get_next_friday answers it) and, like is_allowed_MP2I,
+// counts its rejection in `stats` and prints it when `debug` is on.
+bool english_physics_allows(const creneau* edt, int end_id, int grp);
+bool maths_allows(const creneau* edt, int end_id, int grp);
+bool colles_per_week_allows(const creneau* edt, int end_id, int grp);
+bool info_allows(const creneau* edt, int end_id, int grp);

@@ -426,3 +426,143 @@ void write_to_file(const char* filename, const creneau* edt, int len_edt) {
     }
     std::fclose(file);
 }
+
+// ---------------------------------------------------------------------------
+// Beside the search: the week-boundary lookups, the week-closing rule and the
+// spacing heuristic. They only read the timetable, which they expect sorted.
+// ---------------------------------------------------------------------------
+
+int get_date_index(const creneau* edt, int len_creneau, date d) {
+    for (int i = 0; i < len_creneau; ++i) {
+        if (date_dist(d, edt[i].date) >= 0) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// Room a list of one day's slots starts with; it doubles whenever it is full.
+constexpr int day_list_room = 8;
+
+void append_index(array& list, int index) {
+    if (list.len == list.memlen) {
+        list.memlen *= 2;
+        list.a.resize(static_cast<size_t>(list.memlen));
+    }
+    list.a[static_cast<size_t>(list.len++)] = index;
+}
+
+}  // namespace
+
+array get_all_date_index(const creneau* edt, int len_edt, date d) {
+    array list{std::vector<int>(day_list_room), 0, day_list_room};
+    for (int i = 0; i < len_edt; ++i) {
+        const int x = date_dist(d, edt[i].date);
+        if (x == 0) append_index(list, i);
+        if (x > 0) break;
+    }
+    return list;
+}
+
+int get_next_friday(const creneau* edt, int len_creneau, date d) {
+    for (int i = 0; i < len_creneau; ++i) {
+        const int x = date_dist(d, edt[i].date);
+        if (x < 0) continue;
+        // The run of days ends at the last slot or before a gap of two days or more.
+        if (i == len_creneau - 1 || date_dist(d, edt[i + 1].date) - x >= 2) return i;
+    }
+    return -1;
+}
+
+int get_fst_offset(const creneau* edt, date d) { return date_dist(edt[0].date, d); }
+
+bool is_week_closing(const creneau* edt, int i) {
+    auto on_day_4 = [edt](int k) { return get_fst_offset(edt, edt[k].date) % 7 == 4; };
+    return i == 0 || (on_day_4(i) && !on_day_4(i + 1));
+}
+
+namespace {
+
+// Room the heuristic's list of collected slots starts with; a window holding
+// more of the group's slots makes it grow.
+constexpr int scratch_room = 16;
+
+// Fills `temp` with copies of the group's slots in the `n_weeks` weeks that
+// end at end_id - 1, latest first; slot 0 is never among them.
+void collect_group_slots(const creneau* edt, int end_id, int grp, int n_weeks,
+                         std::vector<creneau>& temp) {
+    temp.clear();
+    int remaining = n_weeks;
+    auto close_week = [&](int i) {
+        return --remaining == 0 || i == 0 ? scan_step::stop : scan_step::go_on;
+    };
+    auto tally = [&](const creneau& slot) {
+        if (slot.group == grp) temp.push_back(slot);
+    };
+    backward_week_scan(edt, end_id, close_week, tally);
+}
+
+// Sum of `penalty(newer, older)` over every pair of collected slots.
+template <class PairPenalty>
+int sum_over_pairs(const std::vector<creneau>& temp, PairPenalty penalty) {
+    int total = 0;
+    for (size_t j = 0; j < temp.size(); ++j) {
+        for (size_t k = j + 1; k < temp.size(); ++k) total += penalty(temp[j], temp[k]);
+    }
+    return total;
+}
+
+// Two evening colles in one week tire the group: one penalty however many.
+int evening_pair_penalty(const std::vector<creneau>& week) {
+    int evenings = 0;
+    for (const creneau& slot : week) evenings += slot.date.hour == 18;
+    return evenings >= 2 ? -10 : 0;
+}
+
+int examiner_gap_penalty(int dist) {
+    if (dist <= 6) return -45;
+    if (dist <= 13) return -20;
+    if (dist <= 20) return -10;
+    return 0;
+}
+
+// Meeting the same examiner again within three weeks; only an empty name is
+// exempt, the free slot's placeholder counts like any other.
+int repeated_examiner_penalty(const std::vector<creneau>& window) {
+    return sum_over_pairs(window, [](const creneau& newer, const creneau& older) {
+        if (newer.name[0] == '\0' || !str_equal(newer.name, older.name)) return 0;
+        return examiner_gap_penalty(date_dist(older.date, newer.date));
+    });
+}
+
+// The group's two latest colles of the week on the same day of the month.
+int same_day_penalty(const std::vector<creneau>& week) {
+    return week.size() >= 2 && week[0].date.day == week[1].date.day ? -20 : 0;
+}
+
+// A colle at the same hour exactly one week after another.
+int weekly_repeat_penalty(const std::vector<creneau>& window) {
+    return sum_over_pairs(window, [](const creneau& newer, const creneau& older) {
+        const bool week_apart = date_dist(older.date, newer.date) == 7;
+        return week_apart && older.date.hour == newer.date.hour ? -20 : 0;
+    });
+}
+
+}  // namespace
+
+int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end) {
+    const int end_id = get_next_friday(edt, len_edt, end);
+    if (end_id == -1) return 0;
+    std::vector<creneau> temp;
+    temp.reserve(scratch_room);
+    int total = 0;
+    collect_group_slots(edt, end_id, grp, 1, temp);
+    total += evening_pair_penalty(temp);
+    collect_group_slots(edt, end_id, grp, 4, temp);
+    total += repeated_examiner_penalty(temp);
+    collect_group_slots(edt, end_id, grp, 1, temp);
+    total += same_day_penalty(temp);
+    collect_group_slots(edt, end_id, grp, 2, temp);
+    total += weekly_repeat_penalty(temp);
+    return total;
+}

@@ -72,3 +72,27 @@ int get_fst_offset(const creneau* edt, date d);
 
 // Crowding penalties of group `grp` over the weeks up to the one holding `end`.
 int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end);
+
+// The week-closing rule with which the heuristic and the validator cut the
+// timetable into weeks: slot `i` closes a week when it is slot 0, or the last
+// slot of a day whose offset from the first slot's day is 4 modulo 7 (the
+// Friday when the timetable starts on a Monday). Reads slot i + 1 when i > 0.
+bool is_week_closing(const creneau* edt, int i);
+
+// What a week's check tells the backward week scan.
+enum class scan_step { go_on, stop };
+
+// The backward week scan: visits the slots from end_id - 1 down to 0. At a
+// week-closing slot it first hands the index to `close_week`, which checks
+// the week gathered since the previous one and says whether to go on; only
+// then is the slot itself handed to `tally`, opening the earlier week. So the
+// slot at end_id is seen by nobody, and slot 0 only after the last check.
+// True when the scan reached the end, false when `close_week` stopped it.
+template <class CloseWeek, class Tally>
+bool backward_week_scan(const creneau* edt, int end_id, CloseWeek close_week, Tally tally) {
+    for (int i = end_id - 1; i >= 0; --i) {
+        if (is_week_closing(edt, i) && close_week(i) == scan_step::stop) return false;
+        tally(edt[i]);
+    }
+    return true;
+}
