@@ -10,3 +10,7 @@ bool spans_overlap(int hour_a, int length_a, int hour_b, int length_b);
 // slot of the same day that starts before the first one ends. The timetable is
 // in day order, as the slot reader makes it.
 bool has_group_overlap(const creneau* edt, int len_edt);
+
+// Frees the later slot of every pair that puts a group in two overlapping
+// slots, until none is left; returns how many slots were freed.
+int take_out_overlaps(creneau* edt, int len_edt);

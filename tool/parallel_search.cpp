@@ -48,10 +48,34 @@ attempt_outcome make_attempt(std::vector<creneau>& edt, const std::vector<colleu
     return attempt_outcome{total - skip_penalty * skipped, skipped};
 }
 
-bool beats(int total, int attempt, const search_result& best) {
-    if (!best.found) return true;
-    return total > best.total || (total == best.total && attempt < best.attempt);
-}
+// An attempt worth keeping, and the rule that ranks them.
+struct kept_attempt {
+    bool found = false;
+    std::vector<creneau> edt;
+    int total = 0;
+    int skipped = 0;
+    int attempt = -1;
+
+    bool beaten_by(int other_total, int other_attempt) const {
+        return !found || other_total > total || (other_total == total && other_attempt < attempt);
+    }
+
+    void keep(const std::vector<creneau>& other_edt, attempt_outcome outcome, int number) {
+        found = true;
+        edt = other_edt;
+        total = outcome.total;
+        skipped = outcome.skipped;
+        attempt = number;
+    }
+};
+
+// What one thread keeps: its best attempt free of group overlaps, and as long
+// as it has none, its best attempt of all.
+struct thread_bests {
+    kept_attempt clean;
+    kept_attempt any;
+    int attempts_made = 0;
+};
 
 void raise_to(std::atomic<int>& best_total, int total) {
     int seen = best_total.load();
@@ -76,38 +100,47 @@ bool past_deadline(const search_options& options) {
     return options.deadline && plan_clock::now() >= *options.deadline;
 }
 
-void run_attempts(shared_search& shared, search_result& best) {
-    const int perfect = shared.n_groups * 100;
+void note_perfect(std::atomic<int>& perfect_at, int attempt) {
+    int seen = perfect_at.load();
+    while (attempt < seen && !perfect_at.compare_exchange_weak(seen, attempt)) {
+    }
+}
+
+void run_attempts(shared_search& shared, thread_bests& bests) {
     std::vector<creneau> edt = shared.free_edt;
     std::vector<int> scores(static_cast<size_t>(shared.n_groups));
     attempt_random own_random;
-    const bool one_job = shared.jobs == 1;
     while (!past_deadline(shared.options)) {
         const int attempt = shared.next_attempt.fetch_add(1);
         if (attempt >= shared.options.attempts || attempt > shared.perfect_at.load()) break;
-        if (!one_job) own_random.seed_for(shared.options.seed, attempt);
-        random_source& rng = one_job ? c_library_rand() : own_random;
+        if (shared.jobs > 1) own_random.seed_for(shared.options.seed, attempt);
+        random_source& rng = shared.jobs == 1 ? c_library_rand() : own_random;
         const attempt_outcome outcome =
             make_attempt(edt, shared.chads, shared.weeks_len, shared.n_groups, rng, scores);
-        ++best.attempts_made;
+        ++bests.attempts_made;
         shared.progress.attempts_done.fetch_add(1);
-        if (beats(outcome.total, attempt, best) &&
-            !has_group_overlap(edt.data(), static_cast<int>(edt.size()))) {
-            best.found = true;
-            best.edt = edt;
-            best.total = outcome.total;
-            best.skipped = outcome.skipped;
-            best.group_scores = scores;
-            best.attempt = attempt;
-            raise_to(shared.progress.best_total, outcome.total);
-            if (outcome.total == perfect) {
-                int seen = shared.perfect_at.load();
-                while (attempt < seen && !shared.perfect_at.compare_exchange_weak(seen, attempt)) {
-                }
+        if (bests.clean.beaten_by(outcome.total, attempt)) {
+            if (!has_group_overlap(edt.data(), static_cast<int>(edt.size()))) {
+                bests.clean.keep(edt, outcome, attempt);
+                raise_to(shared.progress.best_total, outcome.total);
+                // A perfect total has no two colles of a group on one day, hence no overlap.
+                if (outcome.total == shared.n_groups * 100) note_perfect(shared.perfect_at, attempt);
+            } else if (!bests.clean.found && bests.any.beaten_by(outcome.total, attempt)) {
+                bests.any.keep(edt, outcome, attempt);
             }
         }
         for (int r = 0; r < static_cast<int>(edt.size()); ++r) remove_colle(edt.data(), r);
     }
+}
+
+kept_attempt best_of(std::vector<kept_attempt*> candidates) {
+    kept_attempt best;
+    for (kept_attempt* candidate : candidates) {
+        if (candidate->found && best.beaten_by(candidate->total, candidate->attempt)) {
+            best = std::move(*candidate);
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -118,19 +151,32 @@ search_result parallel_search(const std::vector<creneau>& edt, const std::vector
     const int jobs = options.jobs < 1 ? 1 : options.jobs;
     shared_search shared{edt, chads, weeks_len, n_groups, options, jobs, progress};
     if (jobs == 1) std::srand(options.seed);
-    std::vector<search_result> bests(static_cast<size_t>(jobs));
+    std::vector<thread_bests> bests(static_cast<size_t>(jobs));
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         threads.emplace_back([&shared, &bests, t] { run_attempts(shared, bests[t]); });
     }
     for (std::thread& thread : threads) thread.join();
-    search_result merged;
-    int attempts_made = 0;
-    for (search_result& best : bests) {
-        attempts_made += best.attempts_made;
-        if (best.found && beats(best.total, best.attempt, merged)) merged = std::move(best);
+
+    search_result result;
+    std::vector<kept_attempt*> clean;
+    std::vector<kept_attempt*> any;
+    for (thread_bests& of_thread : bests) {
+        result.attempts_made += of_thread.attempts_made;
+        clean.push_back(&of_thread.clean);
+        any.push_back(&of_thread.any);
     }
-    merged.attempts_made = attempts_made;
-    if (!merged.found) merged.edt = edt;
-    return merged;
+    kept_attempt best = best_of(clean);
+    if (!best.found) best = best_of(any);
+    if (!best.found) {
+        result.edt = edt;
+        return result;
+    }
+    result.found = true;
+    result.edt = std::move(best.edt);
+    result.total = best.total;
+    result.skipped = best.skipped;
+    result.attempt = best.attempt;
+    result.taken_out = take_out_overlaps(result.edt.data(), static_cast<int>(result.edt.size()));
+    return result;
 }

@@ -42,19 +42,22 @@ struct search_progress {
 };
 
 struct search_result {
-    bool found = false;  // false when no attempt was kept (none made, or all with a group overlap)
-    std::vector<creneau> edt;
-    int total = search_progress::no_total;
+    bool found = false;  // false when no attempt was made
+    std::vector<creneau> edt;  // the best attempt; every slot free when none was made
+    int total = search_progress::no_total;  // as the search counts it, before any slot is freed
     int skipped = 0;
-    std::vector<int> group_scores;
     int attempt = -1;  // number of the best attempt, from 0
     int attempts_made = 0;
+    // Slots freed in the best attempt because it put a group in two
+    // overlapping slots: 0 unless every attempt did.
+    int taken_out = 0;
 };
 
 // Runs up to `options.attempts` attempts on the free timetable `edt`, fewer
 // when the deadline passes or an attempt reaches the perfect total. The best
-// attempt is the one with the highest total, then the lowest number; an
-// attempt that puts a group in two overlapping slots is never kept.
+// attempt is the one with the highest total, then the lowest number, among
+// those that never put a group in two overlapping slots. When every attempt
+// did, the best of all is kept with the later slot of each such pair freed.
 search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
                               const std::vector<int>& weeks_len, int n_groups,
                               const search_options& options, search_progress& progress);
