@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "output_file.h"
+
 namespace {
 
 class c_rand_source : public random_source {
@@ -412,19 +414,28 @@ std::string csv_field(const char* text) {
     return quoted + '"';
 }
 
+// The whole CSV in memory, so that the file receives it in one write.
+std::string timetable_csv(const creneau* edt, int len_edt) {
+    std::string csv = "hour,day,month,year,length,group,colleur,matiere\n";
+    for (int i = 0; i < len_edt; ++i) {
+        const creneau& slot = edt[i];
+        for (int number : {slot.date.hour, slot.date.day, slot.date.month, slot.date.year,
+                           slot.length, slot.group}) {
+            csv += std::to_string(number);
+            csv += ',';
+        }
+        csv += csv_field(slot.name);
+        csv += ',';
+        csv += subject_word(slot.mat);
+        csv += '\n';
+    }
+    return csv;
+}
+
 }  // namespace
 
 void write_to_file(const char* filename, const creneau* edt, int len_edt) {
-    std::FILE* file = std::fopen(filename, "w");
-    if (file == nullptr) return;
-    std::fputs("hour,day,month,year,length,group,colleur,matiere\n", file);
-    for (int i = 0; i < len_edt; ++i) {
-        const creneau& slot = edt[i];
-        std::fprintf(file, "%d,%d,%d,%d,%d,%d,%s,%s\n", slot.date.hour, slot.date.day,
-                     slot.date.month, slot.date.year, slot.length, slot.group,
-                     csv_field(slot.name).c_str(), subject_word(slot.mat));
-    }
-    std::fclose(file);
+    replace_file_content(filename, timetable_csv(edt, len_edt));
 }
 
 // ---------------------------------------------------------------------------

@@ -61,7 +61,8 @@ std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks);
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
            int n_weeks, int n_sim, const char* outname);
 
-// Replaces the content of `filename` with the timetable as CSV.
+// Replaces the content of `filename` with the timetable as CSV, at once (see
+// replace_file_content); throws output_error when the file cannot be written.
 void write_to_file(const char* filename, const creneau* edt, int len_edt);
 
 // Week-boundary lookups.

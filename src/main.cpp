@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "run.h"
-#include "structure.h"
 
 int main(int argc, char** argv) {
     if (argc != 8) {
@@ -14,8 +13,19 @@ int main(int argc, char** argv) {
                      argv[0]);
         return exit_usage;
     }
-    const run_config config{argv[1], str_to_int(argv[2]), argv[3], str_to_int(argv[4]),
-                            str_to_int(argv[5]), str_to_int(argv[6]), argv[7]};
+    run_config config{};
+    try {
+        config = run_config{argv[1],
+                            size_argument("n_creneaux", argv[2]),
+                            argv[3],
+                            size_argument("n_colleurs", argv[4]),
+                            size_argument("n_weeks", argv[5]),
+                            size_argument("n_groups", argv[6]),
+                            argv[7]};
+    } catch (const argument_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return exit_usage;
+    }
     std::printf("%d %d %d %d\n", config.n_creneaux, config.n_colleurs, config.n_weeks,
                 config.n_groups);
     std::printf("Starting\n");

@@ -5,9 +5,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <memory>
+#include <string_view>
+
+input_error::input_error(const std::string& file, int line, int column, const std::string& what)
+    : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                         what) {}
 
 input_error::input_error(const std::string& file, int line, const std::string& what)
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
@@ -72,58 +75,95 @@ int date_dist(date d1, date d2) {
     return days < 0 ? -1 : static_cast<int>(days);
 }
 
+namespace {
+
+// The next day number, month or year; stays put at the largest int so that
+// the strangest date in a file cannot overflow.
+int next_number(int n) { return n == INT_MAX ? n : n + 1; }
+
+}  // namespace
+
 date increment_date(date d, int inc) {
     for (int step = 0; step < inc; ++step) {
-        ++d.day;
-        if (d.day > month_length(d.month, d.year)) {
-            d.day = 1;
-            if (d.month == 12) {
-                d.month = 1;
-                ++d.year;
-            } else {
-                ++d.month;
-            }
+        // A day beyond its month's length rolls to the 1st of the next month.
+        if (d.day < month_length(d.month, d.year)) {
+            ++d.day;
+            continue;
+        }
+        d.day = 1;
+        if (d.month == 12) {
+            d.month = 1;
+            d.year = next_number(d.year);
+        } else {
+            d.month = next_number(d.month);
         }
     }
     return d;
 }
 
 int str_to_int(const char* s) {
-    int buffer = 0;
+    // Unsigned arithmetic wraps where a text too long for the conversion would
+    // overflow; within the supported range the result is the same.
+    unsigned buffer = 0;
     for (const char* p = s;; ++p) {
         buffer *= 10;
-        if (*p >= '0' && *p <= '9') buffer += *p - '0';
+        if (*p >= '0' && *p <= '9') buffer += static_cast<unsigned>(*p - '0');
         if (*p == '\0') break;
     }
-    return buffer / 10;
+    return static_cast<int>(buffer / 10);
 }
 
 namespace {
 
+// Far larger than the slot or examiner file of any class: stops a device or
+// a wrong file from being read into memory without end.
+constexpr size_t max_file_bytes = size_t{64} << 20;
+
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 std::string read_whole_file(const char* filename) {
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw input_error(filename, std::string("cannot read: ") + std::strerror(errno));
+    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
+    if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+    std::string bytes;
+    char chunk[1 << 16];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+        bytes.append(chunk, got);
+        if (bytes.size() > max_file_bytes) {
+            throw input_error(filename, "larger than " + std::to_string(max_file_bytes >> 20) +
+                                            " MiB: not a slot or examiner file");
+        }
+    }
+    if (std::ferror(file.get())) {
+        throw input_error(filename, std::string("cannot read: ") + std::strerror(errno));
+    }
     return bytes;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Spaces, tabs and carriage returns alone make a blank line.
+bool is_blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
 // Appends one digit to a number being read, refusing what a 32-bit int cannot hold.
-void push_digit(int& number, char digit, const char* filename, int line) {
-    int value = digit - '0';
+void push_digit(int& number, char digit, const char* filename, int line, int column) {
+    const int value = digit - '0';
     if (number > (INT_MAX - value) / 10) {
-        throw input_error(filename, line, "number too large; at most " + std::to_string(INT_MAX));
+        throw input_error(filename, line, column,
+                          "number too large for a 32-bit int; at most " + std::to_string(INT_MAX));
     }
     number = number * 10 + value;
 }
 
-const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
-
 std::string count_text(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + plural(n, one, many);
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
+
+const char* const slot_form =
+    "a slot line is hour, day, month and year, for example \"8 11 9 2023\"";
 
 // One line of the slot file being read; `to_fill` counts its separators.
 struct slot_line {
@@ -147,47 +187,61 @@ void close_slot_field(slot_line& line) {
     line.number = 0;
 }
 
+// Reads the slot of line `number`, `text` being the line without its line feed.
+creneau read_slot_line(const char* filename, int number, std::string_view text) {
+    slot_line line{free_creneau(), 0, 0};
+    bool has_digit = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (is_digit(text[i])) {
+            push_digit(line.number, text[i], filename, number, static_cast<int>(i) + 1);
+            has_digit = true;
+        } else {
+            close_slot_field(line);
+        }
+    }
+    close_slot_field(line);  // the line feed is the last separator
+    if (!has_digit) {
+        throw input_error(filename, number, std::string("no number on the line; ") + slot_form);
+    }
+    if (line.to_fill < 4) {
+        throw input_error(filename, number,
+                          "slot line has " + count_text(line.to_fill, "field", "fields") + "; " +
+                              slot_form);
+    }
+    return line.slot;
+}
+
 // Reads every slot line of the file up to "$" or its end, with the line of the
-// file each one came from.
+// file each one came from. Blank lines at the end are dropped; anywhere else
+// they are refused, as is a last line without its line feed.
 std::vector<creneau> read_slot_lines(const char* filename, std::vector<int>& file_lines) {
     const std::string bytes = read_whole_file(filename);
+    const std::string_view text = std::string_view(bytes).substr(0, bytes.find('$'));
     std::vector<creneau> slots;
-    slot_line line{free_creneau(), 0, 0};
-    int line_number = 1;
-    int blank_lines = 0;  // empty lines not yet followed by a slot line
-    bool digits_pending = false;
-    for (char c : bytes) {
-        if (c == '$') break;
-        if (is_digit(c)) {
-            push_digit(line.number, c, filename, line_number);
-            digits_pending = true;
+    int first_blank = 0;  // first of the blank lines not yet followed by a slot line
+    int number = 1;
+    for (size_t start = 0; start < text.size(); ++number) {
+        const size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end - start);
+        start = end == std::string_view::npos ? text.size() : end + 1;
+        if (is_blank(line)) {
+            if (first_blank == 0) first_blank = number;
             continue;
         }
-        if (c == '\n' && line.to_fill == 0 && !digits_pending) {
-            ++blank_lines;
-            ++line_number;
-            continue;
+        if (first_blank != 0) {
+            throw input_error(filename, first_blank,
+                              std::string("empty line between two slots; ") + slot_form);
         }
-        if (blank_lines > 0) {
-            throw input_error(filename, line_number - blank_lines,
-                              "empty line; expected a slot: hour day month year");
+        if (end == std::string_view::npos) {
+            if (text.size() < bytes.size()) {
+                throw input_error(filename, number, static_cast<int>(line.size()) + 1,
+                                  "\"$\" inside a slot line; it may only follow the last line "
+                                  "feed");
+            }
+            throw input_error(filename, number, "the last slot line has no line feed at its end");
         }
-        close_slot_field(line);
-        digits_pending = false;
-        if (c != '\n') continue;
-        if (line.to_fill < 4) {
-            throw input_error(filename, line_number,
-                              "slot line has " + count_text(line.to_fill, "field", "fields") +
-                                  "; expected hour, day, month and year");
-        }
-        slots.push_back(line.slot);
-        file_lines.push_back(line_number);
-        line = slot_line{free_creneau(), 0, 0};
-        ++line_number;
-    }
-    if (line.to_fill > 0 || digits_pending) {
-        throw input_error(filename, line_number,
-                          "slot line is cut short (no line feed at its end, or a \"$\" inside it)");
+        slots.push_back(read_slot_line(filename, number, line));
+        file_lines.push_back(number);
     }
     return slots;
 }
@@ -210,7 +264,8 @@ creneau free_creneau() {
 bool is_sorted(const creneau* edt, int len) {
     for (int i = 1; i < len; ++i) {
         if (date_dist(edt[i - 1].date, edt[i].date) != -1) continue;
-        std::printf("Anomaly detected at lane %d (dates are not sorted in ascending order) : \n", i);
+        std::printf("Anomaly detected at lane %d (dates are not sorted in ascending order) : \n",
+                    i);
         print_date_fields(edt[i - 1].date);
         print_date_fields(edt[i].date);
         // The pair may be the last one: there is then no following slot to show.
@@ -226,20 +281,23 @@ namespace {
 // Reads the slot file and checks that it holds exactly `len_file` slots.
 std::vector<creneau> read_slot_file(const char* filename, int len_file, std::vector<int>& lines) {
     std::vector<creneau> slots = read_slot_lines(filename, lines);
-    if (static_cast<int>(slots.size()) != len_file) {
+    const int found = static_cast<int>(slots.size());
+    if (found != len_file) {
         throw input_error(filename, "the file holds " +
-                                        count_text(static_cast<int>(slots.size()), "slot line",
-                                                   "slot lines") +
-                                        " but " + std::to_string(len_file) + " were announced");
+                                        count_text(found, "slot line", "slot lines") + ", but " +
+                                        count_text(len_file, "slot", "slots") +
+                                        " per week were announced");
     }
     return slots;
 }
 
-// Stops the run after the order check has reported the anomaly on standard output.
+// Stops the run after the order check has reported the anomaly on standard
+// output, naming the two lines of the file that are out of order.
 void check_order(const char* filename, const std::vector<creneau>& edt,
                  const std::vector<int>& lines) {
     const int len = static_cast<int>(edt.size());
     if (is_sorted(edt.data(), len)) return;
+    std::fflush(stdout);
     int lane = 1;
     while (date_dist(edt[lane - 1].date, edt[lane].date) != -1) ++lane;
     const int n = static_cast<int>(lines.size());
@@ -255,11 +313,13 @@ void check_order(const char* filename, const std::vector<creneau>& edt,
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks) {
     std::vector<int> lines;
     std::vector<creneau> edt = read_slot_file(filename, len_file, lines);
-    edt.reserve(static_cast<size_t>(len_file) * static_cast<size_t>(n_weeks));
+    if (n_weeks > 1) edt.reserve(static_cast<size_t>(len_file) * static_cast<size_t>(n_weeks));
+    // Week k is week k - 1 moved 7 days: the same dates as week 0 moved 7 k
+    // days, in a time that grows with the weeks rather than their square.
     for (int k = 1; k < n_weeks; ++k) {
         for (int j = 0; j < len_file; ++j) {
             creneau copy = free_creneau();
-            copy.date = increment_date(edt[j].date, 7 * k);
+            copy.date = increment_date(edt[j + len_file * (k - 1)].date, 7);
             copy.length = edt[j].length;
             edt.push_back(copy);
         }
@@ -284,54 +344,91 @@ const char* const availability_form =
     "an availability line is hour, day, month and year with one separator between each and "
     "nothing after the year, for example \"8 11 9 2023\"";
 
-// The state of the examiner reader: the block being read and the line within it.
+const char* const date_field_names[] = {"hour", "day", "month", "year"};
+
+topic subject_of(char letter) {
+    switch (letter) {
+        case 'M': return MATH;
+        case 'P': return PHYSICS;
+        case 'E': return ENGLISH;
+        case 'I': return INFO;
+        default: return NOTHING;
+    }
+}
+
+// The state of the examiner reader: the block being read, the line within it
+// and where that line stands in the file.
 class colleur_reader {
 public:
     colleur_reader(const char* filename, int len_oneweek)
         : filename_(filename), len_oneweek_(len_oneweek) {}
 
     std::vector<colleur> read(const std::string& bytes) {
-        for (size_t pos = 0; pos < bytes.size(); ++pos) {
-            const char c = bytes[pos];
-            if (c == '$') break;
+        for (pos_ = 0; pos_ < bytes.size(); ++pos_) {
+            const char c = bytes[pos_];
+            if (c == '$') {
+                stopped_by_dollar_ = true;
+                break;
+            }
             if (c == '+') {
                 end_block();
-                // The byte after "+" (normally its line feed) is dropped whatever it is.
-                if (++pos < bytes.size() && bytes[pos] == '\n') ++line_number_;
+                skip_after_plus(bytes);
             } else if (c == '\n') {
                 end_line();
-                ++line_number_;
+                next_line();
             } else if (current_ <= 1) {
                 word_.push_back(c);
             } else if (is_digit(c)) {
-                push_digit(buffer_, c, filename_, line_number_);
+                push_digit(buffer_, c, filename_, line_number_, column());
+                field_has_digit_ = true;
                 ++line_bytes_;
             } else {
-                close_date_field();
+                close_date_field(c);
                 ++line_bytes_;
             }
         }
-        if (current_ != 0 || !word_.empty()) {
-            throw input_error(filename_, line_number_,
-                              "the last examiner block does not end with a \"+\" line");
-        }
+        if (current_ != 0 || !is_blank(word_)) unfinished_block();
         return std::move(guys_);
     }
 
 private:
+    int column() const { return static_cast<int>(pos_ - line_start_) + 1; }
+
+    void next_line() {
+        ++line_number_;
+        line_start_ = pos_ + 1;
+    }
+
     void end_block() {
         if (line_bytes_ > 0 || !word_.empty()) {
-            throw input_error(filename_, line_number_,
+            throw input_error(filename_, line_number_, column(),
                               "\"+\" inside a line; it must stand alone on the line that ends a "
                               "block");
         }
         if (current_ < 2) {
             throw input_error(filename_, line_number_,
-                              "\"+\" before the examiner's name and subject lines");
+                              current_ == 0 ? "\"+\" where an examiner's name was expected"
+                                            : "\"+\" where the examiner's subject was expected");
         }
         guys_.back().n_disp = static_cast<int>(guys_.back().disp.size());
         current_ = 0;
-        blank_lines_ = 0;
+        first_blank_ = 0;
+    }
+
+    // The byte after "+" is dropped: normally its line feed, or a "$" after
+    // which the reading goes on. Anything else means the "+" shares its line.
+    void skip_after_plus(const std::string& bytes) {
+        if (pos_ + 1 >= bytes.size()) return;
+        const char next = bytes[++pos_];
+        if (next == '\n') {
+            next_line();
+        } else if (next != '$') {
+            throw input_error(filename_, line_number_, column(),
+                              next == '\r'
+                                  ? "the \"+\" line ends with a carriage return (a Windows line "
+                                    "end); lines must end with a line feed alone"
+                                  : "\"+\" must stand alone on the line that ends a block");
+        }
     }
 
     void end_line() {
@@ -346,22 +443,27 @@ private:
         buffer_ = 0;
         date_ptr_ = 0;
         line_bytes_ = 0;
+        field_has_digit_ = false;
+        first_empty_field_ = -1;
     }
 
     void read_name_line() {
-        if (word_.empty()) {
-            ++blank_lines_;  // allowed only after the last block
+        if (is_blank(word_)) {
+            // Editors add blank lines at the end; anywhere else one shifts every later line.
+            if (first_blank_ == 0) first_blank_ = line_number_;
             return;
         }
-        if (blank_lines_ > 0) {
-            throw input_error(filename_, line_number_ - blank_lines_,
-                              "empty line where an examiner's name was expected");
+        if (first_blank_ != 0) {
+            throw input_error(filename_, first_blank_,
+                              "empty line where an examiner's name was expected; each block "
+                              "follows the \"+\" line of the one before");
         }
         check_text_length("examiner name");
         colleur guy{};
         str_copy(word_.data(), static_cast<int>(word_.size()), guy.name);
         guy.namelen = static_cast<int>(word_.size());
         guys_.push_back(std::move(guy));
+        block_start_ = line_number_;
         current_ = 1;
     }
 
@@ -370,25 +472,35 @@ private:
         if (mat == NOTHING) {
             std::printf("Wait that's illegal (%s)\n", word_.c_str());
             std::fflush(stdout);
-            throw input_error(filename_, line_number_,
-                              "subject line \"" + word_ +
-                                  "\" must start with M, P, E or I in capitals (maths, physics, "
-                                  "English, info)");
+            std::string what = "subject line \"" + word_ +
+                               "\" must start with M, P, E or I in capitals (maths, physics, "
+                               "English, info)";
+            if (!word_.empty() && is_digit(word_[0])) {
+                what += "; it looks like an availability line: is the subject line missing?";
+            }
+            throw input_error(filename_, line_number_, what);
         }
         check_text_length("subject line");
         guys_.back().mat = mat;
-        guys_.back().disp.reserve(static_cast<size_t>(len_oneweek_ > 0 ? len_oneweek_ : 0));
         current_ = 2;
     }
 
     void read_availability_line() {
+        if (line_bytes_ == 0) {
+            throw input_error(filename_, line_number_,
+                              std::string("empty availability line; ") + availability_form);
+        }
         if (date_ptr_ < 3) {
             throw input_error(filename_, line_number_,
-                              line_bytes_ == 0 ? std::string("empty availability line; ") +
-                                                     availability_form
-                                               : std::string("availability line has ") +
-                                                     count_text(date_ptr_ + 1, "field", "fields") +
-                                                     "; " + availability_form);
+                              "availability line has " +
+                                  count_text(date_ptr_ + 1, "field", "fields") + "; " +
+                                  availability_form);
+        }
+        note_empty_field();
+        if (first_empty_field_ >= 0) {
+            throw input_error(filename_, line_number_,
+                              std::string("the ") + date_field_names[first_empty_field_] +
+                                  " of the availability line is empty; " + availability_form);
         }
         colleur& guy = guys_.back();
         if (static_cast<int>(guy.disp.size()) >= len_oneweek_) {
@@ -402,30 +514,32 @@ private:
         ++current_;
     }
 
-    void close_date_field() {
+    void close_date_field(char separator) {
+        if (date_ptr_ == 3) {
+            std::printf("Oh no (%d)\n", date_ptr_);
+            std::fflush(stdout);
+            throw input_error(filename_, line_number_, column(),
+                              std::string(separator == '\r'
+                                              ? "a carriage return before the line feed (a "
+                                                "Windows line end); "
+                                              : "a fourth separator on the line; ") +
+                                  availability_form);
+        }
+        note_empty_field();
         switch (date_ptr_) {
             case 0: pending_.hour = buffer_; break;
             case 1: pending_.day = buffer_; break;
-            case 2: pending_.month = buffer_; break;
-            default:
-                std::printf("Oh no (%d)\n", date_ptr_);
-                std::fflush(stdout);
-                throw input_error(filename_, line_number_,
-                                  std::string("a fourth separator on the line; ") +
-                                      availability_form);
+            default: pending_.month = buffer_; break;
         }
         buffer_ = 0;
+        field_has_digit_ = false;
         ++date_ptr_;
     }
 
-    static topic subject_of(char letter) {
-        switch (letter) {
-            case 'M': return MATH;
-            case 'P': return PHYSICS;
-            case 'E': return ENGLISH;
-            case 'I': return INFO;
-            default: return NOTHING;
-        }
+    // Empty fields are refused once the line is whole, so that a fourth
+    // separator is always the one reported.
+    void note_empty_field() {
+        if (!field_has_digit_ && first_empty_field_ < 0) first_empty_field_ = date_ptr_;
     }
 
     void check_text_length(const char* what) const {
@@ -437,26 +551,44 @@ private:
         }
     }
 
+    [[noreturn]] void unfinished_block() const {
+        const int start = current_ == 0 ? line_number_ : block_start_;
+        throw input_error(filename_, line_number_,
+                          std::string(stopped_by_dollar_ ? "the \"$\" that ends the file comes"
+                                                         : "the file ends") +
+                              " inside the examiner block of line " + std::to_string(start) +
+                              "; a block ends with a \"+\" line");
+    }
+
     const char* filename_;
     int len_oneweek_;
     std::vector<colleur> guys_;
-    int current_ = 0;     // line within the block: 0 name, 1 subject, 2 and on availabilities
-    std::string word_;    // text of a name or subject line
-    int buffer_ = 0;      // number being read
-    int date_ptr_ = 0;    // separators seen on the availability line
-    int line_bytes_ = 0;  // bytes seen on the availability line
-    date pending_{};
+    size_t pos_ = 0;         // the byte being read
+    size_t line_start_ = 0;  // the first byte of its line
     int line_number_ = 1;
-    int blank_lines_ = 0;  // empty name lines not yet followed by a name
+    int block_start_ = 1;  // line of the name of the block being read
+    int current_ = 0;      // line within the block: 0 name, 1 subject, 2 and on availabilities
+    std::string word_;     // text of a name or subject line
+    int buffer_ = 0;       // number being read
+    int date_ptr_ = 0;     // separators seen on the availability line
+    int line_bytes_ = 0;   // bytes seen on the availability line
+    bool field_has_digit_ = false;
+    int first_empty_field_ = -1;  // index of the first field without a digit, or -1
+    date pending_{};
+    int first_blank_ = 0;  // first blank name line not yet followed by a name, or 0
+    bool stopped_by_dollar_ = false;
 };
 
 std::vector<colleur> read_colleur_file(const char* filename, int n_colleurs, int room_per_guy) {
-    std::vector<colleur> guys = colleur_reader(filename, room_per_guy).read(read_whole_file(filename));
-    if (static_cast<int>(guys.size()) != n_colleurs) {
+    std::vector<colleur> guys =
+        colleur_reader(filename, room_per_guy).read(read_whole_file(filename));
+    const int found = static_cast<int>(guys.size());
+    if (found != n_colleurs) {
         throw input_error(filename, "the file holds " +
-                                        count_text(static_cast<int>(guys.size()),
-                                                   "examiner block", "examiner blocks") +
-                                        " but " + std::to_string(n_colleurs) + " were announced");
+                                        count_text(found, "examiner block", "examiner blocks") +
+                                        ", but " +
+                                        count_text(n_colleurs, "examiner was", "examiners were") +
+                                        " announced");
     }
     return guys;
 }
@@ -466,11 +598,13 @@ std::vector<colleur> read_colleur_file(const char* filename, int n_colleurs, int
 void expand(colleur* guy, int id, int n_weeks) {
     colleur& one = guy[id];
     const int len_1st = one.n_disp;
-    std::vector<date> repeated;
-    repeated.reserve(static_cast<size_t>(len_1st) * static_cast<size_t>(n_weeks > 0 ? n_weeks : 1));
-    repeated.assign(one.disp.begin(), one.disp.begin() + len_1st);
+    std::vector<date> repeated(one.disp.begin(), one.disp.begin() + len_1st);
+    if (n_weeks > 1) repeated.reserve(static_cast<size_t>(len_1st) * static_cast<size_t>(n_weeks));
+    // Week w is week w - 1 moved 7 days, which is week 0 moved 7 w days.
     for (int w = 1; w < n_weeks; ++w) {
-        for (int i = 0; i < len_1st; ++i) repeated.push_back(increment_date(one.disp[i], 7 * w));
+        for (int i = 0; i < len_1st; ++i) {
+            repeated.push_back(increment_date(repeated[i + len_1st * (w - 1)], 7));
+        }
     }
     one.disp = std::move(repeated);
     one.n_disp = static_cast<int>(one.disp.size());

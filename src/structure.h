@@ -52,9 +52,12 @@ struct array {
     int memlen;
 };
 
-// A malformed or unreadable input file: where it is and what is wrong.
+// A malformed or unreadable input file: where it is and what is wrong,
+// printed as "path:line: what" or "path:line:column: what" (columns count
+// bytes from 1), the form that editors and terminals make clickable.
 class input_error : public std::runtime_error {
 public:
+    input_error(const std::string& file, int line, int column, const std::string& what);
     input_error(const std::string& file, int line, const std::string& what);
     input_error(const std::string& file, const std::string& what);
 };

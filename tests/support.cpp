@@ -81,7 +81,7 @@ std::string scratch_dir::write(const std::string& name, const std::string& conte
     return file;
 }
 
-std::string read_file(const std::string& path) {
+std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -94,5 +94,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 bool names_place(const std::string& message, const std::string& path, const std::string& where) {
-    return message.rfind(path + where, 0) == 0;
+    if (message.rfind(path + where, 0) == 0) return true;
+    // A line may be followed by the column: "path:12:7: ".
+    if (where.size() < 3 || where.back() != ' ') return false;
+    const std::string line = path + where.substr(0, where.size() - 1);
+    if (message.rfind(line, 0) != 0) return false;
+    const size_t colon = message.find(": ", line.size());
+    return colon != std::string::npos && colon > line.size() &&
+           message.find_first_not_of("0123456789", line.size()) == colon;
 }

@@ -52,6 +52,7 @@ class scratch_dir {
     scratch_dir(const scratch_dir&) = delete;
     scratch_dir& operator=(const scratch_dir&) = delete;
 
+    const std::filesystem::path& path() const { return dir_; }
     std::string path(const std::string& name) const;
     // Writes `content` byte for byte into a file of the directory; returns its path.
     std::string write(const std::string& name, const std::string& content) const;
@@ -60,7 +61,7 @@ class scratch_dir {
     std::filesystem::path dir_;
 };
 
-std::string read_file(const std::string& path);
+std::string read_file(const std::filesystem::path& path);
 
 // The lines of a text, each without its line feed.
 std::vector<std::string> lines_of(const std::string& text);
@@ -86,5 +87,6 @@ reader_outcome run_reader(Read read) {
     return outcome;
 }
 
-// True when `message` is `path` followed by `where` and more: ":12: " or ": ".
+// True when `message` is `path` followed by `where` and more: ":12: " or ": ";
+// a line may be followed by its column, as in ":12:7: ".
 bool names_place(const std::string& message, const std::string& path, const std::string& where);

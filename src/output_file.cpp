@@ -1,0 +1,149 @@
+// Writing the timetable file: the check before the search, the atomic
+// replacement of a regular file and the plain writing of anything else.
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+output_error::output_error(const std::string& path, const std::string& what)
+    : std::runtime_error(path + ": " + what) {}
+
+namespace {
+
+std::string system_error_text() { return std::strerror(errno); }
+
+// Where and how the content of an output path is written.
+struct output_target {
+    std::string path;  // the file itself, symbolic links resolved
+    bool in_place;     // not a regular file: written where it is
+    bool exists;
+    mode_t mode;  // permissions to keep when an existing file is replaced
+};
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+output_target find_target(const char* path) {
+    if (*path == '\0') throw output_error(path, "the output path is empty");
+    struct stat file;
+    if (stat(path, &file) == 0) {
+        if (S_ISDIR(file.st_mode)) throw output_error(path, "is a folder, not a file");
+        if (!S_ISREG(file.st_mode)) return output_target{path, true, true, 0};
+        // Replace the file that a symbolic link names, not the link.
+        char resolved[PATH_MAX];
+        if (realpath(path, resolved) == nullptr) throw output_error(path, system_error_text());
+        return output_target{resolved, false, true, file.st_mode & 07777};
+    }
+    if (errno != ENOENT) throw output_error(path, system_error_text());
+    struct stat link;
+    // A link to a missing file: writing through it creates that file.
+    if (lstat(path, &link) == 0) return output_target{path, true, false, 0};
+    return output_target{path, false, false, 0};
+}
+
+// A file descriptor closed when it goes out of scope.
+class descriptor {
+  public:
+    explicit descriptor(int fd) : fd_(fd) {}
+    descriptor(descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    descriptor& operator=(descriptor&&) = delete;
+    ~descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, reporting what close reports (a delayed write error).
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+// Creates a new temporary file beside `target`, hidden, named after it and the process.
+descriptor create_temporary(const output_target& target, std::string& name) {
+    static unsigned counter = 0;
+    const std::string stem = folder_of(target.path) + "/." + base_name_of(target.path) + "." +
+                             std::to_string(getpid()) + "-";
+    for (int tries = 0; tries < 100; ++tries) {
+        name = stem + std::to_string(counter++) + ".tmp";
+        descriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.get() >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    throw output_error(target.path, "cannot write in folder " + folder_of(target.path) + ": " +
+                                        system_error_text());
+}
+
+void write_all(int fd, const std::string& content, const std::string& path) {
+    for (size_t done = 0; done < content.size();) {
+        const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) throw output_error(path, "cannot write: " + system_error_text());
+        done += static_cast<size_t>(wrote);
+    }
+}
+
+void write_in_place(const output_target& target, const std::string& content) {
+    descriptor fd(open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) throw output_error(target.path, "cannot open: " + system_error_text());
+    write_all(fd.get(), content, target.path);
+    if (fd.close() != 0) throw output_error(target.path, "cannot write: " + system_error_text());
+}
+
+void write_by_rename(const output_target& target, const std::string& content) {
+    std::string temporary;
+    descriptor fd = create_temporary(target, temporary);
+    try {
+        if (target.exists && fchmod(fd.get(), target.mode) != 0) {
+            throw output_error(target.path,
+                               "cannot keep the file's permissions: " + system_error_text());
+        }
+        write_all(fd.get(), content, target.path);
+        if (fd.close() != 0) {
+            throw output_error(target.path, "cannot write: " + system_error_text());
+        }
+        if (std::rename(temporary.c_str(), target.path.c_str()) != 0) {
+            throw output_error(target.path, "cannot replace the file: " + system_error_text());
+        }
+    } catch (const output_error&) {
+        unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace
+
+void check_output_path(const char* path) {
+    const output_target target = find_target(path);
+    if (target.exists && access(target.path.c_str(), W_OK) != 0) {
+        throw output_error(path, "cannot write: " + system_error_text());
+    }
+    if (target.in_place) return;
+    std::string temporary;
+    descriptor fd = create_temporary(target, temporary);
+    unlink(temporary.c_str());
+}
+
+void replace_file_content(const char* path, const std::string& content) {
+    const output_target target = find_target(path);
+    if (target.in_place) {
+        write_in_place(target, content);
+    } else {
+        write_by_rename(target, content);
+    }
+}

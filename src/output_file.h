@@ -1,0 +1,22 @@
+// The timetable file: checked before a search, replaced whole at each improvement.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The output file cannot be written: where and why, printed as "path: what".
+class output_error : public std::runtime_error {
+  public:
+    output_error(const std::string& path, const std::string& what);
+};
+
+// Throws output_error unless a file can be written at `path`. Creates and
+// changes nothing there; only a temporary file of the folder comes and goes.
+void check_output_path(const char* path);
+
+// Makes `content` the whole content of the file at `path`, or throws
+// output_error. A regular file (or a new one) is replaced at once by renaming
+// a complete temporary file of the same folder over it, so that at every
+// instant the path holds a whole file; anything else (a pipe, a terminal, a
+// device) is written in place.
+void replace_file_content(const char* path, const std::string& content);

@@ -1,0 +1,35 @@
+// Runs of the real programs for the end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// Path of a file of the sample class in examples/, such as "creneaux.txt".
+std::string example_path(const std::string& name);
+
+// How a program ended and what it printed.
+struct program_result {
+    bool signaled;    // ended by a signal rather than an exit
+    int status;       // the exit status, or the signal's number
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Path of a program of the build, such as "rota_fixed".
+std::string program_path(const std::string& name);
+
+// Starts `program` with `args`, standard input empty and standard output
+// and error going to the files `out` and `err`; returns its process id.
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& out, const std::string& err);
+
+// Runs `program` with `args` and waits for it.
+program_result run_program(const std::string& program, const std::vector<std::string>& args);
