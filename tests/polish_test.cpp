@@ -157,6 +157,21 @@ TEST(polish, places_what_it_can_when_a_subject_has_no_examiner) {
     EXPECT_EQ(week.edt[1].group, 1);
 }
 
+TEST(polish, settles_below_the_ceiling_when_colles_have_nowhere_else_to_go) {
+    // Group 2's maths and physics colles can only be on Monday, at 10h and
+    // 14h: it loses 4 points that no move can win back, and kicks find no move.
+    std::vector<creneau> edt{slot_at(at(10, 11)), slot_at(at(14, 11)), slot_at(at(16, 11))};
+    const std::vector<colleur> chads{examiner("Maths", MATH, {at(10, 11)}),
+                                     examiner("Physics", PHYSICS, {at(14, 11)}),
+                                     examiner("English", ENGLISH, {at(16, 11)})};
+    const polish_outcome outcome = polish(edt, chads, {3}, 2, {});
+    EXPECT_EQ(outcome.ceiling, 200);
+    EXPECT_EQ(outcome.total_after, 196);
+    EXPECT_EQ(edt[0].group, 2);
+    EXPECT_EQ(edt[1].group, 2);
+    EXPECT_EQ(edt[2].group, 1);
+}
+
 TEST(polish_model, pair_penalties_are_those_of_the_score) {
     // Every pair of slots of the six-week fixture, given to one group.
     std::vector<creneau> edt = make_timetable();

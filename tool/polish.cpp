@@ -224,6 +224,7 @@ private:
     // the slot and examiner of the colle it pushes out, for that colle the
     // mover's old ones, so that examiners stay with their slots in an exchange.
     void apply(const move& m) {
+        if (m.mover < 0) return;
         const colle_state mover = state_.colles()[m.mover];
         colle_state ejected{};
         if (m.ejected >= 0) {
