@@ -94,18 +94,20 @@ TEST(polish, the_year_class_loses_only_the_info_colles_there_is_no_room_for) {
     for (const due_colle& colle : missing) EXPECT_EQ(colle.mat, INFO);
 }
 
-TEST(polish, the_same_seed_gives_the_same_bytes) {
+TEST(polish, the_same_seed_and_jobs_give_the_same_bytes_and_more_jobs_never_do_worse) {
     const loaded_class c = load_class(crowded_class());
     const search_result found = search_of(c, 7, 10);
-    std::vector<std::string> csvs;
-    for (int run = 0; run < 2; ++run) {
+    auto polished = [&](int jobs) {
         std::vector<creneau> edt = found.edt;
         polish_options options;
         options.seed = 7;
-        polish(edt, c.chads, c.weeks_len, 18, options);
-        csvs.push_back(csv_of(edt));
-    }
-    EXPECT_EQ(csvs[0], csvs[1]);
+        options.jobs = jobs;
+        const int total = polish(edt, c.chads, c.weeks_len, 18, options).total_after;
+        return std::make_pair(csv_of(edt), total);
+    };
+    for (int jobs : {1, 3}) EXPECT_EQ(polished(jobs), polished(jobs)) << jobs << " jobs";
+    // The first thread makes the search that one job makes.
+    EXPECT_GE(polished(3).second, polished(1).second);
 }
 
 TEST(polish, past_its_deadline_leaves_the_timetable_as_it_was) {

@@ -18,6 +18,12 @@ int attempt_random::draw() {
     return static_cast<int>(twister_() % (static_cast<unsigned long long>(RAND_MAX) + 1));
 }
 
+void raise_to(std::atomic<int>& best, int total) {
+    int seen = best.load();
+    while (total > seen && !best.compare_exchange_weak(seen, total)) {
+    }
+}
+
 namespace {
 
 constexpr int skip_penalty = 30;
@@ -76,12 +82,6 @@ struct thread_bests {
     kept_attempt any;
     int attempts_made = 0;
 };
-
-void raise_to(std::atomic<int>& best_total, int total) {
-    int seen = best_total.load();
-    while (total > seen && !best_total.compare_exchange_weak(seen, total)) {
-    }
-}
 
 struct shared_search {
     const std::vector<creneau>& free_edt;

@@ -34,6 +34,9 @@ struct search_options {
     std::optional<plan_clock::time_point> deadline;
 };
 
+// Raises `best` to `total` when it is higher, whichever thread got there first.
+void raise_to(std::atomic<int>& best, int total);
+
 // What a progress display reads while the search runs.
 struct search_progress {
     std::atomic<int> attempts_done{0};

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <thread>
 
 #include "cadence.h"
 #include "polish_model.h"
@@ -46,9 +47,9 @@ struct move {
 
 class local_search {
 public:
-    local_search(polish_state& state, const polish_options& options)
+    local_search(polish_state& state, const polish_options& options, int thread)
         : state_(state), options_(options), queued_(state.colles().size(), false) {
-        std::seed_seq sequence{options.seed, 0x706f6c69u};
+        std::seed_seq sequence{options.seed, 0x706f6c69u, static_cast<unsigned>(thread)};
         twister_.seed(sequence);
     }
 
@@ -265,40 +266,80 @@ private:
 
 }  // namespace
 
-polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
-                      const std::vector<int>& weeks_len, int n_groups,
-                      const polish_options& options, std::atomic<int>* best_total) {
-    std::optional<polish_state> state = polish_state::build(edt, chads, weeks_len, n_groups);
-    if (!state) {
-        const int total = timetable_total(edt, weeks_len, n_groups);
-        return polish_outcome{false, total, total, total};
-    }
-    const int before = state->total();
-    const int bound = 100 * n_groups - skip_cost * fewest_skips(*state);
-    local_search search(*state, options);
-    polish_state::placement best = state->save();
-    int best_seen = before;
+namespace {
+
+// The best timetable that one thread found, and its total.
+struct thread_best {
+    polish_state::placement placement;
+    int total;
+};
+
+// One iterated local search from `state`: a first descent, then kicks and
+// descents while a kick in `patience` finds a timetable as good as the best,
+// until the total reaches `ceiling` or `stop` says that a thread before this
+// one has.
+thread_best iterate(polish_state& state, const polish_options& options, int thread, int ceiling,
+                    std::atomic<int>& ceiling_reached_by, std::atomic<int>* best_total) {
+    local_search search(state, options, thread);
+    thread_best best{state.save(), state.total()};
     auto keep_if_no_worse = [&] {
-        if (state->total() < best_seen) {
-            state->restore(best);
+        if (state.total() < best.total) {
+            state.restore(best.placement);
             return false;
         }
-        const bool better = state->total() > best_seen;
-        best = state->save();
-        best_seen = state->total();
-        if (better && best_total != nullptr) best_total->store(best_seen);
+        const bool better = state.total() > best.total;
+        best = thread_best{state.save(), state.total()};
+        if (better && best_total != nullptr) raise_to(*best_total, best.total);
         return better;
     };
+    auto go_on = [&] {
+        return best.total < ceiling && ceiling_reached_by.load() > thread && !search.out_of_time();
+    };
     search.queue_all();
-    search.descend(std::max(first_sideways, static_cast<int>(state->colles().size()) / 4));
+    search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
     keep_if_no_worse();
-    int idle = 0;
-    while (idle < options.patience && best_seen < bound && !search.out_of_time()) {
+    for (int idle = 0; idle < options.patience && go_on();) {
         search.kick();
         search.descend(kick_sideways);
         idle = keep_if_no_worse() ? 0 : idle + 1;
     }
-    state->restore(best);
-    state->write_to(edt, chads);
-    return polish_outcome{true, before, best_seen, bound};
+    if (best.total >= ceiling) {
+        int seen = ceiling_reached_by.load();
+        while (thread < seen && !ceiling_reached_by.compare_exchange_weak(seen, thread)) {
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
+                      const std::vector<int>& weeks_len, int n_groups,
+                      const polish_options& options, std::atomic<int>* best_total) {
+    const std::optional<polish_state> start = polish_state::build(edt, chads, weeks_len, n_groups);
+    if (!start) {
+        const int total = timetable_total(edt, weeks_len, n_groups);
+        return polish_outcome{false, total, total, total};
+    }
+    const int ceiling = 100 * n_groups - skip_cost * fewest_skips(*start);
+    const int jobs = std::max(1, options.jobs);
+    // A thread stops once a thread before it has reached the ceiling: it could only tie.
+    std::atomic<int> ceiling_reached_by{jobs};
+    std::vector<std::optional<thread_best>> bests(static_cast<size_t>(jobs));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([&, t] {
+            polish_state state = *start;
+            bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const thread_best* best = &*bests[0];
+    for (const std::optional<thread_best>& other : bests) {
+        if (other->total > best->total) best = &*other;
+    }
+    polish_state state = *start;
+    state.restore(best->placement);
+    state.write_to(edt, chads);
+    return polish_outcome{true, start->total(), best->total, ceiling};
 }

@@ -11,6 +11,8 @@
 
 struct polish_options {
     unsigned seed = 0;
+    // Independent searches, one per thread, from the same timetable.
+    int jobs = 1;
     // Kicks in a row that find no better timetable before the search gives up.
     int patience = 3000;
     std::optional<plan_clock::time_point> deadline;
@@ -36,7 +38,9 @@ int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& wee
 // Improves `edt` in place, keeping every hard rule: examiners only at the
 // starts they are available, in their own subject and in one slot at a time;
 // a group never in two overlapping slots; each group's colles in their weeks.
-// The total never goes down. `best_total`, when given, follows the best total
+// The total never goes down. With several jobs, the best timetable is the one
+// with the highest total, then from the lowest thread: the same seed and jobs
+// give the same timetable. `best_total`, when given, follows the best total
 // found so far, for a progress display.
 polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
                       const std::vector<int>& weeks_len, int n_groups,
