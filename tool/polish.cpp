@@ -48,12 +48,17 @@ struct move {
 class local_search {
 public:
     local_search(polish_state& state, const polish_options& options, int thread)
-        : state_(state), options_(options), queued_(state.colles().size(), false) {
+        : state_(state), options_(options),
+          budget_(static_cast<long long>(options.effort) * static_cast<long long>(state.colles().size())),
+          queued_(state.colles().size(), false) {
         std::seed_seq sequence{options.seed, 0x706f6c69u, static_cast<unsigned>(thread)};
         twister_.seed(sequence);
     }
 
-    bool out_of_time() const { return options_.deadline && plan_clock::now() >= *options_.deadline; }
+    // Past the deadline, or every move of the budget weighed.
+    bool must_stop() const {
+        return weighed_ >= budget_ || (options_.deadline && plan_clock::now() >= *options_.deadline);
+    }
 
     // Every colle that costs points waits for a visit.
     void queue_all() {
@@ -65,7 +70,7 @@ public:
     // moves allowed are left. A move sends back to the queue the colles whose
     // cost, or whose room to move, it may have changed.
     void descend(int sideways) {
-        while (!waiting_.empty() && !out_of_time()) {
+        while (!waiting_.empty() && !must_stop()) {
             const int pick = below(static_cast<int>(waiting_.size()));
             const int id = waiting_[pick];
             waiting_[pick] = waiting_.back();
@@ -158,6 +163,7 @@ private:
         targets_.clear();
         for (int target : state_.candidates(colle.week, colle.mat)) {
             if (target == colle.start || !state_.group_free(id, target, colle.length)) continue;
+            ++weighed_;
             const int gain = state_.cost(id) - state_.penalty_at(id, target);
             const bool room =
                 state_.free_row(target, colle.length) >= 0 &&
@@ -196,6 +202,7 @@ private:
         for (int to : state_.candidates(other.week, other.mat)) {
             // A start overlapping the target could need the examiner the mover takes there.
             if (std::find(near_target.begin(), near_target.end(), to) != near_target.end()) continue;
+            ++weighed_;
             const int gain = m.gain + other_cost - state_.penalty_at(m.ejected, to);
             if (gain < floor() || !state_.group_free(m.ejected, to, other.length)) continue;
             if (!room_once_mover_left(m.mover, to, other)) continue;
@@ -257,6 +264,8 @@ private:
 
     polish_state& state_;
     const polish_options& options_;
+    long long budget_;
+    long long weighed_ = 0;
     std::mt19937 twister_;
     std::vector<int> waiting_;
     std::vector<bool> queued_;
@@ -293,7 +302,7 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
         return better;
     };
     auto go_on = [&] {
-        return best.total < ceiling && ceiling_reached_by.load() > thread && !search.out_of_time();
+        return best.total < ceiling && ceiling_reached_by.load() > thread && !search.must_stop();
     };
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));

@@ -15,6 +15,9 @@ struct polish_options {
     int jobs = 1;
     // Kicks in a row that find no better timetable before the search gives up.
     int patience = 3000;
+    // Moves weighed per colle of the timetable, by each thread, at most: a
+    // bound on the work that grows with the class as the search's does.
+    int effort = 2000;
     std::optional<plan_clock::time_point> deadline;
 };
 

@@ -117,6 +117,7 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
     }
     for (const creneau& slot : edt) state.row_length_.push_back(slot.length);
     for (const colleur& guy : chads) state.examiner_mat_.push_back(guy.mat);
+    state.busy_mark_.assign(chads.size(), 0);
 
     state.candidates_.resize(static_cast<size_t>(state.n_weeks_ * n_subjects));
     for (int t = 0; t < static_cast<int>(state.starts_.size()); ++t) {
@@ -225,28 +226,30 @@ int polish_state::free_row(int start, int length, int vacated, int prefer) const
     return -1;
 }
 
-bool polish_state::examiner_busy(int examiner, int start, int length, int vacated_a,
-                                 int vacated_b) const {
+void polish_state::mark_busy_examiners(int start, int length, int vacated_a,
+                                       int vacated_b) const {
+    if (++busy_stamp_ == 0) {
+        std::fill(busy_mark_.begin(), busy_mark_.end(), 0);
+        busy_stamp_ = 1;
+    }
     const start_time& at = starts_[start];
     for (int u : at.overlapping) {
         const start_time& there = starts_[u];
         for (int r : there.rows) {
             const int id = row_colle_[r];
-            if (id < 0 || r == vacated_a || r == vacated_b || colles_[id].examiner != examiner) {
-                continue;
+            if (id < 0 || r == vacated_a || r == vacated_b) continue;
+            if (spans_overlap(at.hour, length, there.hour, row_length_[r])) {
+                busy_mark_[colles_[id].examiner] = busy_stamp_;
             }
-            if (spans_overlap(at.hour, length, there.hour, row_length_[r])) return true;
         }
     }
-    return false;
 }
 
 int polish_state::free_examiner(int start, topic mat, int length, int vacated_a, int vacated_b,
                                 int prefer) const {
+    mark_busy_examiners(start, length, vacated_a, vacated_b);
     const std::vector<int>& here = starts_[start].examiners;
-    auto fits = [&](int e) {
-        return examiner_mat_[e] == mat && !examiner_busy(e, start, length, vacated_a, vacated_b);
-    };
+    auto fits = [&](int e) { return examiner_mat_[e] == mat && busy_mark_[e] != busy_stamp_; };
     if (prefer >= 0 && std::find(here.begin(), here.end(), prefer) != here.end() && fits(prefer)) {
         return prefer;
     }

@@ -101,7 +101,9 @@ public:
 
 private:
     polish_state() = default;
-    bool examiner_busy(int examiner, int start, int length, int vacated_a, int vacated_b) const;
+    // Marks in busy_mark_ the examiners sitting in a slot that overlaps
+    // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
+    void mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const;
     // Adds `sign` times the penalty of each pair of colle `id` with its group's
     // other colles to their costs; returns the sum.
     int spread_penalties(int id, int sign);
@@ -120,6 +122,9 @@ private:
     std::vector<colle_state> colles_;
     std::vector<int> row_colle_;
     std::vector<int> cost_;
+    // busy_mark_[e] == busy_stamp_: examiner e is busy for the current query.
+    mutable std::vector<unsigned> busy_mark_;
+    mutable unsigned busy_stamp_ = 0;
     int penalties_ = 0;
     int skipped_ = 0;
 };
