@@ -267,17 +267,23 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
 int min(int x, int y) { return x < y ? x : y; }
 int max(int x, int y) { return x > y ? x : y; }
 
+score_penalty score_pair(date earlier, date later) {
+    const int dist = date_dist(earlier, later);
+    const bool same_hour = earlier.hour == later.hour;
+    score_penalty cost{0, 0, 0};
+    if (dist == 0) cost.same_day = -4;
+    if (dist == 7 && same_hour) cost.same_hour_next_week = -5;
+    if (dist <= 4 && earlier.hour == 18 && later.hour == 18) cost.both_at_18 = -10;
+    return cost;
+}
+
 int score(const creneau* edt, int len_edt, int grp) {
     int points = 100;
     for (int i = 0; i < len_edt; ++i) {
         if (edt[i].group != grp) continue;
         for (int j = i + 1; j < len_edt; ++j) {
             if (edt[j].group != grp) continue;
-            const int dist = date_dist(edt[i].date, edt[j].date);
-            const bool same_hour = edt[i].date.hour == edt[j].date.hour;
-            if (dist == 0) points -= 4;
-            if (dist == 7 && same_hour) points -= 5;
-            if (dist <= 4 && edt[i].date.hour == 18 && edt[j].date.hour == 18) points -= 10;
+            points += penalty_points(score_pair(edt[i].date, edt[j].date));
         }
     }
     return points;
@@ -387,8 +393,6 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
     std::printf("Took %ds to found\n", static_cast<int>(std::time(nullptr) - start));
 }
 
-namespace {
-
 const char* subject_word(topic mat) {
     switch (mat) {
         case NOTHING: return "_";
@@ -400,6 +404,8 @@ const char* subject_word(topic mat) {
     }
     return "Unknown";
 }
+
+namespace {
 
 // A name holding a comma, a double quote or a line break is quoted, with its
 // quotes doubled, so that every reader still sees eight fields.

@@ -44,7 +44,20 @@ void add_colles_for_group_MP2I(const int* weeks_len, creneau* edt, int len_edt,
 int min(int x, int y);
 int max(int x, int y);
 
-// How well the colles of group `grp` are spread: 100 less the penalties.
+// What one pair of a group's colles costs in the score, the earlier slot of
+// the timetable first; each field is 0 or its negative number of points.
+struct score_penalty {
+    int same_day;             // both on one day
+    int same_hour_next_week;  // exactly 7 days apart at the same hour
+    int both_at_18;           // both at 18h, at most 4 days apart
+};
+score_penalty score_pair(date earlier, date later);
+inline int penalty_points(const score_penalty& cost) {
+    return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
+}
+
+// How well the colles of group `grp` are spread: 100 less the penalties of
+// every pair of its colles.
 int score(const creneau* edt, int len_edt, int grp);
 
 // A timetable that does not cut into the weeks the run asks for.
@@ -60,6 +73,9 @@ std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks);
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
            int n_weeks, int n_sim, const char* outname);
+
+// The word of the CSV's matiere column for a subject.
+const char* subject_word(topic mat);
 
 // Replaces the content of `filename` with the timetable as CSV, at once (see
 // replace_file_content); throws output_error when the file cannot be written.

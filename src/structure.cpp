@@ -123,6 +123,8 @@ struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+}  // namespace
+
 std::string read_whole_file(const char* filename) {
     const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
     if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
@@ -140,6 +142,8 @@ std::string read_whole_file(const char* filename) {
     }
     return bytes;
 }
+
+namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -291,15 +295,24 @@ std::vector<creneau> read_slot_file(const char* filename, int len_file, std::vec
     return slots;
 }
 
-// Stops the run after the order check has reported the anomaly on standard
-// output, naming the two lines of the file that are out of order.
+// The first slot on an earlier day than the slot before it, or -1.
+int first_unsorted_lane(const std::vector<creneau>& edt) {
+    for (size_t i = 1; i < edt.size(); ++i) {
+        if (date_dist(edt[i - 1].date, edt[i].date) == -1) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Stops the run on slots out of order, naming the two lines of the file, after
+// the order check has reported the anomaly on standard output when `print` is set.
 void check_order(const char* filename, const std::vector<creneau>& edt,
-                 const std::vector<int>& lines) {
-    const int len = static_cast<int>(edt.size());
-    if (is_sorted(edt.data(), len)) return;
-    std::fflush(stdout);
-    int lane = 1;
-    while (date_dist(edt[lane - 1].date, edt[lane].date) != -1) ++lane;
+                 const std::vector<int>& lines, bool print) {
+    if (print) {
+        is_sorted(edt.data(), static_cast<int>(edt.size()));
+        std::fflush(stdout);
+    }
+    const int lane = first_unsorted_lane(edt);
+    if (lane < 0) return;
     const int n = static_cast<int>(lines.size());
     const int earlier = lines[(lane - 1) % n];
     const int later = lines[lane % n];
@@ -308,11 +321,9 @@ void check_order(const char* filename, const std::vector<creneau>& edt,
     throw input_error(filename, later, what);
 }
 
-}  // namespace
-
-std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks) {
-    std::vector<int> lines;
-    std::vector<creneau> edt = read_slot_file(filename, len_file, lines);
+// Repeats the week read from the file over `n_weeks` weeks, seven days apart.
+void repeat_weeks(std::vector<creneau>& edt, int n_weeks) {
+    const int len_file = static_cast<int>(edt.size());
     if (n_weeks > 1) edt.reserve(static_cast<size_t>(len_file) * static_cast<size_t>(n_weeks));
     // Week k is week k - 1 moved 7 days: the same dates as week 0 moved 7 k
     // days, in a time that grows with the weeks rather than their square.
@@ -324,15 +335,32 @@ std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file,
             edt.push_back(copy);
         }
     }
-    check_order(filename, edt, lines);
+}
+
+}  // namespace
+
+std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks) {
+    std::vector<int> lines;
+    std::vector<creneau> edt = read_slot_file(filename, len_file, lines);
+    repeat_weeks(edt, n_weeks);
+    check_order(filename, edt, lines, true);
     std::printf("Imported creneaux successfully\n");
+    return edt;
+}
+
+std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks) {
+    std::vector<int> lines;
+    std::vector<creneau> edt = read_slot_lines(filename, lines);
+    if (edt.empty()) throw input_error(filename, "the file holds no slot line");
+    repeat_weeks(edt, n_weeks);
+    check_order(filename, edt, lines, false);
     return edt;
 }
 
 std::vector<creneau> import_creneaux(const char* filename, int size) {
     std::vector<int> lines;
     std::vector<creneau> edt = read_slot_file(filename, size, lines);
-    check_order(filename, edt, lines);
+    check_order(filename, edt, lines, true);
     return edt;
 }
 
@@ -360,8 +388,8 @@ topic subject_of(char letter) {
 // and where that line stands in the file.
 class colleur_reader {
 public:
-    colleur_reader(const char* filename, int len_oneweek)
-        : filename_(filename), len_oneweek_(len_oneweek) {}
+    colleur_reader(const char* filename, int len_oneweek, bool print)
+        : filename_(filename), len_oneweek_(len_oneweek), print_(print) {}
 
     std::vector<colleur> read(const std::string& bytes) {
         for (pos_ = 0; pos_ < bytes.size(); ++pos_) {
@@ -470,8 +498,10 @@ private:
     void read_subject_line() {
         const topic mat = word_.empty() ? NOTHING : subject_of(word_[0]);
         if (mat == NOTHING) {
-            std::printf("Wait that's illegal (%s)\n", word_.c_str());
-            std::fflush(stdout);
+            if (print_) {
+                std::printf("Wait that's illegal (%s)\n", word_.c_str());
+                std::fflush(stdout);
+            }
             std::string what = "subject line \"" + word_ +
                                "\" must start with M, P, E or I in capitals (maths, physics, "
                                "English, info)";
@@ -516,8 +546,10 @@ private:
 
     void close_date_field(char separator) {
         if (date_ptr_ == 3) {
-            std::printf("Oh no (%d)\n", date_ptr_);
-            std::fflush(stdout);
+            if (print_) {
+                std::printf("Oh no (%d)\n", date_ptr_);
+                std::fflush(stdout);
+            }
             throw input_error(filename_, line_number_, column(),
                               std::string(separator == '\r'
                                               ? "a carriage return before the line feed (a "
@@ -562,6 +594,7 @@ private:
 
     const char* filename_;
     int len_oneweek_;
+    bool print_;  // the classic messages on standard output before a failure
     std::vector<colleur> guys_;
     size_t pos_ = 0;         // the byte being read
     size_t line_start_ = 0;  // the first byte of its line
@@ -579,9 +612,10 @@ private:
     bool stopped_by_dollar_ = false;
 };
 
+// Reads the examiner file and checks that it holds exactly `n_colleurs` blocks.
 std::vector<colleur> read_colleur_file(const char* filename, int n_colleurs, int room_per_guy) {
     std::vector<colleur> guys =
-        colleur_reader(filename, room_per_guy).read(read_whole_file(filename));
+        colleur_reader(filename, room_per_guy, true).read(read_whole_file(filename));
     const int found = static_cast<int>(guys.size());
     if (found != n_colleurs) {
         throw input_error(filename, "the file holds " +
@@ -615,6 +649,13 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
     std::vector<colleur> guys = read_colleur_file(filename, n_colleurs, len_oneweek);
     for (int id = 0; id < n_colleurs; ++id) expand(guys.data(), id, n_weeks);
     std::printf("Imported colleurs with no problems\n");
+    return guys;
+}
+
+std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
+    std::vector<colleur> guys =
+        colleur_reader(filename, len_oneweek, false).read(read_whole_file(filename));
+    for (int id = 0; id < static_cast<int>(guys.size()); ++id) expand(guys.data(), id, n_weeks);
     return guys;
 }
 

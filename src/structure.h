@@ -70,12 +70,21 @@ date increment_date(date d, int inc);
 
 int str_to_int(const char* s);
 
+// The bytes of a whole file; throws input_error when it cannot be read.
+std::string read_whole_file(const char* filename);
+
 creneau free_creneau();
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks);
 std::vector<creneau> import_creneaux(const char* filename, int size);
+// The slot reader for programs that make a report of their own: the number of
+// slots a week is taken from the file, and nothing is printed.
+std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks);
 bool is_sorted(const creneau* edt, int len);
 
 std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleurs, int n_weeks,
                                              int len_oneweek);
 std::vector<colleur> import_colleurs(const char* filename, int n_colleurs, int max_available);
+// The examiner reader for programs that make a report of their own: every
+// block of the file is read, and nothing is printed.
+std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek);
 void expand(colleur* guy, int id, int n_weeks);

@@ -1,0 +1,407 @@
+// Tests of rota_tool check: a clean timetable, hand edits that each break one
+// thing, the rotation and spacing report, the text and the JSON, and a
+// timetable that rota_fixed makes on the example class.
+#include "check.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "export.h"
+#include "program_runs.h"
+#include "report.h"
+#include "tool_fixture.h"
+
+namespace {
+
+check_files files_for(const std::string& csv, int n_groups = 0) {
+    return check_files{tool_slots, tool_colleurs, csv, n_groups};
+}
+
+program_result run_check_program(const std::string& csv, bool json = false) {
+    std::vector<std::string> args{"check", tool_slots, tool_colleurs, csv};
+    if (json) args.push_back("--json");
+    return run_program(program_path("rota_tool"), args);
+}
+
+using finding = std::pair<std::string, int>;  // kind and line
+
+std::set<finding> findings_of(const check_report& report) {
+    std::set<finding> found;
+    for (const conflict& c : report.conflicts) found.insert({conflict_kind_name(c.kind), c.line});
+    return found;
+}
+
+const group_check& group_of(const check_report& report, int grp) {
+    return report.groups.at(static_cast<size_t>(grp - 1));
+}
+
+}  // namespace
+
+TEST(Check, CleanTimetableIsReportedClean) {
+    const check_report report = run_check(files_for(clean_csv));
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_EQ(count_deviations(report), 0);
+    EXPECT_EQ(report.slots_per_week, 7);
+    EXPECT_EQ(report.n_colleurs, 5);
+    EXPECT_EQ(report.n_weeks, 4);
+    EXPECT_EQ(report.n_groups, 2);
+    for (const group_check& group : report.groups) {
+        EXPECT_EQ(group.score, 100) << "group " << group.group;
+        EXPECT_TRUE(group.pairs.empty());
+        EXPECT_TRUE(group.validator.allowed) << "group " << group.group;
+    }
+
+    const program_result run = run_check_program(clean_csv);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(lines_of(run.out).back(),
+              "Total: 0 hard conflicts, 0 rotation deviations, the validator allows 2 of 2 "
+              "groups, scores 200/200");
+}
+
+// One hand edit of the clean timetable, and the findings it must give.
+struct hand_edit {
+    const char* name;
+    int line;
+    const char* text;  // the new line; null deletes it
+    std::set<finding> expected;
+};
+
+void PrintTo(const hand_edit& edit, std::ostream* out) { *out << edit.name; }
+
+class HandEdit : public testing::TestWithParam<hand_edit> {};
+
+TEST_P(HandEdit, GivesItsFindingOnItsLine) {
+    const hand_edit& edit = GetParam();
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text));
+    EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
+
+    const program_result run = run_check_program(csv);
+    EXPECT_EQ(run.status, 1);
+    for (const finding& f : edit.expected) {
+        EXPECT_NE(run.out.find(csv + ":" + std::to_string(f.second) + ": error: "),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, HandEdit,
+    testing::Values(
+        hand_edit{"unavailable_examiner",
+                  12,
+                  "10,11,9,2024,1,2,Beta,Maths",
+                  {{"unavailable_examiner", 12}}},
+        hand_edit{"examiner_twice", 4, "14,3,9,2024,1,2,Gamma,Anglais", {{"examiner_twice", 4}}},
+        hand_edit{"group_overlap", 4, "14,3,9,2024,1,1,Delta,Physique", {{"group_overlap", 4}}},
+        hand_edit{"wrong_subject", 9, "8,9,9,2024,1,1,Beta,Physique", {{"wrong_subject", 9}}},
+        hand_edit{
+            "unknown_examiner", 13, "16,12,9,2024,1,1,Zeta,Physique", {{"unknown_examiner", 13}}},
+        hand_edit{"missing_line", 14, nullptr, {{"missing_slot", 14}}},
+        hand_edit{
+            "malformed_line", 10, "14,10,9,2024,1,two,Gamma,Anglais", {{"malformed_line", 10}}},
+        hand_edit{"cut_line", 10, "14,10,9,2024,1,2", {{"malformed_line", 10}}},
+        hand_edit{"wrong_length", 8, "14,6,9,2024,1,0,none,_", {{"wrong_length", 8}}},
+        hand_edit{
+            "moved_slot", 6, "17,5,9,2024,1,0,none,_", {{"not_a_slot", 6}, {"missing_slot", 6}}},
+        hand_edit{
+            "extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_", {{"not_a_slot", 5}}},
+        hand_edit{"colle_without_examiner",
+                  11,
+                  "14,10,9,2024,1,1,none,Anglais",
+                  {{"colle_incomplete", 11}}},
+        hand_edit{
+            "unclosed_quote", 5, "10,4,9,2024,1,2,\"Alpha, Anne,Maths", {{"malformed_line", 5}}}),
+    [](const testing::TestParamInfo<hand_edit>& info) { return std::string(info.param.name); });
+
+TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
+    const std::string clean = read_file(clean_csv);
+    const std::string bytes = ",,\"\n\r0123456789-_ Mathsnoe\xC3";
+    const scratch_dir scratch;
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = clean;
+        for (int k = 0; k <= round % 8; ++k) {
+            const size_t at = rng() % (text.size() + 1);
+            const char c = bytes[rng() % bytes.size()];
+            switch (rng() % 3) {
+                case 0:
+                    text.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (at < text.size()) text[at] = c;
+                    break;
+                default:
+                    if (at < text.size()) text.erase(at, 1 + rng() % 40);
+                    break;
+            }
+        }
+        const std::string csv = scratch.write("damaged.csv", text);
+        check_report report;
+        ASSERT_NO_THROW(report = run_check(files_for(csv))) << text;
+        const int last_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+        for (const conflict& c : report.conflicts) {
+            EXPECT_GE(c.line, 1) << text;
+            EXPECT_LE(c.line, std::max(last_line, 29)) << c.message << "\n" << text;
+        }
+        const timetable_csv parsed = read_timetable_csv(csv);
+        ASSERT_NO_THROW(write_html(parsed, report.conflicts, scratch.path("page.html")));
+        ASSERT_NO_THROW(write_ics(parsed, scratch.path("ics"), "Europe/Paris"));
+    }
+}
+
+TEST(Check, TimetableSortedInASpreadsheetIsJudgedAsTheSearchsOwn) {
+    std::vector<std::string> lines = lines_of(read_file(clean_csv));
+    // Sorted by group, and within a group from the last line to the first.
+    auto group_field = [](const std::string& line) {
+        std::stringstream in(line);
+        std::string field;
+        for (int k = 0; k < 6; ++k) std::getline(in, field, ',');
+        return std::stoi(field);
+    };
+    std::reverse(lines.begin() + 1, lines.end());
+    std::stable_sort(lines.begin() + 1, lines.end(),
+                     [&](const std::string& a, const std::string& b) {
+                         return group_field(a) < group_field(b);
+                     });
+    const scratch_dir scratch;
+    const std::string sorted = scratch.write("sorted.csv", joined_lines(lines));
+
+    const check_report original = run_check(files_for(clean_csv));
+    const check_report resorted = run_check(files_for(sorted));
+    EXPECT_TRUE(resorted.conflicts.empty());
+    for (int g = 1; g <= 2; ++g) {
+        const group_check& a = group_of(original, g);
+        const group_check& b = group_of(resorted, g);
+        EXPECT_EQ(a.score, b.score);
+        EXPECT_EQ(a.validator.allowed, b.validator.allowed) << "group " << g;
+        for (size_t w = 0; w < a.weeks.size(); ++w) {
+            EXPECT_EQ(a.weeks[w].heuristic, b.weeks[w].heuristic) << "group " << g << " week " << w;
+        }
+    }
+}
+
+TEST(Check, GroupsBeyondTheClassSizeAreConflicts) {
+    const check_report report = run_check(files_for(clean_csv, 1));
+    EXPECT_EQ(report.n_groups, 1);
+    std::set<finding> expected;
+    for (int line : {5, 7, 10, 16, 20, 26, 28}) expected.insert({"group_out_of_range", line});
+    EXPECT_EQ(findings_of(report), expected);
+}
+
+// A timetable that breaks the rotation somewhere, and what the report says.
+struct rotation_edit {
+    const char* name;
+    int line;
+    const char* text;
+    int group;
+    int week;  // from 0
+    std::string rule;
+    int deviation_line;  // 0 when a colle is missing
+};
+
+void PrintTo(const rotation_edit& edit, std::ostream* out) { *out << edit.name; }
+
+class RotationEdit : public testing::TestWithParam<rotation_edit> {};
+
+TEST_P(RotationEdit, IsReportedInItsWeek) {
+    const rotation_edit& edit = GetParam();
+    const scratch_dir scratch;
+    const check_report report =
+        run_check(files_for(scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text))));
+    EXPECT_TRUE(report.conflicts.empty());
+    ASSERT_EQ(count_deviations(report), 1);
+    const group_week& week = group_of(report, edit.group).weeks.at(edit.week);
+    ASSERT_EQ(week.deviations.size(), 1u);
+    EXPECT_EQ(week.deviations[0].rule, edit.rule);
+    EXPECT_EQ(week.deviations[0].line, edit.deviation_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, RotationEdit,
+    testing::Values(rotation_edit{"maths_left_out", 9, "8,9,9,2024,1,0,none,_", 1, 1, "maths", 0},
+                    rotation_edit{"maths_in_the_week_without", 2, "8,2,9,2024,1,1,Beta,Maths", 1, 0,
+                                  "maths", 2},
+                    rotation_edit{"physics_for_english", 3, "14,3,9,2024,1,1,Delta,Physique", 1, 0,
+                                  "english_physics", 3},
+                    rotation_edit{"second_english_physics", 11, "14,10,9,2024,1,1,Delta,Physique",
+                                  1, 1, "english_physics", 13},
+                    rotation_edit{"info_outside_its_weeks", 22, "14,20,9,2024,2,2,Epsilon,Info", 2,
+                                  2, "info", 22}),
+    [](const testing::TestParamInfo<rotation_edit>& info) { return std::string(info.param.name); });
+
+TEST(Check, ValidatorVerdictNamesTheRuleThatRejects) {
+    // A second physics colle for group 1 in its second week.
+    const scratch_dir scratch;
+    const check_report report = run_check(files_for(
+        scratch.write("edited.csv", edited_clean_csv(11, "14,10,9,2024,1,1,Delta,Physique"))));
+    const validator_verdict& verdict = group_of(report, 1).validator;
+    EXPECT_FALSE(verdict.allowed);
+    EXPECT_EQ(verdict.counter, 1);
+    EXPECT_EQ(verdict.end.day, 23);
+    EXPECT_EQ(verdict.end.month, 9);
+    EXPECT_TRUE(group_of(report, 2).validator.allowed);
+    EXPECT_EQ(report.validator_tally, (std::array<int, 5>{0, 1, 0, 0, 0}));
+}
+
+TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {
+    // Worked out by hand: the same examiner twice within four weeks costs 20
+    // at 7 to 13 days and 10 at 14 to 20 days.
+    const check_report report = run_check(files_for(clean_csv));
+    const std::vector<int> expected[] = {{0, 0, -10, -40}, {0, 0, -20, -30}};
+    for (int g = 1; g <= 2; ++g) {
+        std::vector<int> heuristic;
+        for (const group_week& week : group_of(report, g).weeks)
+            heuristic.push_back(week.heuristic);
+        EXPECT_EQ(heuristic, expected[g - 1]) << "group " << g;
+    }
+}
+
+TEST(Check, EveryPenalisedPairIsShownWithItsPoints) {
+    // Group 1 gets an info colle on Friday 20 September, the day of its English colle.
+    const scratch_dir scratch;
+    const check_report report = run_check(files_for(
+        scratch.write("edited.csv", edited_clean_csv(22, "14,20,9,2024,2,1,Epsilon,Info"))));
+    const group_check& group = group_of(report, 1);
+    EXPECT_EQ(group.score, 96);
+    ASSERT_EQ(group.pairs.size(), 1u);
+    EXPECT_EQ(group.pairs[0].earlier.line, 21);
+    EXPECT_EQ(group.pairs[0].later.line, 22);
+    EXPECT_EQ(group.pairs[0].cost.same_day, -4);
+}
+
+TEST(Check, UnreadableFilesEndWithStatusTwo) {
+    const scratch_dir scratch;
+    const std::string bad_slots = scratch.write("bad_slots.txt", "8 2 9 2024\n14 1 9 2024\n");
+    const std::string missing = scratch.path("missing.csv");
+    const struct {
+        std::string slot_file;
+        std::string csv;
+        std::string message;
+    } cases[] = {
+        {tool_slots, missing, missing + ": cannot open"},
+        {bad_slots, clean_csv, bad_slots + ":2: "},
+    };
+    for (const auto& c : cases) {
+        const program_result run =
+            run_program(program_path("rota_tool"), {"check", c.slot_file, tool_colleurs, c.csv});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(Check, JsonAgreesWithTheText) {
+    // A clash, a missing line and a broken rotation in one file.
+    std::vector<std::string> lines = lines_of(edited_clean_csv(4, "14,3,9,2024,1,2,Gamma,Anglais"));
+    lines.erase(lines.begin() + 13);
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("several.csv", joined_lines(lines));
+
+    const program_result text = run_check_program(csv);
+    const program_result json_run = run_check_program(csv, true);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(json_run.status, 1);
+    const nlohmann::json json = nlohmann::json::parse(json_run.out);
+
+    ASSERT_EQ(json["conflicts"].size(), 2u);
+    for (const nlohmann::json& c : json["conflicts"]) {
+        const std::string located = csv + ":" + std::to_string(c["line"].get<int>()) +
+                                    ": error: " + c["message"].get<std::string>();
+        EXPECT_NE(text.out.find(located + "\n"), std::string::npos) << located;
+    }
+    int deviations = 0;
+    for (const nlohmann::json& group : json["group_reports"]) {
+        const std::string heading = "\nGroup " + std::to_string(group["group"].get<int>()) + "\n";
+        const size_t at = text.out.find(heading);
+        ASSERT_NE(at, std::string::npos);
+        const std::string score = "score " + std::to_string(group["score"].get<int>()) + "/100";
+        EXPECT_NE(text.out.find(score, at), std::string::npos) << score;
+        for (const nlohmann::json& week : group["weeks"]) {
+            for (const nlohmann::json& dev : week["deviations"]) {
+                ++deviations;
+                EXPECT_NE(text.out.find(dev["message"].get<std::string>(), at), std::string::npos);
+            }
+        }
+    }
+    EXPECT_GT(deviations, 0);
+    const nlohmann::json& total = json["total"];
+    EXPECT_EQ(total["deviations"], deviations);
+    std::ostringstream expected_total;
+    expected_total << "Total: " << total["hard_conflicts"] << " hard conflicts, " << deviations
+                   << " rotation deviation" << (deviations == 1 ? "" : "s")
+                   << ", the validator allows " << total["allowed"] << " of 2 groups, scores "
+                   << total["score"] << "/" << total["perfect"];
+    EXPECT_EQ(lines_of(text.out).back(), expected_total.str());
+}
+
+namespace {
+
+// The pairs (later line, earlier line) of one group's colles that overlap in
+// time, read straight from a CSV whose names hold no comma.
+std::set<std::pair<int, int>> overlaps_in(const std::string& csv_text) {
+    struct row {
+        int line, hour, day, month, year, length, group;
+    };
+    std::vector<row> rows;
+    const std::vector<std::string> lines = lines_of(csv_text);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::stringstream in(lines[i]);
+        std::vector<int> numbers;
+        std::string field;
+        for (int k = 0; k < 6 && std::getline(in, field, ','); ++k) {
+            numbers.push_back(std::stoi(field));
+        }
+        rows.push_back({static_cast<int>(i) + 1, numbers[0], numbers[1], numbers[2], numbers[3],
+                        numbers[4], numbers[5]});
+    }
+    std::set<std::pair<int, int>> overlaps;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const row& a = rows[j];
+            const row& b = rows[i];
+            if (a.group == 0 || a.group != b.group || a.day != b.day || a.month != b.month ||
+                a.year != b.year) {
+                continue;
+            }
+            const bool overlap =
+                a.hour <= b.hour ? b.hour < a.hour + a.length : a.hour < b.hour + b.length;
+            if (overlap) overlaps.insert({b.line, a.line});
+        }
+    }
+    return overlaps;
+}
+
+}  // namespace
+
+TEST(CheckEndToEnd, RotaFixedTimetableShowsExactlyTheOverlapsItHolds) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.path("timetable.csv");
+    const std::string slots = example_path("creneaux.txt");
+    const std::string colleurs = example_path("colleurs.txt");
+    ASSERT_EQ(run_program(program_path("rota_fixed"), {slots, colleurs, csv}).status, 0);
+
+    const program_result run =
+        run_program(program_path("rota_tool"), {"check", slots, colleurs, csv, "--json"});
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    std::set<std::pair<int, int>> reported;
+    for (const nlohmann::json& c : json["conflicts"]) {
+        EXPECT_EQ(c["kind"], "group_overlap") << c["message"];
+        reported.insert({c["line"].get<int>(), c["other_line"].get<int>()});
+    }
+    EXPECT_EQ(reported, overlaps_in(read_file(csv)));
+    EXPECT_EQ(run.status, reported.empty() ? 0 : 1);
+    EXPECT_EQ(json["weeks"], 6);
+    EXPECT_EQ(json["groups"], 15);
+    // The pairs shown are exactly what the score takes off.
+    for (const nlohmann::json& group : json["group_reports"]) {
+        int points = 100;
+        for (const nlohmann::json& pair : group["penalised_pairs"]) {
+            points += pair["points"].get<int>();
+        }
+        EXPECT_EQ(points, group["score"]) << "group " << group["group"];
+    }
+}

@@ -1,0 +1,412 @@
+// Tests of rota_tool export: the page is opened in headless Chromium and its
+// class grid read back from the DOM, and the calendars are read with the
+// icalendar package of Python; both are held against the CSV they came from.
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "program_runs.h"
+#include "tool_fixture.h"
+
+namespace {
+
+// One line of a timetable CSV, read here on its own so as not to lean on the
+// reader under test: the name may be quoted, and holds no doubled quote.
+struct csv_line {
+    int line;
+    int hour, day, month, year, length, group;
+    std::string colleur, matiere;
+};
+
+std::vector<std::string> split_fields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::vector<csv_line> read_csv(const std::string& path) {
+    std::vector<csv_line> rows;
+    const std::vector<std::string> lines = lines_of(read_file(path));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = split_fields(lines[i]);
+        rows.push_back({static_cast<int>(i) + 1, std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]),
+                        std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), f[6], f[7]});
+    }
+    return rows;
+}
+
+std::chrono::sys_days day_of(const csv_line& row) {
+    return std::chrono::year{row.year} / row.month / row.day;
+}
+
+std::string iso(std::chrono::sys_days day) {
+    const std::chrono::year_month_day ymd(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return text;
+}
+
+std::string monday_iso(const csv_line& row) {
+    const std::chrono::sys_days day = day_of(row);
+    const unsigned from_monday = (std::chrono::weekday(day).c_encoding() + 6) % 7;
+    return iso(day - std::chrono::days(from_monday));
+}
+
+std::string weekday_of(const csv_line& row) {
+    const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+    return names[std::chrono::weekday(day_of(row)).c_encoding()];
+}
+
+// A cell of the class grid: whose row (examiner, or "" for free slots),
+// which weekly start, which week; and what it shows.
+using cell_key = std::tuple<std::string, std::string, int, std::string>;
+
+std::map<cell_key, std::string> expected_grid(const std::vector<csv_line>& rows) {
+    std::map<cell_key, std::string> grid;
+    std::map<cell_key, int> free;
+    for (const csv_line& row : rows) {
+        const bool taken = row.group != 0;
+        const cell_key key{taken ? row.colleur : "", weekday_of(row), row.hour, monday_iso(row)};
+        if (taken) {
+            std::string& cell = grid[key];
+            cell += (cell.empty() ? "" : " ") + std::to_string(row.group);
+        } else {
+            ++free[key];
+        }
+    }
+    for (const auto& [key, count] : free) grid[key] = std::to_string(count) + " free";
+    return grid;
+}
+
+// The value of attribute `name` in an opening tag, "" when it has none.
+std::string attribute(const std::string& tag, const std::string& name) {
+    std::string key(" ");
+    key += name;
+    key += "=\"";
+    const size_t at = tag.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    std::string value = tag.substr(start, tag.find('"', start) - start);
+    for (size_t amp; (amp = value.find("&amp;")) != std::string::npos;) value.erase(amp + 1, 4);
+    return value;
+}
+
+// An element of the DOM: its opening tag and what stands before its closing tag.
+struct element {
+    std::string tag;
+    std::string content;
+};
+
+// The elements named `name` in `text`, none of them inside another of the same name.
+std::vector<element> elements(const std::string& text, const std::string& name) {
+    std::string open("<");
+    open += name;
+    std::string close("</");
+    close += name;
+    close += '>';
+    std::vector<element> found;
+    size_t at = text.find(open);
+    while (at != std::string::npos) {
+        const size_t tag_end = text.find('>', at);
+        const char after = text[at + open.size()];
+        if (after != ' ' && after != '>') {  // another name that starts the same, as <thead>
+            at = text.find(open, tag_end);
+            continue;
+        }
+        const size_t close_at = text.find(close, tag_end);
+        found.push_back({text.substr(at, tag_end - at + 1),
+                         text.substr(tag_end + 1, close_at - tag_end - 1)});
+        at = text.find(open, close_at);
+    }
+    return found;
+}
+
+struct dom_grid {
+    std::vector<std::string> weeks;         // data-week of the headings
+    std::map<cell_key, std::string> cells;  // non-empty cells
+    std::set<cell_key> conflicts;           // cells marked as in conflict
+};
+
+// What a cell of the grid shows: its groups, or how many slots are free.
+std::string shown_in(const element& cell, bool free) {
+    if (free) {
+        return cell.content.empty() ? "" : attribute(cell.tag, "data-free") + " free";
+    }
+    std::string shown;
+    for (const element& span : elements(cell.content, "span")) {
+        if (attribute(span.tag, "class") != "g") continue;
+        if (!shown.empty()) shown += ' ';
+        shown += span.content;
+    }
+    return shown;
+}
+
+// Reads the class grid back from the DOM that Chromium printed.
+dom_grid read_grid(const std::string& dom) {
+    dom_grid grid;
+    const size_t start = dom.find("<table id=\"class-grid\"");
+    const std::string table = dom.substr(start, dom.find("</table>", start) - start);
+    for (const element& heading : elements(table, "th")) {
+        if (attribute(heading.tag, "class") == "week") {
+            grid.weeks.push_back(attribute(heading.tag, "data-week"));
+        }
+    }
+    for (const element& row : elements(table, "tr")) {
+        const std::string kind = attribute(row.tag, "class");
+        if (kind != "colle-row" && kind != "free-row") continue;
+        const bool free = kind == "free-row";
+        for (const element& cell : elements(row.content, "td")) {
+            const std::string week = attribute(cell.tag, "data-week");
+            if (week.empty()) continue;
+            const cell_key key{free ? "" : attribute(row.tag, "data-examiner"),
+                               attribute(row.tag, "data-day"),
+                               std::stoi(attribute(row.tag, "data-hour")), week};
+            const std::string shown = shown_in(cell, free);
+            if (!shown.empty()) grid.cells[key] = shown;
+            if (attribute(cell.tag, "class") == "conflict") grid.conflicts.insert(key);
+        }
+    }
+    return grid;
+}
+
+// The page after Chromium has loaded it, as its DOM.
+std::string chromium_dom(const std::string& page, const scratch_dir& scratch) {
+    std::vector<std::string> args{"--headless",
+                                  "--disable-gpu",
+                                  "--no-first-run",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--user-data-dir=" + scratch.path("profile"),
+                                  "--dump-dom",
+                                  "file://" + page};
+    if (geteuid() == 0) args.insert(args.begin(), "--no-sandbox");  // refused as root otherwise
+    const program_result run = run_program("/usr/bin/chromium", args);
+    EXPECT_EQ(run.status, 0) << "Debian's chromium must be installed (.ci/deps does it)";
+    return run.out;
+}
+
+program_result run_export(const std::string& csv, const std::vector<std::string>& options) {
+    std::vector<std::string> args{"export", csv};
+    args.insert(args.end(), options.begin(), options.end());
+    return run_program(program_path("rota_tool"), args);
+}
+
+}  // namespace
+
+TEST(ExportHtml, ChromiumShowsTheGridOfTheCsv) {
+    const scratch_dir scratch;
+    const std::string page = scratch.path("page.html");
+    ASSERT_EQ(run_export(clean_csv, {"--html", page}).status, 0);
+
+    const dom_grid grid = read_grid(chromium_dom(page, scratch));
+    EXPECT_EQ(grid.weeks,
+              (std::vector<std::string>{"2024-09-02", "2024-09-09", "2024-09-16", "2024-09-23"}));
+    EXPECT_EQ(grid.cells, expected_grid(read_csv(clean_csv)));
+    EXPECT_TRUE(grid.conflicts.empty());
+
+    // Self-contained and printable: nothing to fetch, nothing to run.
+    const std::string html = read_file(page);
+    for (const char* outside : {"<script", "<link", "src=", "url(", "http:", "https:"}) {
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    }
+    EXPECT_NE(html.find("@page { size: A4 landscape"), std::string::npos);
+}
+
+TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
+    const struct {
+        const char* name;
+        int line;
+        const char* text;
+        bool with_input_files;
+        std::set<cell_key> marked;
+    } cases[] = {
+        // Group 1 in both Tuesday 14h slots of the first week: seen in the CSV alone.
+        {"overlap",
+         4,
+         "14,3,9,2024,1,1,Delta,Physique",
+         false,
+         {{"Gamma", "Tuesday", 14, "2024-09-02"}, {"Delta", "Tuesday", 14, "2024-09-02"}}},
+        // Beta is not free on Wednesday at 10h: only the examiner file tells.
+        {"unavailable",
+         12,
+         "10,11,9,2024,1,2,Beta,Maths",
+         true,
+         {{"Beta", "Wednesday", 10, "2024-09-09"}}},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("edited.csv", edited_clean_csv(c.line, c.text));
+        const std::string page = scratch.path("page.html");
+        std::vector<std::string> options{"--html", page};
+        if (c.with_input_files) {
+            options.insert(options.end(), {"--slots", tool_slots, "--examiners", tool_colleurs});
+        }
+        ASSERT_EQ(run_export(csv, options).status, 0) << c.name;
+        const dom_grid grid = read_grid(chromium_dom(page, scratch));
+        EXPECT_EQ(grid.conflicts, c.marked) << c.name;
+        EXPECT_EQ(grid.cells, expected_grid(read_csv(csv))) << c.name;
+    }
+}
+
+namespace {
+
+// Every calendar of a folder as the icalendar package reads it.
+nlohmann::json parsed_calendars(const std::string& dir) {
+    const program_result run = run_program(
+        "/usr/bin/python3", {std::string(ROTA_SOURCE_DIR) + "/tests/ics_events.py", dir});
+    EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.err;
+    return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
+}
+
+std::string local_time(const csv_line& row, int hours_later) {
+    const std::chrono::sys_days day =
+        day_of(row) + std::chrono::days((row.hour + hours_later) / 24);
+    char text[32];
+    std::snprintf(text, sizeof text, "T%02d:00:00", (row.hour + hours_later) % 24);
+    return iso(day) + text;
+}
+
+// Every physical line ends with CRLF and holds at most 75 octets.
+void expect_folded(const std::string& text, const std::string& file) {
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        EXPECT_LE(line.size(), 75u) << file << ": " << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << file << ": a bare line break";
+    }
+    EXPECT_EQ(start, text.size()) << file << " does not end with CRLF";
+}
+
+void expect_all_folded(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        expect_folded(read_file(entry.path()), entry.path().filename().string());
+    }
+}
+
+// A timetable of one line, for the calendar tests.
+std::string one_line_csv(const std::string& line) {
+    return "hour,day,month,year,length,group,colleur,matiere\n" + line + "\n";
+}
+
+}  // namespace
+
+TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
+    const scratch_dir scratch;
+    const std::string dir = scratch.path("calendars");
+    ASSERT_EQ(run_export(clean_csv, {"--ics", dir}).status, 0);
+    const nlohmann::json calendars = parsed_calendars(dir);
+
+    const std::vector<csv_line> rows = read_csv(clean_csv);
+    std::map<std::string, std::vector<const csv_line*>> expected;
+    for (const csv_line& row : rows) {
+        if (row.group != 0)
+            expected["group-0" + std::to_string(row.group) + ".ics"].push_back(&row);
+        if (row.colleur == "Alpha, Anne") expected["examiner-alpha-anne.ics"].push_back(&row);
+    }
+    EXPECT_EQ(names_in(dir),
+              (std::vector<std::string>{"examiner-alpha-anne.ics", "examiner-beta.ics",
+                                        "examiner-delta.ics", "examiner-gamma.ics", "group-01.ics",
+                                        "group-02.ics"}));
+
+    for (const auto& [file, colles] : expected) {
+        const nlohmann::json& events = calendars[file]["events"];
+        ASSERT_EQ(events.size(), colles.size()) << file;
+        std::set<std::string> uids;
+        for (size_t i = 0; i < colles.size(); ++i) {
+            const csv_line& row = *colles[i];
+            const nlohmann::json& event = events[i];
+            EXPECT_EQ(event["start"], local_time(row, 0)) << file;
+            EXPECT_EQ(event["end"], local_time(row, row.length)) << file;
+            EXPECT_EQ(event["tzid"], "Europe/Paris");
+            EXPECT_EQ(event["offset"], 120) << "summer time in September";
+            EXPECT_EQ(event["own_offset"], 120) << "the file's own VTIMEZONE agrees";
+            const std::string summary = event["summary"];
+            EXPECT_NE(summary.find(row.matiere), std::string::npos) << summary;
+            EXPECT_NE(summary.find(row.colleur), std::string::npos) << summary;
+            EXPECT_FALSE(event["has_location"].get<bool>());
+            EXPECT_FALSE(event["stamp"].get<std::string>().empty());
+            uids.insert(event["uid"]);
+        }
+        EXPECT_EQ(uids.size(), colles.size()) << file << ": every UID is its own";
+    }
+    expect_all_folded(dir);
+}
+
+TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
+    const struct {
+        const char* zone;
+        const char* line;
+        int offset;  // minutes east of UTC
+    } cases[] = {
+        {"Europe/Paris", "14,25,10,2024,2,1,Gamma,Anglais", 120},
+        {"Europe/Paris", "8,28,10,2024,1,1,Gamma,Anglais", 60},
+        {"America/New_York", "14,1,11,2024,1,1,Gamma,Anglais", -240},
+        {"America/New_York", "14,4,11,2024,1,1,Gamma,Anglais", -300},
+        {"Australia/Sydney", "9,1,10,2024,1,1,Gamma,Anglais", 600},
+        {"Australia/Sydney", "9,7,10,2024,1,1,Gamma,Anglais", 660},
+        {"Asia/Tokyo", "9,7,10,2024,1,1,Gamma,Anglais", 540},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("one.csv", one_line_csv(c.line));
+        ASSERT_EQ(run_export(csv, {"--ics", scratch.path("ics"), "--tz", c.zone}).status, 0)
+            << c.zone;
+        const nlohmann::json calendars = parsed_calendars(scratch.path("ics"));
+        const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
+        EXPECT_EQ(event["tzid"], c.zone);
+        EXPECT_EQ(event["own_offset"], c.offset) << c.zone << " " << c.line;
+        EXPECT_EQ(event["offset"], c.offset) << c.zone << " " << c.line;
+    }
+}
+
+TEST(ExportIcs, LongTextIsEscapedAndFoldedAndReadsBackWhole) {
+    // 34 bytes, the most a slot holds: letters of two bytes, a semicolon, a
+    // backslash and commas, all of which the summary escapes.
+    const std::string name = "\xC3\x87,\xC3\xA9;\\\xC3\x9F" + std::string(25, ',');
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("long.csv", one_line_csv("23,2,9,2024,2,1,\"" + name +
+                                                                   "\",Fran\xC3\xA7"
+                                                                   "ais"));
+    ASSERT_EQ(run_export(csv, {"--ics", scratch.path("ics")}).status, 0);
+    const nlohmann::json calendars = parsed_calendars(scratch.path("ics"));
+    const nlohmann::json& event = calendars["group-01.ics"]["events"][0];
+    EXPECT_EQ(event["summary"],
+              "Fran\xC3\xA7"
+              "ais with " +
+                  name + " (group 1)");
+    EXPECT_EQ(event["end"], "2024-09-03T01:00:00");
+    expect_all_folded(scratch.path("ics"));
+    EXPECT_NE(read_file(scratch.path("ics/group-01.ics")).find("\r\n "), std::string::npos)
+        << "the summary is long enough to be folded";
+}
+
+TEST(ExportIcs, UnknownZoneEndsWithStatusTwo) {
+    const scratch_dir scratch;
+    for (const char* zone : {"Mars/Olympus_Mons", "../../etc/passwd", ""}) {
+        const program_result run =
+            run_export(clean_csv, {"--ics", scratch.path("ics"), "--tz", zone});
+        EXPECT_EQ(run.status, 2) << zone;
+        EXPECT_NE(run.err.find("unknown time zone"), std::string::npos) << run.err;
+    }
+}
+
+TEST(ExportCommandLine, NeedsAnOutput) {
+    const program_result run = run_export(clean_csv, {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--html or --ics"), std::string::npos) << run.err;
+}

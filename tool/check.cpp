@@ -1,0 +1,527 @@
+// rota_tool check: the hard conflicts of a timetable CSV, then each group's
+// rotation week by week, its score with the pairs that cost points, the
+// spacing heuristic of every week and the rule validator's verdict.
+#include "check.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "dates.h"
+#include "validator.h"
+
+const char* conflict_kind_name(conflict_kind kind) {
+    switch (kind) {
+        case conflict_kind::malformed_line:
+            return "malformed_line";
+        case conflict_kind::not_a_slot:
+            return "not_a_slot";
+        case conflict_kind::wrong_length:
+            return "wrong_length";
+        case conflict_kind::missing_slot:
+            return "missing_slot";
+        case conflict_kind::colle_incomplete:
+            return "colle_incomplete";
+        case conflict_kind::group_out_of_range:
+            return "group_out_of_range";
+        case conflict_kind::unknown_examiner:
+            return "unknown_examiner";
+        case conflict_kind::wrong_subject:
+            return "wrong_subject";
+        case conflict_kind::unavailable_examiner:
+            return "unavailable_examiner";
+        case conflict_kind::examiner_twice:
+            return "examiner_twice";
+        case conflict_kind::group_overlap:
+            return "group_overlap";
+    }
+    return "unknown";
+}
+
+namespace {
+
+std::string quoted(const char* name) {
+    std::string text(1, '"');
+    text += name;
+    return text + '"';
+}
+
+std::string hours_text(int length) { return std::to_string(length) + " h"; }
+
+// Colles whose CSV line says it holds a colle but leaves out its group, its
+// examiner or its subject.
+void find_incomplete_colles(const timetable_csv& csv, std::vector<conflict>& out) {
+    for (const csv_slot& row : csv.slots) {
+        if (!is_taken(row.slot)) continue;
+        std::vector<std::string> missing;
+        if (row.slot.group == 0) missing.push_back("group (0)");
+        if (str_equal(row.slot.name, "none")) missing.push_back("examiner (none)");
+        if (row.slot.mat == NOTHING) missing.push_back("subject (_)");
+        if (missing.empty()) continue;
+        std::string what = "a colle without its " + missing[0];
+        for (size_t i = 1; i < missing.size(); ++i) what += " and " + missing[i];
+        out.push_back({row.line, conflict_kind::colle_incomplete, what, 0});
+    }
+}
+
+void find_examiners_twice(const timetable_csv& csv, std::vector<conflict>& out) {
+    for (size_t i = 0; i < csv.slots.size(); ++i) {
+        const creneau& later = csv.slots[i].slot;
+        if (!has_examiner(later)) continue;
+        for (size_t j = 0; j < i; ++j) {
+            const creneau& earlier = csv.slots[j].slot;
+            if (!has_examiner(earlier) || !str_equal(earlier.name, later.name) ||
+                !is_equal_date(earlier.date, later.date)) {
+                continue;
+            }
+            out.push_back({csv.slots[i].line, conflict_kind::examiner_twice,
+                           "examiner " + quoted(later.name) + " is in two slots at " +
+                               start_text(later.date) + ": also on line " +
+                               std::to_string(csv.slots[j].line),
+                           csv.slots[j].line});
+            break;
+        }
+    }
+}
+
+// Two slots of one day overlap when the later one starts within the earlier one's length.
+bool overlap(const creneau& a, const creneau& b) {
+    if (day_key(a.date) != day_key(b.date)) return false;
+    const creneau& first = a.date.hour <= b.date.hour ? a : b;
+    const creneau& second = &first == &a ? b : a;
+    return second.date.hour < first.date.hour + first.length;
+}
+
+void find_group_overlaps(const timetable_csv& csv, std::vector<conflict>& out) {
+    for (size_t i = 0; i < csv.slots.size(); ++i) {
+        const creneau& later = csv.slots[i].slot;
+        if (later.group <= 0) continue;
+        for (size_t j = 0; j < i; ++j) {
+            const creneau& earlier = csv.slots[j].slot;
+            if (earlier.group != later.group || !overlap(earlier, later)) continue;
+            out.push_back({csv.slots[i].line, conflict_kind::group_overlap,
+                           "group " + std::to_string(later.group) +
+                               " is in two slots at once: " + start_text(later.date) + " (" +
+                               hours_text(later.length) + ") here and " + hour_text(earlier.date) +
+                               " (" + hours_text(earlier.length) + ") on line " +
+                               std::to_string(csv.slots[j].line),
+                           csv.slots[j].line});
+        }
+    }
+}
+
+// A slot of the repeated slot file not yet matched with a line that has this
+// start, and this length unless `length` is 0; -1 when none. Among parallel
+// slots the one that belongs on the line itself comes first, so that a
+// missing one is reported where it belongs.
+int unmatched_slot(const std::vector<creneau>& edt, const std::vector<bool>& matched,
+                   const csv_slot& row, int length) {
+    auto fits = [&](size_t i) {
+        return !matched[i] && is_equal_date(edt[i].date, row.slot.date) &&
+               (length == 0 || edt[i].length == length);
+    };
+    const size_t own = static_cast<size_t>(row.line) - 2;
+    if (row.line >= 2 && own < edt.size() && fits(own)) return static_cast<int>(own);
+    for (size_t i = 0; i < edt.size(); ++i) {
+        if (fits(i)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int slots_starting_at(const std::vector<creneau>& edt, date start) {
+    return static_cast<int>(std::count_if(edt.begin(), edt.end(), [&](const creneau& slot) {
+        return is_equal_date(slot.date, start);
+    }));
+}
+
+std::string not_a_slot_text(const std::vector<creneau>& edt, const creneau& slot) {
+    const int parallel = slots_starting_at(edt, slot.date);
+    if (parallel == 0) {
+        std::string text = "no slot of the slot file starts at " + start_text(slot.date);
+        if (day_key(slot.date) < day_key(edt.front().date) ||
+            day_key(slot.date) > day_key(edt.back().date)) {
+            text += ", which lies outside the run, from " + day_text(edt.front().date) + " to " +
+                    day_text(edt.back().date);
+        }
+        return text;
+    }
+    return "one line too many at " + start_text(slot.date) + ": the slot file has " +
+           std::to_string(parallel) + (parallel == 1 ? " slot" : " slots") + " starting then";
+}
+
+bool is_malformed(const timetable_csv& csv, int line) {
+    return std::any_of(csv.problems.begin(), csv.problems.end(),
+                       [&](const csv_problem& problem) { return problem.line == line; });
+}
+
+// Matches every line with a slot of the slot file repeated over the weeks:
+// first on start and length, then on start alone (a wrong length), and what
+// is left over on either side is a conflict. Returns, line by line (in the
+// order of csv.slots), the slot that the line stands for, -1 for none.
+std::vector<int> match_slots(const timetable_csv& csv, const std::vector<creneau>& edt,
+                             std::vector<conflict>& out) {
+    std::vector<bool> matched(edt.size(), false);
+    std::vector<int> slot_of(csv.slots.size(), -1);
+    std::vector<size_t> left_over;
+    for (size_t r = 0; r < csv.slots.size(); ++r) {
+        slot_of[r] = unmatched_slot(edt, matched, csv.slots[r], csv.slots[r].slot.length);
+        if (slot_of[r] >= 0) {
+            matched[slot_of[r]] = true;
+        } else {
+            left_over.push_back(r);
+        }
+    }
+    for (size_t r : left_over) {
+        const csv_slot* row = &csv.slots[r];
+        const int i = unmatched_slot(edt, matched, *row, 0);
+        slot_of[r] = i;
+        if (i < 0) {
+            out.push_back(
+                {row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
+            continue;
+        }
+        matched[i] = true;
+        out.push_back({row->line, conflict_kind::wrong_length,
+                       "the slot of " + start_text(row->slot.date) + " lasts " +
+                           hours_text(edt[i].length) + " in the slot file, not " +
+                           hours_text(row->slot.length),
+                       0});
+    }
+    for (size_t i = 0; i < edt.size(); ++i) {
+        // Line 1 is the header: slot i of the timetable belongs on line i + 2. A
+        // malformed line there already stands for the slot it was meant to be.
+        const int line = static_cast<int>(i) + 2;
+        if (matched[i] || is_malformed(csv, line)) continue;
+        out.push_back({line, conflict_kind::missing_slot,
+                       "the slot of " + start_text(edt[i].date) + " (" + hours_text(edt[i].length) +
+                           ") has no line",
+                       0});
+    }
+    return slot_of;
+}
+
+const colleur* find_colleur(const std::vector<colleur>& guys, const char* name) {
+    for (const colleur& guy : guys) {
+        if (str_equal(guy.name, name)) return &guy;
+    }
+    return nullptr;
+}
+
+bool is_available(const colleur& guy, date start) {
+    return std::any_of(guy.disp.begin(), guy.disp.end(),
+                       [&](date d) { return is_equal_date(d, start); });
+}
+
+void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleur>& guys,
+                              std::vector<conflict>& out) {
+    for (const csv_slot& row : csv.slots) {
+        const creneau& slot = row.slot;
+        if (!has_examiner(slot)) continue;
+        const colleur* guy = find_colleur(guys, slot.name);
+        if (guy == nullptr) {
+            out.push_back({row.line, conflict_kind::unknown_examiner,
+                           "examiner " + quoted(slot.name) + " is not in the examiner file", 0});
+            continue;
+        }
+        if (slot.mat != NOTHING && slot.mat != guy->mat) {
+            out.push_back({row.line, conflict_kind::wrong_subject,
+                           std::string("subject ") + subject_word(slot.mat) + ", but " +
+                               quoted(slot.name) + " examines " + subject_word(guy->mat),
+                           0});
+        }
+        if (!is_available(*guy, slot.date)) {
+            out.push_back(
+                {row.line, conflict_kind::unavailable_examiner,
+                 "examiner " + quoted(slot.name) + " is not available at " + start_text(slot.date),
+                 0});
+        }
+    }
+}
+
+void find_groups_out_of_range(const timetable_csv& csv, int n_groups, std::vector<conflict>& out) {
+    for (const csv_slot& row : csv.slots) {
+        if (row.slot.group <= n_groups) continue;
+        out.push_back({row.line, conflict_kind::group_out_of_range,
+                       "group " + std::to_string(row.slot.group) + " in a class of " +
+                           std::to_string(n_groups) + " groups",
+                       0});
+    }
+}
+
+void sort_by_line(std::vector<conflict>& conflicts) {
+    std::stable_sort(conflicts.begin(), conflicts.end(),
+                     [](const conflict& a, const conflict& b) { return a.line < b.line; });
+}
+
+// Weeks without a line that a run may hold and still go on: a line further
+// from the others (a mistyped year, say) does not stretch the run.
+constexpr int longest_gap_in_weeks = 4;
+
+// The weeks in which some line falls on a slot of the slot file repeated week
+// after week; the slots' day offsets from the first one say where.
+std::set<int> weeks_with_a_slot_line(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    std::set<int> weeks;
+    const date first = week0.front().date;
+    for (const csv_slot& row : csv.slots) {
+        const int offset = date_dist(first, row.slot.date);
+        if (offset < 0) continue;
+        for (const creneau& slot : week0) {
+            const int days = offset - date_dist(first, slot.date);
+            if (slot.date.hour == row.slot.date.hour && days >= 0 && days % 7 == 0) {
+                weeks.insert(days / 7);
+            }
+        }
+    }
+    return weeks;
+}
+
+// The number of weeks the timetable covers: up to the last week with a line
+// on a slot, as long as no more than a few weeks in a row go without one.
+int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    int last = 0;
+    for (int week : weeks_with_a_slot_line(csv, week0)) {
+        if (week - last > longest_gap_in_weeks + 1) break;
+        last = week;
+    }
+    return last + 1;
+}
+
+int highest_group(const timetable_csv& csv) {
+    int highest = 0;
+    for (const csv_slot& row : csv.slots) highest = std::max(highest, row.slot.group);
+    return highest;
+}
+
+// The timetable that the score, the heuristic and the validator read: every
+// line that reads as a slot, in the order of the slots they stand for, so
+// that a CSV sorted some other way in a spreadsheet is judged as the search's
+// own. A line on no slot goes after the slots of its day, by hour.
+std::vector<colle_at> timetable_of(const timetable_csv& csv, const std::vector<int>& slot_of) {
+    std::vector<size_t> order(csv.slots.size());
+    for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+    auto key = [&](size_t r) {
+        const date d = csv.slots[r].slot.date;
+        const bool on_a_slot = slot_of[r] >= 0;
+        return std::make_tuple(day_key(d), !on_a_slot, on_a_slot ? slot_of[r] : d.hour, r);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    std::vector<colle_at> rows;
+    for (size_t r : order) rows.push_back({csv.slots[r].line, csv.slots[r].slot});
+    return rows;
+}
+
+// What the search plans for a group in a week: it starts the placement of
+// group g with the rotation subject physics for odd g and English for even g
+// (the first week flips it), the maths counter at (g - 1) mod 4 and the info
+// counter at -20, so that info first comes in the 26th week and then every sixth.
+struct week_plan {
+    topic rotation;
+    bool maths;
+    bool info;
+};
+
+week_plan planned_week(int grp, int week) {
+    const bool odd_group = grp % 2 == 1;
+    const bool even_week = week % 2 == 0;
+    return week_plan{odd_group == even_week ? ENGLISH : PHYSICS, week % 4 != (grp - 1) % 4,
+                     week >= 25 && (week - 25) % 6 == 0};
+}
+
+std::vector<const colle_at*> colles_in(const group_week& week, std::initializer_list<topic> mats) {
+    std::vector<const colle_at*> found;
+    for (const colle_at& colle : week.colles) {
+        if (std::find(mats.begin(), mats.end(), colle.slot.mat) != mats.end())
+            found.push_back(&colle);
+    }
+    return found;
+}
+
+void check_english_physics(group_week& week, const week_plan& plan) {
+    const auto colles = colles_in(week, {ENGLISH, PHYSICS});
+    const std::string expected = subject_word(plan.rotation);
+    if (colles.empty()) {
+        week.deviations.push_back(
+            {0, "english_physics", "no Anglais or Physique colle; the rotation has " + expected});
+    } else if (colles.size() > 1) {
+        week.deviations.push_back({colles[1]->line, "english_physics",
+                                   std::to_string(colles.size()) +
+                                       " Anglais/Physique colles; the rotation has one, " +
+                                       expected});
+    } else if (colles[0]->slot.mat != plan.rotation) {
+        week.deviations.push_back({colles[0]->line, "english_physics",
+                                   std::string(subject_word(colles[0]->slot.mat)) +
+                                       " where the rotation has " + expected});
+    }
+}
+
+void check_maths(group_week& week, const week_plan& plan) {
+    const auto colles = colles_in(week, {MATH});
+    if (plan.maths && colles.empty()) {
+        week.deviations.push_back({0, "maths", "no Maths colle; the rotation has one this week"});
+    }
+    if (!plan.maths && !colles.empty()) {
+        week.deviations.push_back(
+            {colles[0]->line, "maths", "Maths in the group's week without maths"});
+    }
+    if (colles.size() > 1) {
+        week.deviations.push_back(
+            {colles[1]->line, "maths",
+             std::to_string(colles.size()) + " Maths colles; the rotation has at most one a week"});
+    }
+}
+
+void check_info(group_week& week, const week_plan& plan) {
+    const auto colles = colles_in(week, {INFO});
+    if (plan.info && colles.empty()) {
+        week.deviations.push_back({0, "info", "no Info colle; the rotation has one this week"});
+    }
+    if (!plan.info && !colles.empty()) {
+        week.deviations.push_back(
+            {colles[0]->line, "info",
+             "Info in a week without one in the rotation (weeks 26, 32, 38 ... of the run)"});
+    }
+    if (colles.size() > 1) {
+        week.deviations.push_back(
+            {colles[1]->line, "info",
+             std::to_string(colles.size()) + " Info colles; the rotation has at most one a week"});
+    }
+}
+
+// The evaluation of one check: the timetable and how its weeks are cut.
+struct evaluation {
+    std::vector<colle_at> rows;
+    std::vector<creneau> edt;
+    date first_day;
+    int n_weeks;
+
+    date week_start(int week) const { return increment_date(first_day, 7 * week); }
+
+    // The week of a day, -1 outside the run: weeks are the slot file's seven
+    // days, repeated.
+    int week_of(date d) const {
+        const int offset = date_dist(first_day, d);
+        return offset < 0 || offset / 7 >= n_weeks ? -1 : offset / 7;
+    }
+};
+
+std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
+    std::vector<group_week> weeks;
+    for (int w = 0; w < ev.n_weeks; ++w) weeks.push_back({w, ev.week_start(w), {}, {}, 0});
+    for (const colle_at& row : ev.rows) {
+        const int w = ev.week_of(row.slot.date);
+        if (row.slot.group == grp && w >= 0) weeks[w].colles.push_back(row);
+    }
+    const int len = static_cast<int>(ev.edt.size());
+    for (group_week& week : weeks) {
+        std::stable_sort(week.colles.begin(), week.colles.end(),
+                         [](const colle_at& a, const colle_at& b) {
+                             return start_key(a.slot.date) < start_key(b.slot.date);
+                         });
+        const week_plan plan = planned_week(grp, week.week);
+        check_english_physics(week, plan);
+        check_maths(week, plan);
+        check_info(week, plan);
+        week.heuristic = heuristique_MP2I(ev.edt.data(), len, grp, week.first_day);
+    }
+    return weeks;
+}
+
+std::vector<penalised_pair> penalised_pairs(const evaluation& ev, int grp) {
+    std::vector<penalised_pair> pairs;
+    for (size_t i = 0; i < ev.rows.size(); ++i) {
+        if (ev.rows[i].slot.group != grp) continue;
+        for (size_t j = i + 1; j < ev.rows.size(); ++j) {
+            if (ev.rows[j].slot.group != grp) continue;
+            const score_penalty cost = score_pair(ev.rows[i].slot.date, ev.rows[j].slot.date);
+            if (penalty_points(cost) == 0) continue;
+            pairs.push_back({ev.rows[i], ev.rows[j], cost});
+        }
+    }
+    return pairs;
+}
+
+validator_verdict validate(const evaluation& ev, int grp) {
+    const date end = ev.week_start(ev.n_weeks - 1);
+    int before[5];
+    std::copy(stats, stats + 5, before);
+    const bool allowed = is_allowed_MP2I(ev.edt.data(), static_cast<int>(ev.edt.size()), grp, end);
+    int counter = -1;
+    for (int k = 0; k < 5; ++k) {
+        if (stats[k] != before[k]) counter = k;
+    }
+    return validator_verdict{end, allowed, counter};
+}
+
+group_check check_group(const evaluation& ev, int grp) {
+    return group_check{grp, group_weeks(ev, grp),
+                       score(ev.edt.data(), static_cast<int>(ev.edt.size()), grp),
+                       penalised_pairs(ev, grp), validate(ev, grp)};
+}
+
+}  // namespace
+
+std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
+    std::vector<conflict> conflicts;
+    for (const csv_problem& problem : csv.problems) {
+        conflicts.push_back({problem.line, conflict_kind::malformed_line, problem.what, 0});
+    }
+    find_incomplete_colles(csv, conflicts);
+    find_examiners_twice(csv, conflicts);
+    find_group_overlaps(csv, conflicts);
+    sort_by_line(conflicts);
+    return conflicts;
+}
+
+check_report run_check(const check_files& files) {
+    const timetable_csv csv = read_timetable_csv(files.timetable);
+    const std::vector<creneau> week0 = import_creneaux_quietly(files.slots.c_str(), 1);
+    const int n_weeks = count_weeks(csv, week0);
+    const std::vector<creneau> slots = import_creneaux_quietly(files.slots.c_str(), n_weeks);
+    const int slots_per_week = static_cast<int>(week0.size());
+    const std::vector<colleur> guys =
+        import_colleurs_quietly(files.colleurs.c_str(), n_weeks, slots_per_week);
+
+    check_report report{files.timetable,
+                        files.slots,
+                        files.colleurs,
+                        slots_per_week,
+                        static_cast<int>(guys.size()),
+                        n_weeks,
+                        files.n_groups > 0 ? files.n_groups : highest_group(csv),
+                        week0.front().date,
+                        timetable_conflicts(csv),
+                        {},
+                        {}};
+    const std::vector<int> slot_of = match_slots(csv, slots, report.conflicts);
+    find_examiner_mismatches(csv, guys, report.conflicts);
+    if (files.n_groups > 0) find_groups_out_of_range(csv, files.n_groups, report.conflicts);
+    sort_by_line(report.conflicts);
+
+    evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, n_weeks};
+    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
+    int tally_before[5];
+    std::copy(stats, stats + 5, tally_before);
+    for (int g = 1; g <= report.n_groups; ++g) report.groups.push_back(check_group(ev, g));
+    for (int k = 0; k < 5; ++k) report.validator_tally[k] = stats[k] - tally_before[k];
+    return report;
+}
+
+int count_deviations(const check_report& report) {
+    int n = 0;
+    for (const group_check& group : report.groups) {
+        for (const group_week& week : group.weeks) n += static_cast<int>(week.deviations.size());
+    }
+    return n;
+}
+
+int count_allowed(const check_report& report) {
+    return static_cast<int>(
+        std::count_if(report.groups.begin(), report.groups.end(),
+                      [](const group_check& g) { return g.validator.allowed; }));
+}
+
+int total_score(const check_report& report) {
+    int total = 0;
+    for (const group_check& group : report.groups) total += group.score;
+    return total;
+}

@@ -1,0 +1,113 @@
+// rota_tool check: proves a timetable CSV against the slot file and the
+// examiner file, and reports each group's rotation and spacing. The report is
+// plain data, printed as text or JSON by report.h and read by other verbs.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "algorithm.h"
+#include "structure.h"
+#include "timetable_csv.h"
+
+// What makes a timetable wrong, whatever its rotation or spacing.
+enum class conflict_kind {
+    malformed_line,        // a line that does not read as a slot
+    not_a_slot,            // a start and length that no slot of the slot file has
+    wrong_length,          // a slot of the slot file, written with another length
+    missing_slot,          // a slot of the slot file with no line
+    colle_incomplete,      // a colle without group, examiner or subject
+    group_out_of_range,    // a group beyond the number of groups asked for
+    unknown_examiner,      // a name that is not in the examiner file
+    wrong_subject,         // a subject that is not the examiner's
+    unavailable_examiner,  // an examiner placed at a start where they are not available
+    examiner_twice,        // an examiner in two slots with the same start
+    group_overlap,         // a group in two slots that overlap in time
+};
+
+// The name of a kind in the JSON report, such as "group_overlap".
+const char* conflict_kind_name(conflict_kind kind);
+
+struct conflict {
+    int line;  // CSV line; for a missing slot, the line where it belongs
+    conflict_kind kind;
+    std::string message;
+    int other_line;  // the line it clashes with, 0 when none
+};
+
+// One of the group's colles, with its CSV line.
+struct colle_at {
+    int line;
+    creneau slot;
+};
+
+// A week in which a group's colles leave the rotation that the search follows.
+struct deviation {
+    int line;          // the colle at fault, 0 when a colle is missing
+    std::string rule;  // "english_physics", "maths" or "info"
+    std::string message;
+};
+
+struct group_week {
+    int week;                      // from 0
+    date first_day;                // the week's first day, at the hour of the first slot
+    std::vector<colle_at> colles;  // in time order
+    std::vector<deviation> deviations;
+    int heuristic;  // heuristique_MP2I with the week's first day as end
+};
+
+struct penalised_pair {
+    colle_at earlier;
+    colle_at later;
+    score_penalty cost;
+};
+
+struct validator_verdict {
+    date end;  // the date handed to the validator: the last week's first day
+    bool allowed;
+    int counter;  // the tally counter that the call raised, -1 when none
+};
+
+struct group_check {
+    int group;
+    std::vector<group_week> weeks;
+    int score;
+    std::vector<penalised_pair> pairs;  // every pair that costs points, in timetable order
+    validator_verdict validator;
+};
+
+struct check_report {
+    std::string timetable_path;
+    std::string slots_path;
+    std::string colleurs_path;
+    int slots_per_week;
+    int n_colleurs;
+    int n_weeks;
+    int n_groups;
+    date first_day;                   // the first slot of the slot file
+    std::vector<conflict> conflicts;  // by line
+    std::vector<group_check> groups;
+    std::array<int, 5> validator_tally;  // what the validator's tally counted in this check
+};
+
+struct check_files {
+    std::string slots;
+    std::string colleurs;
+    std::string timetable;
+    int n_groups;  // 0: the highest group of the timetable
+};
+
+// Reads the three files and checks the timetable. Throws input_error when a
+// file cannot be read or the slot or examiner file is malformed; whatever is
+// wrong in the timetable is in the report.
+check_report run_check(const check_files& files);
+
+// The conflicts that the timetable shows on its own, without the slot and
+// examiner files: malformed lines, colles without group, examiner or subject,
+// examiners in two slots at once and groups in overlapping slots.
+std::vector<conflict> timetable_conflicts(const timetable_csv& csv);
+
+int count_deviations(const check_report& report);
+int count_allowed(const check_report& report);
+int total_score(const check_report& report);

@@ -1,0 +1,18 @@
+// A check report as people read it (text) and as programs read it (JSON).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "check.h"
+
+// The exit status of a check: 0 without hard conflict, 1 with one.
+int check_status(const check_report& report);
+
+std::string check_text(const check_report& report);
+
+// The same report as one JSON document.
+nlohmann::ordered_json check_json(const check_report& report);
+
+// The one line that ends the text: conflicts, deviations, verdicts, scores.
+std::string total_line(const check_report& report);

@@ -1,0 +1,265 @@
+// Reader of the timetable CSV: RFC 4180 records (quoted fields, doubled
+// quotes, CRLF or LF line ends, an optional byte-order mark), then each record
+// read as a slot with its fields checked.
+#include "timetable_csv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "algorithm.h"
+#include "dates.h"
+
+namespace {
+
+// One record of the file: its fields, or why its quoting is broken.
+struct csv_record {
+    int line;
+    std::vector<std::string> fields;
+    std::string error;
+};
+
+// Cuts the text into records. A record with broken quoting becomes an error
+// and reading resumes on the line after the one where it started, so that one
+// stray quote costs one line and not the rest of the file.
+class record_splitter {
+  public:
+    explicit record_splitter(std::string_view text) : text_(text) {
+        if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    }
+
+    bool at_end() const { return pos_ >= text_.size(); }
+
+    csv_record next() {
+        csv_record record{line_, {}, {}};
+        const size_t start = pos_;
+        for (;;) {
+            std::string field;
+            if (peek() == '"') {
+                if (!read_quoted(field))
+                    return failed(record, start, "a quoted field is not closed");
+                if (!at_end() && !at_field_end()) {
+                    return failed(record, start, "text after the closing quote of a field");
+                }
+            } else {
+                while (!at_end() && !at_field_end()) field += text_[pos_++];
+            }
+            record.fields.push_back(std::move(field));
+            if (at_end()) return record;
+            if (text_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            pos_ += text_[pos_] == '\r' ? 2 : 1;
+            ++line_;
+            return record;
+        }
+    }
+
+  private:
+    char peek() const { return at_end() ? '\0' : text_[pos_]; }
+
+    bool at_field_end() const {
+        const char c = text_[pos_];
+        return c == ',' || c == '\n' ||
+               (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
+    }
+
+    // Reads a quoted field from its opening quote; false when it never closes.
+    bool read_quoted(std::string& field) {
+        for (++pos_; !at_end(); ++pos_) {
+            const char c = text_[pos_];
+            if (c == '"') {
+                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+                    field += '"';
+                    ++pos_;
+                    continue;
+                }
+                ++pos_;
+                return true;
+            }
+            if (c == '\n') ++line_;
+            field += c;
+        }
+        return false;
+    }
+
+    csv_record failed(csv_record& record, size_t start, const char* what) {
+        record.fields.clear();
+        record.error = what;
+        const size_t line_end = text_.find('\n', start);
+        pos_ = line_end == std::string_view::npos ? text_.size() : line_end + 1;
+        line_ = record.line + 1;
+        return record;
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    int line_ = 1;
+};
+
+constexpr int fields_per_line = 8;
+
+bool is_blank(const csv_record& record) {
+    if (!record.error.empty()) return false;
+    for (const std::string& field : record.fields) {
+        if (!field.empty()) return false;
+    }
+    return true;
+}
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_header(const csv_record& record) {
+    std::string joined;
+    for (const std::string& field : record.fields) {
+        if (!joined.empty()) joined += ',';
+        joined += trimmed(field);
+    }
+    return equal_ignoring_case(joined, csv_header);
+}
+
+// Reads the fields of one slot line in order, keeping the first thing wrong.
+class field_reader {
+  public:
+    explicit field_reader(const std::vector<std::string>& fields) : fields_(fields) {}
+
+    int number(size_t i, const char* name, int lo, int hi) {
+        if (!error_.empty()) return lo;
+        const std::string text = trimmed(fields_[i]);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+            error_ = std::string(name) + " \"" + fields_[i] + "\" is not a whole number";
+        } else if (value < lo || value > hi) {
+            error_ = std::string(name) + " " + text + " is outside " + std::to_string(lo) + " to " +
+                     std::to_string(hi);
+        }
+        return error_.empty() ? value : lo;
+    }
+
+    // The examiner's name: every field between the group and the subject, so
+    // that a name with commas written unquoted still reads whole.
+    std::string name() const {
+        std::string joined = fields_[6];
+        for (size_t i = 7; i + 1 < fields_.size(); ++i) joined += "," + fields_[i];
+        return joined;
+    }
+
+    topic subject() {
+        const std::string word = trimmed(fields_.back());
+        for (topic mat : {NOTHING, MATH, PHYSICS, ENGLISH, FRENCH, INFO}) {
+            if (word == subject_word(mat)) return mat;
+        }
+        fail("subject \"" + fields_.back() +
+             "\" is not a word of the matiere column (_, Maths, Physique, Anglais, Fran\xC3\xA7"
+             "ais, Info)");
+        return NOTHING;
+    }
+
+    void fail(const std::string& what) {
+        if (error_.empty()) error_ = what;
+    }
+    const std::string& error() const { return error_; }
+
+  private:
+    const std::vector<std::string>& fields_;
+    std::string error_;
+};
+
+// Reads a record as a slot; the text says what is wrong, empty when nothing is.
+std::string read_slot(const csv_record& record, creneau& slot) {
+    if (!record.error.empty()) return record.error;
+    const int n = static_cast<int>(record.fields.size());
+    if (n < fields_per_line) {
+        return std::to_string(n) + (n == 1 ? " field" : " fields") +
+               " where a slot line has 8: " + std::string(csv_header);
+    }
+    field_reader fields(record.fields);
+    slot = free_creneau();
+    slot.date.hour = fields.number(0, "hour", 0, 23);
+    slot.date.day = fields.number(1, "day", 1, 31);
+    slot.date.month = fields.number(2, "month", 1, 12);
+    slot.date.year = fields.number(3, "year", 1900, 9999);
+    slot.length = fields.number(4, "length", 1, 24);
+    slot.group = fields.number(5, "group", 0, INT_MAX);
+    if (fields.error().empty() && !is_real_day(slot.date)) {
+        fields.fail("day " + day_text(slot.date) + " does not exist");
+    }
+    const std::string name = fields.name();
+    if (name.size() >= creneau_name_room || name.find('\0') != std::string::npos) {
+        fields.fail("examiner name of " + std::to_string(name.size()) +
+                    " bytes; a slot holds at most " + std::to_string(creneau_name_room - 1));
+    } else {
+        str_copy(name.data(), static_cast<int>(name.size()), slot.name);
+        slot.namelen = static_cast<int>(name.size());
+    }
+    slot.mat = fields.subject();
+    return fields.error();
+}
+
+}  // namespace
+
+bool is_taken(const creneau& slot) {
+    return slot.group != 0 || !str_equal(slot.name, "none") || slot.mat != NOTHING;
+}
+
+bool has_examiner(const creneau& slot) { return is_taken(slot) && !str_equal(slot.name, "none"); }
+
+std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
+    std::vector<csv_slot> colles;
+    for (const csv_slot& row : csv.slots) {
+        if (is_taken(row.slot)) colles.push_back(row);
+    }
+    std::stable_sort(colles.begin(), colles.end(), [](const csv_slot& a, const csv_slot& b) {
+        return start_key(a.slot.date) < start_key(b.slot.date);
+    });
+    return colles;
+}
+
+timetable_csv parse_timetable_csv(std::string_view text, const std::string& path) {
+    timetable_csv csv{path, {}, {}};
+    record_splitter splitter(text);
+    bool first = true;
+    while (!splitter.at_end()) {
+        const csv_record record = splitter.next();
+        if (is_blank(record)) continue;
+        const bool expect_header = first;
+        first = false;
+        if (expect_header && record.error.empty() && is_header(record)) continue;
+        creneau slot{};
+        const std::string error = read_slot(record, slot);
+        if (!error.empty()) {
+            const std::string header_hint =
+                expect_header ? "neither the header line nor a slot line: " : "";
+            csv.problems.push_back({record.line, header_hint + error});
+            continue;
+        }
+        if (expect_header) {
+            csv.problems.push_back(
+                {record.line, "the header line \"" + std::string(csv_header) + "\" is missing"});
+        }
+        csv.slots.push_back({record.line, slot});
+    }
+    return csv;
+}
+
+timetable_csv read_timetable_csv(const std::string& path) {
+    return parse_timetable_csv(read_whole_file(path.c_str()), path);
+}

@@ -1,0 +1,46 @@
+// Reading a timetable CSV as the search writes it, or as a person has edited
+// it: every line that does not read as a slot is kept as a problem with its
+// line number, so that a report can show it instead of failing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "structure.h"
+
+// The header line of the timetable CSV.
+inline constexpr std::string_view csv_header = "hour,day,month,year,length,group,colleur,matiere";
+
+// One line of the CSV that reads as a slot, free or holding a colle.
+struct csv_slot {
+    int line;      // line of the file where the record starts, from 1
+    creneau slot;  // start, length, group, examiner name and subject as written
+};
+
+// A line that does not read as a slot, and why.
+struct csv_problem {
+    int line;
+    std::string what;
+};
+
+struct timetable_csv {
+    std::string path;
+    std::vector<csv_slot> slots;        // in file order
+    std::vector<csv_problem> problems;  // in file order
+};
+
+// Reads the CSV at `path`; throws input_error only when the file cannot be read.
+timetable_csv read_timetable_csv(const std::string& path);
+
+// The same on text already in memory; `path` only names it in reports.
+timetable_csv parse_timetable_csv(std::string_view text, const std::string& path);
+
+// Whether a slot of the CSV holds a colle: anything but group 0, "none" and "_".
+bool is_taken(const creneau& slot);
+
+// Whether it holds a colle with an examiner's name.
+bool has_examiner(const creneau& slot);
+
+// The lines that hold a colle, by start, and in file order at one start.
+std::vector<csv_slot> colles_by_start(const timetable_csv& csv);
