@@ -44,8 +44,9 @@ TEST(cadence, subjects_due_are_what_the_placement_gives_each_group_and_week) {
     const int n_groups = 4;
     int skipped = 0;
     for (int g = 1; g <= n_groups; ++g) {
-        add_colles_for_group_MP2I(year.weeks_len.data(), year.edt.data(), static_cast<int>(year.edt.size()),
-                                  year.chads.data(), static_cast<int>(year.chads.size()), year.n_weeks, g,
+        add_colles_for_group_MP2I(year.weeks_len.data(), year.edt.data(),
+                                  static_cast<int>(year.edt.size()), year.chads.data(),
+                                  static_cast<int>(year.chads.size()), year.n_weeks, g,
                                   static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20, &skipped);
     }
     ASSERT_EQ(skipped, 0);

@@ -106,7 +106,8 @@ loaded_class roomy_class() {
             }
         }
     }
-    for (topic mat : {MATH, PHYSICS, ENGLISH}) c.chads.push_back(examiner(numbered("X", mat), mat, starts));
+    for (topic mat : {MATH, PHYSICS, ENGLISH})
+        c.chads.push_back(examiner(numbered("X", mat), mat, starts));
     c.weeks_len = {20, 20};
     return c;
 }

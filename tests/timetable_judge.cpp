@@ -30,11 +30,16 @@ int day_number(int day, int month, int year) {
 
 std::string word_of(topic mat) {
     switch (mat) {
-        case MATH: return "Maths";
-        case PHYSICS: return "Physique";
-        case ENGLISH: return "Anglais";
-        case INFO: return "Info";
-        default: return "?";
+        case MATH:
+            return "Maths";
+        case PHYSICS:
+            return "Physique";
+        case ENGLISH:
+            return "Anglais";
+        case INFO:
+            return "Info";
+        default:
+            return "?";
     }
 }
 
@@ -139,7 +144,8 @@ judgement judge_timetable(const std::string& csv, const std::vector<creneau>& sl
         if ((row.subject == "Info") != (row.length == 2)) broken(r, "wrong slot length");
         const placed here{r, day_number(row.day, row.month, row.year), row.hour, row.length};
         for (const placed& other : by_examiner[row.name]) {
-            if (overlapping(here, other)) broken(r, row.name + " also in row " + std::to_string(other.row));
+            if (overlapping(here, other))
+                broken(r, row.name + " also in row " + std::to_string(other.row));
         }
         for (const placed& other : by_group[row.group]) {
             if (overlapping(here, other)) {
@@ -165,7 +171,8 @@ judgement judge_timetable(const std::string& csv, const std::vector<creneau>& sl
         int score = 100;
         const std::vector<placed>& colles = by_group[g];
         for (size_t i = 0; i < colles.size(); ++i) {
-            for (size_t j = i + 1; j < colles.size(); ++j) score -= pair_points(colles[i], colles[j]);
+            for (size_t j = i + 1; j < colles.size(); ++j)
+                score -= pair_points(colles[i], colles[j]);
         }
         verdict.total += score;
     }

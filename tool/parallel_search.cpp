@@ -41,10 +41,9 @@ attempt_outcome make_attempt(std::vector<creneau>& edt, const std::vector<colleu
     const int n_weeks = static_cast<int>(weeks_len.size());
     int skipped = 0;
     for (int g = 1; g <= n_groups; ++g) {
-        add_colles_for_group_MP2I(weeks_len.data(), edt.data(), len_edt, chads.data(),
-                                  static_cast<int>(chads.size()), n_weeks, g,
-                                  static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20, &skipped,
-                                  rng);
+        add_colles_for_group_MP2I(
+            weeks_len.data(), edt.data(), len_edt, chads.data(), static_cast<int>(chads.size()),
+            n_weeks, g, static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20, &skipped, rng);
     }
     int total = 0;
     for (int g = 1; g <= n_groups; ++g) {
@@ -124,7 +123,8 @@ void run_attempts(shared_search& shared, thread_bests& bests) {
                 bests.clean.keep(edt, outcome, attempt);
                 raise_to(shared.progress.best_total, outcome.total);
                 // A perfect total has no two colles of a group on one day, hence no overlap.
-                if (outcome.total == shared.n_groups * 100) note_perfect(shared.perfect_at, attempt);
+                if (outcome.total == shared.n_groups * 100)
+                    note_perfect(shared.perfect_at, attempt);
             } else if (!bests.clean.found && bests.any.beaten_by(outcome.total, attempt)) {
                 bests.any.keep(edt, outcome, attempt);
             }

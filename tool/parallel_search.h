@@ -17,11 +17,11 @@ using plan_clock = std::chrono::steady_clock;
 // twister seeded from the run's seed and the attempt's number, so that an
 // attempt draws the same numbers whichever thread makes it.
 class attempt_random : public random_source {
-public:
+  public:
     void seed_for(unsigned run_seed, int attempt);
     int draw() override;
 
-private:
+  private:
     std::mt19937 twister_;
 };
 
@@ -45,8 +45,8 @@ struct search_progress {
 };
 
 struct search_result {
-    bool found = false;  // false when no attempt was made
-    std::vector<creneau> edt;  // the best attempt; every slot free when none was made
+    bool found = false;                     // false when no attempt was made
+    std::vector<creneau> edt;               // the best attempt; every slot free when none was made
     int total = search_progress::no_total;  // as the search counts it, before any slot is freed
     int skipped = 0;
     int attempt = -1;  // number of the best attempt, from 0

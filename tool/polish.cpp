@@ -46,10 +46,12 @@ struct move {
 };
 
 class local_search {
-public:
+  public:
     local_search(polish_state& state, const polish_options& options, int thread)
-        : state_(state), options_(options),
-          budget_(static_cast<long long>(options.effort) * static_cast<long long>(state.colles().size())),
+        : state_(state),
+          options_(options),
+          budget_(static_cast<long long>(options.effort) *
+                  static_cast<long long>(state.colles().size())),
           queued_(state.colles().size(), false) {
         std::seed_seq sequence{options.seed, 0x706f6c69u, static_cast<unsigned>(thread)};
         twister_.seed(sequence);
@@ -57,7 +59,8 @@ public:
 
     // Past the deadline, or every move of the budget weighed.
     bool must_stop() const {
-        return weighed_ >= budget_ || (options_.deadline && plan_clock::now() >= *options_.deadline);
+        return weighed_ >= budget_ ||
+               (options_.deadline && plan_clock::now() >= *options_.deadline);
     }
 
     // Every colle that costs points waits for a visit.
@@ -100,7 +103,7 @@ public:
         apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
     }
 
-private:
+  private:
     int below(int n) { return static_cast<int>(twister_() % static_cast<unsigned>(n)); }
 
     void queue(int id) {
@@ -126,14 +129,17 @@ private:
         move best;
         best.gain = least;
         int ties = 0;
-        visit_moves(id, [&](const move& m) {
-            if (m.gain > best.gain || best.mover < 0) {
-                best = m;
-                ties = 1;
-            } else if (m.gain == best.gain && below(++ties) == 0) {
-                best = m;
-            }
-        }, [&] { return best.gain; });
+        visit_moves(
+            id,
+            [&](const move& m) {
+                if (m.gain > best.gain || best.mover < 0) {
+                    best = m;
+                    ties = 1;
+                } else if (m.gain == best.gain && below(++ties) == 0) {
+                    best = m;
+                }
+            },
+            [&] { return best.gain; });
         return best;
     }
 
@@ -141,16 +147,19 @@ private:
     move random_move(int id) {
         move picked;
         int seen = 0;
-        visit_moves(id, [&](const move& m) {
-            if (below(++seen) == 0) picked = m;
-        }, [] { return INT_MIN; });
+        visit_moves(
+            id,
+            [&](const move& m) {
+                if (below(++seen) == 0) picked = m;
+            },
+            [] { return INT_MIN; });
         return picked;
     }
 
     struct target_view {
         int start;
-        int gain;  // of the mover alone
-        bool room; // a slot and an examiner are free there
+        int gain;   // of the mover alone
+        bool room;  // a slot and an examiner are free there
     };
 
     // Calls `take` on every move of colle `id` that keeps the hard rules and
@@ -165,9 +174,8 @@ private:
             if (target == colle.start || !state_.group_free(id, target, colle.length)) continue;
             ++weighed_;
             const int gain = state_.cost(id) - state_.penalty_at(id, target);
-            const bool room =
-                state_.free_row(target, colle.length) >= 0 &&
-                state_.free_examiner(target, colle.mat, colle.length, colle.row) >= 0;
+            const bool room = state_.free_row(target, colle.length) >= 0 &&
+                              state_.free_examiner(target, colle.mat, colle.length, colle.row) >= 0;
             targets_.push_back(target_view{target, gain, room});
             if (room && gain >= floor()) take(move{gain, id, target});
         }
@@ -185,10 +193,12 @@ private:
                 if (target.gain + other_cost < floor()) continue;
                 // Once the colle there leaves, its examiner serves if the subject is the same.
                 if (!target.room && state_.colles()[other].mat != colle.mat &&
-                    state_.free_examiner(target.start, colle.mat, colle.length, colle.row, row) < 0) {
+                    state_.free_examiner(target.start, colle.mat, colle.length, colle.row, row) <
+                        0) {
                     continue;
                 }
-                visit_ejections(move{target.gain, id, target.start, other}, other_cost, take, floor);
+                visit_ejections(move{target.gain, id, target.start, other}, other_cost, take,
+                                floor);
             }
         }
     }
@@ -201,7 +211,8 @@ private:
         const std::vector<int>& near_target = state_.starts()[m.target].overlapping;
         for (int to : state_.candidates(other.week, other.mat)) {
             // A start overlapping the target could need the examiner the mover takes there.
-            if (std::find(near_target.begin(), near_target.end(), to) != near_target.end()) continue;
+            if (std::find(near_target.begin(), near_target.end(), to) != near_target.end())
+                continue;
             ++weighed_;
             const int gain = m.gain + other_cost - state_.penalty_at(m.ejected, to);
             if (gain < floor() || !state_.group_free(m.ejected, to, other.length)) continue;
@@ -216,7 +227,8 @@ private:
     // the mover has left its slot; remembered for the current mover.
     bool room_once_mover_left(int mover, int to, const colle_state& other) {
         const colle_state& leaving = state_.colles()[mover];
-        signed char& known = room_known_[(to - state_.week_first_start(other.week)) * room_kinds + other.mat];
+        signed char& known =
+            room_known_[(to - state_.week_first_start(other.week)) * room_kinds + other.mat];
         if (known < 0) {
             known = state_.free_row(to, other.length, leaving.row) >= 0 &&
                     state_.free_examiner(to, other.mat, other.length, leaving.row) >= 0;
@@ -241,8 +253,9 @@ private:
         }
         if (mover.row >= 0) state_.unplace(m.mover);
         const int row = state_.free_row(m.target, mover.length, -1, ejected.row);
-        const int examiner = state_.free_examiner(m.target, mover.mat, mover.length, -1, -1,
-                                                  m.ejected >= 0 ? ejected.examiner : mover.examiner);
+        const int examiner =
+            state_.free_examiner(m.target, mover.mat, mover.length, -1, -1,
+                                 m.ejected >= 0 ? ejected.examiner : mover.examiner);
         if (row < 0 || examiner < 0) {
             // An examiner already in two overlapping slots can leave no room: put both back.
             if (mover.row >= 0) state_.place(m.mover, mover.row, mover.examiner);

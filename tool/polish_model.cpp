@@ -34,7 +34,8 @@ namespace {
 // available then.
 std::vector<start_time> collect_starts(const std::vector<creneau>& edt,
                                        const std::vector<colleur>& chads,
-                                       const std::vector<int>& week_of, std::vector<int>& row_start) {
+                                       const std::vector<int>& week_of,
+                                       std::vector<int>& row_start) {
     std::vector<start_time> starts;
     std::map<std::pair<int, int>, int> by_day_hour;
     row_start.assign(edt.size(), -1);
@@ -226,8 +227,7 @@ int polish_state::free_row(int start, int length, int vacated, int prefer) const
     return -1;
 }
 
-void polish_state::mark_busy_examiners(int start, int length, int vacated_a,
-                                       int vacated_b) const {
+void polish_state::mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const {
     if (++busy_stamp_ == 0) {
         std::fill(busy_mark_.begin(), busy_mark_.end(), 0);
         busy_stamp_ = 1;

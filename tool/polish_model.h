@@ -15,12 +15,13 @@ int pair_penalty(int day_a, int hour_a, int day_b, int hour_b);
 
 // All the slots that start at one day and hour.
 struct start_time {
-    int day;   // days from the first slot of the timetable
+    int day;  // days from the first slot of the timetable
     int hour;
     int week;
-    std::vector<int> rows;        // the slots
-    std::vector<int> examiners;   // examiners available at this start, in file order
-    std::vector<int> overlapping; // starts of the day whose slots can overlap these, itself included
+    std::vector<int> rows;       // the slots
+    std::vector<int> examiners;  // examiners available at this start, in file order
+    std::vector<int>
+        overlapping;  // starts of the day whose slots can overlap these, itself included
 };
 
 // One colle that a group is due in a week, and where it sits.
@@ -35,7 +36,7 @@ struct colle_state {
 };
 
 class polish_state {
-public:
+  public:
     // The model of `edt`, or nothing when a taken slot holds a colle that the
     // rotation does not give its group, or an examiner of another subject.
     static std::optional<polish_state> build(const std::vector<creneau>& edt,
@@ -99,7 +100,7 @@ public:
     placement save() const { return placement{colles_, row_colle_, cost_, penalties_, skipped_}; }
     void restore(const placement& saved);
 
-private:
+  private:
     polish_state() = default;
     // Marks in busy_mark_ the examiners sitting in a slot that overlaps
     // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
@@ -114,11 +115,11 @@ private:
     std::vector<int> row_start_;
     std::vector<int> row_length_;
     std::vector<topic> examiner_mat_;
-    std::vector<std::vector<int>> near_weeks_;       // weeks within 7 days of each week
-    std::vector<std::vector<int>> candidates_;       // by week and subject
-    std::vector<std::vector<int>> group_week_;       // colles of each group and week
-    std::vector<std::vector<int>> week_colles_;      // colles of each week
-    std::vector<int> week_first_start_;              // and one past the last week
+    std::vector<std::vector<int>> near_weeks_;   // weeks within 7 days of each week
+    std::vector<std::vector<int>> candidates_;   // by week and subject
+    std::vector<std::vector<int>> group_week_;   // colles of each group and week
+    std::vector<std::vector<int>> week_colles_;  // colles of each week
+    std::vector<int> week_first_start_;          // and one past the last week
     std::vector<colle_state> colles_;
     std::vector<int> row_colle_;
     std::vector<int> cost_;

@@ -22,12 +22,17 @@ bool progress_bar::suits(std::FILE* out) { return isatty(fileno(out)) == 1; }
 
 progress_bar::progress_bar(std::FILE* out, bool enabled, const plan_progress& progress,
                            int attempts, int perfect)
-    : out_(out), progress_(progress), attempts_(attempts), perfect_(perfect),
+    : out_(out),
+      progress_(progress),
+      attempts_(attempts),
+      perfect_(perfect),
       start_(plan_clock::now()) {
     if (!enabled) return;
     drawer_ = std::thread([this] {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!wake_.wait_for(lock, redraw_every, [this] { return done_; })) draw();
+        do {
+            draw();
+        } while (!wake_.wait_for(lock, redraw_every, [this] { return done_; }));
         std::fputs("\r\033[2K", out_);
         std::fflush(out_);
     });

@@ -19,7 +19,7 @@ struct plan_progress {
 };
 
 class progress_bar {
-public:
+  public:
     // Draws on `out` every tenth of a second until destroyed, when `enabled`.
     progress_bar(std::FILE* out, bool enabled, const plan_progress& progress, int attempts,
                  int perfect);
@@ -30,7 +30,7 @@ public:
     // Whether a progress bar belongs on `out`: a terminal.
     static bool suits(std::FILE* out);
 
-private:
+  private:
     void draw() const;
 
     std::FILE* out_;

@@ -13,7 +13,7 @@
 namespace {
 
 class flow_network {
-public:
+  public:
     explicit flow_network(int n_nodes) : edges_from_(static_cast<size_t>(n_nodes)) {}
 
     void add_edge(int from, int to, int capacity) {
@@ -30,7 +30,7 @@ public:
         return flow;
     }
 
-private:
+  private:
     struct edge {
         int to;
         int capacity;
@@ -88,16 +88,18 @@ int placeable_in_week(const polish_state& state, int week, const std::map<topic,
     for (int i = 0; i < static_cast<int>(of_week.size()); ++i) {
         const start_time& start = state.starts()[of_week[i]];
         for (int length = 1; length <= 2; ++length) {
-            const int rooms = static_cast<int>(std::count_if(
-                start.rows.begin(), start.rows.end(),
-                [&](int r) { return state.row_length(r) == length; }));
+            const int rooms =
+                static_cast<int>(std::count_if(start.rows.begin(), start.rows.end(), [&](int r) {
+                    return state.row_length(r) == length;
+                }));
             if (rooms > 0) network.add_edge(room_node(i, length), sink, rooms);
         }
         for (int s = 0; s < 4; ++s) {
-            const int free = static_cast<int>(std::count_if(
-                start.examiners.begin(), start.examiners.end(),
-                [&](int e) { return state.examiner_subject(e) == subjects[s]; }));
-            if (free > 0) network.add_edge(subject_node(s), room_node(i, colle_length(subjects[s])), free);
+            const int free = static_cast<int>(
+                std::count_if(start.examiners.begin(), start.examiners.end(),
+                              [&](int e) { return state.examiner_subject(e) == subjects[s]; }));
+            if (free > 0)
+                network.add_edge(subject_node(s), room_node(i, colle_length(subjects[s])), free);
         }
     }
     return network.max_flow(source, sink);
