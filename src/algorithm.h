@@ -3,6 +3,8 @@
 // the search the week-boundary lookups and the spacing heuristic.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +14,7 @@
 // the C library's rand(), seeded once with srand; other front ends may give
 // each search thread a generator of its own.
 class random_source {
-public:
+  public:
     virtual ~random_source() = default;
     // A number from 0 to RAND_MAX.
     virtual int draw() = 0;
@@ -20,6 +22,10 @@ public:
 
 // The C library's rand().
 random_source& c_library_rand();
+
+// Seeds the C library's generator with `seed` and returns a source that draws
+// what rand() draws from then on, faster than rand() where it can.
+std::unique_ptr<random_source> seed_c_library_rand(unsigned seed);
 
 bool is_equal_date(date d1, date d2);
 
@@ -62,7 +68,7 @@ int score(const creneau* edt, int len_edt, int grp);
 
 // A timetable that does not cut into the weeks the run asks for.
 class week_split_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -70,9 +76,157 @@ public:
 // more apart. Throws week_split_error unless there are exactly `n_weeks`.
 std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks);
 
+// The remainder of a draw by a divisor fixed ahead, by multiplications
+// instead of a division (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation", 2019); exact for every dividend from 0 to 2^32 - 1.
+struct remainder_by {
+    std::uint32_t divisor;
+    std::uint64_t magic;
+
+    explicit remainder_by(std::uint32_t d) : divisor(d), magic(~std::uint64_t{0} / d + 1) {}
+
+    // The high half of the 128-bit product of (magic * a) and the divisor.
+    std::uint32_t of(std::uint32_t a) const {
+        const std::uint64_t low = magic * a;
+        const std::uint64_t cross = (low & 0xFFFFFFFFu) * divisor;
+        return static_cast<std::uint32_t>(((low >> 32) * divisor + (cross >> 32)) >> 32);
+    }
+};
+
+// The examiners free at each slot's start, as get_colleurs lists them: at
+// start s, dudes[from[s]] to dudes[from[s + 1] - 1], indices into the
+// examiner array in examiner order. Those of subject m are also listed apart:
+// candidates c from subject_from[s * n_topics + m] to
+// subject_from[s * n_topics + m + 1] - 1, examiner candidate_dude[c].
+struct free_examiners {
+    static constexpr int n_topics = INFO + 1;
+    std::vector<int> from;
+    std::vector<int> dudes;
+    std::vector<int> subject_from;
+    std::vector<int> candidate_dude;
+    // What a visit of slot id reads first, together: its start's list
+    // (from `first`, `len` long), how many of them teach maths, and where its
+    // start's entries of subject_from begin.
+    struct at_slot {
+        int first;
+        int len;
+        int math;
+        int subjects;
+    };
+    std::vector<at_slot> slot;
+    int most = 0;  // the longest list
+    // Entry n divides by n, for drawing the order of a list of n (entry 0 by 1).
+    std::vector<remainder_by> by_length;
+};
+
+free_examiners list_free_examiners(const creneau* edt, int len_edt, const colleur* chads,
+                                   int len_chads);
+
+// A set of slot indices, as bits.
+struct slot_set {
+    std::vector<std::uint64_t> words;
+
+    slot_set() = default;
+    explicit slot_set(int n_slots) : words(static_cast<size_t>(n_slots + 63) / 64) {}
+    bool has(int id) const { return (words[static_cast<size_t>(id) / 64] >> (id % 64)) & 1; }
+    void put(int id, bool in) {
+        std::uint64_t& word = words[static_cast<size_t>(id) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        word = in ? word | bit : word & ~bit;
+    }
+    // The smallest member from `from` to `to` - 1, or -1.
+    int first_in(int from, int to) const;
+};
+
+// The slots of a timetable as an attempt reads and changes them: the fields
+// of the records that the placement reads, and counts kept beside them. An
+// attempt works on these alone; its colles are written into the records
+// only when wanted (write_attempt).
+struct slot_tracking {
+    std::vector<int> group_in_slot;
+    std::vector<topic> mat_in_slot;
+    std::vector<int> name_in_slot;  // number of each slot's name text
+    // Per run, bit (number % 64) set for the name text of every slot in it.
+    std::vector<std::uint64_t> names_in_run;
+    std::vector<int> open_in_run;  // per run, slots free or holding maths
+    slot_set one_hour_free;        // the slots the maths and rotation phases may take
+    slot_set two_hour_free;        // the slots the info phase may take
+};
+
+// What every attempt of a search on one timetable reads, prepared once.
+struct search_instance {
+    int len_edt;
+    const colleur* chads;
+    int n_groups;
+    int n_weeks;
+    std::vector<int> weeks_len;
+    std::vector<remainder_by> by_week_len;  // per week, divides by its length
+    std::vector<date> dates;                // of the slots, which never change,
+    std::vector<int> lengths;               // nor do their lengths
+    free_examiners free;
+    // Slots with the same start lie next to each other: slot id lies in run
+    // run_of[id], which holds slots run_first[r] to run_first[r + 1] - 1.
+    std::vector<int> run_of;
+    std::vector<int> run_first;
+    // Name texts as numbers, equal texts alike: the text that add_colle writes
+    // for each examiner, and "none".
+    std::vector<int> name_of_dude;
+    std::vector<int> candidate_name;  // beside free.candidate_dude
+    int no_name;
+    slot_tracking slots;  // the timetable as it was when prepared
+    // Per slot when no slot lies on an earlier day than the one before it
+    // (days_in_order): the days from the first slot's day, and the hour.
+    struct slot_clock {
+        int day;
+        int hour;
+    };
+    std::vector<slot_clock> clock;
+    bool days_in_order;
+    // A group's colles up to a week before one of its colles are among the
+    // last score_window it took before it.
+    int score_window;
+};
+
+// Throws week_split_error like split_weeks.
+search_instance prepare_search(const creneau* edt, int len_edt, const colleur* chads, int len_chads,
+                               int n_groups, int n_weeks);
+
+// The working space of one attempt and its results, reused from one attempt
+// to the next so that an attempt allocates nothing.
+struct attempt_state {
+    std::vector<int> perm;        // room for the longest free-examiner list
+    int per_group;                // room for one group's colles: three a week
+    std::vector<int> taken;       // group g's slots from taken[(g - 1) * per_group]
+    std::vector<int> taken_dude;  // and their examiners
+    std::vector<int> scratch;     // room for one group's colles
+    std::vector<int> n_taken;     // per group
+    std::vector<int> lost;        // per group, points lost to pairs of its colles
+    // Per group, the days and hours of the colles it took, after some places
+    // standing for colles long past.
+    std::vector<int> recent_day;
+    std::vector<int> recent_hour;
+    slot_tracking slots;          // the timetable with the attempt's colles
+    std::vector<int> group_temp;  // score of group g at index g - 1
+    int skipped = 0;              // colles left unplaced
+};
+
+// For the timetable as it was when the search was prepared, every slot free.
+attempt_state make_attempt_state(const search_instance& instance);
+
+// One attempt: places the colles of groups 1 to n_groups in turn, as aux_2
+// does, into the state's tracking of the timetable, and scores every group.
+void run_attempt(const search_instance& instance, random_source& rng, attempt_state& state);
+
+// Writes the attempt's colles into the timetable, and takes them out again.
+void write_attempt(const search_instance& instance, const attempt_state& state, creneau* edt);
+void erase_attempt(const attempt_state& state, creneau* edt);
+
+// Frees the slots that the last attempt took, ready for the next one.
+void clear_attempt(const search_instance& instance, attempt_state& state);
+
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,
-           int n_weeks, int n_sim, const char* outname);
+           int n_weeks, int n_sim, const char* outname, random_source& rng = c_library_rand());
 
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -53,15 +54,15 @@ void check_sizes(const run_config& config) {
 
 namespace {
 
-void read_and_search(const run_config& config) {
+void read_and_search(const run_config& config, random_source& rng) {
     std::vector<creneau> edt =
         import_creneaux_oneweek(config.path_creneaux, config.n_creneaux, config.n_weeks);
     const int len_edt = config.n_creneaux * config.n_weeks;
     const std::vector<colleur> dudes = import_colleurs_oneweek(
         config.path_colleurs, config.n_colleurs, config.n_weeks, config.n_creneaux);
     try {
-        aux_2(edt.data(), len_edt, dudes.data(), config.n_colleurs, config.n_groups,
-              config.n_weeks, attempts_per_run, config.path_output);
+        aux_2(edt.data(), len_edt, dudes.data(), config.n_colleurs, config.n_groups, config.n_weeks,
+              attempts_per_run, config.path_output, rng);
     } catch (const week_split_error& e) {
         throw input_error(config.path_creneaux, e.what());
     }
@@ -77,11 +78,11 @@ int report(const char* message, int status) {
 }  // namespace
 
 int run_sequence(const run_config& config, unsigned seed) {
-    std::srand(seed);
+    const std::unique_ptr<random_source> rng = seed_c_library_rand(seed);
     try {
         check_sizes(config);
         check_output_path(config.path_output);
-        read_and_search(config);
+        read_and_search(config, *rng);
     } catch (const argument_error& e) {
         return report(e.what(), exit_usage);
     } catch (const input_error& e) {
