@@ -129,6 +129,10 @@ random_source& c_library_rand() {
     return source;
 }
 
+std::unique_ptr<random_source> make_rand_replica(unsigned seed) {
+    return std::make_unique<c_rand_replica>(seed);
+}
+
 std::unique_ptr<random_source> seed_c_library_rand(unsigned seed) {
     std::srand(seed);
     c_rand_replica probe(seed);
@@ -1026,7 +1030,6 @@ void clear_attempt(const search_instance& instance, attempt_state& state) {
 
 namespace {
 
-constexpr int skip_penalty = 30;
 constexpr int no_score_yet = -900000;
 
 // The best attempt of a search so far.

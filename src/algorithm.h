@@ -27,6 +27,11 @@ random_source& c_library_rand();
 // what rand() draws from then on, faster than rand() where it can.
 std::unique_ptr<random_source> seed_c_library_rand(unsigned seed);
 
+// A generator of its own that draws what glibc's rand() draws after
+// srand(seed), on any platform, without reading or changing the C library's
+// state: one for each thread of a search.
+std::unique_ptr<random_source> make_rand_replica(unsigned seed);
+
 bool is_equal_date(date d1, date d2);
 
 // Slot and examiner queries.
@@ -223,6 +228,9 @@ void erase_attempt(const attempt_state& state, creneau* edt);
 
 // Frees the slots that the last attempt took, ready for the next one.
 void clear_attempt(const search_instance& instance, attempt_state& state);
+
+// Points an attempt loses for every colle it leaves without a slot.
+inline constexpr int skip_penalty = 30;
 
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "class_files.h"
 #include "overlap.h"
@@ -20,7 +21,7 @@ search_result search(const loaded_class& c, unsigned seed, int attempts, int job
     options.attempts = attempts;
     options.jobs = jobs;
     search_progress progress;
-    return parallel_search(c.edt, c.chads, c.weeks_len, c.files.n_groups, options, progress);
+    return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
 }
 
 // What rota's search writes with the C library's generator seeded with `seed`.
@@ -65,16 +66,16 @@ TEST(parallel_search, one_job_passes_over_rota_s_best_when_it_has_a_group_overla
     EXPECT_LE(found.total, judge_timetable(rota, c.edt, c.chads, 6, 15).total);
 }
 
-TEST(parallel_search, the_same_seed_gives_the_same_timetable_whatever_the_number_of_threads) {
+TEST(parallel_search, the_same_seed_and_jobs_give_the_same_timetable) {
     const loaded_class c = load_class(example_class());
-    const search_result two = search(c, 11, 300, 2);
-    EXPECT_EQ(csv_of(search(c, 11, 300, 2).edt), csv_of(two.edt));
-    // Each attempt draws from a generator of its own, so the threads change nothing.
-    const search_result five = search(c, 11, 300, 5);
-    EXPECT_EQ(csv_of(five.edt), csv_of(two.edt));
-    EXPECT_EQ(five.attempt, two.attempt);
-    EXPECT_EQ(five.attempts_made, 300);
-    EXPECT_NE(csv_of(search(c, 12, 300, 2).edt), csv_of(two.edt));
+    for (int jobs : {2, 5}) {
+        const search_result first = search(c, 11, 300, jobs);
+        const search_result again = search(c, 11, 300, jobs);
+        EXPECT_EQ(csv_of(again.edt), csv_of(first.edt)) << jobs << " jobs";
+        EXPECT_EQ(again.attempt, first.attempt) << jobs << " jobs";
+        EXPECT_EQ(first.attempts_made, 300) << jobs << " jobs";
+        EXPECT_NE(csv_of(search(c, 12, 300, jobs).edt), csv_of(first.edt)) << jobs << " jobs";
+    }
 }
 
 TEST(parallel_search, makes_no_attempt_past_its_deadline) {
@@ -82,7 +83,8 @@ TEST(parallel_search, makes_no_attempt_past_its_deadline) {
     search_options options;
     options.deadline = plan_clock::now() - std::chrono::seconds(1);
     search_progress progress;
-    const search_result found = parallel_search(c.edt, c.chads, c.weeks_len, 15, options, progress);
+    const search_result found =
+        parallel_search(c.edt, c.chads, c.files.n_weeks, 15, options, progress);
     EXPECT_FALSE(found.found);
     EXPECT_EQ(found.attempts_made, 0);
     EXPECT_EQ(csv_of(found.edt), csv_of(c.edt));
@@ -121,7 +123,7 @@ TEST(parallel_search, stops_after_the_first_perfect_attempt) {
     EXPECT_EQ(three.total, 200);
     EXPECT_LT(three.attempts_made, 1000);
     // The lowest perfect attempt wins, whichever thread finished first.
-    EXPECT_EQ(search(c, 5, 1000, 4).attempt, three.attempt);
+    EXPECT_EQ(search(c, 5, 1000, 3).attempt, three.attempt);
 }
 
 TEST(parallel_search, when_every_attempt_has_a_group_overlap_the_best_loses_those_colles) {
@@ -136,20 +138,22 @@ TEST(parallel_search, when_every_attempt_has_a_group_overlap_the_best_loses_thos
     EXPECT_EQ(kept.missing, found.skipped + found.taken_out);
 }
 
-TEST(attempt_random, draws_within_the_range_of_rand_and_repeats_for_the_same_attempt) {
-    attempt_random a;
-    attempt_random b;
-    a.seed_for(9, 4);
-    b.seed_for(9, 4);
-    for (int i = 0; i < 1000; ++i) {
-        const int drawn = a.draw();
-        EXPECT_GE(drawn, 0);
-        EXPECT_LE(drawn, RAND_MAX);
-        EXPECT_EQ(drawn, b.draw());
+TEST(thread_generators, draw_what_rand_draws_and_leave_its_state_alone) {
+    // Each thread's replica of rand() draws what rand() draws for its seed...
+    for (unsigned seed : {thread_seed(9, 0), thread_seed(9, 1), 1u}) {
+        std::srand(seed);
+        std::vector<int> expected(5000);
+        for (int& value : expected) value = std::rand();
+        std::srand(77);
+        const std::unique_ptr<random_source> replica = make_rand_replica(seed);
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(replica->draw(), expected[i]) << seed << " " << i;
+        // ...while the C library's generator goes on from its own seed.
+        const int next = std::rand();
+        std::srand(77);
+        EXPECT_EQ(next, std::rand());
     }
-    b.seed_for(9, 5);
-    a.seed_for(9, 4);
-    EXPECT_NE(a.draw(), b.draw());
+    EXPECT_NE(thread_seed(9, 0), thread_seed(9, 1));
+    EXPECT_NE(thread_seed(9, 0), thread_seed(10, 0));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ search_result search_of(const loaded_class& c, unsigned seed, int attempts) {
     options.attempts = attempts;
     options.jobs = 2;
     search_progress progress;
-    return parallel_search(c.edt, c.chads, c.weeks_len, c.files.n_groups, options, progress);
+    return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
 }
 
 judgement judge(const loaded_class& c, const std::vector<creneau>& edt) {

@@ -1,21 +1,20 @@
-// Attempts are handed out in increasing order from a shared counter; each
-// thread keeps its best attempt in a timetable of its own, and the bests are
-// merged at the end under the rule total first, then lowest attempt number.
+// Each thread makes its share of the attempts in increasing order and keeps
+// its best attempt in a timetable of its own; the bests are merged at the end
+// under the rule total first, then lowest attempt number.
 #include "parallel_search.h"
 
 #include <climits>
-#include <cstdlib>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "overlap.h"
 
-void attempt_random::seed_for(unsigned run_seed, int attempt) {
-    std::seed_seq sequence{run_seed, static_cast<unsigned>(attempt)};
-    twister_.seed(sequence);
-}
-
-int attempt_random::draw() {
-    return static_cast<int>(twister_() % (static_cast<unsigned long long>(RAND_MAX) + 1));
+unsigned thread_seed(unsigned run_seed, int thread) {
+    std::seed_seq sequence{run_seed, static_cast<unsigned>(thread)};
+    unsigned seed = 0;
+    sequence.generate(&seed, &seed + 1);
+    return seed;
 }
 
 void raise_to(std::atomic<int>& best, int total) {
@@ -26,31 +25,15 @@ void raise_to(std::atomic<int>& best, int total) {
 
 namespace {
 
-constexpr int skip_penalty = 30;
-
 struct attempt_outcome {
     int total;
     int skipped;
 };
 
-// One attempt of the search: every group placed in turn, then scored.
-attempt_outcome make_attempt(std::vector<creneau>& edt, const std::vector<colleur>& chads,
-                             const std::vector<int>& weeks_len, int n_groups, random_source& rng,
-                             std::vector<int>& scores) {
-    const int len_edt = static_cast<int>(edt.size());
-    const int n_weeks = static_cast<int>(weeks_len.size());
-    int skipped = 0;
-    for (int g = 1; g <= n_groups; ++g) {
-        add_colles_for_group_MP2I(
-            weeks_len.data(), edt.data(), len_edt, chads.data(), static_cast<int>(chads.size()),
-            n_weeks, g, static_cast<topic>((g - 1) % 2 + 2), (g - 1) % 4, -20, &skipped, rng);
-    }
+attempt_outcome outcome_of(const attempt_state& state) {
     int total = 0;
-    for (int g = 1; g <= n_groups; ++g) {
-        scores[g - 1] = score(edt.data(), len_edt, g);
-        total += scores[g - 1];
-    }
-    return attempt_outcome{total - skip_penalty * skipped, skipped};
+    for (int s : state.group_temp) total += s;
+    return attempt_outcome{total - skip_penalty * state.skipped, state.skipped};
 }
 
 // An attempt worth keeping, and the rule that ranks them.
@@ -83,14 +66,11 @@ struct thread_bests {
 };
 
 struct shared_search {
+    const search_instance& instance;
     const std::vector<creneau>& free_edt;
-    const std::vector<colleur>& chads;
-    const std::vector<int>& weeks_len;
-    int n_groups;
     const search_options& options;
     int jobs;
     search_progress& progress;
-    std::atomic<int> next_attempt{0};
     // Lowest attempt number that reached the perfect total: no later attempt can win.
     std::atomic<int> perfect_at{INT_MAX};
 };
@@ -105,31 +85,32 @@ void note_perfect(std::atomic<int>& perfect_at, int attempt) {
     }
 }
 
-void run_attempts(shared_search& shared, thread_bests& bests) {
+// The attempts of thread `thread`, drawing from `rng`.
+void run_attempts(shared_search& shared, int thread, random_source& rng, thread_bests& bests) {
+    const search_instance& instance = shared.instance;
+    attempt_state state = make_attempt_state(instance);
     std::vector<creneau> edt = shared.free_edt;
-    std::vector<int> scores(static_cast<size_t>(shared.n_groups));
-    attempt_random own_random;
-    while (!past_deadline(shared.options)) {
-        const int attempt = shared.next_attempt.fetch_add(1);
-        if (attempt >= shared.options.attempts || attempt > shared.perfect_at.load()) break;
-        if (shared.jobs > 1) own_random.seed_for(shared.options.seed, attempt);
-        random_source& rng = shared.jobs == 1 ? c_library_rand() : own_random;
-        const attempt_outcome outcome =
-            make_attempt(edt, shared.chads, shared.weeks_len, shared.n_groups, rng, scores);
+    for (int attempt = thread; attempt < shared.options.attempts; attempt += shared.jobs) {
+        if (attempt > shared.perfect_at.load() || past_deadline(shared.options)) break;
+        run_attempt(instance, rng, state);
+        const attempt_outcome outcome = outcome_of(state);
         ++bests.attempts_made;
         shared.progress.attempts_done.fetch_add(1);
         if (bests.clean.beaten_by(outcome.total, attempt)) {
+            write_attempt(instance, state, edt.data());
             if (!has_group_overlap(edt.data(), static_cast<int>(edt.size()))) {
                 bests.clean.keep(edt, outcome, attempt);
                 raise_to(shared.progress.best_total, outcome.total);
                 // A perfect total has no two colles of a group on one day, hence no overlap.
-                if (outcome.total == shared.n_groups * 100)
+                if (outcome.total == instance.n_groups * 100) {
                     note_perfect(shared.perfect_at, attempt);
+                }
             } else if (!bests.clean.found && bests.any.beaten_by(outcome.total, attempt)) {
                 bests.any.keep(edt, outcome, attempt);
             }
+            erase_attempt(state, edt.data());
         }
-        for (int r = 0; r < static_cast<int>(edt.size()); ++r) remove_colle(edt.data(), r);
+        clear_attempt(instance, state);
     }
 }
 
@@ -146,15 +127,24 @@ kept_attempt best_of(std::vector<kept_attempt*> candidates) {
 }  // namespace
 
 search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
-                              const std::vector<int>& weeks_len, int n_groups,
-                              const search_options& options, search_progress& progress) {
+                              int n_weeks, int n_groups, const search_options& options,
+                              search_progress& progress) {
     const int jobs = options.jobs < 1 ? 1 : options.jobs;
-    shared_search shared{edt, chads, weeks_len, n_groups, options, jobs, progress};
-    if (jobs == 1) std::srand(options.seed);
+    const search_instance instance =
+        prepare_search(edt.data(), static_cast<int>(edt.size()), chads.data(),
+                       static_cast<int>(chads.size()), n_groups, n_weeks);
+    shared_search shared{instance, edt, options, jobs, progress};
+    std::vector<std::unique_ptr<random_source>> generators;
+    for (int t = 0; t < jobs; ++t) {
+        generators.push_back(jobs == 1 ? seed_c_library_rand(options.seed)
+                                       : make_rand_replica(thread_seed(options.seed, t)));
+    }
     std::vector<thread_bests> bests(static_cast<size_t>(jobs));
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&shared, &bests, t] { run_attempts(shared, bests[t]); });
+        threads.emplace_back([&shared, &generators, &bests, t] {
+            run_attempts(shared, t, *generators[t], bests[t]);
+        });
     }
     for (std::thread& thread : threads) thread.join();
 

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "algorithm.h"
@@ -13,23 +12,16 @@
 
 using plan_clock = std::chrono::steady_clock;
 
-// The generator of one attempt of a search on several threads: a Mersenne
-// twister seeded from the run's seed and the attempt's number, so that an
-// attempt draws the same numbers whichever thread makes it.
-class attempt_random : public random_source {
-  public:
-    void seed_for(unsigned run_seed, int attempt);
-    int draw() override;
-
-  private:
-    std::mt19937 twister_;
-};
+// The seed of the generator of thread `thread` of a search on several
+// threads, from the run's seed.
+unsigned thread_seed(unsigned run_seed, int thread);
 
 struct search_options {
     unsigned seed = 0;
     int attempts = 5000;
     // With one job the attempts draw from the C library's rand() seeded with
-    // `seed`, as rota does; with more, each attempt from its own attempt_random.
+    // `seed`, as rota does. With N jobs, thread t makes attempts t, t + N, ...
+    // drawing from a replica of rand() seeded with thread_seed(seed, t).
     int jobs = 1;
     std::optional<plan_clock::time_point> deadline;
 };
@@ -61,6 +53,7 @@ struct search_result {
 // attempt is the one with the highest total, then the lowest number, among
 // those that never put a group in two overlapping slots. When every attempt
 // did, the best of all is kept with the later slot of each such pair freed.
+// Throws week_split_error when the timetable does not cut into `n_weeks` weeks.
 search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
-                              const std::vector<int>& weeks_len, int n_groups,
-                              const search_options& options, search_progress& progress);
+                              int n_weeks, int n_groups, const search_options& options,
+                              search_progress& progress);

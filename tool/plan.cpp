@@ -153,7 +153,7 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     searching.jobs = options.jobs;
     searching.deadline = deadline;
     result.search =
-        parallel_search(edt, chads, weeks_len, options.n_groups, searching, progress.search);
+        parallel_search(edt, chads, options.n_weeks, options.n_groups, searching, progress.search);
     result.search_seconds = seconds_since(start);
     std::vector<creneau> best = result.search.edt;
 

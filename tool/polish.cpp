@@ -25,7 +25,7 @@ int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& wee
     int total = 0;
     for (int g = 1; g <= n_groups; ++g) total += score(edt.data(), static_cast<int>(edt.size()), g);
     const int missing = static_cast<int>(missing_colles(edt.data(), weeks_len, n_groups).size());
-    return total - skip_cost * missing;
+    return total - skip_penalty * missing;
 }
 
 namespace {
@@ -219,7 +219,7 @@ class local_search {
             if (!room_once_mover_left(m.mover, to, other)) continue;
             take(move{gain, m.mover, m.target, m.ejected, to});
         }
-        const int gain = m.gain + other_cost - skip_cost;
+        const int gain = m.gain + other_cost - skip_penalty;
         if (gain >= floor()) take(move{gain, m.mover, m.target, m.ejected, -1});
     }
 
@@ -343,7 +343,7 @@ polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& cha
         const int total = timetable_total(edt, weeks_len, n_groups);
         return polish_outcome{false, total, total, total};
     }
-    const int ceiling = 100 * n_groups - skip_cost * fewest_skips(*start);
+    const int ceiling = 100 * n_groups - skip_penalty * fewest_skips(*start);
     const int jobs = std::max(1, options.jobs);
     // A thread stops once a thread before it has reached the ceiling: it could only tie.
     std::atomic<int> ceiling_reached_by{jobs};

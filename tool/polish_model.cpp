@@ -147,7 +147,7 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
     }
 
     state.row_colle_.assign(edt.size(), -1);
-    state.cost_.assign(state.colles_.size(), skip_cost);
+    state.cost_.assign(state.colles_.size(), skip_penalty);
     state.skipped_ = static_cast<int>(state.colles_.size());
     for (int r = 0; r < static_cast<int>(edt.size()); ++r) {
         const creneau& slot = edt[r];
@@ -273,7 +273,7 @@ void polish_state::place(int id, int row, int examiner) {
 void polish_state::unplace(int id) {
     colle_state& colle = colles_[id];
     penalties_ -= spread_penalties(id, -1);
-    cost_[id] = skip_cost;
+    cost_[id] = skip_penalty;
     row_colle_[colle.row] = -1;
     colle.row = -1;
     colle.examiner = -1;

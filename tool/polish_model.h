@@ -6,9 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "algorithm.h"
 #include "structure.h"
-
-inline constexpr int skip_cost = 30;
 
 // Points a group loses for two of its colles, at (day, hour) each.
 int pair_penalty(int day_a, int hour_a, int day_b, int hour_b);
@@ -44,7 +43,7 @@ class polish_state {
                                              const std::vector<int>& weeks_len, int n_groups);
 
     // The search's total: group scores less the cost of the colles with no slot.
-    int total() const { return 100 * n_groups_ - penalties_ - skip_cost * skipped_; }
+    int total() const { return 100 * n_groups_ - penalties_ - skip_penalty * skipped_; }
     int n_groups() const { return n_groups_; }
     int skipped() const { return skipped_; }
 
