@@ -588,19 +588,6 @@ bool group_holds_later_in_span(const placement<Rng>& run, int id) {
     return false;
 }
 
-// What a pair of a group's colles, `dist` days apart at these hours, costs:
-// sums of the tests rather than branches on them, which would mostly go either
-// way at random.
-score_penalty pair_cost(int dist, int hour_a, int hour_b) {
-    const bool same_hour = hour_a == hour_b;
-    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
-    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
-}
-
-int pair_penalty(int dist, int hour_a, int hour_b) {
-    return -penalty_points(pair_cost(dist, hour_a, hour_b));
-}
-
 // No pair further apart than this costs anything.
 constexpr int widest_penalised_gap = 7;
 

@@ -67,6 +67,20 @@ inline int penalty_points(const score_penalty& cost) {
     return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
 }
 
+// What a pair of a group's colles, `dist` days apart (0 or more) at these
+// hours, costs: sums of the tests rather than branches on them, which would
+// mostly go either way at random.
+inline score_penalty pair_cost(int dist, int hour_a, int hour_b) {
+    const bool same_hour = hour_a == hour_b;
+    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
+    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
+}
+
+// The same as the points the group loses, 0 or more.
+inline int pair_penalty(int dist, int hour_a, int hour_b) {
+    return -penalty_points(pair_cost(dist, hour_a, hour_b));
+}
+
 // How well the colles of group `grp` are spread: 100 less the penalties of
 // every pair of its colles.
 int score(const creneau* edt, int len_edt, int grp);

@@ -174,21 +174,4 @@ TEST(polish, settles_below_the_ceiling_when_colles_have_nowhere_else_to_go) {
     EXPECT_EQ(edt[2].group, 1);
 }
 
-TEST(polish_model, pair_penalties_are_those_of_the_score) {
-    // Every pair of slots of the six-week fixture, given to one group.
-    std::vector<creneau> edt = make_timetable();
-    for (int i = 0; i < len(edt); ++i) {
-        for (int j = i + 1; j < len(edt); ++j) {
-            place(edt, i, 1, "A", MATH);
-            place(edt, j, 1, "B", MATH);
-            const int days = date_dist(edt[i].date, edt[j].date);
-            EXPECT_EQ(100 - score(edt.data(), len(edt), 1),
-                      pair_penalty(0, edt[i].date.hour, days, edt[j].date.hour))
-                << i << " " << j;
-            remove_colle(edt.data(), i);
-            remove_colle(edt.data(), j);
-        }
-    }
-}
-
 }  // namespace

@@ -17,19 +17,6 @@ constexpr int n_subjects = INFO + 1;
 
 int candidate_index(int week, topic mat) { return week * n_subjects + mat; }
 
-}  // namespace
-
-int pair_penalty(int day_a, int hour_a, int day_b, int hour_b) {
-    const int days = std::abs(day_a - day_b);
-    int points = 0;
-    if (days == 0) points += 4;
-    if (days == 7 && hour_a == hour_b) points += 5;
-    if (days <= 4 && hour_a == 18 && hour_b == 18) points += 10;
-    return points;
-}
-
-namespace {
-
 // Groups the slots by start and gives each start its week and the examiners
 // available then.
 std::vector<start_time> collect_starts(const std::vector<creneau>& edt,
@@ -180,7 +167,7 @@ int polish_state::penalty_at(int id, int start) const {
         for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
             if (other == id || colles_[other].row < 0) continue;
             const start_time& there = starts_[colles_[other].start];
-            points += pair_penalty(at.day, at.hour, there.day, there.hour);
+            points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
         }
     }
     return points;
@@ -194,7 +181,7 @@ int polish_state::spread_penalties(int id, int sign) {
         for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
             if (other == id || colles_[other].row < 0) continue;
             const start_time& there = starts_[colles_[other].start];
-            const int pair = pair_penalty(at.day, at.hour, there.day, there.hour);
+            const int pair = pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
             cost_[other] += sign * pair;
             points += pair;
         }

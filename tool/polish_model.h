@@ -9,9 +9,6 @@
 #include "algorithm.h"
 #include "structure.h"
 
-// Points a group loses for two of its colles, at (day, hour) each.
-int pair_penalty(int day_a, int hour_a, int day_b, int hour_b);
-
 // All the slots that start at one day and hour.
 struct start_time {
     int day;  // days from the first slot of the timetable
