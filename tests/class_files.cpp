@@ -31,15 +31,23 @@ const class_files& small_class() {
     return files;
 }
 
+namespace {
+
+std::string in_tree(const std::string& path) {
+    return path.front() == '/' ? path : std::string(ROTA_SOURCE_DIR) + "/" + path;
+}
+
+}  // namespace
+
 loaded_class load_class(const class_files& files) {
-    const std::string root = std::string(ROTA_SOURCE_DIR) + "/";
     loaded_class loaded{files, {}, {}, {}};
-    testing::internal::CaptureStdout();
-    loaded.edt =
-        import_creneaux_oneweek((root + files.slots).c_str(), files.n_slots, files.n_weeks);
-    loaded.chads = import_colleurs_oneweek((root + files.colleurs).c_str(), files.n_colleurs,
-                                           files.n_weeks, files.n_slots);
-    testing::internal::GetCapturedStdout();
+    const reader_outcome read = run_reader([&] {
+        loaded.edt =
+            import_creneaux_oneweek(in_tree(files.slots).c_str(), files.n_slots, files.n_weeks);
+        loaded.chads = import_colleurs_oneweek(in_tree(files.colleurs).c_str(), files.n_colleurs,
+                                               files.n_weeks, files.n_slots);
+    });
+    if (read.failed) throw input_error(files.name, read.error);
     loaded.weeks_len =
         split_weeks(loaded.edt.data(), static_cast<int>(loaded.edt.size()), files.n_weeks);
     return loaded;

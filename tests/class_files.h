@@ -10,7 +10,7 @@
 
 struct class_files {
     std::string name;
-    std::string slots;  // relative to the source tree
+    std::string slots;  // relative to the source tree, unless absolute
     int n_slots;
     std::string colleurs;
     int n_colleurs;

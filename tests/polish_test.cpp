@@ -7,6 +7,7 @@
 
 #include "cadence.h"
 #include "class_files.h"
+#include "instance.h"
 #include "overlap.h"
 #include "parallel_search.h"
 #include "polish_model.h"
@@ -18,11 +19,11 @@
 namespace {
 
 // The best of a few attempts of the search, as plan hands it to the polishing.
-search_result search_of(const loaded_class& c, unsigned seed, int attempts) {
+search_result search_of(const loaded_class& c, unsigned seed, int attempts, int jobs = 2) {
     search_options options;
     options.seed = seed;
     options.attempts = attempts;
-    options.jobs = 2;
+    options.jobs = jobs;
     search_progress progress;
     return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
 }
@@ -157,6 +158,27 @@ TEST(polish, places_what_it_can_when_a_subject_has_no_examiner) {
     EXPECT_EQ(outcome.total_after, 170);
     EXPECT_EQ(week.edt[0].group, 2);
     EXPECT_EQ(week.edt[1].group, 1);
+}
+
+TEST(polish, finds_the_best_timetable_where_the_ceiling_is_out_of_reach) {
+    // Slots on Monday and Tuesday only: in every odd week three groups have
+    // physics on Tuesday and the one maths examiner free on Monday takes two
+    // colles, so one group has two colles on one day. 380 less 13 times 4 is
+    // the best there is; a search that never settles for a worse timetable
+    // between kicks stays stuck at 324.
+    const scratch_dir dir;
+    const instance_files generated = generate_instance({12, 6, {8, 8, 9, 2025}, 21});
+    const class_files files{"two_days", dir.write("creneaux.txt", generated.creneaux),
+                            12,         dir.write("colleurs.txt", generated.colleurs),
+                            6,          27,
+                            5};
+    const loaded_class c = load_class(files);
+    search_result found = search_of(c, 1, 100, 1);
+    polish_options options;
+    options.seed = 1;
+    const polish_outcome outcome = polish(found.edt, c.chads, c.weeks_len, 5, options);
+    EXPECT_EQ(outcome.ceiling, 380);
+    EXPECT_EQ(outcome.total_after, 328);
 }
 
 TEST(polish, settles_below_the_ceiling_when_colles_have_nowhere_else_to_go) {

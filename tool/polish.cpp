@@ -6,8 +6,9 @@
 // start of the week (the one just left included, which makes an exchange) or
 // loses its slot. Moves that gain points are taken, and a bounded number of
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
-// makes random moves, and the search carries on from the result if it is no
-// worse than the best, from the best otherwise. All randomness comes from a
+// makes random moves, and the search carries on from the result if it is
+// within a small slack of the best, from the timetable before the kick
+// otherwise. All randomness comes from a
 // generator seeded from the run's seed, so that polishing is reproducible.
 #include "polish.h"
 
@@ -34,6 +35,11 @@ namespace {
 // of the colles on large timetables) and in the descent after each kick.
 constexpr int first_sideways = 50;
 constexpr int kick_sideways = 10;
+
+// How far below the best total the search may wander between kicks: the
+// cost of two colles of a group on one day, the smallest penalty. Without it
+// the search can stay stuck a penalty away from the best timetable.
+constexpr int walk_slack = 4;
 
 // A colle moving to another start of its week, possibly pushing out a colle of
 // another group there, which goes to another start or is left with no slot.
@@ -304,26 +310,33 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
                     std::atomic<int>& ceiling_reached_by, std::atomic<int>* best_total) {
     local_search search(state, options, thread);
     thread_best best{state.save(), state.total()};
-    auto keep_if_no_worse = [&] {
-        if (state.total() < best.total) {
-            state.restore(best.placement);
-            return false;
+    polish_state::placement current = best.placement;
+    // Keeps a better timetable as the best; carries on from one within
+    // walk_slack of the best, or else from the timetable before the kick.
+    auto settle = [&] {
+        if (state.total() > best.total) {
+            best = thread_best{state.save(), state.total()};
+            current = best.placement;
+            if (best_total != nullptr) raise_to(*best_total, best.total);
+            return true;
         }
-        const bool better = state.total() > best.total;
-        best = thread_best{state.save(), state.total()};
-        if (better && best_total != nullptr) raise_to(*best_total, best.total);
-        return better;
+        if (state.total() >= best.total - walk_slack) {
+            current = state.save();
+        } else {
+            state.restore(current);
+        }
+        return false;
     };
     auto go_on = [&] {
         return best.total < ceiling && ceiling_reached_by.load() > thread && !search.must_stop();
     };
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
-    keep_if_no_worse();
+    settle();
     for (int idle = 0; idle < options.patience && go_on();) {
         search.kick();
         search.descend(kick_sideways);
-        idle = keep_if_no_worse() ? 0 : idle + 1;
+        idle = settle() ? 0 : idle + 1;
     }
     if (best.total >= ceiling) {
         int seen = ceiling_reached_by.load();
