@@ -164,7 +164,7 @@ TEST(plan, the_summary_lists_the_colles_that_found_no_slot) {
     const program_result plan = run_plan(year_class(), dir.path("t.csv"), {"--polish"});
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_NE(plan.out.find("Skipped colles: 9\n"), std::string::npos) << plan.out;
-    EXPECT_NE(plan.out.find(", week 26: info\n"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find(", week 26: Info\n"), std::string::npos) << plan.out;
 }
 
 std::string shell_quoted(const std::string& text) {

@@ -1,5 +1,6 @@
-// The search of rota spread over threads: the same attempts, each drawing from
-// a generator of its own, and a best attempt that does not depend on timing.
+// The search of rota spread over threads: each thread makes its share of the
+// attempts, drawing from a generator of its own, and the best attempt does not
+// depend on timing.
 #pragma once
 
 #include <atomic>

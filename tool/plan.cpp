@@ -31,37 +31,18 @@ std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& w
     return edt;
 }
 
-const char* subject_name(topic mat) {
-    switch (mat) {
-        case MATH:
-            return "maths";
-        case PHYSICS:
-            return "physics";
-        case ENGLISH:
-            return "English";
-        case INFO:
-            return "info";
-        default:
-            return "?";
-    }
-}
-
 std::string fixed(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
-std::string count(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string search_line(const plan_result& result) {
     const plan_options& options = result.options;
     std::string line = "Seed " + std::to_string(options.seed) + ": " +
-                       count(result.search.attempts_made, "attempt", "attempts") + " of " +
+                       plural(result.search.attempts_made, "attempt", "attempts") + " of " +
                        std::to_string(result.attempts) + " on " +
-                       count(std::max(1, options.jobs), "thread", "threads") + " in " +
+                       plural(std::max(1, options.jobs), "thread", "threads") + " in " +
                        fixed(result.search_seconds, 2) + " s";
     if (result.search.found)
         line += ", the best is attempt " + std::to_string(result.search.attempt);
@@ -74,11 +55,11 @@ std::string totals_text(const plan_result& result) {
     if (result.search.found) {
         text += "Search total: " + std::to_string(result.search.total) + "/" +
                 std::to_string(perfect) + " with " +
-                count(result.search.skipped, "skipped colle", "skipped colles") + "\n";
+                plural(result.search.skipped, "skipped colle", "skipped colles") + "\n";
     }
     if (result.search.taken_out > 0) {
         text += "Every attempt put a group in two overlapping slots: " +
-                count(result.search.taken_out, "colle was", "colles were") +
+                plural(result.search.taken_out, "colle was", "colles were") +
                 " taken out of the best one\n";
     }
     if (result.polished) {
@@ -114,7 +95,7 @@ std::string skipped_text(const plan_result& result) {
     std::string text = "Skipped colles: " + std::to_string(result.skipped.size()) + "\n";
     for (const due_colle& colle : result.skipped) {
         text += "  group " + std::to_string(colle.grp) + ", week " +
-                std::to_string(colle.week + 1) + ": " + subject_name(colle.mat) + "\n";
+                std::to_string(colle.week + 1) + ": " + subject_word(colle.mat) + "\n";
     }
     return text;
 }
@@ -141,10 +122,9 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     result.options = options;
     std::vector<int> weeks_len;
     const std::vector<creneau> edt = read_slots(options, weeks_len);
-    result.slots_per_week = static_cast<int>(edt.size()) / options.n_weeks;
+    const int slots_per_week = static_cast<int>(edt.size()) / options.n_weeks;
     const std::vector<colleur> chads =
-        import_colleurs_quietly(options.colleurs.c_str(), options.n_weeks, result.slots_per_week);
-    result.n_colleurs = static_cast<int>(chads.size());
+        import_colleurs_quietly(options.colleurs.c_str(), options.n_weeks, slots_per_week);
     result.attempts = attempts_of(options);
 
     search_options searching;

@@ -35,8 +35,6 @@ int attempts_of(const plan_options& options);
 
 struct plan_result {
     plan_options options;
-    int slots_per_week = 0;
-    int n_colleurs = 0;
     int attempts = 0;  // asked for
     search_result search;
     double search_seconds = 0;

@@ -8,8 +8,10 @@
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
 // makes random moves, and the search carries on from the result if it is
 // within a small slack of the best, from the timetable before the kick
-// otherwise. All randomness comes from a
-// generator seeded from the run's seed, so that polishing is reproducible.
+// otherwise. It stops at the ceiling that no timetable can pass, after a run
+// of kicks that find nothing better, or when its budget of moves is spent.
+// All randomness comes from a generator seeded from the run's seed, so that
+// polishing is reproducible.
 #include "polish.h"
 
 #include <algorithm>
@@ -59,7 +61,9 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(state.colles().size())),
           queued_(state.colles().size(), false) {
-        std::seed_seq sequence{options.seed, 0x706f6c69u, static_cast<unsigned>(thread)};
+        // The tag keeps the polishing's numbers apart from the search's for the same seed.
+        constexpr unsigned polishing_tag = 0x706f6c69u;
+        std::seed_seq sequence{options.seed, polishing_tag, static_cast<unsigned>(thread)};
         twister_.seed(sequence);
     }
 
@@ -303,9 +307,9 @@ struct thread_best {
 };
 
 // One iterated local search from `state`: a first descent, then kicks and
-// descents while a kick in `patience` finds a timetable as good as the best,
-// until the total reaches `ceiling` or `stop` says that a thread before this
-// one has.
+// descents until `patience` kicks in a row find nothing better, the total
+// reaches `ceiling`, a thread before this one has reached it
+// (`ceiling_reached_by`), or the budget of moves or the deadline runs out.
 thread_best iterate(polish_state& state, const polish_options& options, int thread, int ceiling,
                     std::atomic<int>& ceiling_reached_by, std::atomic<int>* best_total) {
     local_search search(state, options, thread);
