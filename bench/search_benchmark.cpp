@@ -2,99 +2,21 @@
 // the example class and on large generated ones, how the cost of one attempt
 // grows as each size doubles, and the peak memory of a run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "algorithm.h"
-#include "instance.h"
+#include "bench_classes.h"
 #include "run.h"
 #include "structure.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sends standard output to /dev/null while it lives: the readers and the
-// search print.
-class quiet_stdout {
-  public:
-    quiet_stdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~quiet_stdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-  private:
-    int saved_;
-};
-
-struct class_sizes {
-    int n_creneaux;
-    int n_colleurs;
-    int n_weeks;
-    int n_groups;
-};
-
-// A class read by the readers, from the example files or from a generated class.
-struct loaded_class {
-    class_sizes sizes;
-    std::vector<creneau> edt;
-    std::vector<colleur> dudes;
-};
-
-fs::path scratch_dir() {
-    const fs::path dir = fs::temp_directory_path() / ("rota_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-loaded_class read_class(const std::string& creneaux, const std::string& colleurs,
-                        class_sizes sizes) {
-    const quiet_stdout quiet;
-    loaded_class c{
-        sizes, import_creneaux_oneweek(creneaux.c_str(), sizes.n_creneaux, sizes.n_weeks), {}};
-    c.dudes = import_colleurs_oneweek(colleurs.c_str(), sizes.n_colleurs, sizes.n_weeks,
-                                      sizes.n_creneaux);
-    return c;
-}
-
-loaded_class example_class() {
-    const std::string dir = std::string(ROTA_SOURCE_DIR) + "/examples/";
-    return read_class(dir + "creneaux.txt", dir + "colleurs.txt", {33, 16, 6, 15});
-}
-
-loaded_class generated_class(class_sizes sizes) {
-    const instance_params params{sizes.n_creneaux, sizes.n_colleurs, {8, 1, 9, 2025}, 1};
-    const fs::path dir = scratch_dir();
-    const std::string creneaux = (dir / "creneaux.txt").string();
-    const std::string colleurs = (dir / "colleurs.txt").string();
-    write_instance(generate_instance(params), creneaux, colleurs);
-    loaded_class c = read_class(creneaux, colleurs, sizes);
-    fs::remove_all(dir);
-    return c;
-}
-
-// The example class for sizes 0, else a generated class of the sizes given.
-loaded_class class_of(const benchmark::State& state) {
-    if (state.range(0) == 0) return example_class();
-    return generated_class({static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                            static_cast<int>(state.range(2)), static_cast<int>(state.range(3))});
-}
 
 double mean_free_examiners(const search_instance& instance) {
     long long total = 0;
@@ -150,11 +72,9 @@ void BM_whole_run(benchmark::State& state) {
 }
 
 // Example class, large class, very large class.
-void named_sizes(benchmark::internal::Benchmark* b) {
+void class_sizes_only(benchmark::internal::Benchmark* b) {
     b->ArgNames({"slots", "examiners", "weeks", "groups"});
-    b->Args({0, 0, 0, 0});
-    b->Args({60, 40, 30, 24});
-    b->Args({120, 30, 32, 40});
+    named_sizes(b);
 }
 
 // One size doubled at a time, then all four.
@@ -169,12 +89,12 @@ void doubling_sizes(benchmark::internal::Benchmark* b) {
     b->Args({2 * base.n_creneaux, 2 * base.n_colleurs, 2 * base.n_weeks, 2 * base.n_groups});
 }
 
-BENCHMARK(BM_attempt)->Apply(named_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_attempt)->Apply(class_sizes_only)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_attempt)
     ->Name("BM_attempt_doubling")
     ->Apply(doubling_sizes)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_whole_run)->Apply(named_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_whole_run)->Apply(class_sizes_only)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

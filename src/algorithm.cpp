@@ -129,6 +129,10 @@ random_source& c_library_rand() {
     return source;
 }
 
+std::unique_ptr<random_source> make_rand_replica(unsigned seed) {
+    return std::make_unique<c_rand_replica>(seed);
+}
+
 std::unique_ptr<random_source> seed_c_library_rand(unsigned seed) {
     std::srand(seed);
     c_rand_replica probe(seed);
@@ -584,19 +588,6 @@ bool group_holds_later_in_span(const placement<Rng>& run, int id) {
     return false;
 }
 
-// What a pair of a group's colles, `dist` days apart at these hours, costs:
-// sums of the tests rather than branches on them, which would mostly go either
-// way at random.
-score_penalty pair_cost(int dist, int hour_a, int hour_b) {
-    const bool same_hour = hour_a == hour_b;
-    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
-    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
-}
-
-int pair_penalty(int dist, int hour_a, int hour_b) {
-    return -penalty_points(pair_cost(dist, hour_a, hour_b));
-}
-
 // No pair further apart than this costs anything.
 constexpr int widest_penalised_gap = 7;
 
@@ -1026,7 +1017,6 @@ void clear_attempt(const search_instance& instance, attempt_state& state) {
 
 namespace {
 
-constexpr int skip_penalty = 30;
 constexpr int no_score_yet = -900000;
 
 // The best attempt of a search so far.

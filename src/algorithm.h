@@ -27,6 +27,11 @@ random_source& c_library_rand();
 // what rand() draws from then on, faster than rand() where it can.
 std::unique_ptr<random_source> seed_c_library_rand(unsigned seed);
 
+// A generator of its own that draws what glibc's rand() draws after
+// srand(seed), on any platform, without reading or changing the C library's
+// state: one for each thread of a search.
+std::unique_ptr<random_source> make_rand_replica(unsigned seed);
+
 bool is_equal_date(date d1, date d2);
 
 // Slot and examiner queries.
@@ -60,6 +65,20 @@ struct score_penalty {
 score_penalty score_pair(date earlier, date later);
 inline int penalty_points(const score_penalty& cost) {
     return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
+}
+
+// What a pair of a group's colles, `dist` days apart (0 or more) at these
+// hours, costs: sums of the tests rather than branches on them, which would
+// mostly go either way at random.
+inline score_penalty pair_cost(int dist, int hour_a, int hour_b) {
+    const bool same_hour = hour_a == hour_b;
+    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
+    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
+}
+
+// The same as the points the group loses, 0 or more.
+inline int pair_penalty(int dist, int hour_a, int hour_b) {
+    return -penalty_points(pair_cost(dist, hour_a, hour_b));
 }
 
 // How well the colles of group `grp` are spread: 100 less the penalties of
@@ -223,6 +242,9 @@ void erase_attempt(const attempt_state& state, creneau* edt);
 
 // Frees the slots that the last attempt took, ready for the next one.
 void clear_attempt(const search_instance& instance, attempt_state& state);
+
+// Points an attempt loses for every colle it leaves without a slot.
+inline constexpr int skip_penalty = 30;
 
 // The search: up to `n_sim` attempts, the best one written to `outname`.
 void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n_groups,

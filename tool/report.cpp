@@ -6,14 +6,14 @@
 
 #include "dates.h"
 
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 namespace {
 
 const char* const tally_rules[] = {"examiner clash", "English/physics rule", "maths rule",
                                    "colles-per-week rule", "info rule"};
-
-std::string plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string verdict_text(const validator_verdict& verdict) {
     std::string text = "validator with end " + start_text(verdict.end) + ": ";

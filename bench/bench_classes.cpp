@@ -1,0 +1,74 @@
+// Reading the benchmarks' classes.
+#include "bench_classes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "instance.h"
+
+namespace fs = std::filesystem;
+
+quiet_stdout::quiet_stdout() : saved_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+}
+
+quiet_stdout::~quiet_stdout() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+}
+
+fs::path scratch_dir() {
+    const fs::path dir = fs::temp_directory_path() / ("rota_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+namespace {
+
+loaded_class read_class(const std::string& creneaux, const std::string& colleurs,
+                        class_sizes sizes) {
+    const quiet_stdout quiet;
+    loaded_class c{
+        sizes, import_creneaux_oneweek(creneaux.c_str(), sizes.n_creneaux, sizes.n_weeks), {}};
+    c.dudes = import_colleurs_oneweek(colleurs.c_str(), sizes.n_colleurs, sizes.n_weeks,
+                                      sizes.n_creneaux);
+    return c;
+}
+
+}  // namespace
+
+loaded_class example_class() {
+    const std::string dir = std::string(ROTA_SOURCE_DIR) + "/examples/";
+    return read_class(dir + "creneaux.txt", dir + "colleurs.txt", {33, 16, 6, 15});
+}
+
+loaded_class generated_class(class_sizes sizes) {
+    const instance_params params{sizes.n_creneaux, sizes.n_colleurs, {8, 1, 9, 2025}, 1};
+    const fs::path dir = scratch_dir();
+    const std::string creneaux = (dir / "creneaux.txt").string();
+    const std::string colleurs = (dir / "colleurs.txt").string();
+    write_instance(generate_instance(params), creneaux, colleurs);
+    loaded_class c = read_class(creneaux, colleurs, sizes);
+    fs::remove_all(dir);
+    return c;
+}
+
+loaded_class class_of(const benchmark::State& state) {
+    if (state.range(0) == 0) return example_class();
+    return generated_class({static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                            static_cast<int>(state.range(2)), static_cast<int>(state.range(3))});
+}
+
+void named_sizes(benchmark::internal::Benchmark* b, const std::vector<int64_t>& more) {
+    for (std::vector<int64_t> sizes :
+         {std::vector<int64_t>{0, 0, 0, 0}, {60, 40, 30, 24}, {120, 30, 32, 40}}) {
+        sizes.insert(sizes.end(), more.begin(), more.end());
+        b->Args(sizes);
+    }
+}

@@ -1,0 +1,39 @@
+// Classes on disk for the tests of the search on threads and of the
+// polishing: the example classes of the project and small fixtures, read
+// quietly, with the week split the search uses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "structure.h"
+
+struct class_files {
+    std::string name;
+    std::string slots;  // relative to the source tree, unless absolute
+    int n_slots;
+    std::string colleurs;
+    int n_colleurs;
+    int n_weeks;
+    int n_groups;
+};
+
+struct loaded_class {
+    class_files files;
+    std::vector<creneau> edt;  // every slot free
+    std::vector<colleur> chads;
+    std::vector<int> weeks_len;
+};
+
+// The example class (6 weeks, 15 groups), the year class (30 weeks, 12
+// groups, its info colles beyond the three two-hour slots), the example with
+// 18 groups (more colles than room) and the small fixture class.
+const class_files& example_class();
+const class_files& year_class();
+const class_files& crowded_class();
+const class_files& small_class();
+
+loaded_class load_class(const class_files& files);
+
+// The CSV that write_to_file makes of `edt`.
+std::string csv_of(const std::vector<creneau>& edt);

@@ -1,0 +1,258 @@
+// rota_tool plan end to end: the same bytes as rota for the same seed, the
+// same bytes twice for the same seed and jobs, no group ever in two
+// overlapping slots, progress on a terminal only, and the summary.
+#include "plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "class_files.h"
+#include "program_runs.h"
+#include "support.h"
+#include "timetable_judge.h"
+
+namespace {
+
+const std::string source_dir = ROTA_SOURCE_DIR;
+
+std::string in_source(const std::string& path) { return source_dir + "/" + path; }
+
+std::vector<std::string> plan_args(const class_files& c, const std::string& output,
+                                   std::vector<std::string> more) {
+    std::vector<std::string> args{"plan",
+                                  in_source(c.slots),
+                                  in_source(c.colleurs),
+                                  "--weeks",
+                                  std::to_string(c.n_weeks),
+                                  "--groups",
+                                  std::to_string(c.n_groups),
+                                  "-o",
+                                  output};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+program_result run_plan(const class_files& c, const std::string& output,
+                        std::vector<std::string> more = {}) {
+    return run_program(program_path("rota_tool"), plan_args(c, output, std::move(more)));
+}
+
+// The programs under faketime, the clock stopped at `seconds` since 1970 in
+// whatever time zone; a sanitizer build accepts faketime's library first.
+program_result run_at_clock(long seconds, const std::string& program,
+                            std::vector<std::string> args) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command{
+        "FAKETIME_FMT=%s",
+        "ASAN_OPTIONS=" + std::string(asan ? std::string(asan) + ":" : "") +
+            "verify_asan_link_order=0",
+        "faketime",
+        "-f",
+        std::to_string(seconds),
+        program};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_program("/usr/bin/env", command);
+}
+
+testing::AssertionResult faketime_is_installed() {
+    if (std::system("command -v faketime >/dev/null 2>&1") == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the faketime program is needed (Debian package faketime)";
+}
+
+judgement judge_file(const class_files& files, const std::string& csv) {
+    const loaded_class c = load_class(files);
+    return judge_timetable(read_file(csv), c.edt, c.chads, files.n_weeks, files.n_groups);
+}
+
+// Under these clocks rota's best attempt on the example class puts no group in
+// two overlapping slots, and does.
+constexpr long clean_clock = 1767225601;
+constexpr long overlapping_clock = 1767225600;
+
+// What rota writes for the example class under the clock `seconds`.
+std::string rota_example_csv(const scratch_dir& dir, long seconds) {
+    const class_files& c = example_class();
+    const program_result rota = run_at_clock(
+        seconds, program_path("rota"),
+        {in_source(c.slots), "33", in_source(c.colleurs), "16", "6", "15", dir.path("rota.csv")});
+    EXPECT_EQ(rota.status, 0) << rota.err;
+    return read_file(dir.path("rota.csv"));
+}
+
+// What plan writes for the example class with one job and the seed `seed`.
+std::string plan_example_csv(const scratch_dir& dir, long seed) {
+    const program_result plan = run_plan(example_class(), dir.path("plan.csv"),
+                                         {"--seed", std::to_string(seed), "--jobs", "1"});
+    EXPECT_EQ(plan.status, 0) << plan.err;
+    return read_file(dir.path("plan.csv"));
+}
+
+TEST(plan, one_job_writes_the_bytes_rota_writes_with_the_same_seed) {
+    ASSERT_TRUE(faketime_is_installed());
+    const scratch_dir dir;
+    const std::string rota = rota_example_csv(dir, clean_clock);
+    EXPECT_EQ(plan_example_csv(dir, clean_clock), rota);
+    // Without a seed, the clock seeds the search as it seeds rota.
+    const program_result clocked =
+        run_at_clock(clean_clock, program_path("rota_tool"),
+                     plan_args(example_class(), dir.path("clocked.csv"), {}));
+    ASSERT_EQ(clocked.status, 0) << clocked.err;
+    EXPECT_EQ(read_file(dir.path("clocked.csv")), rota);
+    EXPECT_NE(clocked.out.find("Seed " + std::to_string(clean_clock) + ":"), std::string::npos);
+}
+
+TEST(plan, keeps_no_group_in_two_overlapping_slots_where_rota_does) {
+    ASSERT_TRUE(faketime_is_installed());
+    const scratch_dir dir;
+    EXPECT_FALSE(
+        judge_file(example_class(), dir.write("rota.csv", rota_example_csv(dir, overlapping_clock)))
+            .broken.empty());
+    const std::string plan = plan_example_csv(dir, overlapping_clock);
+    const judgement kept = judge_file(example_class(), dir.write("kept.csv", plan));
+    EXPECT_TRUE(kept.broken.empty()) << kept.broken.front();
+}
+
+struct repeat_case {
+    const class_files& (*files)();
+    std::vector<std::string> options;
+};
+
+class plan_repeats : public testing::TestWithParam<repeat_case> {};
+
+TEST_P(plan_repeats, the_same_seed_and_jobs_give_the_same_bytes_and_a_clean_timetable) {
+    const scratch_dir dir;
+    const class_files& c = GetParam().files();
+    std::vector<std::string> options = GetParam().options;
+    options.insert(options.end(), {"--seed", "42"});
+    std::vector<std::string> csvs;
+    for (int run = 0; run < 2; ++run) {
+        const std::string out = dir.path("run" + std::to_string(run) + ".csv");
+        const program_result plan = run_plan(c, out, options);
+        ASSERT_EQ(plan.status, 0) << plan.err;
+        EXPECT_EQ(plan.err, "");
+        csvs.push_back(read_file(out));
+        const judgement kept = judge_file(c, out);
+        EXPECT_TRUE(kept.broken.empty()) << kept.broken.front();
+    }
+    EXPECT_EQ(csvs[0], csvs[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    runs, plan_repeats,
+    testing::Values(repeat_case{example_class, {"--jobs", "3", "--attempts", "300"}},
+                    repeat_case{example_class, {"--jobs", "1", "--polish"}},
+                    repeat_case{crowded_class, {"--jobs", "4", "--polish"}},
+                    repeat_case{year_class, {"--jobs", "2", "--attempts", "3"}},
+                    repeat_case{year_class, {"--jobs", "2", "--polish"}}));
+
+TEST(plan, polishing_gives_every_group_of_the_example_100) {
+    const scratch_dir dir;
+    const program_result plan = run_plan(example_class(), dir.path("t.csv"), {"--polish"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(judge_file(example_class(), dir.path("t.csv")).total, 1500);
+    EXPECT_NE(plan.out.find("/1500 in"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find("the most there can be"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find("Group 15 : 100/100\n"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find("Skipped colles: none\n"), std::string::npos) << plan.out;
+}
+
+TEST(plan, the_summary_lists_the_colles_that_found_no_slot) {
+    const scratch_dir dir;
+    const program_result plan = run_plan(year_class(), dir.path("t.csv"), {"--polish"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_NE(plan.out.find("Skipped colles: 9\n"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find(", week 26: Info\n"), std::string::npos) << plan.out;
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The run under `script`, which gives it a terminal and copies what it shows.
+program_result run_on_a_terminal(const std::vector<std::string>& args) {
+    std::string command = shell_quoted(program_path("rota_tool"));
+    for (const std::string& arg : args) {
+        command += ' ';
+        command += shell_quoted(arg);
+    }
+    return run_program("/usr/bin/script", {"-qec", command, "/dev/null"});
+}
+
+TEST(plan, shows_progress_on_a_terminal_only) {
+    const scratch_dir dir;
+    const std::vector<std::string> args =
+        plan_args(example_class(), dir.path("t.csv"), {"--attempts", "50"});
+    const program_result piped = run_program(program_path("rota_tool"), args);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out.find("/50 attempts"), std::string::npos) << piped.out;
+
+    const program_result shown = run_on_a_terminal(args);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("] 0/50 attempts"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\r\033[2K"), std::string::npos) << shown.out;
+
+    std::vector<std::string> quiet = args;
+    quiet.push_back("--quiet");
+    const program_result silent = run_on_a_terminal(quiet);
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    EXPECT_EQ(silent.out, "");
+}
+
+TEST(plan, quiet_prints_nothing) {
+    const scratch_dir dir;
+    const program_result plan =
+        run_plan(example_class(), dir.path("t.csv"), {"--attempts", "20", "--quiet"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(plan.out, "");
+    EXPECT_EQ(plan.err, "");
+    EXPECT_EQ(lines_of(read_file(dir.path("t.csv"))).size(), 1u + 33 * 6);
+}
+
+TEST(plan, a_time_limit_of_nothing_makes_no_attempt) {
+    const scratch_dir dir;
+    const program_result plan = run_plan(example_class(), dir.path("t.csv"), {"--time-limit", "0"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_NE(plan.out.find(": 0 attempts of 5000"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find("Stopped by the time limit"), std::string::npos) << plan.out;
+    EXPECT_EQ(read_file(dir.path("t.csv")), csv_of(load_class(example_class()).edt));
+}
+
+TEST(plan, writes_the_page_and_the_calendars_as_export_does) {
+    const scratch_dir dir;
+    const program_result plan =
+        run_plan(small_class(), dir.path("t.csv"),
+                 {"--polish", "--html", dir.path("t.html"), "--ics", dir.path("ics")});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_NE(read_file(dir.path("t.html")).find("<html"), std::string::npos);
+    // A calendar per group, and per examiner with a colle: the info examiner has none.
+    const std::vector<std::string> calendars = names_in(dir.path("ics"));
+    EXPECT_EQ(calendars.size(), 4u + 4u);
+    EXPECT_EQ(std::count(calendars.begin(), calendars.end(), "group-04.ics"), 1);
+    EXPECT_NE(plan.out.find("Wrote " + dir.path("t.html")), std::string::npos) << plan.out;
+}
+
+TEST(plan, reports_bad_input_and_bad_command_lines_with_status_2) {
+    const scratch_dir dir;
+    const std::string broken = dir.write("creneaux.txt", "16 8 9\n");
+    const program_result plan = run_program(
+        program_path("rota_tool"), {"plan", broken, in_source("examples/colleurs.txt"), "--weeks",
+                                    "6", "--groups", "15", "-o", dir.path("t.csv")});
+    EXPECT_EQ(plan.status, 2);
+    EXPECT_TRUE(names_place(plan.err, broken, ":1:")) << plan.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("t.csv")));
+    const program_result no_weeks = run_program(
+        program_path("rota_tool"), {"plan", broken, broken, "--groups", "2", "-o", "x"});
+    EXPECT_EQ(no_weeks.status, 2);
+    const program_result unwritable =
+        run_plan(example_class(), dir.path("no/such/dir/t.csv"), {"--attempts", "5"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("no/such/dir"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The group-overlap test over a whole timetable.
+#include "overlap.h"
+
+#include "algorithm.h"
+
+namespace {
+
+bool same_day(date a, date b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
+
+bool overlap(const creneau& a, const creneau& b) {
+    return a.group != 0 && a.group == b.group && same_day(a.date, b.date) &&
+           spans_overlap(a.date.hour, a.length, b.date.hour, b.length);
+}
+
+}  // namespace
+
+bool spans_overlap(int hour_a, int length_a, int hour_b, int length_b) {
+    return hour_a < hour_b + length_b && hour_b < hour_a + length_a;
+}
+
+// The slots of one day lie together; within a day their hours may come in any order.
+bool has_group_overlap(const creneau* edt, int len_edt) {
+    for (int i = 0; i < len_edt; ++i) {
+        for (int j = i + 1; j < len_edt && same_day(edt[i].date, edt[j].date); ++j) {
+            if (overlap(edt[i], edt[j])) return true;
+        }
+    }
+    return false;
+}
+
+int take_out_overlaps(creneau* edt, int len_edt) {
+    int freed = 0;
+    for (int i = 0; i < len_edt; ++i) {
+        for (int j = i + 1; j < len_edt && same_day(edt[i].date, edt[j].date); ++j) {
+            if (!overlap(edt[i], edt[j])) continue;
+            remove_colle(edt, j);
+            ++freed;
+        }
+    }
+    return freed;
+}

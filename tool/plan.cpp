@@ -1,0 +1,168 @@
+// The plan run and its summary.
+#include "plan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "algorithm.h"
+#include "report.h"
+#include "structure.h"
+
+namespace {
+
+double seconds_since(plan_clock::time_point start) {
+    return std::chrono::duration<double>(plan_clock::now() - start).count();
+}
+
+std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
+                                                  plan_clock::time_point start) {
+    if (!options.time_limit) return std::nullopt;
+    return start + std::chrono::duration_cast<plan_clock::duration>(
+                       std::chrono::duration<double>(*options.time_limit));
+}
+
+std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& weeks_len) {
+    std::vector<creneau> edt = import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
+    try {
+        weeks_len = split_weeks(edt.data(), static_cast<int>(edt.size()), options.n_weeks);
+    } catch (const week_split_error& e) {
+        throw input_error(options.slots, e.what());
+    }
+    return edt;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string search_line(const plan_result& result) {
+    const plan_options& options = result.options;
+    std::string line = "Seed " + std::to_string(options.seed) + ": " +
+                       plural(result.search.attempts_made, "attempt", "attempts") + " of " +
+                       std::to_string(result.attempts) + " on " +
+                       plural(std::max(1, options.jobs), "thread", "threads") + " in " +
+                       fixed(result.search_seconds, 2) + " s";
+    if (result.search.found)
+        line += ", the best is attempt " + std::to_string(result.search.attempt);
+    return line + "\n";
+}
+
+std::string totals_text(const plan_result& result) {
+    const int perfect = 100 * result.options.n_groups;
+    std::string text;
+    if (result.search.found) {
+        text += "Search total: " + std::to_string(result.search.total) + "/" +
+                std::to_string(perfect) + " with " +
+                plural(result.search.skipped, "skipped colle", "skipped colles") + "\n";
+    }
+    if (result.search.taken_out > 0) {
+        text += "Every attempt put a group in two overlapping slots: " +
+                plural(result.search.taken_out, "colle was", "colles were") +
+                " taken out of the best one\n";
+    }
+    if (result.polished) {
+        const polish_outcome& polished = *result.polished;
+        text += "Polished: " + std::to_string(polished.total_before) + " -> " +
+                std::to_string(polished.total_after) + "/" + std::to_string(perfect) + " in " +
+                fixed(result.polish_seconds, 2) + " s";
+        if (!polished.polished) {
+            text += " (left as it was: it holds colles that the rotation does not give)";
+        } else if (polished.total_after == polished.ceiling) {
+            text += ", the most there can be";
+        } else {
+            text += "; no timetable can total more than " + std::to_string(polished.ceiling);
+        }
+        text += "\n";
+    }
+    if (result.out_of_time) text += "Stopped by the time limit\n";
+    text += "Total: " + std::to_string(result.total) + "/" + std::to_string(perfect) + "\n";
+    return text;
+}
+
+std::string groups_text(const plan_result& result) {
+    std::string text;
+    for (int g = 1; g <= static_cast<int>(result.group_scores.size()); ++g) {
+        text += "Group " + std::to_string(g) + " : " + std::to_string(result.group_scores[g - 1]) +
+                "/100\n";
+    }
+    return text;
+}
+
+std::string skipped_text(const plan_result& result) {
+    if (result.skipped.empty()) return "Skipped colles: none\n";
+    std::string text = "Skipped colles: " + std::to_string(result.skipped.size()) + "\n";
+    for (const due_colle& colle : result.skipped) {
+        text += "  group " + std::to_string(colle.grp) + ", week " +
+                std::to_string(colle.week + 1) + ": " + subject_word(colle.mat) + "\n";
+    }
+    return text;
+}
+
+std::string check_verdict(const plan_result& result) {
+    std::string text = "Check of " + result.options.output + ": " + total_line(result.check) + "\n";
+    for (const conflict& c : result.check.conflicts) {
+        text +=
+            "  " + result.options.output + ":" + std::to_string(c.line) + ": " + c.message + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+int attempts_of(const plan_options& options) {
+    return options.attempts.value_or(options.polish ? polish_attempts : plan_attempts);
+}
+
+plan_result make_plan(const plan_options& options, plan_progress& progress) {
+    const plan_clock::time_point start = plan_clock::now();
+    const std::optional<plan_clock::time_point> deadline = deadline_of(options, start);
+    plan_result result;
+    result.options = options;
+    std::vector<int> weeks_len;
+    const std::vector<creneau> edt = read_slots(options, weeks_len);
+    const int slots_per_week = static_cast<int>(edt.size()) / options.n_weeks;
+    const std::vector<colleur> chads =
+        import_colleurs_quietly(options.colleurs.c_str(), options.n_weeks, slots_per_week);
+    result.attempts = attempts_of(options);
+
+    search_options searching;
+    searching.seed = options.seed;
+    searching.attempts = result.attempts;
+    searching.jobs = options.jobs;
+    searching.deadline = deadline;
+    result.search =
+        parallel_search(edt, chads, options.n_weeks, options.n_groups, searching, progress.search);
+    result.search_seconds = seconds_since(start);
+    std::vector<creneau> best = result.search.edt;
+
+    if (options.polish) {
+        const plan_clock::time_point polish_start = plan_clock::now();
+        progress.polish_best.store(timetable_total(best, weeks_len, options.n_groups));
+        progress.polishing.store(true);
+        polish_options polishing;
+        polishing.seed = options.seed;
+        polishing.jobs = options.jobs;
+        polishing.deadline = deadline;
+        result.polished =
+            polish(best, chads, weeks_len, options.n_groups, polishing, &progress.polish_best);
+        result.polish_seconds = seconds_since(polish_start);
+    }
+    result.out_of_time = deadline && plan_clock::now() >= *deadline;
+
+    write_to_file(options.output.c_str(), best.data(), static_cast<int>(best.size()));
+    for (int g = 1; g <= options.n_groups; ++g) {
+        result.group_scores.push_back(score(best.data(), static_cast<int>(best.size()), g));
+    }
+    result.skipped = missing_colles(best.data(), weeks_len, options.n_groups);
+    result.total = timetable_total(best, weeks_len, options.n_groups);
+    result.check =
+        run_check(check_files{options.slots, options.colleurs, options.output, options.n_groups});
+    return result;
+}
+
+std::string plan_summary(const plan_result& result) {
+    return search_line(result) + totals_text(result) + groups_text(result) + skipped_text(result) +
+           check_verdict(result) + "Timetable written to " + result.options.output + "\n";
+}

@@ -1,0 +1,56 @@
+// rota_tool plan: the search of rota on several threads, with a seed given
+// or taken from the clock, bounded in attempts and in time, and optionally
+// polished; the best timetable is written with a summary and check's verdict.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cadence.h"
+#include "check.h"
+#include "polish.h"
+#include "progress_bar.h"
+
+struct plan_options {
+    std::string slots;
+    std::string colleurs;
+    std::string output;
+    int n_weeks = 0;
+    int n_groups = 0;
+    unsigned seed = 0;
+    std::optional<int> attempts;  // default: plan_attempts, or polish_attempts with polishing
+    int jobs = 1;
+    std::optional<double> time_limit;  // seconds, for the whole run
+    bool polish = false;
+};
+
+// Attempts of the search by default; fewer when polishing follows, which
+// makes better use of the time than more attempts.
+inline constexpr int plan_attempts = 5000;
+inline constexpr int polish_attempts = 100;
+
+// The attempts that a run of `options` makes at most.
+int attempts_of(const plan_options& options);
+
+struct plan_result {
+    plan_options options;
+    int attempts = 0;  // asked for
+    search_result search;
+    double search_seconds = 0;
+    std::optional<polish_outcome> polished;
+    double polish_seconds = 0;
+    bool out_of_time = false;
+    std::vector<int> group_scores;  // of the timetable written
+    std::vector<due_colle> skipped;
+    int total = 0;
+    check_report check;
+};
+
+// Reads the two files, searches, polishes when asked, writes the timetable
+// and checks it. Throws input_error for a file that cannot be read or is
+// malformed, output_error when the timetable cannot be written.
+plan_result make_plan(const plan_options& options, plan_progress& progress);
+
+// What plan prints when it is done.
+std::string plan_summary(const plan_result& result);

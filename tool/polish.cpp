@@ -1,0 +1,384 @@
+// The polishing is an iterated local search. A descent visits the colles that
+// cost points (a penalty, or no slot at all) in random order and gives each
+// the best of its moves: to another start of its week where a slot of its
+// length and an examiner of its subject are free, or into a start that is
+// full, pushing out a colle of another group there, which goes to another
+// start of the week (the one just left included, which makes an exchange) or
+// loses its slot. Moves that gain points are taken, and a bounded number of
+// moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
+// makes random moves, and the search carries on from the result if it is
+// within a small slack of the best, from the timetable before the kick
+// otherwise. It stops at the ceiling that no timetable can pass, after a run
+// of kicks that find nothing better, or when its budget of moves is spent.
+// All randomness comes from a generator seeded from the run's seed, so that
+// polishing is reproducible.
+#include "polish.h"
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <thread>
+
+#include "cadence.h"
+#include "polish_model.h"
+#include "skip_bound.h"
+
+int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& weeks_len,
+                    int n_groups) {
+    int total = 0;
+    for (int g = 1; g <= n_groups; ++g) total += score(edt.data(), static_cast<int>(edt.size()), g);
+    const int missing = static_cast<int>(missing_colles(edt.data(), weeks_len, n_groups).size());
+    return total - skip_penalty * missing;
+}
+
+namespace {
+
+// Moves that gain nothing allowed in the first descent (at least; a quarter
+// of the colles on large timetables) and in the descent after each kick.
+constexpr int first_sideways = 50;
+constexpr int kick_sideways = 10;
+
+// How far below the best total the search may wander between kicks: the
+// cost of two colles of a group on one day, the smallest penalty. Without it
+// the search can stay stuck a penalty away from the best timetable.
+constexpr int walk_slack = 4;
+
+// A colle moving to another start of its week, possibly pushing out a colle of
+// another group there, which goes to another start or is left with no slot.
+struct move {
+    int gain = INT_MIN;
+    int mover = -1;
+    int target = -1;
+    int ejected = -1;
+    int ejected_to = -1;
+};
+
+class local_search {
+  public:
+    local_search(polish_state& state, const polish_options& options, int thread)
+        : state_(state),
+          options_(options),
+          budget_(static_cast<long long>(options.effort) *
+                  static_cast<long long>(state.colles().size())),
+          queued_(state.colles().size(), false) {
+        // The tag keeps the polishing's numbers apart from the search's for the same seed.
+        constexpr unsigned polishing_tag = 0x706f6c69u;
+        std::seed_seq sequence{options.seed, polishing_tag, static_cast<unsigned>(thread)};
+        twister_.seed(sequence);
+    }
+
+    // Past the deadline, or every move of the budget weighed.
+    bool must_stop() const {
+        return weighed_ >= budget_ ||
+               (options_.deadline && plan_clock::now() >= *options_.deadline);
+    }
+
+    // Every colle that costs points waits for a visit.
+    void queue_all() {
+        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) queue(id);
+    }
+
+    // Visits the waiting colles in random order and gives each its best move
+    // when it gains points, or gains nothing while some of the `sideways`
+    // moves allowed are left. A move sends back to the queue the colles whose
+    // cost, or whose room to move, it may have changed.
+    void descend(int sideways) {
+        while (!waiting_.empty() && !must_stop()) {
+            const int pick = below(static_cast<int>(waiting_.size()));
+            const int id = waiting_[pick];
+            waiting_[pick] = waiting_.back();
+            waiting_.pop_back();
+            queued_[id] = false;
+            if (state_.cost(id) == 0) continue;
+            const move best = best_move(id, sideways > 0 ? 0 : 1);
+            if (best.mover < 0) continue;
+            if (best.gain == 0) --sideways;
+            apply(best);
+        }
+        for (int id : waiting_) queued_[id] = false;
+        waiting_.clear();
+    }
+
+    // Random moves, whatever they gain: one of a costly colle, one of another
+    // colle of its week.
+    void kick() {
+        std::vector<int> costly;
+        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
+            if (state_.cost(id) > 0) costly.push_back(id);
+        }
+        if (costly.empty()) return;
+        const int id = costly[below(static_cast<int>(costly.size()))];
+        apply(random_move(id));
+        const std::vector<int>& same_week = state_.colles_of_week(state_.colles()[id].week);
+        apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
+    }
+
+  private:
+    int below(int n) { return static_cast<int>(twister_() % static_cast<unsigned>(n)); }
+
+    void queue(int id) {
+        if (queued_[id] || state_.cost(id) == 0) return;
+        queued_[id] = true;
+        waiting_.push_back(id);
+    }
+
+    // The colles of the group of `id` near its week, whose penalties follow
+    // where it sits, and the costly colles of its week, which may use the room
+    // it leaves.
+    void queue_around(int id) {
+        const colle_state& colle = state_.colles()[id];
+        for (int w : state_.near_weeks(colle.week)) {
+            for (int other : state_.colles_of_group(colle.grp, w)) queue(other);
+        }
+        for (int other : state_.colles_of_week(colle.week)) queue(other);
+    }
+
+    // The best move of colle `id` that gains at least `least`, ties broken at
+    // random; none (mover -1) when there is no such move.
+    move best_move(int id, int least) {
+        move best;
+        best.gain = least;
+        int ties = 0;
+        visit_moves(
+            id,
+            [&](const move& m) {
+                if (m.gain > best.gain || best.mover < 0) {
+                    best = m;
+                    ties = 1;
+                } else if (m.gain == best.gain && below(++ties) == 0) {
+                    best = m;
+                }
+            },
+            [&] { return best.gain; });
+        return best;
+    }
+
+    // A move of colle `id` drawn at random among all of them.
+    move random_move(int id) {
+        move picked;
+        int seen = 0;
+        visit_moves(
+            id,
+            [&](const move& m) {
+                if (below(++seen) == 0) picked = m;
+            },
+            [] { return INT_MIN; });
+        return picked;
+    }
+
+    struct target_view {
+        int start;
+        int gain;   // of the mover alone
+        bool room;  // a slot and an examiner are free there
+    };
+
+    // Calls `take` on every move of colle `id` that keeps the hard rules and
+    // gains at least `floor()`, a bound that rises as better moves are found
+    // and lets hopeless candidates be skipped: moves into free room first,
+    // then those that push a colle out.
+    template <class Take, class Floor>
+    void visit_moves(int id, Take take, Floor floor) {
+        const colle_state& colle = state_.colles()[id];
+        targets_.clear();
+        for (int target : state_.candidates(colle.week, colle.mat)) {
+            if (target == colle.start || !state_.group_free(id, target, colle.length)) continue;
+            ++weighed_;
+            const int gain = state_.cost(id) - state_.penalty_at(id, target);
+            const bool room = state_.free_row(target, colle.length) >= 0 &&
+                              state_.free_examiner(target, colle.mat, colle.length, colle.row) >= 0;
+            targets_.push_back(target_view{target, gain, room});
+            if (room && gain >= floor()) take(move{gain, id, target});
+        }
+        forget_room(colle.week);
+        for (const target_view& target : targets_) {
+            for (int row : state_.starts()[target.start].rows) {
+                const int other = state_.colle_at(row);
+                if (other < 0 || state_.row_length(row) != colle.length ||
+                    state_.colles()[other].grp == colle.grp) {
+                    continue;
+                }
+                const int other_cost = state_.cost(other);
+                // Pushing out a colle that costs nothing cannot beat taking the free room.
+                if (target.room && other_cost == 0) continue;
+                if (target.gain + other_cost < floor()) continue;
+                // Once the colle there leaves, its examiner serves if the subject is the same.
+                if (!target.room && state_.colles()[other].mat != colle.mat &&
+                    state_.free_examiner(target.start, colle.mat, colle.length, colle.row, row) <
+                        0) {
+                    continue;
+                }
+                visit_ejections(move{target.gain, id, target.start, other}, other_cost, take,
+                                floor);
+            }
+        }
+    }
+
+    // Where the colle that move `m` pushes out can go: another start of its
+    // week with room once the mover has left, or nowhere.
+    template <class Take, class Floor>
+    void visit_ejections(move m, int other_cost, Take take, Floor floor) {
+        const colle_state& other = state_.colles()[m.ejected];
+        const std::vector<int>& near_target = state_.starts()[m.target].overlapping;
+        for (int to : state_.candidates(other.week, other.mat)) {
+            // A start overlapping the target could need the examiner the mover takes there.
+            if (std::find(near_target.begin(), near_target.end(), to) != near_target.end())
+                continue;
+            ++weighed_;
+            const int gain = m.gain + other_cost - state_.penalty_at(m.ejected, to);
+            if (gain < floor() || !state_.group_free(m.ejected, to, other.length)) continue;
+            if (!room_once_mover_left(m.mover, to, other)) continue;
+            take(move{gain, m.mover, m.target, m.ejected, to});
+        }
+        const int gain = m.gain + other_cost - skip_penalty;
+        if (gain >= floor()) take(move{gain, m.mover, m.target, m.ejected, -1});
+    }
+
+    // Whether a colle like `other` finds a slot and an examiner at `to` once
+    // the mover has left its slot; remembered for the current mover.
+    bool room_once_mover_left(int mover, int to, const colle_state& other) {
+        const colle_state& leaving = state_.colles()[mover];
+        signed char& known =
+            room_known_[(to - state_.week_first_start(other.week)) * room_kinds + other.mat];
+        if (known < 0) {
+            known = state_.free_row(to, other.length, leaving.row) >= 0 &&
+                    state_.free_examiner(to, other.mat, other.length, leaving.row) >= 0;
+        }
+        return known != 0;
+    }
+
+    void forget_room(int week) {
+        room_known_.assign(static_cast<size_t>(state_.week_start_count(week) * room_kinds), -1);
+    }
+
+    // Makes move `m`, choosing rows and examiners again: for the mover first
+    // the slot and examiner of the colle it pushes out, for that colle the
+    // mover's old ones, so that examiners stay with their slots in an exchange.
+    void apply(const move& m) {
+        if (m.mover < 0) return;
+        const colle_state mover = state_.colles()[m.mover];
+        colle_state ejected{};
+        if (m.ejected >= 0) {
+            ejected = state_.colles()[m.ejected];
+            state_.unplace(m.ejected);
+        }
+        if (mover.row >= 0) state_.unplace(m.mover);
+        const int row = state_.free_row(m.target, mover.length, -1, ejected.row);
+        const int examiner =
+            state_.free_examiner(m.target, mover.mat, mover.length, -1, -1,
+                                 m.ejected >= 0 ? ejected.examiner : mover.examiner);
+        if (row < 0 || examiner < 0) {
+            // An examiner already in two overlapping slots can leave no room: put both back.
+            if (mover.row >= 0) state_.place(m.mover, mover.row, mover.examiner);
+            if (m.ejected >= 0) state_.place(m.ejected, ejected.row, ejected.examiner);
+            return;
+        }
+        state_.place(m.mover, row, examiner);
+        if (m.ejected >= 0 && m.ejected_to >= 0) {
+            const int to_row = state_.free_row(m.ejected_to, ejected.length, -1, mover.row);
+            const int to_examiner = state_.free_examiner(m.ejected_to, ejected.mat, ejected.length,
+                                                         -1, -1, mover.examiner);
+            state_.place(m.ejected, to_row, to_examiner);
+        }
+        queue_around(m.mover);
+        if (m.ejected >= 0) queue_around(m.ejected);
+    }
+
+    static constexpr int room_kinds = INFO + 1;
+
+    polish_state& state_;
+    const polish_options& options_;
+    long long budget_;
+    long long weighed_ = 0;
+    std::mt19937 twister_;
+    std::vector<int> waiting_;
+    std::vector<bool> queued_;
+    std::vector<target_view> targets_;
+    std::vector<signed char> room_known_;
+};
+
+}  // namespace
+
+namespace {
+
+// The best timetable that one thread found, and its total.
+struct thread_best {
+    polish_state::placement placement;
+    int total;
+};
+
+// One iterated local search from `state`: a first descent, then kicks and
+// descents until `patience` kicks in a row find nothing better, the total
+// reaches `ceiling`, a thread before this one has reached it
+// (`ceiling_reached_by`), or the budget of moves or the deadline runs out.
+thread_best iterate(polish_state& state, const polish_options& options, int thread, int ceiling,
+                    std::atomic<int>& ceiling_reached_by, std::atomic<int>* best_total) {
+    local_search search(state, options, thread);
+    thread_best best{state.save(), state.total()};
+    polish_state::placement current = best.placement;
+    // Keeps a better timetable as the best; carries on from one within
+    // walk_slack of the best, or else from the timetable before the kick.
+    auto settle = [&] {
+        if (state.total() > best.total) {
+            best = thread_best{state.save(), state.total()};
+            current = best.placement;
+            if (best_total != nullptr) raise_to(*best_total, best.total);
+            return true;
+        }
+        if (state.total() >= best.total - walk_slack) {
+            current = state.save();
+        } else {
+            state.restore(current);
+        }
+        return false;
+    };
+    auto go_on = [&] {
+        return best.total < ceiling && ceiling_reached_by.load() > thread && !search.must_stop();
+    };
+    search.queue_all();
+    search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
+    settle();
+    for (int idle = 0; idle < options.patience && go_on();) {
+        search.kick();
+        search.descend(kick_sideways);
+        idle = settle() ? 0 : idle + 1;
+    }
+    if (best.total >= ceiling) {
+        int seen = ceiling_reached_by.load();
+        while (thread < seen && !ceiling_reached_by.compare_exchange_weak(seen, thread)) {
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
+                      const std::vector<int>& weeks_len, int n_groups,
+                      const polish_options& options, std::atomic<int>* best_total) {
+    const std::optional<polish_state> start = polish_state::build(edt, chads, weeks_len, n_groups);
+    if (!start) {
+        const int total = timetable_total(edt, weeks_len, n_groups);
+        return polish_outcome{false, total, total, total};
+    }
+    const int ceiling = 100 * n_groups - skip_penalty * fewest_skips(*start);
+    const int jobs = std::max(1, options.jobs);
+    // A thread stops once a thread before it has reached the ceiling: it could only tie.
+    std::atomic<int> ceiling_reached_by{jobs};
+    std::vector<std::optional<thread_best>> bests(static_cast<size_t>(jobs));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([&, t] {
+            polish_state state = *start;
+            bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const thread_best* best = &*bests[0];
+    for (const std::optional<thread_best>& other : bests) {
+        if (other->total > best->total) best = &*other;
+    }
+    polish_state state = *start;
+    state.restore(best->placement);
+    state.write_to(edt, chads);
+    return polish_outcome{true, start->total(), best->total, ceiling};
+}

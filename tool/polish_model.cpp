@@ -1,0 +1,288 @@
+// Building the polishing's model from a timetable, and keeping it up to date.
+#include "polish_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "algorithm.h"
+#include "cadence.h"
+#include "overlap.h"
+
+namespace {
+
+constexpr topic subjects[] = {MATH, PHYSICS, ENGLISH, INFO};
+constexpr int n_subjects = INFO + 1;
+
+int candidate_index(int week, topic mat) { return week * n_subjects + mat; }
+
+// Groups the slots by start and gives each start its week and the examiners
+// available then.
+std::vector<start_time> collect_starts(const std::vector<creneau>& edt,
+                                       const std::vector<colleur>& chads,
+                                       const std::vector<int>& week_of,
+                                       std::vector<int>& row_start) {
+    std::vector<start_time> starts;
+    std::map<std::pair<int, int>, int> by_day_hour;
+    row_start.assign(edt.size(), -1);
+    for (int r = 0; r < static_cast<int>(edt.size()); ++r) {
+        const int day = date_dist(edt[0].date, edt[r].date);
+        const auto [it, added] =
+            by_day_hour.try_emplace({day, edt[r].date.hour}, static_cast<int>(starts.size()));
+        if (added) starts.push_back(start_time{day, edt[r].date.hour, week_of[r], {}, {}, {}});
+        starts[it->second].rows.push_back(r);
+        row_start[r] = it->second;
+    }
+    for (start_time& start : starts) {
+        const date when = edt[start.rows.front()].date;
+        for (int e = 0; e < static_cast<int>(chads.size()); ++e) {
+            const std::vector<date>& disp = chads[e].disp;
+            const bool free = std::any_of(disp.begin(), disp.begin() + chads[e].n_disp,
+                                          [&](date d) { return is_equal_date(d, when); });
+            if (free) start.examiners.push_back(e);
+        }
+    }
+    return starts;
+}
+
+int longest_slot(const start_time& start, const std::vector<creneau>& edt) {
+    int longest = 0;
+    for (int r : start.rows) longest = std::max(longest, edt[r].length);
+    return longest;
+}
+
+void link_overlapping_starts(std::vector<start_time>& starts, const std::vector<creneau>& edt) {
+    std::map<int, std::vector<int>> by_day;
+    for (int t = 0; t < static_cast<int>(starts.size()); ++t) by_day[starts[t].day].push_back(t);
+    for (const auto& [day, of_day] : by_day) {
+        for (int t : of_day) {
+            for (int u : of_day) {
+                if (spans_overlap(starts[t].hour, longest_slot(starts[t], edt), starts[u].hour,
+                                  longest_slot(starts[u], edt))) {
+                    starts[t].overlapping.push_back(u);
+                }
+            }
+        }
+    }
+}
+
+// Weeks whose days come within 7 days of each other's: the only pairs of
+// weeks between which the score has something to say.
+std::vector<std::vector<int>> link_near_weeks(const std::vector<start_time>& starts, int n_weeks) {
+    std::vector<int> first(static_cast<size_t>(n_weeks), 1 << 30);
+    std::vector<int> last(static_cast<size_t>(n_weeks), -(1 << 30));
+    for (const start_time& start : starts) {
+        first[start.week] = std::min(first[start.week], start.day);
+        last[start.week] = std::max(last[start.week], start.day);
+    }
+    std::vector<std::vector<int>> near(static_cast<size_t>(n_weeks));
+    for (int w = 0; w < n_weeks; ++w) {
+        for (int v = 0; v < n_weeks; ++v) {
+            if (first[v] - last[w] <= 7 && first[w] - last[v] <= 7) near[w].push_back(v);
+        }
+    }
+    return near;
+}
+
+}  // namespace
+
+std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
+                                                const std::vector<colleur>& chads,
+                                                const std::vector<int>& weeks_len, int n_groups) {
+    polish_state state;
+    state.n_groups_ = n_groups;
+    state.n_weeks_ = static_cast<int>(weeks_len.size());
+    const std::vector<int> week_of = week_of_slots(weeks_len);
+    if (week_of.size() != edt.size() || edt.empty()) return std::nullopt;
+    state.starts_ = collect_starts(edt, chads, week_of, state.row_start_);
+    link_overlapping_starts(state.starts_, edt);
+    state.near_weeks_ = link_near_weeks(state.starts_, state.n_weeks_);
+    state.week_first_start_.assign(static_cast<size_t>(state.n_weeks_ + 1),
+                                   static_cast<int>(state.starts_.size()));
+    for (int t = static_cast<int>(state.starts_.size()) - 1; t >= 0; --t) {
+        state.week_first_start_[state.starts_[t].week] = t;
+    }
+    for (const creneau& slot : edt) state.row_length_.push_back(slot.length);
+    for (const colleur& guy : chads) state.examiner_mat_.push_back(guy.mat);
+    state.busy_mark_.assign(chads.size(), 0);
+
+    state.candidates_.resize(static_cast<size_t>(state.n_weeks_ * n_subjects));
+    for (int t = 0; t < static_cast<int>(state.starts_.size()); ++t) {
+        const start_time& start = state.starts_[t];
+        for (topic mat : subjects) {
+            const bool room = std::any_of(start.rows.begin(), start.rows.end(), [&](int r) {
+                return edt[r].length == colle_length(mat);
+            });
+            const bool examiner = std::any_of(start.examiners.begin(), start.examiners.end(),
+                                              [&](int e) { return chads[e].mat == mat; });
+            if (room && examiner) state.candidates_[candidate_index(start.week, mat)].push_back(t);
+        }
+    }
+
+    state.group_week_.resize(static_cast<size_t>(n_groups * state.n_weeks_));
+    state.week_colles_.resize(static_cast<size_t>(state.n_weeks_));
+    for (int g = 1; g <= n_groups; ++g) {
+        for (int w = 0; w < state.n_weeks_; ++w) {
+            for (topic mat : subjects_due(g, w)) {
+                const int id = static_cast<int>(state.colles_.size());
+                state.group_week_[(g - 1) * state.n_weeks_ + w].push_back(id);
+                state.week_colles_[w].push_back(id);
+                state.colles_.push_back(colle_state{g, w, mat, colle_length(mat)});
+            }
+        }
+    }
+
+    state.row_colle_.assign(edt.size(), -1);
+    state.cost_.assign(state.colles_.size(), skip_penalty);
+    state.skipped_ = static_cast<int>(state.colles_.size());
+    for (int r = 0; r < static_cast<int>(edt.size()); ++r) {
+        const creneau& slot = edt[r];
+        if (slot.group == 0) continue;
+        if (slot.group < 1 || slot.group > n_groups) return std::nullopt;
+        int id = -1;
+        for (int c : state.group_week_[(slot.group - 1) * state.n_weeks_ + week_of[r]]) {
+            if (state.colles_[c].mat == slot.mat && state.colles_[c].row < 0) id = c;
+        }
+        if (id < 0 || slot.length != state.colles_[id].length) return std::nullopt;
+        const std::vector<int>& here = state.starts_[state.row_start_[r]].examiners;
+        const auto guy = std::find_if(here.begin(), here.end(), [&](int e) {
+            return chads[e].mat == slot.mat && str_equal(chads[e].name, slot.name);
+        });
+        if (guy == here.end()) return std::nullopt;
+        state.place(id, r, *guy);
+    }
+    return state;
+}
+
+const std::vector<int>& polish_state::candidates(int week, topic mat) const {
+    return candidates_[candidate_index(week, mat)];
+}
+
+int polish_state::penalty_at(int id, int start) const {
+    const colle_state& colle = colles_[id];
+    const start_time& at = starts_[start];
+    int points = 0;
+    for (int w : near_weeks_[colle.week]) {
+        for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
+            if (other == id || colles_[other].row < 0) continue;
+            const start_time& there = starts_[colles_[other].start];
+            points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
+        }
+    }
+    return points;
+}
+
+int polish_state::spread_penalties(int id, int sign) {
+    const colle_state& colle = colles_[id];
+    const start_time& at = starts_[colle.start];
+    int points = 0;
+    for (int w : near_weeks_[colle.week]) {
+        for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
+            if (other == id || colles_[other].row < 0) continue;
+            const start_time& there = starts_[colles_[other].start];
+            const int pair = pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
+            cost_[other] += sign * pair;
+            points += pair;
+        }
+    }
+    return points;
+}
+
+bool polish_state::group_free(int id, int start, int length) const {
+    const colle_state& colle = colles_[id];
+    const start_time& at = starts_[start];
+    for (int other : group_week_[(colle.grp - 1) * n_weeks_ + colle.week]) {
+        const int row = colles_[other].row;
+        if (other == id || row < 0) continue;
+        const start_time& there = starts_[row_start_[row]];
+        if (there.day == at.day && spans_overlap(at.hour, length, there.hour, row_length_[row])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int polish_state::free_row(int start, int length, int vacated, int prefer) const {
+    auto usable = [&](int r) {
+        return row_length_[r] == length && (row_colle_[r] < 0 || r == vacated);
+    };
+    if (prefer >= 0 && row_start_[prefer] == start && usable(prefer)) return prefer;
+    for (int r : starts_[start].rows) {
+        if (usable(r)) return r;
+    }
+    return -1;
+}
+
+void polish_state::mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const {
+    if (++busy_stamp_ == 0) {
+        std::fill(busy_mark_.begin(), busy_mark_.end(), 0);
+        busy_stamp_ = 1;
+    }
+    const start_time& at = starts_[start];
+    for (int u : at.overlapping) {
+        const start_time& there = starts_[u];
+        for (int r : there.rows) {
+            const int id = row_colle_[r];
+            if (id < 0 || r == vacated_a || r == vacated_b) continue;
+            if (spans_overlap(at.hour, length, there.hour, row_length_[r])) {
+                busy_mark_[colles_[id].examiner] = busy_stamp_;
+            }
+        }
+    }
+}
+
+int polish_state::free_examiner(int start, topic mat, int length, int vacated_a, int vacated_b,
+                                int prefer) const {
+    mark_busy_examiners(start, length, vacated_a, vacated_b);
+    const std::vector<int>& here = starts_[start].examiners;
+    auto fits = [&](int e) { return examiner_mat_[e] == mat && busy_mark_[e] != busy_stamp_; };
+    if (prefer >= 0 && std::find(here.begin(), here.end(), prefer) != here.end() && fits(prefer)) {
+        return prefer;
+    }
+    for (int e : here) {
+        if (fits(e)) return e;
+    }
+    return -1;
+}
+
+void polish_state::place(int id, int row, int examiner) {
+    colle_state& colle = colles_[id];
+    colle.row = row;
+    colle.examiner = examiner;
+    colle.start = row_start_[row];
+    row_colle_[row] = id;
+    cost_[id] = spread_penalties(id, 1);
+    penalties_ += cost_[id];
+    --skipped_;
+}
+
+void polish_state::unplace(int id) {
+    colle_state& colle = colles_[id];
+    penalties_ -= spread_penalties(id, -1);
+    cost_[id] = skip_penalty;
+    row_colle_[colle.row] = -1;
+    colle.row = -1;
+    colle.examiner = -1;
+    colle.start = -1;
+    ++skipped_;
+}
+
+void polish_state::write_to(std::vector<creneau>& edt, const std::vector<colleur>& chads) const {
+    for (int r = 0; r < static_cast<int>(edt.size()); ++r) {
+        const int id = row_colle_[r];
+        if (id < 0) {
+            remove_colle(edt.data(), r);
+        } else {
+            add_colle(edt.data(), chads.data(), colles_[id].grp, r, colles_[id].examiner);
+        }
+    }
+}
+
+void polish_state::restore(const placement& saved) {
+    colles_ = saved.colles;
+    row_colle_ = saved.row_colle;
+    cost_ = saved.cost;
+    penalties_ = saved.penalties;
+    skipped_ = saved.skipped;
+}

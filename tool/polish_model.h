@@ -1,0 +1,127 @@
+// The timetable as the polishing sees it: the starts of the slots with the
+// examiners free at each, the colles due to every group, where each one sits,
+// and the penalties of every group kept up to date as colles move.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "algorithm.h"
+#include "structure.h"
+
+// All the slots that start at one day and hour.
+struct start_time {
+    int day;  // days from the first slot of the timetable
+    int hour;
+    int week;
+    std::vector<int> rows;       // the slots
+    std::vector<int> examiners;  // examiners available at this start, in file order
+    std::vector<int>
+        overlapping;  // starts of the day whose slots can overlap these, itself included
+};
+
+// One colle that a group is due in a week, and where it sits.
+struct colle_state {
+    int grp;
+    int week;
+    topic mat;
+    int length;
+    int row = -1;  // -1: the colle has no slot
+    int examiner = -1;
+    int start = -1;
+};
+
+class polish_state {
+  public:
+    // The model of `edt`, or nothing when a taken slot holds a colle that the
+    // rotation does not give its group, or an examiner of another subject.
+    static std::optional<polish_state> build(const std::vector<creneau>& edt,
+                                             const std::vector<colleur>& chads,
+                                             const std::vector<int>& weeks_len, int n_groups);
+
+    // The search's total: group scores less the cost of the colles with no slot.
+    int total() const { return 100 * n_groups_ - penalties_ - skip_penalty * skipped_; }
+    int n_groups() const { return n_groups_; }
+    int skipped() const { return skipped_; }
+
+    const std::vector<start_time>& starts() const { return starts_; }
+    const std::vector<colle_state>& colles() const { return colles_; }
+    int start_of(int row) const { return row_start_[row]; }
+    int row_length(int row) const { return row_length_[row]; }
+    int colle_at(int row) const { return row_colle_[row]; }
+    topic examiner_subject(int examiner) const { return examiner_mat_[examiner]; }
+    // Starts of week `week` with a slot of the subject's length and an examiner of the subject.
+    const std::vector<int>& candidates(int week, topic mat) const;
+    const std::vector<int>& colles_of_week(int week) const { return week_colles_[week]; }
+    const std::vector<int>& colles_of_group(int grp, int week) const {
+        return group_week_[(grp - 1) * n_weeks_ + week];
+    }
+    // Weeks whose days come within 7 days of week `week`'s, `week` included.
+    const std::vector<int>& near_weeks(int week) const { return near_weeks_[week]; }
+    // The starts of week `week` are numbered from week_first_start(week) on, one after another.
+    int week_first_start(int week) const { return week_first_start_[week]; }
+    int week_start_count(int week) const {
+        return week_first_start_[week + 1] - week_first_start_[week];
+    }
+
+    // Penalty that colle `id` would bring its group at `start`, with the
+    // group's other colles where they are.
+    int penalty_at(int id, int start) const;
+    // What the colle costs now: its penalty, or the skip cost.
+    int cost(int id) const { return cost_[id]; }
+    // The group of colle `id` holds no other slot overlapping `length` hours at `start`.
+    bool group_free(int id, int start, int length) const;
+    // A free slot of `length` hours at `start` (slot `vacated` counts as free), or -1.
+    int free_row(int start, int length, int vacated = -1, int prefer = -1) const;
+    // An examiner of `mat` available at `start` and in no slot overlapping
+    // `length` hours there, slots `vacated_a` and `vacated_b` not counted;
+    // `prefer` first when it fits. -1 when there is none.
+    int free_examiner(int start, topic mat, int length, int vacated_a = -1, int vacated_b = -1,
+                      int prefer = -1) const;
+
+    void place(int id, int row, int examiner);
+    void unplace(int id);
+
+    // Writes every slot back: the colle it holds, or free.
+    void write_to(std::vector<creneau>& edt, const std::vector<colleur>& chads) const;
+
+    // What changes as colles move, to be saved and put back.
+    struct placement {
+        std::vector<colle_state> colles;
+        std::vector<int> row_colle;
+        std::vector<int> cost;
+        int penalties;
+        int skipped;
+    };
+    placement save() const { return placement{colles_, row_colle_, cost_, penalties_, skipped_}; }
+    void restore(const placement& saved);
+
+  private:
+    polish_state() = default;
+    // Marks in busy_mark_ the examiners sitting in a slot that overlaps
+    // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
+    void mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const;
+    // Adds `sign` times the penalty of each pair of colle `id` with its group's
+    // other colles to their costs; returns the sum.
+    int spread_penalties(int id, int sign);
+
+    int n_groups_ = 0;
+    int n_weeks_ = 0;
+    std::vector<start_time> starts_;
+    std::vector<int> row_start_;
+    std::vector<int> row_length_;
+    std::vector<topic> examiner_mat_;
+    std::vector<std::vector<int>> near_weeks_;   // weeks within 7 days of each week
+    std::vector<std::vector<int>> candidates_;   // by week and subject
+    std::vector<std::vector<int>> group_week_;   // colles of each group and week
+    std::vector<std::vector<int>> week_colles_;  // colles of each week
+    std::vector<int> week_first_start_;          // and one past the last week
+    std::vector<colle_state> colles_;
+    std::vector<int> row_colle_;
+    std::vector<int> cost_;
+    // busy_mark_[e] == busy_stamp_: examiner e is busy for the current query.
+    mutable std::vector<unsigned> busy_mark_;
+    mutable unsigned busy_stamp_ = 0;
+    int penalties_ = 0;
+    int skipped_ = 0;
+};
