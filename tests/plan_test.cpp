@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 
 #include "class_files.h"
 #include "program_runs.h"
@@ -194,7 +195,8 @@ TEST(plan, shows_progress_on_a_terminal_only) {
 
     const program_result shown = run_on_a_terminal(args);
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_NE(shown.out.find("] 0/50 attempts"), std::string::npos) << shown.out;
+    // The first drawing may come after the first attempts.
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex(R"(\] [0-9]+/50 attempts)"))) << shown.out;
     EXPECT_NE(shown.out.find("\r\033[2K"), std::string::npos) << shown.out;
 
     std::vector<std::string> quiet = args;
