@@ -59,3 +59,12 @@ std::string csv_of(const std::vector<creneau>& edt) {
     write_to_file(path.c_str(), edt.data(), static_cast<int>(edt.size()));
     return read_file(path);
 }
+
+search_result search_class(const loaded_class& c, unsigned seed, int attempts, int jobs) {
+    search_options options;
+    options.seed = seed;
+    options.attempts = attempts;
+    options.jobs = jobs;
+    search_progress progress;
+    return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "parallel_search.h"
 #include "structure.h"
 
 struct class_files {
@@ -37,3 +38,7 @@ loaded_class load_class(const class_files& files);
 
 // The CSV that write_to_file makes of `edt`.
 std::string csv_of(const std::vector<creneau>& edt);
+
+// The best of `attempts` attempts of the threaded search on `c`, as plan makes
+// them before polishing.
+search_result search_class(const loaded_class& c, unsigned seed, int attempts, int jobs);

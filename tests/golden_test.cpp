@@ -98,7 +98,9 @@ struct run_result {
     std::string out;
 };
 
-// Runs the case from the source tree, so that the paths in it are relative. A
+// Runs the case from the source tree, so that the paths in it are relative,
+// under a stopped clock (faketime's -f: without it the clock starts at the
+// given time and runs, and a slow start can seed from the next second). A
 // sanitizer build must accept faketime's library loaded ahead of its own.
 run_result run_case(const golden_case& c) {
     const scratch_dir dir;
@@ -107,7 +109,7 @@ run_result run_case(const golden_case& c) {
     std::string command = "cd";
     add_word(command, ROTA_SOURCE_DIR);
     command +=
-        " && TZ=UTC ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime";
+        " && TZ=UTC ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime -f";
     add_word(command, c.clock);
     add_word(command, std::string(ROTA_BINARY_DIR) + "/" + c.program);
     for (const std::string& arg : c.args) add_word(command, arg == "{out}" ? csv : arg);

@@ -15,15 +15,6 @@
 
 namespace {
 
-search_result search(const loaded_class& c, unsigned seed, int attempts, int jobs) {
-    search_options options;
-    options.seed = seed;
-    options.attempts = attempts;
-    options.jobs = jobs;
-    search_progress progress;
-    return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
-}
-
 // What rota's search writes with the C library's generator seeded with `seed`.
 std::string rota_csv(loaded_class c, unsigned seed, int attempts) {
     const scratch_dir dir;
@@ -48,7 +39,7 @@ constexpr unsigned overlapping_seed = 1767225600;
 
 TEST(parallel_search, one_job_keeps_the_attempt_rota_writes) {
     const loaded_class c = load_class(example_class());
-    const search_result found = search(c, clean_seed, 5000, 1);
+    const search_result found = search_class(c, clean_seed, 5000, 1);
     EXPECT_EQ(csv_of(found.edt), rota_csv(c, clean_seed, 5000));
     EXPECT_EQ(found.attempts_made, 5000);
     EXPECT_EQ(found.taken_out, 0);
@@ -57,7 +48,7 @@ TEST(parallel_search, one_job_keeps_the_attempt_rota_writes) {
 TEST(parallel_search, one_job_passes_over_rota_s_best_when_it_has_a_group_overlap) {
     const loaded_class c = load_class(example_class());
     const std::string rota = rota_csv(c, overlapping_seed, 5000);
-    const search_result found = search(c, overlapping_seed, 5000, 1);
+    const search_result found = search_class(c, overlapping_seed, 5000, 1);
     EXPECT_NE(csv_of(found.edt), rota);
     EXPECT_FALSE(has_overlap(found.edt));
     const judgement kept = judge_timetable(csv_of(found.edt), c.edt, c.chads, 6, 15);
@@ -69,12 +60,12 @@ TEST(parallel_search, one_job_passes_over_rota_s_best_when_it_has_a_group_overla
 TEST(parallel_search, the_same_seed_and_jobs_give_the_same_timetable) {
     const loaded_class c = load_class(example_class());
     for (int jobs : {2, 5}) {
-        const search_result first = search(c, 11, 300, jobs);
-        const search_result again = search(c, 11, 300, jobs);
+        const search_result first = search_class(c, 11, 300, jobs);
+        const search_result again = search_class(c, 11, 300, jobs);
         EXPECT_EQ(csv_of(again.edt), csv_of(first.edt)) << jobs << " jobs";
         EXPECT_EQ(again.attempt, first.attempt) << jobs << " jobs";
         EXPECT_EQ(first.attempts_made, 300) << jobs << " jobs";
-        EXPECT_NE(csv_of(search(c, 12, 300, jobs).edt), csv_of(first.edt)) << jobs << " jobs";
+        EXPECT_NE(csv_of(search_class(c, 12, 300, jobs).edt), csv_of(first.edt)) << jobs << " jobs";
     }
 }
 
@@ -116,20 +107,20 @@ loaded_class roomy_class() {
 
 TEST(parallel_search, stops_after_the_first_perfect_attempt) {
     const loaded_class c = roomy_class();
-    const search_result one = search(c, 5, 1000, 1);
+    const search_result one = search_class(c, 5, 1000, 1);
     EXPECT_EQ(one.total, 200);
     EXPECT_EQ(one.attempts_made, one.attempt + 1);
-    const search_result three = search(c, 5, 1000, 3);
+    const search_result three = search_class(c, 5, 1000, 3);
     EXPECT_EQ(three.total, 200);
     EXPECT_LT(three.attempts_made, 1000);
     // The lowest perfect attempt wins, whichever thread finished first.
-    EXPECT_EQ(search(c, 5, 1000, 3).attempt, three.attempt);
+    EXPECT_EQ(search_class(c, 5, 1000, 3).attempt, three.attempt);
 }
 
 TEST(parallel_search, when_every_attempt_has_a_group_overlap_the_best_loses_those_colles) {
     // Thirty weeks give every attempt some group with two colles at one start.
     const loaded_class c = load_class(year_class());
-    const search_result found = search(c, 3, 2, 2);
+    const search_result found = search_class(c, 3, 2, 2);
     ASSERT_TRUE(found.found);
     EXPECT_GT(found.taken_out, 0);
     EXPECT_FALSE(has_overlap(found.edt));

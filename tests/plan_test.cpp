@@ -40,29 +40,6 @@ program_result run_plan(const class_files& c, const std::string& output,
     return run_program(program_path("rota_tool"), plan_args(c, output, std::move(more)));
 }
 
-// The programs under faketime, the clock stopped at `seconds` since 1970 in
-// whatever time zone; a sanitizer build accepts faketime's library first.
-program_result run_at_clock(long seconds, const std::string& program,
-                            std::vector<std::string> args) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> command{
-        "FAKETIME_FMT=%s",
-        "ASAN_OPTIONS=" + std::string(asan ? std::string(asan) + ":" : "") +
-            "verify_asan_link_order=0",
-        "faketime",
-        "-f",
-        std::to_string(seconds),
-        program};
-    command.insert(command.end(), args.begin(), args.end());
-    return run_program("/usr/bin/env", command);
-}
-
-testing::AssertionResult faketime_is_installed() {
-    if (std::system("command -v faketime >/dev/null 2>&1") == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "the faketime program is needed (Debian package faketime)";
-}
-
 judgement judge_file(const class_files& files, const std::string& csv) {
     const loaded_class c = load_class(files);
     return judge_timetable(read_file(csv), c.edt, c.chads, files.n_weeks, files.n_groups);
@@ -166,12 +143,6 @@ TEST(plan, the_summary_lists_the_colles_that_found_no_slot) {
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_NE(plan.out.find("Skipped colles: 9\n"), std::string::npos) << plan.out;
     EXPECT_NE(plan.out.find(", week 26: Info\n"), std::string::npos) << plan.out;
-}
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // The run under `script`, which gives it a terminal and copies what it shows.

@@ -20,12 +20,7 @@ namespace {
 
 // The best of a few attempts of the search, as plan hands it to the polishing.
 search_result search_of(const loaded_class& c, unsigned seed, int attempts, int jobs = 2) {
-    search_options options;
-    options.seed = seed;
-    options.attempts = attempts;
-    options.jobs = jobs;
-    search_progress progress;
-    return parallel_search(c.edt, c.chads, c.files.n_weeks, c.files.n_groups, options, progress);
+    return search_class(c, seed, attempts, jobs);
 }
 
 judgement judge(const loaded_class& c, const std::vector<creneau>& edt) {

@@ -61,3 +61,31 @@ program_result run_program(const std::string& program, const std::vector<std::st
     return program_result{signaled, signaled ? WTERMSIG(status) : WEXITSTATUS(status),
                           read_file(out), read_file(err)};
 }
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A sanitizer build must accept faketime's library loaded ahead of its own.
+program_result run_at_clock(long seconds, const std::string& program,
+                            std::vector<std::string> args) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command{
+        "FAKETIME_FMT=%s",
+        "ASAN_OPTIONS=" + std::string(asan ? std::string(asan) + ":" : "") +
+            "verify_asan_link_order=0",
+        "faketime",
+        "-f",
+        std::to_string(seconds),
+        program};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_program("/usr/bin/env", command);
+}
+
+testing::AssertionResult faketime_is_installed() {
+    if (std::system("command -v faketime >/dev/null 2>&1") == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the faketime program is needed (Debian package faketime)";
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support.h"
 
 // The names of the entries of `folder`, sorted.
@@ -33,3 +35,15 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 
 // Runs `program` with `args` and waits for it.
 program_result run_program(const std::string& program, const std::vector<std::string>& args);
+
+// `text` quoted for the shell.
+std::string shell_quoted(const std::string& text);
+
+// Runs `program` under faketime with the clock stopped at `seconds` since 1970,
+// whatever the time zone, so that the programs seeded from it draw the same
+// numbers however long the run takes.
+program_result run_at_clock(long seconds, const std::string& program,
+                            std::vector<std::string> args);
+
+// Whether the faketime program is there to stop the clock.
+testing::AssertionResult faketime_is_installed();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "algorithm.h"
+#include "program_runs.h"
 #include "structure.h"
 #include "support.h"
 
@@ -30,12 +31,6 @@ const std::string small_colleurs = source_dir + "/tests/fixtures/small_colleurs.
 const char* const fixed_clock =
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "
     "FAKETIME_FMT=%s faketime -f 1767225600 ";
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 struct program_run {
     int status = -1;
@@ -60,12 +55,6 @@ program_run run_program(const scratch_dir& dir, const std::string& program,
     run.out = read_file(out);
     run.err = read_file(err);
     return run;
-}
-
-testing::AssertionResult faketime_is_installed() {
-    if (std::system("command -v faketime >/dev/null 2>&1") == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "the faketime program is needed (Debian package faketime)";
 }
 
 // Standard output without its last line, the time the search took.
