@@ -257,7 +257,9 @@ std::vector<creneau> read_slot_lines(const char* filename, std::vector<int>& fil
         }
         if (first_blank != 0) {
             throw input_error(filename, first_blank,
-                              std::string("empty line between two slots; ") + slot_form);
+                              std::string(slots.empty() ? "empty line before the first slot; "
+                                                        : "empty line between two slots; ") +
+                                  slot_form);
         }
         if (end == std::string_view::npos) {
             if (text.size() < bytes.size()) {

@@ -153,6 +153,8 @@ const malformed_case slot_file_cases[] = {
      "creneaux.txt:2: empty line between two slots", ""},
     {"line_of_spaces", "8 11 9 2023\n \t\n14 12 9 2023\n", good_colleurs, good_sizes, 2,
      "creneaux.txt:2: empty line between two slots", ""},
+    {"empty_first_line", "\n" + good_creneaux, good_colleurs, good_sizes, 2,
+     "creneaux.txt:1: empty line before the first slot", ""},
     {"three_fields", "8 11 9 2023\n14 12 9\n", good_colleurs, good_sizes, 2,
      "creneaux.txt:2: slot line has 3 fields; a slot line is hour, day, month and year", ""},
     {"number_beyond_an_int", "8 11 9 2023\n14 12 9 20230000000\n", good_colleurs, good_sizes, 2,
