@@ -1226,10 +1226,11 @@ void collect_group_slots(const creneau* edt, int end_id, int grp, int n_weeks,
     backward_week_scan(edt, end_id, close_week, tally);
 }
 
-// Sum of `penalty(newer, older)` over every pair of collected slots.
+// Sum of `penalty(newer, older)` over every pair of collected slots; wider
+// than an int, since the pairs of a crowded window grow as its square.
 template <class PairPenalty>
-int sum_over_pairs(const std::vector<creneau>& temp, PairPenalty penalty) {
-    int total = 0;
+long long sum_over_pairs(const std::vector<creneau>& temp, PairPenalty penalty) {
+    long long total = 0;
     for (size_t j = 0; j < temp.size(); ++j) {
         for (size_t k = j + 1; k < temp.size(); ++k) total += penalty(temp[j], temp[k]);
     }
@@ -1252,7 +1253,7 @@ int examiner_gap_penalty(int dist) {
 
 // Meeting the same examiner again within three weeks; only an empty name is
 // exempt, the free slot's placeholder counts like any other.
-int repeated_examiner_penalty(const std::vector<creneau>& window) {
+long long repeated_examiner_penalty(const std::vector<creneau>& window) {
     return sum_over_pairs(window, [](const creneau& newer, const creneau& older) {
         if (newer.name[0] == '\0' || !str_equal(newer.name, older.name)) return 0;
         return examiner_gap_penalty(date_dist(older.date, newer.date));
@@ -1265,7 +1266,7 @@ int same_day_penalty(const std::vector<creneau>& week) {
 }
 
 // A colle at the same hour exactly one week after another.
-int weekly_repeat_penalty(const std::vector<creneau>& window) {
+long long weekly_repeat_penalty(const std::vector<creneau>& window) {
     return sum_over_pairs(window, [](const creneau& newer, const creneau& older) {
         const bool week_apart = date_dist(older.date, newer.date) == 7;
         return week_apart && older.date.hour == newer.date.hour ? -20 : 0;
@@ -1279,7 +1280,7 @@ int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end) {
     if (end_id == -1) return 0;
     std::vector<creneau> temp;
     temp.reserve(scratch_room);
-    int total = 0;
+    long long total = 0;
     collect_group_slots(edt, end_id, grp, 1, temp);
     total += evening_pair_penalty(temp);
     collect_group_slots(edt, end_id, grp, 4, temp);
@@ -1288,5 +1289,6 @@ int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end) {
     total += same_day_penalty(temp);
     collect_group_slots(edt, end_id, grp, 2, temp);
     total += weekly_repeat_penalty(temp);
-    return total;
+    // Thousands of one group's colles in a window would sum past the int.
+    return static_cast<int>(std::max<long long>(total, std::numeric_limits<int>::min()));
 }

@@ -1,6 +1,7 @@
 // The spacing heuristic on the six weeks: each pass, its window and its penalties.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "six_weeks_fixture.h"
@@ -156,6 +157,17 @@ TEST(heuristique_MP2I, collects_more_than_sixteen_slots) {
     }
     // Only that pair counts: 11 days apart.
     EXPECT_EQ(heuristique_MP2I(edt.data(), len(edt), 1, on(2, 10)), -20);
+}
+
+TEST(heuristique_MP2I, stops_at_the_lowest_int_when_the_penalties_sum_past_it) {
+    // 10000 colles with one examiner on Monday 2 September: about 5e7 pairs
+    // on one day, each -45 in pass 2, past the lowest int.
+    creneau crowded = free_creneau();
+    crowded.date = on(2, 9);
+    std::vector<creneau> edt(10000, crowded);
+    for (int id = 0; id < len(edt); ++id) place(edt, id, 1, "exA", MATH);
+    add_free_slot(edt, on(6, 9));
+    EXPECT_EQ(heuristique_MP2I(edt.data(), len(edt), 1, on(2, 9)), std::numeric_limits<int>::min());
 }
 
 TEST(heuristique_MP2I, rates_an_empty_timetable_zero) {
