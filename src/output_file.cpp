@@ -139,6 +139,16 @@ void check_output_path(const char* path) {
     unlink(temporary.c_str());
 }
 
+void check_output_is_not_input(const char* path, const char* input, const char* role) {
+    struct stat output;
+    struct stat read_from;
+    if (stat(path, &output) != 0 || stat(input, &read_from) != 0) return;
+    if (output.st_dev == read_from.st_dev && output.st_ino == read_from.st_ino) {
+        throw output_error(path, std::string("is ") + role + " " + input +
+                                     "; the timetable would replace it");
+    }
+}
+
 void replace_file_content(const char* path, const std::string& content) {
     const output_target target = find_target(path);
     if (target.in_place) {

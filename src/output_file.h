@@ -14,6 +14,11 @@ class output_error : public std::runtime_error {
 // changes nothing there; only a temporary file of the folder comes and goes.
 void check_output_path(const char* path);
 
+// Throws output_error when `path` names the file `input` (the same file, by
+// whatever name): the run would replace one of its own inputs. `role` says
+// which, as in "the slot file".
+void check_output_is_not_input(const char* path, const char* input, const char* role);
+
 // Makes `content` the whole content of the file at `path`, or throws
 // output_error. A regular file (or a new one) is replaced at once by renaming
 // a complete temporary file of the same folder over it, so that at every

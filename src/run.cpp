@@ -82,6 +82,8 @@ int run_sequence(const run_config& config, unsigned seed) {
     try {
         check_sizes(config);
         check_output_path(config.path_output);
+        check_output_is_not_input(config.path_output, config.path_creneaux, "the slot file");
+        check_output_is_not_input(config.path_output, config.path_colleurs, "the examiner file");
         read_and_search(config, *rng);
     } catch (const argument_error& e) {
         return report(e.what(), exit_usage);

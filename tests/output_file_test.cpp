@@ -172,6 +172,29 @@ TEST(unwritable_output, stops_the_run_with_status_3) {
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
+// An output path that names an input, by its own name or another, would
+// replace it with the timetable: the run refuses it before reading anything.
+TEST(output_onto_an_input, is_refused_and_leaves_the_input_alone) {
+    const scratch_dir dir;
+    const std::string slots = dir.write("creneaux.txt", read_file(example_path("creneaux.txt")));
+    const std::string examiners =
+        dir.write("colleurs.txt", read_file(example_path("colleurs.txt")));
+    const std::string link = (dir.path() / "link.csv").string();
+    std::filesystem::create_symlink(examiners, link);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {slots, "is the slot file"},
+        {link, "is the examiner file"},
+    };
+    for (const auto& [path, message] : cases) {
+        const program_result run = run_program(program_path("rota_fixed"), {slots, examiners, path});
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Testing"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(read_file(slots), read_file(example_path("creneaux.txt")));
+    EXPECT_EQ(read_file(examiners), read_file(example_path("colleurs.txt")));
+}
+
 // The timetable CSV of the example: a header, 198 slots, eight fields each.
 void expect_whole_timetable(const std::string& csv) {
     ASSERT_EQ(csv.rfind("hour,day,month,year,length,group,colleur,matiere\n", 0), 0u) << csv;

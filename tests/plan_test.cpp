@@ -226,6 +226,13 @@ TEST(plan, reports_bad_input_and_bad_command_lines_with_status_2) {
         run_plan(example_class(), dir.path("no/such/dir/t.csv"), {"--attempts", "5"});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("no/such/dir"), std::string::npos) << unwritable.err;
+    const std::string slots = dir.write("slots.txt", read_file(in_source("examples/creneaux.txt")));
+    const program_result onto_input = run_program(
+        program_path("rota_tool"), {"plan", slots, in_source("examples/colleurs.txt"), "--weeks",
+                                    "6", "--groups", "15", "-o", slots});
+    EXPECT_EQ(onto_input.status, 2);
+    EXPECT_NE(onto_input.err.find("is the slot file"), std::string::npos) << onto_input.err;
+    EXPECT_EQ(read_file(slots), read_file(in_source("examples/creneaux.txt")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "algorithm.h"
+#include "output_file.h"
 #include "report.h"
 #include "structure.h"
 
@@ -120,6 +121,11 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     const std::optional<plan_clock::time_point> deadline = deadline_of(options, start);
     plan_result result;
     result.options = options;
+    // Refused before the search, which may run for long, rather than after it.
+    check_output_path(options.output.c_str());
+    check_output_is_not_input(options.output.c_str(), options.slots.c_str(), "the slot file");
+    check_output_is_not_input(options.output.c_str(), options.colleurs.c_str(),
+                              "the examiner file");
     std::vector<int> weeks_len;
     const std::vector<creneau> edt = read_slots(options, weeks_len);
     const int slots_per_week = static_cast<int>(edt.size()) / options.n_weeks;
