@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         hand_edit{"wrong_length", 8, "14,6,9,2024,1,0,none,_", {{"wrong_length", 8}}},
         hand_edit{
             "moved_slot", 6, "17,5,9,2024,1,0,none,_", {{"not_a_slot", 6}, {"missing_slot", 6}}},
+        hand_edit{"date_typo_weeks_after_the_run",
+                  25,
+                  "14,22,10,2024,1,0,none,_",
+                  {{"not_a_slot", 25}, {"missing_slot", 25}}},
         hand_edit{
             "extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_", {{"not_a_slot", 5}}},
         hand_edit{"colle_without_examiner",

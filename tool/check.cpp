@@ -4,6 +4,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -257,29 +258,39 @@ void sort_by_line(std::vector<conflict>& conflicts) {
 // from the others (a mistyped year, say) does not stretch the run.
 constexpr int longest_gap_in_weeks = 4;
 
-// The weeks in which some line falls on a slot of the slot file repeated week
-// after week; the slots' day offsets from the first one say where.
-std::set<int> weeks_with_a_slot_line(const timetable_csv& csv, const std::vector<creneau>& week0) {
-    std::set<int> weeks;
+// For each week in which some line falls on a slot of the slot file repeated
+// week after week, how many lines do; the slots' day offsets from the first
+// one say where.
+std::map<int, int> lines_per_week(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    std::map<int, int> lines;
     const date first = week0.front().date;
     for (const csv_slot& row : csv.slots) {
         const int offset = date_dist(first, row.slot.date);
         if (offset < 0) continue;
+        std::set<int> weeks;
         for (const creneau& slot : week0) {
             const int days = offset - date_dist(first, slot.date);
             if (slot.date.hour == row.slot.date.hour && days >= 0 && days % 7 == 0) {
                 weeks.insert(days / 7);
             }
         }
+        for (int week : weeks) ++lines[week];
     }
-    return weeks;
+    return lines;
 }
 
-// The number of weeks the timetable covers: up to the last week with a line
-// on a slot, as long as no more than a few weeks in a row go without one.
+// The number of weeks the timetable covers: up to the last week that holds at
+// least half as many lines as the fullest week, as long as no more than a few
+// weeks in a row go without such a week. A week of the run holds a line per
+// slot, or at least its colles when the free lines are left out; a date typed
+// wrong puts a single line in a week of its own, which does not count.
 int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    const std::map<int, int> lines = lines_per_week(csv, week0);
+    int fullest = 0;
+    for (const auto& [week, n] : lines) fullest = std::max(fullest, n);
     int last = 0;
-    for (int week : weeks_with_a_slot_line(csv, week0)) {
+    for (const auto& [week, n] : lines) {
+        if (2 * n < fullest) continue;
         if (week - last > longest_gap_in_weeks + 1) break;
         last = week;
     }
