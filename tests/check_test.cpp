@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"not_a_slot", 25}, {"missing_slot", 25}}},
         hand_edit{
             "extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_", {{"not_a_slot", 5}}},
+        hand_edit{"group_number_typo",
+                  3,
+                  "14,3,9,2024,1,20000,Gamma,Anglais",
+                  {{"group_out_of_range", 3}}},
         hand_edit{"colle_without_examiner",
                   11,
                   "14,10,9,2024,1,1,none,Anglais",

@@ -239,12 +239,14 @@ void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleu
     }
 }
 
-void find_groups_out_of_range(const timetable_csv& csv, int n_groups, std::vector<conflict>& out) {
+// Groups beyond the class; `why` says where the class size comes from.
+void find_groups_out_of_range(const timetable_csv& csv, int n_groups, const std::string& why,
+                              std::vector<conflict>& out) {
     for (const csv_slot& row : csv.slots) {
         if (row.slot.group <= n_groups) continue;
         out.push_back({row.line, conflict_kind::group_out_of_range,
                        "group " + std::to_string(row.slot.group) + " in a class of " +
-                           std::to_string(n_groups) + " groups",
+                           std::to_string(n_groups) + " groups" + why,
                        0});
     }
 }
@@ -295,12 +297,6 @@ int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
         last = week;
     }
     return last + 1;
-}
-
-int highest_group(const timetable_csv& csv) {
-    int highest = 0;
-    for (const csv_slot& row : csv.slots) highest = std::max(highest, row.slot.group);
-    return highest;
 }
 
 // The timetable that the score, the heuristic and the validator read: every
@@ -498,14 +494,19 @@ check_report run_check(const check_files& files) {
                         slots_per_week,
                         static_cast<int>(guys.size()),
                         n_weeks,
-                        files.n_groups > 0 ? files.n_groups : highest_group(csv),
+                        files.n_groups > 0 ? files.n_groups : class_size(csv),
                         week0.front().date,
                         timetable_conflicts(csv),
                         {},
                         {}};
     const std::vector<int> slot_of = match_slots(csv, slots, report.conflicts);
     find_examiner_mismatches(csv, guys, report.conflicts);
-    if (files.n_groups > 0) find_groups_out_of_range(csv, files.n_groups, report.conflicts);
+    find_groups_out_of_range(
+        csv, report.n_groups,
+        files.n_groups > 0 ? ""
+                           : ", the highest group that is not beyond the timetable's number of "
+                             "colles; --groups gives the class size",
+        report.conflicts);
     sort_by_line(report.conflicts);
 
     evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, n_weeks};

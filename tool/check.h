@@ -95,7 +95,7 @@ struct check_files {
     std::string slots;
     std::string colleurs;
     std::string timetable;
-    int n_groups;  // 0: the highest group of the timetable
+    int n_groups;  // 0: the class size of the timetable (class_size)
 };
 
 // Reads the three files and checks the timetable. Throws input_error when a
