@@ -255,6 +255,28 @@ TEST(Check, ValidatorVerdictNamesTheRuleThatRejects) {
     EXPECT_EQ(report.validator_tally, (std::array<int, 5>{0, 1, 0, 0, 0}));
 }
 
+TEST(Check, ValidatorClashNamesTheTwoLinesItCompared) {
+    // Two parallel slots open the week, both free: the validator compares
+    // their names, and the placeholder "none" of a free slot counts as a clash.
+    const scratch_dir scratch;
+    const std::string slots = scratch.write("slots.txt", "8 2 9 2024\n8 2 9 2024\n14 3 9 2024\n");
+    const std::string colleurs = scratch.write("colleurs.txt", "Gamma\nEnglish\n14 3 9 2024\n+\n");
+    const std::string csv = scratch.write("free.csv", std::string(csv_header) +
+                                                          "\n8,2,9,2024,1,0,none,_\n"
+                                                          "8,2,9,2024,1,0,none,_\n"
+                                                          "14,3,9,2024,1,1,Gamma,Anglais\n");
+    const check_report report = run_check({slots, colleurs, csv, 0});
+    const validator_verdict& verdict = group_of(report, 1).validator;
+    EXPECT_FALSE(verdict.allowed);
+    EXPECT_EQ(verdict.counter, 0);
+    EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));
+    EXPECT_NE(check_text(report).find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
+              std::string::npos)
+        << check_text(report);
+    EXPECT_EQ(check_json(report)["group_reports"][0]["validator"]["clash_lines"],
+              nlohmann::json::array({2, 3}));
+}
+
 TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {
     // Worked out by hand: the same examiner twice within four weeks costs 20
     // at 7 to 13 days and 10 at 14 to 20 days.

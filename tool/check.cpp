@@ -447,6 +447,21 @@ std::vector<penalised_pair> penalised_pairs(const evaluation& ev, int grp) {
     return pairs;
 }
 
+// Where the validator's examiner clash at `end` lies: the first slot on the
+// day of `end` and a slot right after it that starts exactly at `end` with the
+// same name.
+void find_clash(const evaluation& ev, validator_verdict& verdict) {
+    const int len = static_cast<int>(ev.edt.size());
+    const int offs = get_date_index(ev.edt.data(), len, verdict.end);
+    if (offs < 0) return;
+    for (int i = offs + 1; i < len && is_equal_date(ev.edt[i].date, verdict.end); ++i) {
+        if (!str_equal(ev.edt[i].name, ev.edt[offs].name)) continue;
+        verdict.clash_lines = {ev.rows[offs].line, ev.rows[i].line};
+        verdict.clash_name = ev.edt[offs].name;
+        return;
+    }
+}
+
 validator_verdict validate(const evaluation& ev, int grp) {
     const date end = ev.week_start(ev.n_weeks - 1);
     int before[5];
@@ -456,7 +471,9 @@ validator_verdict validate(const evaluation& ev, int grp) {
     for (int k = 0; k < 5; ++k) {
         if (stats[k] != before[k]) counter = k;
     }
-    return validator_verdict{end, allowed, counter};
+    validator_verdict verdict{end, allowed, counter, {0, 0}, ""};
+    if (!allowed && counter == 0) find_clash(ev, verdict);
+    return verdict;
 }
 
 group_check check_group(const evaluation& ev, int grp) {

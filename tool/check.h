@@ -67,6 +67,11 @@ struct validator_verdict {
     date end;  // the date handed to the validator: the last week's first day
     bool allowed;
     int counter;  // the tally counter that the call raised, -1 when none
+    // For an examiner clash, the lines of the two slots at `end` whose names
+    // the validator found equal, and that name (free slots share "none");
+    // 0, 0 and empty otherwise.
+    std::pair<int, int> clash_lines;
+    std::string clash_name;
 };
 
 struct group_check {
