@@ -107,8 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         hand_edit{"wrong_length", 8, "14,6,9,2024,1,0,none,_", {{"wrong_length", 8}}},
         hand_edit{
             "moved_slot", 6, "17,5,9,2024,1,0,none,_", {{"not_a_slot", 6}, {"missing_slot", 6}}},
+        hand_edit{"date_typo_weeks_after_the_run",
+                  25,
+                  "14,22,10,2024,1,0,none,_",
+                  {{"not_a_slot", 25}, {"missing_slot", 25}}},
         hand_edit{
             "extra_line", 4, "14,3,9,2024,1,0,none,_\n14,3,9,2024,1,0,none,_", {{"not_a_slot", 5}}},
+        hand_edit{"group_number_typo",
+                  3,
+                  "14,3,9,2024,1,20000,Gamma,Anglais",
+                  {{"group_out_of_range", 3}}},
         hand_edit{"colle_without_examiner",
                   11,
                   "14,10,9,2024,1,1,none,Anglais",
@@ -245,6 +253,28 @@ TEST(Check, ValidatorVerdictNamesTheRuleThatRejects) {
     EXPECT_EQ(verdict.end.month, 9);
     EXPECT_TRUE(group_of(report, 2).validator.allowed);
     EXPECT_EQ(report.validator_tally, (std::array<int, 5>{0, 1, 0, 0, 0}));
+}
+
+TEST(Check, ValidatorClashNamesTheTwoLinesItCompared) {
+    // Two parallel slots open the week, both free: the validator compares
+    // their names, and the placeholder "none" of a free slot counts as a clash.
+    const scratch_dir scratch;
+    const std::string slots = scratch.write("slots.txt", "8 2 9 2024\n8 2 9 2024\n14 3 9 2024\n");
+    const std::string colleurs = scratch.write("colleurs.txt", "Gamma\nEnglish\n14 3 9 2024\n+\n");
+    const std::string csv = scratch.write("free.csv", std::string(csv_header) +
+                                                          "\n8,2,9,2024,1,0,none,_\n"
+                                                          "8,2,9,2024,1,0,none,_\n"
+                                                          "14,3,9,2024,1,1,Gamma,Anglais\n");
+    const check_report report = run_check({slots, colleurs, csv, 0});
+    const validator_verdict& verdict = group_of(report, 1).validator;
+    EXPECT_FALSE(verdict.allowed);
+    EXPECT_EQ(verdict.counter, 0);
+    EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));
+    EXPECT_NE(check_text(report).find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
+              std::string::npos)
+        << check_text(report);
+    EXPECT_EQ(check_json(report)["group_reports"][0]["validator"]["clash_lines"],
+              nlohmann::json::array({2, 3}));
 }
 
 TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {

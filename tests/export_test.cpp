@@ -347,6 +347,24 @@ TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
     expect_all_folded(dir);
 }
 
+TEST(ExportIcs, GroupNumberTypedWrongMakesOneCalendarNotThousands) {
+    const scratch_dir scratch;
+    const std::string csv =
+        scratch.write("typo.csv", edited_clean_csv(3, "14,3,9,2024,1,20000,Gamma,Anglais"));
+    ASSERT_EQ(
+        run_export(csv, {"--ics", scratch.path("ics"), "--html", scratch.path("page.html")}).status,
+        0);
+    std::vector<std::string> groups;
+    for (const std::string& name : names_in(scratch.path("ics"))) {
+        if (name.starts_with("group-")) groups.push_back(name);
+    }
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"group-01.ics", "group-02.ics", "group-20000.ics"}));
+    const std::string page = read_file(scratch.path("page.html"));
+    EXPECT_NE(page.find("id=\"group-20000\""), std::string::npos);
+    EXPECT_EQ(page.find("id=\"group-3\""), std::string::npos);
+}
+
 TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
     const struct {
         const char* zone;

@@ -4,6 +4,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -238,12 +239,14 @@ void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleu
     }
 }
 
-void find_groups_out_of_range(const timetable_csv& csv, int n_groups, std::vector<conflict>& out) {
+// Groups beyond the class; `why` says where the class size comes from.
+void find_groups_out_of_range(const timetable_csv& csv, int n_groups, const std::string& why,
+                              std::vector<conflict>& out) {
     for (const csv_slot& row : csv.slots) {
         if (row.slot.group <= n_groups) continue;
         out.push_back({row.line, conflict_kind::group_out_of_range,
                        "group " + std::to_string(row.slot.group) + " in a class of " +
-                           std::to_string(n_groups) + " groups",
+                           std::to_string(n_groups) + " groups" + why,
                        0});
     }
 }
@@ -257,39 +260,43 @@ void sort_by_line(std::vector<conflict>& conflicts) {
 // from the others (a mistyped year, say) does not stretch the run.
 constexpr int longest_gap_in_weeks = 4;
 
-// The weeks in which some line falls on a slot of the slot file repeated week
-// after week; the slots' day offsets from the first one say where.
-std::set<int> weeks_with_a_slot_line(const timetable_csv& csv, const std::vector<creneau>& week0) {
-    std::set<int> weeks;
+// For each week in which some line falls on a slot of the slot file repeated
+// week after week, how many lines do; the slots' day offsets from the first
+// one say where.
+std::map<int, int> lines_per_week(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    std::map<int, int> lines;
     const date first = week0.front().date;
     for (const csv_slot& row : csv.slots) {
         const int offset = date_dist(first, row.slot.date);
         if (offset < 0) continue;
+        std::set<int> weeks;
         for (const creneau& slot : week0) {
             const int days = offset - date_dist(first, slot.date);
             if (slot.date.hour == row.slot.date.hour && days >= 0 && days % 7 == 0) {
                 weeks.insert(days / 7);
             }
         }
+        for (int week : weeks) ++lines[week];
     }
-    return weeks;
+    return lines;
 }
 
-// The number of weeks the timetable covers: up to the last week with a line
-// on a slot, as long as no more than a few weeks in a row go without one.
+// The number of weeks the timetable covers: up to the last week that holds at
+// least half as many lines as the fullest week, as long as no more than a few
+// weeks in a row go without such a week. A week of the run holds a line per
+// slot, or at least its colles when the free lines are left out; a date typed
+// wrong puts a single line in a week of its own, which does not count.
 int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
+    const std::map<int, int> lines = lines_per_week(csv, week0);
+    int fullest = 0;
+    for (const auto& [week, n] : lines) fullest = std::max(fullest, n);
     int last = 0;
-    for (int week : weeks_with_a_slot_line(csv, week0)) {
+    for (const auto& [week, n] : lines) {
+        if (2 * n < fullest) continue;
         if (week - last > longest_gap_in_weeks + 1) break;
         last = week;
     }
     return last + 1;
-}
-
-int highest_group(const timetable_csv& csv) {
-    int highest = 0;
-    for (const csv_slot& row : csv.slots) highest = std::max(highest, row.slot.group);
-    return highest;
 }
 
 // The timetable that the score, the heuristic and the validator read: every
@@ -440,6 +447,21 @@ std::vector<penalised_pair> penalised_pairs(const evaluation& ev, int grp) {
     return pairs;
 }
 
+// Where the validator's examiner clash at `end` lies: the first slot on the
+// day of `end` and a slot right after it that starts exactly at `end` with the
+// same name.
+void find_clash(const evaluation& ev, validator_verdict& verdict) {
+    const int len = static_cast<int>(ev.edt.size());
+    const int offs = get_date_index(ev.edt.data(), len, verdict.end);
+    if (offs < 0) return;
+    for (int i = offs + 1; i < len && is_equal_date(ev.edt[i].date, verdict.end); ++i) {
+        if (!str_equal(ev.edt[i].name, ev.edt[offs].name)) continue;
+        verdict.clash_lines = {ev.rows[offs].line, ev.rows[i].line};
+        verdict.clash_name = ev.edt[offs].name;
+        return;
+    }
+}
+
 validator_verdict validate(const evaluation& ev, int grp) {
     const date end = ev.week_start(ev.n_weeks - 1);
     int before[5];
@@ -449,7 +471,9 @@ validator_verdict validate(const evaluation& ev, int grp) {
     for (int k = 0; k < 5; ++k) {
         if (stats[k] != before[k]) counter = k;
     }
-    return validator_verdict{end, allowed, counter};
+    validator_verdict verdict{end, allowed, counter, {0, 0}, ""};
+    if (!allowed && counter == 0) find_clash(ev, verdict);
+    return verdict;
 }
 
 group_check check_group(const evaluation& ev, int grp) {
@@ -487,14 +511,19 @@ check_report run_check(const check_files& files) {
                         slots_per_week,
                         static_cast<int>(guys.size()),
                         n_weeks,
-                        files.n_groups > 0 ? files.n_groups : highest_group(csv),
+                        files.n_groups > 0 ? files.n_groups : class_size(csv),
                         week0.front().date,
                         timetable_conflicts(csv),
                         {},
                         {}};
     const std::vector<int> slot_of = match_slots(csv, slots, report.conflicts);
     find_examiner_mismatches(csv, guys, report.conflicts);
-    if (files.n_groups > 0) find_groups_out_of_range(csv, files.n_groups, report.conflicts);
+    find_groups_out_of_range(
+        csv, report.n_groups,
+        files.n_groups > 0 ? ""
+                           : ", the highest group that is not beyond the timetable's number of "
+                             "colles; --groups gives the class size",
+        report.conflicts);
     sort_by_line(report.conflicts);
 
     evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, n_weeks};

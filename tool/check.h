@@ -67,6 +67,11 @@ struct validator_verdict {
     date end;  // the date handed to the validator: the last week's first day
     bool allowed;
     int counter;  // the tally counter that the call raised, -1 when none
+    // For an examiner clash, the lines of the two slots at `end` whose names
+    // the validator found equal, and that name (free slots share "none");
+    // 0, 0 and empty otherwise.
+    std::pair<int, int> clash_lines;
+    std::string clash_name;
 };
 
 struct group_check {
@@ -95,7 +100,7 @@ struct check_files {
     std::string slots;
     std::string colleurs;
     std::string timetable;
-    int n_groups;  // 0: the highest group of the timetable
+    int n_groups;  // 0: the class size of the timetable (class_size)
 };
 
 // Reads the three files and checks the timetable. Throws input_error when a

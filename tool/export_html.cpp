@@ -230,12 +230,10 @@ std::string colle_table(const std::vector<const csv_slot*>& colles, const week_c
     return html + "</tbody></table>\n";
 }
 
-std::string group_tables(const std::vector<csv_slot>& colles, const week_columns& weeks,
-                         const conflict_marks& marks) {
-    int highest = 0;
-    for (const csv_slot& row : colles) highest = std::max(highest, row.slot.group);
+std::string group_tables(const std::vector<int>& groups, const std::vector<csv_slot>& colles,
+                         const week_columns& weeks, const conflict_marks& marks) {
     std::string html;
-    for (int g = 1; g <= highest; ++g) {
+    for (int g : groups) {
         std::vector<const csv_slot*> mine;
         for (const csv_slot& row : colles) {
             if (row.slot.group == g) mine.push_back(&row);
@@ -325,7 +323,7 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
     }
     html += conflict_list(conflicts) + class_grid(csv, weeks, marks);
     html += "<section class=\"page\"><h2>Groups</h2><div class=\"cards\">\n" +
-            group_tables(colles, weeks, marks) + "</div></section>\n";
+            group_tables(listed_groups(csv), colles, weeks, marks) + "</div></section>\n";
     html += "<section class=\"page\"><h2>Examiners</h2><div class=\"cards\">\n" +
             examiner_tables(colles, weeks, marks) + "</div></section>\n";
     return html + "</body>\n</html>\n";

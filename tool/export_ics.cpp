@@ -144,19 +144,22 @@ std::string calendar_text(const calendar& cal, const std::map<int, std::string>&
     return out;
 }
 
-std::vector<calendar> group_calendars(const std::vector<csv_slot>& colles) {
-    int highest = 0;
-    for (const csv_slot& row : colles) highest = std::max(highest, row.slot.group);
-    const int width = std::max<int>(2, static_cast<int>(std::to_string(highest).size()));
+std::vector<calendar> group_calendars(const timetable_csv& csv,
+                                      const std::vector<csv_slot>& colles) {
+    const int width = std::max<int>(2, static_cast<int>(std::to_string(class_size(csv)).size()));
     std::vector<calendar> calendars;
-    for (int g = 1; g <= highest; ++g) {
+    std::map<int, size_t> calendar_of;
+    for (int g : listed_groups(csv)) {
         std::string number = std::to_string(g);
-        number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+        if (number.size() < static_cast<size_t>(width)) {
+            number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+        }
+        calendar_of[g] = calendars.size();
         calendars.push_back(
             {"group-" + number + ".ics", "Colles of group " + std::to_string(g), {}});
     }
     for (const csv_slot& row : colles) {
-        if (row.slot.group > 0) calendars[row.slot.group - 1].colles.push_back(&row);
+        if (row.slot.group > 0) calendars[calendar_of.at(row.slot.group)].colles.push_back(&row);
     }
     return calendars;
 }
@@ -196,7 +199,7 @@ std::vector<std::string> write_ics(const timetable_csv& csv, const std::string& 
     const std::vector<csv_slot> colles = colles_by_start(csv);
     const std::map<int, std::string> uids = colle_uids(colles);
     const std::string stamp = utc_stamp();
-    std::vector<calendar> calendars = group_calendars(colles);
+    std::vector<calendar> calendars = group_calendars(csv, colles);
     for (calendar& cal : examiner_calendars(colles)) calendars.push_back(std::move(cal));
     std::vector<std::string> written;
     for (const calendar& cal : calendars) {

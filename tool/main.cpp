@@ -108,7 +108,8 @@ void add_check(CLI::App& app, check_options& options) {
         ->type_name("FILE");
     check
         ->add_option("--groups", options.files.n_groups,
-                     "number of groups (default: the highest group of the CSV)")
+                     "number of groups (default: the highest group of the CSV, unless it is "
+                     "beyond the CSV's number of colles)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");

@@ -18,8 +18,12 @@ const char* const tally_rules[] = {"examiner clash", "English/physics rule", "ma
 std::string verdict_text(const validator_verdict& verdict) {
     std::string text = "validator with end " + start_text(verdict.end) + ": ";
     if (!verdict.allowed) {
-        return text + "rejected by the " + tally_rules[verdict.counter] + " (tally counter " +
-               std::to_string(verdict.counter) + ")";
+        text += std::string("rejected by the ") + tally_rules[verdict.counter] +
+                " (tally counter " + std::to_string(verdict.counter) + ")";
+        if (verdict.clash_lines.first == 0) return text;
+        return text + ": lines " + std::to_string(verdict.clash_lines.first) + " and " +
+               std::to_string(verdict.clash_lines.second) + " both name \"" + verdict.clash_name +
+               "\" at " + start_text(verdict.end);
     }
     if (verdict.counter < 0) return text + "allowed";
     return text + "allowed, no slot on or after that day (tally counter " +
@@ -129,7 +133,14 @@ nlohmann::ordered_json verdict_json(const validator_verdict& verdict) {
             {"counter", verdict.counter < 0 ? nlohmann::ordered_json(nullptr)
                                             : nlohmann::ordered_json(verdict.counter)},
             {"rule", verdict.allowed ? nlohmann::ordered_json(nullptr)
-                                     : nlohmann::ordered_json(tally_rules[verdict.counter])}};
+                                     : nlohmann::ordered_json(tally_rules[verdict.counter])},
+            {"clash_lines",
+             verdict.clash_lines.first == 0
+                 ? nlohmann::ordered_json(nullptr)
+                 : nlohmann::ordered_json({verdict.clash_lines.first, verdict.clash_lines.second})},
+            {"clash_name", verdict.clash_lines.first == 0
+                               ? nlohmann::ordered_json(nullptr)
+                               : nlohmann::ordered_json(verdict.clash_name)}};
 }
 
 nlohmann::ordered_json group_json(const group_check& group) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <set>
 
 #include "algorithm.h"
 #include "dates.h"
@@ -221,6 +222,29 @@ bool is_taken(const creneau& slot) {
 }
 
 bool has_examiner(const creneau& slot) { return is_taken(slot) && !str_equal(slot.name, "none"); }
+
+int class_size(const timetable_csv& csv) {
+    const int colles =
+        static_cast<int>(std::count_if(csv.slots.begin(), csv.slots.end(),
+                                       [](const csv_slot& row) { return row.slot.group > 0; }));
+    int size = 0;
+    for (const csv_slot& row : csv.slots) {
+        if (row.slot.group <= colles) size = std::max(size, row.slot.group);
+    }
+    return size;
+}
+
+std::vector<int> listed_groups(const timetable_csv& csv) {
+    const int size = class_size(csv);
+    std::set<int> beyond;
+    for (const csv_slot& row : csv.slots) {
+        if (row.slot.group > size) beyond.insert(row.slot.group);
+    }
+    std::vector<int> groups;
+    for (int g = 1; g <= size; ++g) groups.push_back(g);
+    groups.insert(groups.end(), beyond.begin(), beyond.end());
+    return groups;
+}
 
 std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
     std::vector<csv_slot> colles;

@@ -42,5 +42,15 @@ bool is_taken(const creneau& slot);
 // Whether it holds a colle with an examiner's name.
 bool has_examiner(const creneau& slot);
 
+// The groups of the class that the CSV stands for: 1 up to its highest group
+// number that is no more than its number of colles, since every group of a
+// class holds a colle at least. A larger number is a group number typed wrong,
+// and does not make a class of thousands of groups.
+int class_size(const timetable_csv& csv);
+
+// The groups that tables and calendars list: 1 to the class size, then every
+// larger group number that holds a colle.
+std::vector<int> listed_groups(const timetable_csv& csv);
+
 // The lines that hold a colle, by start, and in file order at one start.
 std::vector<csv_slot> colles_by_start(const timetable_csv& csv);
