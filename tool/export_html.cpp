@@ -10,6 +10,7 @@
 
 #include "dates.h"
 #include "export.h"
+#include "report.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
         title + "</title>\n<style>" + page_style + "</style>\n</head>\n<body>\n<h1>" + title +
         "</h1>\n";
     if (weeks.count() > 0) {
-        html += "<p class=\"meta\">" + std::to_string(weeks.count()) + " weeks from Monday " +
+        html += "<p class=\"meta\">" + plural(weeks.count(), "week", "weeks") + " from Monday " +
                 day_text(weeks.monday(0)) + "; a cell holds the group that has the colle.</p>\n";
     }
     html += conflict_list(conflicts) + class_grid(csv, weeks, marks);
