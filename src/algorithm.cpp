@@ -839,6 +839,22 @@ int score(const creneau* edt, int len_edt, int grp) {
     return score_in_day_order(date_of, ids.data(), days.data(), n);
 }
 
+namespace {
+
+// Why the split found more weeks than asked for, or fewer.
+const char* week_split_reason(bool too_many) {
+    if (too_many) {
+        return "a week ends wherever two consecutive slots lie two days or more apart, so the "
+               "slots of one week must follow each other with no gap of two days or more";
+    }
+    return "a week goes on while consecutive slots lie at most a day apart, so a week whose "
+           "slots reach the day before the next week's first slot (Monday to Sunday) joins that "
+           "week; and the last slot always counts in the week of the slot before it, so one "
+           "slot a week over two weeks or more gives a week too few";
+}
+
+}  // namespace
+
 std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
     std::vector<int> weeks_len;
     if (len_edt == 1) weeks_len.push_back(1);
@@ -851,12 +867,11 @@ std::vector<int> split_weeks(const creneau* edt, int len_edt, int n_weeks) {
         }
         ++current;
     }
-    if (static_cast<int>(weeks_len.size()) != n_weeks) {
-        throw week_split_error(
-            "the slots cut into " + std::to_string(weeks_len.size()) + " week(s), not the " +
-            std::to_string(n_weeks) +
-            " asked for: a week ends wherever two consecutive slots lie two days or more apart, "
-            "so the slots of one week must follow each other with no gap of two days or more");
+    const int found = static_cast<int>(weeks_len.size());
+    if (found != n_weeks) {
+        throw week_split_error("the slots cut into " + std::to_string(found) +
+                               " week(s), not the " + std::to_string(n_weeks) +
+                               " asked for: " + week_split_reason(found > n_weeks));
     }
     return weeks_len;
 }

@@ -176,7 +176,15 @@ const malformed_case slot_file_cases[] = {
      "Anomaly detected at lane 2"},
     {"gap_that_splits_the_week", "8 11 9 2023\n8 14 9 2023\n8 15 9 2023\n", good_colleurs,
      {"3", "1", "1", "1"}, 2,
-     "creneaux.txt: the slots cut into 2 week(s), not the 1 asked for", ""},
+     "creneaux.txt: the slots cut into 2 week(s), not the 1 asked for: a week ends wherever two "
+     "consecutive slots lie two days or more apart", ""},
+    {"week_of_seven_days", "8 11 9 2023\n8 12 9 2023\n8 13 9 2023\n8 14 9 2023\n8 15 9 2023\n"
+     "8 16 9 2023\n8 17 9 2023\n", "A\nEnglish\n8 11 9 2023\n+\n", {"7", "1", "2", "1"}, 2,
+     "creneaux.txt: the slots cut into 1 week(s), not the 2 asked for: a week goes on while "
+     "consecutive slots lie at most a day apart", ""},
+    {"one_slot_a_week", "8 11 9 2023\n", "A\nEnglish\n8 11 9 2023\n+\n", {"1", "1", "3", "1"},
+     2, "creneaux.txt: the slots cut into 2 week(s), not the 3 asked for: a week goes on while "
+     "consecutive slots lie at most a day apart", ""},
     {"fixed_one_line_short", without_last_line(example("creneaux.txt")), example("colleurs.txt"),
      {}, 2, "creneaux.txt: the file holds 32 slot lines, but 33 slots per week were announced",
      ""},

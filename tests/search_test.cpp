@@ -211,6 +211,39 @@ TEST(aux_2, a_tie_for_the_lowest_score_names_the_lower_group) {
     EXPECT_EQ(out.lines, expected);
 }
 
+// Two groups over two weeks. In week 0 group 1 takes one English colle (100)
+// and group 2 a maths and a physics colle, on one day (96) or on two (100) as
+// the draws fall; week 1 has no examiner, so every attempt skips 3 colles.
+struct carried_group {
+    std::vector<creneau> edt = {slot_at(at(8, 11)), slot_at(at(9, 11)), slot_at(at(8, 12)),
+                                slot_at(at(9, 12)), slot_at(at(8, 18)), slot_at(at(9, 18))};
+    std::vector<colleur> chads = {examiner("M", MATH, {at(8, 11), at(8, 12)}),
+                                  examiner("E", ENGLISH, {at(9, 11), at(9, 12)}),
+                                  examiner("P", PHYSICS, {at(9, 11), at(9, 12)})};
+};
+
+TEST(aux_2, a_best_attempt_with_no_group_below_100_names_the_group_last_found_below) {
+    bool carried_seen = false;
+    bool first_seen = false;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        carried_group run;
+        const std::vector<std::string> lines = run_search(run.edt, run.chads, 2, 2, 20, seed).lines;
+        ASSERT_GE(lines.size(), 5u);
+        if (lines[lines.size() - 5].find("best score is 200/200") == std::string::npos) continue;
+        // The progress line before attempt 1 shows the total of attempt 0: 106
+        // when group 2 fell to 96 there. The best attempt, where no group falls,
+        // keeps that group; when the first attempt fell nowhere it names group 1.
+        const bool first_fell = lines[3] == progress(0, 106, 200);
+        const std::string named = first_fell ? "2" : "1";
+        EXPECT_EQ(lines[lines.size() - 4],
+                  "Most screwed group is " + named + " with a score of 100/100")
+            << "seed " << seed;
+        (first_fell ? carried_seen : first_seen) = true;
+    }
+    EXPECT_TRUE(carried_seen) << "no seed had group 2 fall first; try more seeds";
+    EXPECT_TRUE(first_seen) << "no seed had a perfect first week; try more seeds";
+}
+
 // The examiner that the placement gives to group 1 in week 0 of each attempt,
 // drawing as the search does.
 std::vector<std::string> week_0_examiners(two_skips run, int n_sim, unsigned seed) {
