@@ -196,6 +196,21 @@ TEST(plan, a_time_limit_of_nothing_makes_no_attempt) {
     EXPECT_EQ(read_file(dir.path("t.csv")), csv_of(load_class(example_class()).edt));
 }
 
+TEST(plan, a_time_limit_beyond_any_clock_bounds_nothing_and_one_not_a_number_is_refused) {
+    const scratch_dir dir;
+    for (const char* limit : {"1e300", "1e10"}) {
+        const program_result plan = run_plan(small_class(), dir.path("t.csv"),
+                                             {"--attempts", "20", "--time-limit", limit});
+        ASSERT_EQ(plan.status, 0) << plan.err;
+        EXPECT_NE(plan.out.find(": 20 attempts of 20"), std::string::npos) << limit << plan.out;
+        EXPECT_EQ(plan.out.find("Stopped by the time limit"), std::string::npos) << plan.out;
+    }
+    const program_result nan = run_plan(small_class(), dir.path("n.csv"), {"--time-limit", "nan"});
+    EXPECT_EQ(nan.status, 2);
+    EXPECT_NE(nan.err.find("--time-limit"), std::string::npos) << nan.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("n.csv")));
+}
+
 TEST(plan, writes_the_page_and_the_calendars_as_export_does) {
     const scratch_dir dir;
     const program_result plan =

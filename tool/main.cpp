@@ -2,7 +2,9 @@
 // CSV against the slot and examiner files, `export` writes it as a printable
 // page and as calendars.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -139,6 +141,16 @@ void add_export(CLI::App& app, export_options& options) {
     colleurs->needs(slots);
 }
 
+// CLI11's range checks let "nan" through: no comparison with it fails.
+const CLI::Validator seconds_that_are_a_number(
+    [](std::string& text) -> std::string {
+        if (std::isnan(std::strtod(text.c_str(), nullptr))) {
+            return "a number of seconds is expected, not " + text;
+        }
+        return {};
+    },
+    "");
+
 void add_plan(CLI::App& app, plan_command& command) {
     plan_options& options = command.plan;
     CLI::App* plan = app.add_subcommand(
@@ -174,7 +186,7 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
     plan->add_option("--time-limit", options.time_limit, "stop the whole run after SECONDS")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::NonNegativeNumber & seconds_that_are_a_number)
         ->type_name("SECONDS");
     plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");

@@ -18,8 +18,10 @@ double seconds_since(plan_clock::time_point start) {
 std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
                                                   plan_clock::time_point start) {
     if (!options.time_limit) return std::nullopt;
-    return start + std::chrono::duration_cast<plan_clock::duration>(
-                       std::chrono::duration<double>(*options.time_limit));
+    // A limit past the clock's last tick bounds nothing; converting it would overflow.
+    const std::chrono::duration<double> limit(*options.time_limit);
+    if (limit >= plan_clock::time_point::max() - start) return std::nullopt;
+    return start + std::chrono::duration_cast<plan_clock::duration>(limit);
 }
 
 std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& weeks_len) {

@@ -150,6 +150,8 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
             return chads[e].mat == slot.mat && str_equal(chads[e].name, slot.name);
         });
         if (guy == here.end()) return std::nullopt;
+        // The search may put an info examiner in two slots at once: the later one goes free.
+        if (state.examiner_busy(state.row_start_[r], slot.length, *guy)) continue;
         state.place(id, r, *guy);
     }
     return state;
@@ -230,6 +232,11 @@ void polish_state::mark_busy_examiners(int start, int length, int vacated_a, int
             }
         }
     }
+}
+
+bool polish_state::examiner_busy(int start, int length, int examiner) const {
+    mark_busy_examiners(start, length, -1, -1);
+    return busy_mark_[examiner] == busy_stamp_;
 }
 
 int polish_state::free_examiner(int start, topic mat, int length, int vacated_a, int vacated_b,

@@ -34,7 +34,8 @@ struct colle_state {
 class polish_state {
   public:
     // The model of `edt`, or nothing when a taken slot holds a colle that the
-    // rotation does not give its group, or an examiner of another subject.
+    // rotation does not give its group, or an examiner of another subject. A
+    // colle whose examiner already sits in an overlapping slot is left without one.
     static std::optional<polish_state> build(const std::vector<creneau>& edt,
                                              const std::vector<colleur>& chads,
                                              const std::vector<int>& weeks_len, int n_groups);
@@ -101,6 +102,8 @@ class polish_state {
     // Marks in busy_mark_ the examiners sitting in a slot that overlaps
     // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
     void mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const;
+    // Examiner `examiner` sits in a slot overlapping `length` hours at `start`.
+    bool examiner_busy(int start, int length, int examiner) const;
     // Adds `sign` times the penalty of each pair of colle `id` with its group's
     // other colles to their costs; returns the sum.
     int spread_penalties(int id, int sign);
