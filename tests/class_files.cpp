@@ -31,6 +31,17 @@ const class_files& small_class() {
     return files;
 }
 
+const class_files& one_info_examiner_class() {
+    static const class_files files{"one info examiner",
+                                   "tests/fixtures/one_info_creneaux.txt",
+                                   6,
+                                   "tests/fixtures/one_info_colleurs.txt",
+                                   4,
+                                   26,
+                                   2};
+    return files;
+}
+
 namespace {
 
 std::string in_tree(const std::string& path) {

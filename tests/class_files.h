@@ -33,6 +33,11 @@ const class_files& example_class();
 const class_files& year_class();
 const class_files& crowded_class();
 const class_files& small_class();
+// Two groups over 26 weeks, whose info colles both fall due in the 26th week,
+// when the one info examiner is free for the two two-hour slots of Tuesday
+// 14h: the search's info phase does not look at the examiner's other slots
+// and can give it both.
+const class_files& one_info_examiner_class();
 
 loaded_class load_class(const class_files& files);
 

@@ -29,7 +29,7 @@ std::string rota_csv(loaded_class c, unsigned seed, int attempts) {
 }
 
 bool has_overlap(const std::vector<creneau>& edt) {
-    return has_group_overlap(edt.data(), static_cast<int>(edt.size()));
+    return has_clash(edt.data(), static_cast<int>(edt.size()));
 }
 
 // Seeds under which rota's best attempt of 5000 on the example class puts no
@@ -145,6 +145,18 @@ TEST(thread_generators, draw_what_rand_draws_and_leave_its_state_alone) {
     }
     EXPECT_NE(thread_seed(9, 0), thread_seed(9, 1));
     EXPECT_NE(thread_seed(9, 0), thread_seed(10, 0));
+}
+
+TEST(parallel_search, never_keeps_an_examiner_in_two_slots_at_once) {
+    const loaded_class c = load_class(one_info_examiner_class());
+    for (const int jobs : {1, 2}) {
+        const search_result found = search_class(c, 1, 50, jobs);
+        ASSERT_TRUE(found.found);
+        EXPECT_FALSE(has_overlap(found.edt)) << jobs << " jobs";
+        const judgement judged =
+            judge_timetable(csv_of(found.edt), c.edt, c.chads, c.files.n_weeks, c.files.n_groups);
+        EXPECT_TRUE(judged.broken.empty()) << judged.broken.front();
+    }
 }
 
 }  // namespace

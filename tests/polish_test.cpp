@@ -192,34 +192,15 @@ TEST(polish, settles_below_the_ceiling_when_colles_have_nowhere_else_to_go) {
 }
 
 TEST(polish, takes_an_examiner_the_search_put_in_two_slots_at_once_out_of_one_of_them) {
-    // The search's info phase does not look at the examiner's other slots: in
-    // the 26th week, when both groups are due info, it can give the one info
-    // examiner both two-hour slots of Tuesday 14h.
-    constexpr int n_weeks = 26;
-    const std::vector<creneau> week{slot_at(at(10, 11)), slot_at(at(11, 11)),
-                                    slot_at(at(10, 12)), slot_at(at(11, 12)),
-                                    slot_at(at(14, 12), 2), slot_at(at(14, 12), 2)};
-    std::vector<creneau> edt = repeat_weekly(week, n_weeks);
-    auto weekly = [&](std::vector<date> dates) {
-        std::vector<date> all;
-        for (int w = 0; w < n_weeks; ++w) {
-            for (date d : dates) all.push_back(increment_date(d, 7 * w));
-        }
-        return all;
-    };
-    const std::vector<colleur> chads{examiner("Maths", MATH, weekly({at(10, 11), at(10, 12)})),
-                                     examiner("English", ENGLISH, weekly({at(11, 11)})),
-                                     examiner("Physics", PHYSICS, weekly({at(11, 12)})),
-                                     examiner("Info", INFO, weekly({at(14, 12)}))};
-    const std::vector<int> weeks_len(n_weeks, static_cast<int>(week.size()));
-    const int tuesday_14 = 25 * static_cast<int>(week.size()) + 4;
-    add_colle(edt.data(), chads.data(), 1, tuesday_14, 3);
-    add_colle(edt.data(), chads.data(), 2, tuesday_14 + 1, 3);
+    const loaded_class c = load_class(one_info_examiner_class());
+    std::vector<creneau> edt = c.edt;
+    const int tuesday_14 = 25 * c.files.n_slots + 4;
+    add_colle(edt.data(), c.chads.data(), 1, tuesday_14, 3);
+    add_colle(edt.data(), c.chads.data(), 2, tuesday_14 + 1, 3);
 
-    const polish_outcome outcome = polish(edt, chads, weeks_len, 2, polish_options{});
+    const polish_outcome outcome = polish(edt, c.chads, c.weeks_len, 2, polish_options{});
     ASSERT_TRUE(outcome.polished);
-    const judgement after = judge_timetable(csv_of(edt), repeat_weekly(week, n_weeks), chads,
-                                            n_weeks, 2);
+    const judgement after = judge(c, edt);
     EXPECT_TRUE(after.broken.empty()) << after.broken.front();
     EXPECT_LE(outcome.total_after, outcome.ceiling);
     EXPECT_NE(edt[tuesday_14].group == 0, edt[tuesday_14 + 1].group == 0);

@@ -57,7 +57,7 @@ struct kept_attempt {
     }
 };
 
-// What one thread keeps: its best attempt free of group overlaps, and as long
+// What one thread keeps: its best attempt free of clashes, and as long
 // as it has none, its best attempt of all.
 struct thread_bests {
     kept_attempt clean;
@@ -98,10 +98,10 @@ void run_attempts(shared_search& shared, int thread, random_source& rng, thread_
         shared.progress.attempts_done.fetch_add(1);
         if (bests.clean.beaten_by(outcome.total, attempt)) {
             write_attempt(instance, state, edt.data());
-            if (!has_group_overlap(edt.data(), static_cast<int>(edt.size()))) {
+            if (!has_clash(edt.data(), static_cast<int>(edt.size()))) {
                 bests.clean.keep(edt, outcome, attempt);
                 raise_to(shared.progress.best_total, outcome.total);
-                // A perfect total has no two colles of a group on one day, hence no overlap.
+                // No later attempt can beat a perfect one.
                 if (outcome.total == instance.n_groups * 100) {
                     note_perfect(shared.perfect_at, attempt);
                 }
@@ -167,6 +167,6 @@ search_result parallel_search(const std::vector<creneau>& edt, const std::vector
     result.total = best.total;
     result.skipped = best.skipped;
     result.attempt = best.attempt;
-    result.taken_out = take_out_overlaps(result.edt.data(), static_cast<int>(result.edt.size()));
+    result.taken_out = take_out_clashes(result.edt.data(), static_cast<int>(result.edt.size()));
     return result;
 }

@@ -52,8 +52,9 @@ struct search_result {
 // Runs up to `options.attempts` attempts on the free timetable `edt`, fewer
 // when the deadline passes or an attempt reaches the perfect total. The best
 // attempt is the one with the highest total, then the lowest number, among
-// those that never put a group in two overlapping slots. When every attempt
-// did, the best of all is kept with the later slot of each such pair freed.
+// those that never put a group or an examiner in two overlapping slots. When
+// every attempt did, the best of all is kept with the later slot of each such
+// pair freed.
 // Throws week_split_error when the timetable does not cut into `n_weeks` weeks.
 search_result parallel_search(const std::vector<creneau>& edt, const std::vector<colleur>& chads,
                               int n_weeks, int n_groups, const search_options& options,

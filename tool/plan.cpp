@@ -61,7 +61,7 @@ std::string totals_text(const plan_result& result) {
                 plural(result.search.skipped, "skipped colle", "skipped colles") + "\n";
     }
     if (result.search.taken_out > 0) {
-        text += "Every attempt put a group in two overlapping slots: " +
+        text += "Every attempt put a group or an examiner in two overlapping slots: " +
                 plural(result.search.taken_out, "colle was", "colles were") +
                 " taken out of the best one\n";
     }
