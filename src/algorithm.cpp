@@ -1117,12 +1117,19 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 
 const char* subject_word(topic mat) {
     switch (mat) {
-        case NOTHING: return "_";
-        case MATH: return "Maths";
-        case PHYSICS: return "Physique";
-        case ENGLISH: return "Anglais";
-        case FRENCH: return "Fran\xC3\xA7" "ais";
-        case INFO: return "Info";
+        case NOTHING:
+            return "_";
+        case MATH:
+            return "Maths";
+        case PHYSICS:
+            return "Physique";
+        case ENGLISH:
+            return "Anglais";
+        case FRENCH:
+            return "Fran\xC3\xA7"
+                   "ais";
+        case INFO:
+            return "Info";
     }
     return "Unknown";
 }

@@ -144,8 +144,8 @@ void check_output_is_not_input(const char* path, const char* input, const char* 
     struct stat read_from;
     if (stat(path, &output) != 0 || stat(input, &read_from) != 0) return;
     if (output.st_dev == read_from.st_dev && output.st_ino == read_from.st_ino) {
-        throw output_error(path, std::string("is ") + role + " " + input +
-                                     "; the timetable would replace it");
+        throw output_error(
+            path, std::string("is ") + role + " " + input + "; the timetable would replace it");
     }
 }
 

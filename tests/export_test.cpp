@@ -128,8 +128,8 @@ std::vector<element> elements(const std::string& text, const std::string& name) 
             continue;
         }
         const size_t close_at = text.find(close, tag_end);
-        found.push_back({text.substr(at, tag_end - at + 1),
-                         text.substr(tag_end + 1, close_at - tag_end - 1)});
+        found.push_back(
+            {text.substr(at, tag_end - at + 1), text.substr(tag_end + 1, close_at - tag_end - 1)});
         at = text.find(open, close_at);
     }
     return found;

@@ -109,7 +109,8 @@ run_result run_case(const golden_case& c) {
     std::string command = "cd";
     add_word(command, ROTA_SOURCE_DIR);
     command +=
-        " && TZ=UTC ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime -f";
+        " && TZ=UTC ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime "
+        "-f";
     add_word(command, c.clock);
     add_word(command, std::string(ROTA_BINARY_DIR) + "/" + c.program);
     for (const std::string& arg : c.args) add_word(command, arg == "{out}" ? csv : arg);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "algorithm.h"
-#include "structure.h"
 #include "program_runs.h"
+#include "structure.h"
 
 namespace {
 
@@ -186,7 +186,8 @@ TEST(output_onto_an_input, is_refused_and_leaves_the_input_alone) {
         {link, "is the examiner file"},
     };
     for (const auto& [path, message] : cases) {
-        const program_result run = run_program(program_path("rota_fixed"), {slots, examiners, path});
+        const program_result run =
+            run_program(program_path("rota_fixed"), {slots, examiners, path});
         EXPECT_EQ(run.status, 3) << run.err;
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Testing"), std::string::npos) << run.out;

@@ -199,8 +199,8 @@ TEST(plan, a_time_limit_of_nothing_makes_no_attempt) {
 TEST(plan, a_time_limit_beyond_any_clock_bounds_nothing_and_one_not_a_number_is_refused) {
     const scratch_dir dir;
     for (const char* limit : {"1e300", "1e10"}) {
-        const program_result plan = run_plan(small_class(), dir.path("t.csv"),
-                                             {"--attempts", "20", "--time-limit", limit});
+        const program_result plan =
+            run_plan(small_class(), dir.path("t.csv"), {"--attempts", "20", "--time-limit", limit});
         ASSERT_EQ(plan.status, 0) << plan.err;
         EXPECT_NE(plan.out.find(": 20 attempts of 20"), std::string::npos) << limit << plan.out;
         EXPECT_EQ(plan.out.find("Stopped by the time limit"), std::string::npos) << plan.out;
@@ -242,9 +242,9 @@ TEST(plan, reports_bad_input_and_bad_command_lines_with_status_2) {
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("no/such/dir"), std::string::npos) << unwritable.err;
     const std::string slots = dir.write("slots.txt", read_file(in_source("examples/creneaux.txt")));
-    const program_result onto_input = run_program(
-        program_path("rota_tool"), {"plan", slots, in_source("examples/colleurs.txt"), "--weeks",
-                                    "6", "--groups", "15", "-o", slots});
+    const program_result onto_input =
+        run_program(program_path("rota_tool"), {"plan", slots, in_source("examples/colleurs.txt"),
+                                                "--weeks", "6", "--groups", "15", "-o", slots});
     EXPECT_EQ(onto_input.status, 2);
     EXPECT_NE(onto_input.err.find("is the slot file"), std::string::npos) << onto_input.err;
     EXPECT_EQ(read_file(slots), read_file(in_source("examples/creneaux.txt")));

@@ -10,8 +10,7 @@ bool same_day(date a, date b) { return a.day == b.day && a.month == b.month && a
 // Both slots are taken, by one group or by one examiner, at the same time.
 bool clash(const creneau& a, const creneau& b) {
     return a.group != 0 && b.group != 0 && (a.group == b.group || str_equal(a.name, b.name)) &&
-           same_day(a.date, b.date) &&
-           spans_overlap(a.date.hour, a.length, b.date.hour, b.length);
+           same_day(a.date, b.date) && spans_overlap(a.date.hour, a.length, b.date.hour, b.length);
 }
 
 }  // namespace
