@@ -537,7 +537,10 @@ int pick_examiner(const placement<Rng>& run, int id, topic mat, bool slot_will_d
                   Acceptable acceptable) {
     const free_examiners& free = run.instance.free;
     const free_examiners::at_slot at = free.slot[static_cast<size_t>(id)];
-    for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
+    // A list that fits, as lists mostly do, enters no loop.
+    if (at.len > colleur_list_room) {
+        for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
+    }
     int suitable = 0;
     int chosen = -1;
     if (slot_will_do && mat >= 0 && mat < free_examiners::n_topics) {
