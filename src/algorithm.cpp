@@ -389,17 +389,23 @@ bool is_two_hour_free(int group, int length) { return group == 0 && length == 2;
 std::uint64_t name_bit(int name) { return std::uint64_t{1} << (name % 64); }
 
 // Slot `id` of the tracking now holds group `grp`, subject `mat` and the name
-// text numbered `name`.
-void track_slot(const search_instance& instance, slot_tracking& slots, int id, int grp, topic mat,
-                int name) {
+// text numbered `name`, all but which phases may take it.
+void track_holder(const search_instance& instance, slot_tracking& slots, int id, int grp, topic mat,
+                  int name) {
     const size_t k = static_cast<size_t>(id);
     const size_t r = static_cast<size_t>(instance.run_of[k]);
-    const int length = instance.lengths[k];
     slots.open_in_run[r] += is_open_to_maths(mat) - is_open_to_maths(slots.mat_in_slot[k]);
     slots.group_in_slot[k] = grp;
     slots.mat_in_slot[k] = mat;
     slots.name_in_slot[k] = name;
     slots.names_in_run[r] |= name_bit(name);
+}
+
+// The same, and which phases may take the slot.
+void track_slot(const search_instance& instance, slot_tracking& slots, int id, int grp, topic mat,
+                int name) {
+    track_holder(instance, slots, id, grp, mat, name);
+    const int length = instance.lengths[static_cast<size_t>(id)];
     slots.one_hour_free.put(id, is_one_hour_free(mat, length));
     slots.two_hour_free.put(id, is_two_hour_free(grp, length));
 }
@@ -531,7 +537,10 @@ int pick_examiner(const placement<Rng>& run, int id, topic mat, bool slot_will_d
                   Acceptable acceptable) {
     const free_examiners& free = run.instance.free;
     const free_examiners::at_slot at = free.slot[static_cast<size_t>(id)];
-    for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
+    // A list that fits, as lists mostly do, enters no loop.
+    if (at.len > colleur_list_room) {
+        for (int extra = colleur_list_room; extra < at.len; ++extra) warn_too_many_colleurs();
+    }
     int suitable = 0;
     int chosen = -1;
     if (slot_will_do && mat >= 0 && mat < free_examiners::n_topics) {
@@ -600,21 +609,26 @@ constexpr int usual_window = 8;
 // Places standing for colles long past before each group's first colle.
 int recent_padding(int window) { return std::max(window, usual_window); }
 
-// Points that the colle in slot `id` costs with the group's colles taken
-// before it: only those up to a week away can cost any, and they are among
-// the last score_window taken, since the weeks come in day order.
 // The points lost to the pairs of a colle at `here` with the colles whose
-// days and hours are the `n` entries of `day` and `hour`.
+// days and hours are the `n` entries of `day` and `hour`: pair_penalty's sum,
+// with the tests on the colle's own hour made once (two colles at 18h are two
+// at the same hour), a fixed count of plain sums that the compiler turns into
+// vector code.
 template <int n>
 int window_cost(search_instance::slot_clock here, const int* day, const int* hour) {
+    const int evening = here.hour == 18 ? 10 : 0;
     int lost = 0;
-    // A fixed count of plain sums, which the compiler turns into vector code.
     for (int i = 0; i < n; ++i) {
-        lost += pair_penalty(std::abs(here.day - day[i]), here.hour, hour[i]);
+        const int dist = std::abs(here.day - day[i]);
+        const int same_hour = hour[i] == here.hour;
+        lost += 4 * (dist == 0) + same_hour * (5 * (dist == 7) + evening * (dist <= 4));
     }
     return lost;
 }
 
+// Points that the colle in slot `id` costs with the group's colles taken
+// before it: only those up to a week away can cost any, and they are among
+// the last score_window taken, since the weeks come in day order.
 template <class Rng>
 int cost_with_earlier(const placement<Rng>& run, int id) {
     const search_instance::slot_clock here = run.instance.clock[static_cast<size_t>(id)];
@@ -644,8 +658,11 @@ void take_slot(const placement<Rng>& run, int id, int dude) {
         run.recent_day[at] = here.day;
         run.recent_hour[at] = here.hour;
     }
-    track_slot(run.instance, run.slots, id, run.grp, run.instance.chads[dude].mat,
-               run.instance.name_of_dude[static_cast<size_t>(dude)]);
+    // A group's colle in a subject leaves the slot to no phase.
+    track_holder(run.instance, run.slots, id, run.grp, run.instance.chads[dude].mat,
+                 run.instance.name_of_dude[static_cast<size_t>(dude)]);
+    run.slots.one_hour_free.remove(id);
+    run.slots.two_hour_free.remove(id);
     run.taken[*run.n_taken] = id;
     run.taken_dude[*run.n_taken] = dude;
     ++*run.n_taken;

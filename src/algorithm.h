@@ -153,6 +153,7 @@ struct slot_set {
         const std::uint64_t bit = std::uint64_t{1} << (id % 64);
         word = in ? word | bit : word & ~bit;
     }
+    void remove(int id) { words[static_cast<size_t>(id) / 64] &= ~(std::uint64_t{1} << (id % 64)); }
     // The smallest member from `from` to `to` - 1, or -1.
     int first_in(int from, int to) const;
 };
