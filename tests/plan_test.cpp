@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 
 #include "class_files.h"
 #include "program_runs.h"
@@ -155,6 +155,16 @@ program_result run_on_a_terminal(const std::vector<std::string>& args) {
     return run_program("/usr/bin/script", {"-qec", command, "/dev/null"});
 }
 
+// `text` holds a drawing of the bar: "] ", a count, then `tail`.
+bool shows_a_count_of_attempts(const std::string& text, const std::string& tail) {
+    for (size_t at = text.find("] "); at != std::string::npos; at = text.find("] ", at + 1)) {
+        size_t end = at + 2;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > at + 2 && text.compare(end, tail.size(), tail) == 0) return true;
+    }
+    return false;
+}
+
 TEST(plan, shows_progress_on_a_terminal_only) {
     const scratch_dir dir;
     const std::vector<std::string> args =
@@ -167,7 +177,7 @@ TEST(plan, shows_progress_on_a_terminal_only) {
     const program_result shown = run_on_a_terminal(args);
     ASSERT_EQ(shown.status, 0) << shown.err;
     // The first drawing may come after the first attempts.
-    EXPECT_TRUE(std::regex_search(shown.out, std::regex(R"(\] [0-9]+/50 attempts)"))) << shown.out;
+    EXPECT_TRUE(shows_a_count_of_attempts(shown.out, "/50 attempts")) << shown.out;
     EXPECT_NE(shown.out.find("\r\033[2K"), std::string::npos) << shown.out;
 
     std::vector<std::string> quiet = args;
