@@ -1,7 +1,6 @@
 // End to end: the real rota and rota_fixed programs on real files, with the
 // clock (and so the seed) fixed by faketime.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,36 +25,8 @@ const std::string small_creneaux = source_dir + "/tests/fixtures/small_creneaux.
 const std::string small_colleurs = source_dir + "/tests/fixtures/small_colleurs.txt";
 
 // The clock stopped at 1 January 2026, midnight UTC: the seed of every run
-// under faketime, whatever the time zone and however long the run takes. A
-// sanitizer build must accept faketime's library loaded ahead of its own.
-const char* const fixed_clock =
-    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "
-    "FAKETIME_FMT=%s faketime -f 1767225600 ";
-
-struct program_run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program in the shell, its standard output and error kept apart.
-program_run run_program(const scratch_dir& dir, const std::string& program,
-                        const std::vector<std::string>& args, bool clock_fixed) {
-    static int runs = 0;
-    const std::string out = dir.path("stdout." + std::to_string(runs));
-    const std::string err = dir.path("stderr." + std::to_string(runs));
-    ++runs;
-    std::string command = clock_fixed ? fixed_clock : "";
-    command += shell_quoted(program);
-    for (const std::string& arg : args) command += " " + shell_quoted(arg);
-    command += " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
-    const int raw = std::system(command.c_str());
-    program_run run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = read_file(out);
-    run.err = read_file(err);
-    return run;
-}
+// under faketime, whatever the time zone and however long the run takes.
+constexpr long fixed_clock = 1767225600;
 
 // Standard output without its last line, the time the search took.
 std::string without_time(const std::string& out) {
@@ -85,7 +56,8 @@ TEST(programs, a_wrong_argument_count_prints_only_the_usage_line) {
         scratch_dir dir;
         std::vector<std::string> args;
         for (int i = 0; i < c.n_args; ++i) args.push_back(dir.path("arg" + std::to_string(i)));
-        const program_run run = run_program(dir, c.program, args, false);
+        const program_result run = run_program(c.program, args);
+        EXPECT_FALSE(run.signaled);
         EXPECT_EQ(run.status, 1) << c.program << " with " << c.n_args << " arguments";
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.usage);
@@ -266,10 +238,10 @@ TEST(programs, rota_fixed_gives_the_same_bytes_for_the_same_seed_and_a_valid_tim
     scratch_dir dir;
     const std::string first_csv = dir.path("first.csv");
     const std::string second_csv = dir.path("second.csv");
-    const program_run first =
-        run_program(dir, rota_fixed, {example_creneaux, example_colleurs, first_csv}, true);
-    const program_run second =
-        run_program(dir, rota_fixed, {example_creneaux, example_colleurs, second_csv}, true);
+    const program_result first =
+        run_at_clock(fixed_clock, rota_fixed, {example_creneaux, example_colleurs, first_csv});
+    const program_result second =
+        run_at_clock(fixed_clock, rota_fixed, {example_creneaux, example_colleurs, second_csv});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.err, "");
@@ -285,9 +257,9 @@ TEST(programs, rota_with_the_built_in_sizes_does_what_rota_fixed_does) {
     scratch_dir dir;
     const std::string fixed_csv = dir.path("fixed.csv");
     const std::string rota_csv = dir.path("rota.csv");
-    const program_run fixed =
-        run_program(dir, rota_fixed, {example_creneaux, example_colleurs, fixed_csv}, true);
-    const program_run sized = run_program(dir, rota, example_class.rota_args(rota_csv), true);
+    const program_result fixed =
+        run_at_clock(fixed_clock, rota_fixed, {example_creneaux, example_colleurs, fixed_csv});
+    const program_result sized = run_at_clock(fixed_clock, rota, example_class.rota_args(rota_csv));
     ASSERT_EQ(fixed.status, 0) << fixed.err;
     ASSERT_EQ(sized.status, 0) << sized.err;
     EXPECT_EQ(without_time(sized.out), "33 16 6 15\n" + without_time(fixed.out));
@@ -299,8 +271,9 @@ TEST(programs, rota_on_a_small_class_gives_the_same_bytes_and_a_valid_timetable)
     scratch_dir dir;
     const std::string first_csv = dir.path("first.csv");
     const std::string second_csv = dir.path("second.csv");
-    const program_run first = run_program(dir, rota, small_class.rota_args(first_csv), true);
-    const program_run second = run_program(dir, rota, small_class.rota_args(second_csv), true);
+    const program_result first = run_at_clock(fixed_clock, rota, small_class.rota_args(first_csv));
+    const program_result second =
+        run_at_clock(fixed_clock, rota, small_class.rota_args(second_csv));
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.out.rfind("8 5 4 3\nStarting\n" + readers_report, 0), 0u)
@@ -335,7 +308,8 @@ TEST(programs, a_timetable_that_does_not_split_into_the_weeks_is_refused_before_
             c.program == rota
                 ? instance{creneaux, 3 * c.per_day, small_colleurs, 5, 2, 1}.rota_args(csv)
                 : std::vector<std::string>{creneaux, example_colleurs, csv};
-        const program_run run = run_program(dir, c.program, args, false);
+        const program_result run = run_program(c.program, args);
+        EXPECT_FALSE(run.signaled);
         EXPECT_EQ(run.status, 2) << c.program;
         EXPECT_EQ(run.out, c.size_line +
                                "Starting\nNo problem detected\n"
