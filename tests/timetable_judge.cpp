@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "algorithm.h"
+
 namespace {
 
 struct csv_row {
@@ -28,21 +30,6 @@ int day_number(int day, int month, int year) {
     return sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count();
 }
 
-std::string word_of(topic mat) {
-    switch (mat) {
-        case MATH:
-            return "Maths";
-        case PHYSICS:
-            return "Physique";
-        case ENGLISH:
-            return "Anglais";
-        case INFO:
-            return "Info";
-        default:
-            return "?";
-    }
-}
-
 // The rotation as the placement's counters run it, week after week.
 std::vector<std::set<std::string>> due_by_week(int grp, int n_weeks) {
     std::vector<std::set<std::string>> due(static_cast<size_t>(n_weeks));
@@ -57,7 +44,7 @@ std::vector<std::set<std::string>> due_by_week(int grp, int n_weeks) {
             due[w].insert("Maths");
         }
         rotation = rotation == ENGLISH ? PHYSICS : ENGLISH;
-        due[w].insert(word_of(rotation));
+        due[w].insert(subject_word(rotation));
         if (++info > 5) {
             due[w].insert("Info");
             info = 0;
@@ -129,7 +116,7 @@ judgement judge_timetable(const std::string& csv, const std::vector<creneau>& sl
         if (row.group < 1 || row.group > n_groups) broken(r, "no such group");
         const colleur* guy = nullptr;
         for (const colleur& c : chads) {
-            if (row.name == c.name && row.subject == word_of(c.mat)) guy = &c;
+            if (row.name == c.name && row.subject == subject_word(c.mat)) guy = &c;
         }
         if (guy == nullptr) {
             broken(r, row.name + " is no examiner of " + row.subject);
