@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <set>
+#include <unordered_map>
 
 #include "algorithm.h"
 #include "dates.h"
@@ -215,6 +216,18 @@ std::string read_slot(const csv_record& record, creneau& slot) {
     return fields.error();
 }
 
+// Everything a slot line says, as one key: two colle lines with the same key
+// are one colle written twice.
+std::string slot_key(const creneau& slot) {
+    const date d = slot.date;
+    std::string key;
+    for (int number :
+         {d.hour, d.day, d.month, d.year, slot.length, slot.group, static_cast<int>(slot.mat)}) {
+        key += std::to_string(number) + ',';
+    }
+    return key + slot.name;
+}
+
 }  // namespace
 
 bool is_taken(const creneau& slot) {
@@ -258,7 +271,8 @@ std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
 }
 
 timetable_csv parse_timetable_csv(std::string_view text, const std::string& path) {
-    timetable_csv csv{path, {}, {}};
+    timetable_csv csv{path, {}, {}, {}};
+    std::unordered_map<std::string, int> first_colle_line;
     record_splitter splitter(text);
     bool first = true;
     while (!splitter.at_end()) {
@@ -278,6 +292,14 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
         if (expect_header) {
             csv.problems.push_back(
                 {record.line, "the header line \"" + std::string(csv_header) + "\" is missing"});
+        }
+        // Free lines repeat one another wherever parallel slots are free.
+        if (is_taken(slot)) {
+            const auto [first, added] = first_colle_line.try_emplace(slot_key(slot), record.line);
+            if (!added) {
+                csv.repeats.push_back({record.line, first->second});
+                continue;
+            }
         }
         csv.slots.push_back({record.line, slot});
     }

@@ -24,10 +24,18 @@ struct csv_problem {
     std::string what;
 };
 
+// A colle line that repeats an earlier colle line exactly: it stands for no
+// slot of its own, and is left out of `slots`.
+struct csv_repeat {
+    int line;
+    int first_line;  // the line it repeats
+};
+
 struct timetable_csv {
     std::string path;
     std::vector<csv_slot> slots;        // in file order
     std::vector<csv_problem> problems;  // in file order
+    std::vector<csv_repeat> repeats;    // in file order
 };
 
 // Reads the CSV at `path`; throws input_error only when the file cannot be read.
