@@ -352,18 +352,25 @@ std::map<int, int> lines_per_week(const timetable_csv& csv, const std::vector<cr
     return lines;
 }
 
+// Lines that a week of the run holds at least, for each slot of the slot
+// file: a tenth, so that a CSV cannot make the run, and its report of
+// missing slots, many times longer than itself.
+constexpr int slots_per_line_of_a_week = 10;
+
 // The number of weeks the timetable covers: up to the last week that holds at
-// least half as many lines as the fullest week, as long as no more than a few
-// weeks in a row go without such a week. A week of the run holds a line per
-// slot, or at least its colles when the free lines are left out; a date typed
-// wrong puts a single line in a week of its own, which does not count.
+// least half as many lines as the fullest week, and a line per ten slots of
+// the slot file, as long as no more than a few weeks in a row go without such
+// a week. A week of the run holds a line per slot, or at least its colles
+// when the free lines are left out; a date typed wrong puts a single line in
+// a week of its own, which does not count.
 int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
     const std::map<int, int> lines = lines_per_week(csv, week0);
+    const size_t fewest = week0.size() / slots_per_line_of_a_week;
     int fullest = 0;
     for (const auto& [week, n] : lines) fullest = std::max(fullest, n);
     int last = 0;
     for (const auto& [week, n] : lines) {
-        if (2 * n < fullest) continue;
+        if (2 * n < fullest || static_cast<size_t>(n) < fewest) continue;
         if (week - last > longest_gap_in_weeks + 1) break;
         last = week;
     }
@@ -484,6 +491,33 @@ std::vector<int> week_ends(const std::vector<creneau>& edt, const std::vector<da
     return ends;
 }
 
+// See evaluation::frame.
+std::vector<size_t> frame_of(const std::vector<creneau>& edt, const std::vector<int>& week_end_ids,
+                             date validator_end) {
+    const int len = static_cast<int>(edt.size());
+    std::vector<size_t> frame;
+    if (len == 0) return frame;
+    frame.push_back(0);
+    for (int i = 1; i + 1 < len; ++i) {
+        if (!is_week_closing(edt.data(), i)) continue;
+        frame.push_back(static_cast<size_t>(i));
+        frame.push_back(static_cast<size_t>(i) + 1);
+    }
+    for (int end_id : week_end_ids) {
+        for (int i = std::max(end_id - 1, 0); i <= end_id + 1 && i < len; ++i) {
+            frame.push_back(static_cast<size_t>(i));
+        }
+    }
+    const int first = get_date_index(edt.data(), len, validator_end);
+    const int last = week_end_ids.empty() ? -1 : week_end_ids.back();
+    for (int i = std::max(first, 0); first >= 0 && i <= last + 1 && i < len; ++i) {
+        frame.push_back(static_cast<size_t>(i));
+    }
+    std::sort(frame.begin(), frame.end());
+    frame.erase(std::unique(frame.begin(), frame.end()), frame.end());
+    return frame;
+}
+
 // The evaluation of one check: the timetable, how its weeks are cut, and
 // where each group's colles lie in it.
 struct evaluation {
@@ -494,6 +528,10 @@ struct evaluation {
     std::vector<date> week_starts;
     std::vector<int> week_end_ids;                // get_next_friday of each week's first day
     std::vector<std::vector<size_t>> group_rows;  // for group g, its rows in timetable order
+    // The slots that every group's view keeps: the first one, each slot that
+    // closes a week and the one after it, the slots around each week's end,
+    // and the validator's last week with the slot after it.
+    std::vector<size_t> frame;
 
     evaluation(std::vector<colle_at> timetable, date first, int weeks, int n_groups)
         : rows(std::move(timetable)),
@@ -510,6 +548,7 @@ struct evaluation {
             week_starts.push_back(start);
         }
         week_end_ids = week_ends(edt, week_starts);
+        frame = frame_of(edt, week_end_ids, week_starts.empty() ? first_day : week_starts.back());
     }
 
     // The week of a day, -1 outside the run: weeks are the slot file's seven
@@ -520,7 +559,32 @@ struct evaluation {
     }
 };
 
-std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
+// What the heuristic and the validator read of the timetable for one group:
+// its own slots and the evaluation's frame, in timetable order. They tally
+// the group's slots only, and every slot where a week closes, or where their
+// scans start, keeps its neighbours, so that they find in the view exactly
+// what they find in the whole timetable, at a cost that follows the group's
+// colles and the weeks instead of every line.
+struct group_view {
+    std::vector<creneau> edt;
+    std::vector<int> week_end_ids;  // each week's end, as an index of the view
+
+    group_view(const evaluation& ev, int grp) {
+        const std::vector<size_t>& mine = ev.group_rows[grp];
+        std::vector<size_t> kept;
+        std::merge(mine.begin(), mine.end(), ev.frame.begin(), ev.frame.end(),
+                   std::back_inserter(kept));
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        for (size_t i : kept) edt.push_back(ev.edt[i]);
+        for (int end_id : ev.week_end_ids) {
+            const auto at = std::lower_bound(kept.begin(), kept.end(),
+                                             static_cast<size_t>(std::max(end_id, 0)));
+            week_end_ids.push_back(end_id < 0 ? -1 : static_cast<int>(at - kept.begin()));
+        }
+    }
+};
+
+std::vector<group_week> group_weeks(const evaluation& ev, const group_view& view, int grp) {
     std::vector<group_week> weeks;
     for (int w = 0; w < ev.n_weeks; ++w) weeks.push_back({w, ev.week_starts[w], {}, {}, 0});
     for (size_t r : ev.group_rows[grp]) {
@@ -536,7 +600,7 @@ std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
         check_english_physics(week, plan);
         check_maths(week, plan);
         check_info(week, plan);
-        week.heuristic = heuristic_up_to(ev.edt.data(), ev.week_end_ids[week.week], grp);
+        week.heuristic = heuristic_up_to(view.edt.data(), view.week_end_ids[week.week], grp);
     }
     return weeks;
 }
@@ -583,11 +647,12 @@ void find_clash(const evaluation& ev, validator_verdict& verdict) {
     }
 }
 
-validator_verdict validate(const evaluation& ev, int grp) {
+validator_verdict validate(const evaluation& ev, const group_view& view, int grp) {
     const date end = ev.week_starts[ev.n_weeks - 1];
     int before[5];
     std::copy(stats, stats + 5, before);
-    const bool allowed = is_allowed_MP2I(ev.edt.data(), static_cast<int>(ev.edt.size()), grp, end);
+    const bool allowed =
+        is_allowed_MP2I(view.edt.data(), static_cast<int>(view.edt.size()), grp, end);
     int counter = -1;
     for (int k = 0; k < 5; ++k) {
         if (stats[k] != before[k]) counter = k;
@@ -598,8 +663,9 @@ validator_verdict validate(const evaluation& ev, int grp) {
 }
 
 group_check check_group(const evaluation& ev, int grp) {
-    return group_check{grp, group_weeks(ev, grp), group_score(ev, grp), penalised_pairs(ev, grp),
-                       validate(ev, grp)};
+    const group_view view(ev, grp);
+    return group_check{grp, group_weeks(ev, view, grp), group_score(ev, grp),
+                       penalised_pairs(ev, grp), validate(ev, view, grp)};
 }
 
 }  // namespace
@@ -637,7 +703,7 @@ check_report run_check(const check_files& files) {
                         slots_per_week,
                         static_cast<int>(guys.size()),
                         n_weeks,
-                        files.n_groups > 0 ? files.n_groups : class_size(csv),
+                        files.n_groups > 0 ? files.n_groups : class_size(csv, n_weeks),
                         week0.front().date,
                         timetable_conflicts(csv),
                         {},
@@ -648,7 +714,7 @@ check_report run_check(const check_files& files) {
         csv, report.n_groups,
         files.n_groups > 0 ? ""
                            : ", the highest group that is not beyond the timetable's number of "
-                             "colles; --groups gives the class size",
+                             "colles a week; --groups gives the class size",
         report.conflicts);
     sort_by_line(report.conflicts);
 

@@ -236,10 +236,11 @@ bool is_taken(const creneau& slot) {
 
 bool has_examiner(const creneau& slot) { return is_taken(slot) && !str_equal(slot.name, "none"); }
 
-int class_size(const timetable_csv& csv) {
+int class_size(const timetable_csv& csv, int n_weeks) {
     const int colles =
         static_cast<int>(std::count_if(csv.slots.begin(), csv.slots.end(),
-                                       [](const csv_slot& row) { return row.slot.group > 0; }));
+                                       [](const csv_slot& row) { return row.slot.group > 0; })) /
+        std::max(n_weeks, 1);
     int size = 0;
     for (const csv_slot& row : csv.slots) {
         if (row.slot.group <= colles) size = std::max(size, row.slot.group);

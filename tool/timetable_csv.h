@@ -50,11 +50,12 @@ bool is_taken(const creneau& slot);
 // Whether it holds a colle with an examiner's name.
 bool has_examiner(const creneau& slot);
 
-// The groups of the class that the CSV stands for: 1 up to its highest group
-// number that is no more than its number of colles, since every group of a
-// class holds a colle at least. A larger number is a group number typed wrong,
-// and does not make a class of thousands of groups.
-int class_size(const timetable_csv& csv);
+// The groups of the class that the CSV stands for over `n_weeks` weeks: 1 up
+// to its highest group number that is no more than its number of colles a
+// week, since every group of a class holds a colle every week. A larger
+// number is a group number typed wrong, and does not make a class of
+// thousands of groups.
+int class_size(const timetable_csv& csv, int n_weeks = 1);
 
 // The groups that tables and calendars list: 1 to the class size, then every
 // larger group number that holds a colle.
