@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,29 +51,25 @@ std::string short_day(date d) { return std::to_string(d.day) + "/" + std::to_str
 class week_columns {
   public:
     explicit week_columns(const timetable_csv& csv) {
-        std::set<std::tuple<int, int, int>> seen;
-        for (const csv_slot& row : csv.slots) {
-            const date monday = monday_of(row.slot.date);
-            if (seen.insert(day_key(monday)).second) mondays_.push_back(monday);
+        for (const csv_slot& row : csv.slots) index_.emplace(day_key(monday_of(row.slot.date)), 0);
+        for (auto& [key, week] : index_) {
+            week = static_cast<int>(mondays_.size());
+            mondays_.push_back(date{0, std::get<2>(key), std::get<1>(key), std::get<0>(key)});
         }
-        std::sort(mondays_.begin(), mondays_.end(),
-                  [](date a, date b) { return day_key(a) < day_key(b); });
     }
 
     int count() const { return static_cast<int>(mondays_.size()); }
     date monday(int week) const { return mondays_[week]; }
 
     int week_of(date d) const {
-        const auto key = day_key(monday_of(d));
-        for (int w = 0; w < count(); ++w) {
-            if (day_key(mondays_[w]) == key) return w;
-        }
-        return -1;
+        const auto found = index_.find(day_key(monday_of(d)));
+        return found == index_.end() ? -1 : found->second;
     }
 
     std::string label(int week) const { return "W" + std::to_string(week + 1); }
 
   private:
+    std::map<std::tuple<int, int, int>, int> index_;  // a Monday's week, by day
     std::vector<date> mondays_;
 };
 
@@ -174,17 +171,40 @@ std::string grid_body(const std::map<grid_key, grid_cells>& rows, const week_col
     return html;
 }
 
+// The largest class grid the page holds: beyond it a page is no longer read
+// on a wall, and its cells would grow with the square of the lines.
+constexpr int grid_weeks_at_most = 100;
+constexpr long long grid_cells_at_most = 1'000'000;
+
+std::string grid_left_out(int weeks, long long rows) {
+    return "<p id=\"class-grid\" class=\"meta\">The class grid is left out: " +
+           plural(weeks, "week", "weeks") + " and " +
+           plural(static_cast<int>(std::min<long long>(rows, INT_MAX)), "row", "rows") +
+           " would make more than " + std::to_string(grid_weeks_at_most) + " weeks or " +
+           std::to_string(grid_cells_at_most) +
+           " cells. The tables of the groups and of the examiners follow.</p>\n";
+}
+
 std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
                        const conflict_marks& marks) {
     std::map<grid_key, grid_cells> colle_rows;
     std::map<grid_key, grid_cells> free_rows;
     for (const csv_slot& row : csv.slots) {
+        grid_key key = key_of(row.slot);
+        if (!is_taken(row.slot)) key.name = "";
+        (is_taken(row.slot) ? colle_rows : free_rows).try_emplace(key);
+    }
+    const long long rows = static_cast<long long>(colle_rows.size() + free_rows.size());
+    if (weeks.count() > grid_weeks_at_most || rows * weeks.count() > grid_cells_at_most) {
+        return grid_left_out(weeks.count(), rows);
+    }
+    for (const csv_slot& row : csv.slots) {
         const bool taken = is_taken(row.slot);
         grid_key key = key_of(row.slot);
         if (!taken) key.name = "";
-        auto& rows = taken ? colle_rows : free_rows;
-        auto [it, added] = rows.try_emplace(key, grid_cells(weeks.count()));
-        it->second[weeks.week_of(row.slot.date)].push_back(&row);
+        grid_cells& cells = (taken ? colle_rows : free_rows)[key];
+        if (cells.empty()) cells.resize(static_cast<size_t>(weeks.count()));
+        cells[weeks.week_of(row.slot.date)].push_back(&row);
     }
     std::string html =
         "<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>Subject</th>"
@@ -200,9 +220,18 @@ std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
     return html;
 }
 
-std::string week_cell(const week_columns& weeks, date d) {
-    const int w = weeks.week_of(d);
-    return "<td>" + weeks.label(w) + " " + short_day(weeks.monday(w)) + "</td>";
+std::string week_text(const week_columns& weeks, int week) {
+    return weeks.label(week) + " " + short_day(weeks.monday(week));
+}
+
+// A row for the weeks from `first` to `last` that hold no colle: one row for
+// a run of such weeks, so that a table grows with its colles and not with
+// the weeks of the page.
+std::string no_colle_row(const week_columns& weeks, int first, int last, int n_columns) {
+    const std::string span =
+        week_text(weeks, first) + (first == last ? "" : " \u2013 " + week_text(weeks, last));
+    return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" + std::to_string(n_columns) +
+           "\">no colle</td></tr>\n";
 }
 
 // A small table of colles, week by week; `columns` heads the per-colle cells.
@@ -212,36 +241,33 @@ std::string colle_table(const std::vector<const csv_slot*>& colles, const week_c
                         Cells cells) {
     std::string html = "<table class=\"small\"><thead><tr><th>Week</th>" + std::string(columns) +
                        "</tr></thead><tbody>\n";
-    size_t next = 0;
-    for (int w = 0; w < weeks.count(); ++w) {
-        const bool none = next == colles.size() || weeks.week_of(colles[next]->slot.date) != w;
-        if (none) {
-            html += "<tr class=\"none\"><td>" + weeks.label(w) + " " + short_day(weeks.monday(w)) +
-                    "</td><td colspan=\"" + std::to_string(n_columns) + "\">no colle</td></tr>\n";
-        }
-        for (; next < colles.size() && weeks.week_of(colles[next]->slot.date) == w; ++next) {
-            const csv_slot& row = *colles[next];
-            const bool conflicting = marks.count(row.line) > 0;
-            html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                    week_cell(weeks, row.slot.date) + "<td>" + weekday_short_name(row.slot.date) +
-                    " " + short_day(row.slot.date) + "</td><td>" + hours_span(row.slot) + "</td>" +
-                    cells(row) + "</tr>\n";
-        }
+    int next_week = 0;  // the first week not yet shown
+    for (const csv_slot* colle : colles) {
+        const csv_slot& row = *colle;
+        const int week = weeks.week_of(row.slot.date);
+        if (week > next_week) html += no_colle_row(weeks, next_week, week - 1, n_columns);
+        next_week = std::max(next_week, week + 1);
+        const bool conflicting = marks.count(row.line) > 0;
+        html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") + "<td>" +
+                week_text(weeks, week) + "</td><td>" + weekday_short_name(row.slot.date) + " " +
+                short_day(row.slot.date) + "</td><td>" + hours_span(row.slot) + "</td>" +
+                cells(row) + "</tr>\n";
+    }
+    if (weeks.count() > next_week) {
+        html += no_colle_row(weeks, next_week, weeks.count() - 1, n_columns);
     }
     return html + "</tbody></table>\n";
 }
 
 std::string group_tables(const std::vector<int>& groups, const std::vector<csv_slot>& colles,
                          const week_columns& weeks, const conflict_marks& marks) {
+    std::map<int, std::vector<const csv_slot*>> by_group;
+    for (const csv_slot& row : colles) by_group[row.slot.group].push_back(&row);
     std::string html;
     for (int g : groups) {
-        std::vector<const csv_slot*> mine;
-        for (const csv_slot& row : colles) {
-            if (row.slot.group == g) mine.push_back(&row);
-        }
         html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>Group " +
                 std::to_string(g) + "</h3>\n";
-        html += colle_table(mine, weeks, marks,
+        html += colle_table(by_group[g], weeks, marks,
                             "<th>Day</th><th>Hour</th><th>Subject</th><th>Examiner</th>", 4,
                             [](const csv_slot& row) {
                                 return "<td>" + std::string(subject_word(row.slot.mat)) +
