@@ -12,6 +12,7 @@
 #include "export.h"
 #include "output_file.h"
 #include "plan.h"
+#include "printable.h"
 #include "report.h"
 
 namespace {
@@ -58,9 +59,10 @@ std::string write_exports(const export_options& options) {
     if (!options.html.empty()) write_html(csv, conflicts, options.html);
     if (!options.ics.empty()) {
         const std::vector<std::string> files = write_ics(csv, options.ics, options.zone);
-        written += "Wrote " + std::to_string(files.size()) + " calendars in " + options.ics + "\n";
+        written += "Wrote " + std::to_string(files.size()) + " calendars in " +
+                   printable(options.ics) + "\n";
     }
-    if (!options.html.empty()) written += "Wrote " + options.html + "\n";
+    if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
     return written;
 }
 
@@ -225,11 +227,11 @@ int main(int argc, char** argv) {
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
         std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", printable(e.what()).c_str());
         return exit_trouble;
     } catch (const output_error& e) {
         std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", printable(e.what()).c_str());
         return exit_trouble;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "algorithm.h"
 #include "output_file.h"
+#include "printable.h"
 #include "report.h"
 #include "structure.h"
 
@@ -104,10 +105,10 @@ std::string skipped_text(const plan_result& result) {
 }
 
 std::string check_verdict(const plan_result& result) {
-    std::string text = "Check of " + result.options.output + ": " + total_line(result.check) + "\n";
+    const std::string output = printable(result.options.output);
+    std::string text = "Check of " + output + ": " + total_line(result.check) + "\n";
     for (const conflict& c : result.check.conflicts) {
-        text +=
-            "  " + result.options.output + ":" + std::to_string(c.line) + ": " + c.message + "\n";
+        text += "  " + output + ":" + std::to_string(c.line) + ": " + printable(c.message) + "\n";
     }
     return text;
 }
@@ -172,5 +173,6 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
 
 std::string plan_summary(const plan_result& result) {
     return search_line(result) + totals_text(result) + groups_text(result) + skipped_text(result) +
-           check_verdict(result) + "Timetable written to " + result.options.output + "\n";
+           check_verdict(result) + "Timetable written to " + printable(result.options.output) +
+           "\n";
 }
