@@ -491,6 +491,29 @@ std::vector<int> week_ends(const std::vector<creneau>& edt, const std::vector<da
     return ends;
 }
 
+// What the validator passes through in its last week, from the first slot
+// on or after the end's day to the week's last slot `last`: a slot of each
+// day, which keeps the days of the week in a row, and of the slots that
+// start exactly at the end, the one where its search for an examiner clash
+// stops (the first one that holds the first slot's name, or the first that
+// starts at another time).
+void add_validator_week(const std::vector<creneau>& edt, int first, int last, date end,
+                        std::vector<size_t>& frame) {
+    const int len = static_cast<int>(edt.size());
+    if (first < 0) return;
+    for (int i = first; i <= last && i < len; ++i) {
+        if (i == first || day_key(edt[i].date) != day_key(edt[i - 1].date)) {
+            frame.push_back(static_cast<size_t>(i));
+        }
+    }
+    int stop = first + 1;
+    while (stop < len && is_equal_date(edt[stop].date, end) &&
+           !str_equal(edt[stop].name, edt[first].name)) {
+        ++stop;
+    }
+    if (stop < len) frame.push_back(static_cast<size_t>(stop));
+}
+
 // See evaluation::frame.
 std::vector<size_t> frame_of(const std::vector<creneau>& edt, const std::vector<int>& week_end_ids,
                              date validator_end) {
@@ -508,11 +531,8 @@ std::vector<size_t> frame_of(const std::vector<creneau>& edt, const std::vector<
             frame.push_back(static_cast<size_t>(i));
         }
     }
-    const int first = get_date_index(edt.data(), len, validator_end);
-    const int last = week_end_ids.empty() ? -1 : week_end_ids.back();
-    for (int i = std::max(first, 0); first >= 0 && i <= last + 1 && i < len; ++i) {
-        frame.push_back(static_cast<size_t>(i));
-    }
+    add_validator_week(edt, get_date_index(edt.data(), len, validator_end),
+                       week_end_ids.empty() ? -1 : week_end_ids.back(), validator_end, frame);
     std::sort(frame.begin(), frame.end());
     frame.erase(std::unique(frame.begin(), frame.end()), frame.end());
     return frame;
@@ -530,7 +550,7 @@ struct evaluation {
     std::vector<std::vector<size_t>> group_rows;  // for group g, its rows in timetable order
     // The slots that every group's view keeps: the first one, each slot that
     // closes a week and the one after it, the slots around each week's end,
-    // and the validator's last week with the slot after it.
+    // and what the validator passes through in the last week.
     std::vector<size_t> frame;
 
     evaluation(std::vector<colle_at> timetable, date first, int weeks, int n_groups)
