@@ -52,6 +52,12 @@ std::string search_line(const plan_result& result) {
     return line + "\n";
 }
 
+// How far the polished total is from the most there can be.
+std::string gap_words(const polish_outcome& polished) {
+    const int gap = polished.ceiling - polished.total_after;
+    return gap == 0 ? "proven optimal, the most there can be" : "gap " + std::to_string(gap);
+}
+
 std::string totals_text(const plan_result& result) {
     const int perfect = 100 * result.options.n_groups;
     std::string text;
@@ -72,10 +78,8 @@ std::string totals_text(const plan_result& result) {
                 fixed(result.polish_seconds, 2) + " s";
         if (!polished.polished) {
             text += " (left as it was: it holds colles that the rotation does not give)";
-        } else if (polished.total_after == polished.ceiling) {
-            text += ", the most there can be";
         } else {
-            text += "; no timetable can total more than " + std::to_string(polished.ceiling);
+            text += ", at most " + std::to_string(polished.ceiling) + ": " + gap_words(polished);
         }
         text += "\n";
     }
