@@ -174,6 +174,48 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     return result;
 }
 
+nlohmann::ordered_json plan_json(const plan_result& result) {
+    const plan_options& options = result.options;
+    nlohmann::ordered_json json;
+    json["seed"] = options.seed;
+    json["jobs"] = std::max(1, options.jobs);
+    json["attempts"] = result.attempts;
+    json["attempts_made"] = result.search.attempts_made;
+    if (result.search.found) {
+        json["best_attempt"] = result.search.attempt;
+        json["search_total"] = result.search.total;
+        json["search_skipped"] = result.search.skipped;
+    }
+    json["taken_out"] = result.search.taken_out;
+    json["search_seconds"] = result.search_seconds;
+    if (result.polished) {
+        const polish_outcome& polished = *result.polished;
+        nlohmann::ordered_json polish{{"polished", polished.polished},
+                                      {"total_before", polished.total_before},
+                                      {"total_after", polished.total_after},
+                                      {"seconds", result.polish_seconds}};
+        if (polished.polished) {
+            polish["bound"] = polished.ceiling;
+            polish["gap"] = polished.ceiling - polished.total_after;
+            polish["proven_optimal"] = polished.ceiling == polished.total_after;
+        }
+        json["polish"] = polish;
+    }
+    json["out_of_time"] = result.out_of_time;
+    json["total"] = result.total;
+    json["perfect"] = 100 * options.n_groups;
+    json["group_scores"] = result.group_scores;
+    nlohmann::ordered_json skipped = nlohmann::ordered_json::array();
+    for (const due_colle& colle : result.skipped) {
+        skipped.push_back(
+            {{"group", colle.grp}, {"week", colle.week + 1}, {"subject", subject_word(colle.mat)}});
+    }
+    json["skipped"] = skipped;
+    json["check"] = check_json(result.check);
+    json["output"] = options.output;
+    return json;
+}
+
 std::string plan_summary(const plan_result& result) {
     return search_line(result) + totals_text(result) + groups_text(result) + skipped_text(result) +
            check_verdict(result) + "Timetable written to " + result.options.output + "\n";
