@@ -254,6 +254,11 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);
 
+// A field of the timetable CSV: a text holding a comma, a double quote or a
+// line break is quoted, with its quotes doubled, so that every reader still
+// sees every field.
+std::string csv_field(const std::string& field);
+
 // The timetable as the CSV file holds it, whole, so that a file receives it in
 // one write and a check can read it without the file.
 std::string timetable_csv_text(const creneau* edt, int len_edt);

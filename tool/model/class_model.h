@@ -119,6 +119,10 @@ struct class_model {
     int groups = 0;
     std::string language = "en";  // "fr" or "en"
     source_place place;           // the class file, or empty for a built-in class
+    // The slot file and the examiner file the class names, as paths that open
+    // from here; empty when the class writes its slots or examiners itself.
+    std::string slots_file;
+    std::string examiners_file;
     std::vector<class_subject> subjects;
     std::vector<class_slot> slots;  // the template week, in time order
     std::vector<class_examiner> examiners;

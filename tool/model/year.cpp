@@ -1,0 +1,121 @@
+// The calendar and the cadences of a class evaluated over its year.
+#include "model/year.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "dates.h"
+
+namespace {
+
+// The remainder of n by m in [0, m), for negative offsets too.
+int positive_mod(int n, int m) { return ((n % m) + m) % m; }
+
+bool in_range(const day_range& range, civil_day day) {
+    return range.first <= day && day <= range.last;
+}
+
+// The days of the week (0 Monday) that hold at least one template slot.
+std::vector<int> template_days(const class_model& c) {
+    std::vector<int> days;
+    for (const class_slot& s : c.slots) days.push_back(s.weekday);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+civil_day day_in_week(civil_day monday, int weekday) {
+    return civil_day_of(increment_date(date_of(monday, 0), weekday));
+}
+
+bool week_has_colles(const class_calendar& calendar, civil_day monday,
+                     const std::vector<int>& days) {
+    return std::any_of(days.begin(), days.end(), [&](int weekday) {
+        return !is_day_off(calendar, day_in_week(monday, weekday));
+    });
+}
+
+// Template slot indices by day of the week and hour, the order of the year.
+std::vector<int> slots_in_time_order(const class_model& c) {
+    std::vector<int> order(c.slots.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const class_slot& x = c.slots[static_cast<size_t>(a)];
+        const class_slot& y = c.slots[static_cast<size_t>(b)];
+        return std::pair(x.weekday, x.hour) < std::pair(y.weekday, y.hour);
+    });
+    return order;
+}
+
+}  // namespace
+
+civil_day civil_day_of(date d) { return civil_day{d.year, d.month, d.day}; }
+
+date date_of(civil_day day, int hour) { return date{hour, day.day, day.month, day.year}; }
+
+bool is_day_off(const class_calendar& calendar, civil_day day) {
+    const auto in_holiday = [&](const day_range& range) { return in_range(range, day); };
+    return std::any_of(calendar.holidays.begin(), calendar.holidays.end(), in_holiday) ||
+           std::find(calendar.closed.begin(), calendar.closed.end(), day) != calendar.closed.end();
+}
+
+std::vector<civil_day> weeks_of_colles(const class_model& c) {
+    const std::vector<int> days = template_days(c);
+    std::vector<civil_day> mondays;
+    if (days.empty()) return mondays;
+    // Holidays are finite, so past the last one every week counts.
+    date monday = monday_of(date_of(c.calendar.first_monday, 0));
+    while (static_cast<int>(mondays.size()) < c.calendar.weeks) {
+        const civil_day day = civil_day_of(monday);
+        if (week_has_colles(c.calendar, day, days)) mondays.push_back(day);
+        monday = increment_date(monday, 7);
+    }
+    return mondays;
+}
+
+std::vector<dated_slot> year_slots(const class_model& c) {
+    const std::vector<int> order = slots_in_time_order(c);
+    const std::vector<civil_day> mondays = weeks_of_colles(c);
+    std::vector<dated_slot> year;
+    for (int w = 0; w < static_cast<int>(mondays.size()); ++w) {
+        for (int index : order) {
+            const class_slot& s = c.slots[static_cast<size_t>(index)];
+            const civil_day day = day_in_week(mondays[static_cast<size_t>(w)], s.weekday);
+            if (is_day_off(c.calendar, day)) continue;
+            year.push_back(dated_slot{w, index, date_of(day, s.hour), s.hours});
+        }
+    }
+    return year;
+}
+
+int group_phase(const cadence& when, int group) {
+    if (when.every < 1) return 0;
+    const int base = when.phase == phase_kind::together ? 0 : group - 1;
+    return positive_mod(base + when.offset, when.every);
+}
+
+bool is_due(const cadence& when, int phase, int week) {
+    const int counted = week + 1 - when.from_week;
+    if (when.every < 1 || counted < 0) return false;
+    const int in_period = counted % when.every;
+    return positive_mod(in_period - phase, when.every) < when.weeks;
+}
+
+phase_table default_phases(const class_model& c) {
+    phase_table phases;
+    for (const class_subject& s : c.subjects) {
+        std::vector<int>& of_subject = phases.emplace_back();
+        for (int g = 1; g <= c.groups; ++g) of_subject.push_back(group_phase(s.when, g));
+    }
+    return phases;
+}
+
+std::vector<int> due_subjects(const class_model& c, const phase_table& phases, int group,
+                              int week) {
+    std::vector<int> due;
+    for (int s = 0; s < static_cast<int>(c.subjects.size()); ++s) {
+        const int phase = phases[static_cast<size_t>(s)][static_cast<size_t>(group - 1)];
+        if (is_due(c.subjects[static_cast<size_t>(s)].when, phase, week)) due.push_back(s);
+    }
+    return due;
+}

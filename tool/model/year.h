@@ -1,0 +1,44 @@
+// The calendar and the cadences of a class evaluated over its year: the
+// weeks of colles, the dated slots of the year, and which subjects a group is
+// due in a week of colles.
+#pragma once
+
+#include <vector>
+
+#include "model/class_model.h"
+
+// Mondays of the weeks of colles, from the calendar's first Monday on: a
+// calendar week counts when at least one of the template week's days is
+// neither a holiday nor closed. Empty when the template week has no slot.
+std::vector<civil_day> weeks_of_colles(const class_model& c);
+
+// The template week moved to every week of colles, in time order, without
+// the slots that fall on a holiday or a closed day.
+std::vector<dated_slot> year_slots(const class_model& c);
+
+// Whether no colle can fall on this day: a holiday or a closed day.
+bool is_day_off(const class_calendar& calendar, civil_day day);
+
+// The phase of group `group` (from 1) in `when`, in [0, every): g - 1 when
+// staggered, 0 when together, plus the offset. A free phase is the planner's
+// choice; this gives the staggered one, which spreads the groups evenly.
+int group_phase(const cadence& when, int group);
+
+// Whether a group of phase `phase` has a colle in week `week` of colles
+// (from 0): counted from from_week, the weeks fall in periods of `every`, and
+// the group has the colle in `weeks` consecutive weeks of each period from
+// its phase.
+bool is_due(const cadence& when, int phase, int week);
+
+// Phases of every subject's groups: phases[subject][group - 1].
+using phase_table = std::vector<std::vector<int>>;
+
+// The phases that group_phase gives, for every subject and group.
+phase_table default_phases(const class_model& c);
+
+// Indices of the subjects that group `group` is due in week `week` (from 0),
+// in the order of the class's subjects.
+std::vector<int> due_subjects(const class_model& c, const phase_table& phases, int group, int week);
+
+civil_day civil_day_of(date d);
+date date_of(civil_day day, int hour);
