@@ -1151,12 +1151,7 @@ const char* subject_word(topic mat) {
     return "Unknown";
 }
 
-namespace {
-
-// A name holding a comma, a double quote or a line break is quoted, with its
-// quotes doubled, so that every reader still sees eight fields.
-std::string csv_field(const char* text) {
-    std::string field(text);
+std::string csv_field(const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string quoted = "\"";
     for (char c : field) {
@@ -1165,6 +1160,8 @@ std::string csv_field(const char* text) {
     }
     return quoted + '"';
 }
+
+namespace {
 
 // The whole CSV in memory, so that the file receives it in one write.
 std::string timetable_csv(const creneau* edt, int len_edt) {

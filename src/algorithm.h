@@ -254,6 +254,11 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);
 
+// A field of the timetable CSV: a text holding a comma, a double quote or a
+// line break is quoted, with its quotes doubled, so that every reader still
+// sees every field.
+std::string csv_field(const std::string& field);
+
 // Replaces the content of `filename` with the timetable as CSV, at once (see
 // replace_file_content); throws output_error when the file cannot be written.
 void write_to_file(const char* filename, const creneau* edt, int len_edt);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "algorithm.h"
 #include "output_file.h"
@@ -10,19 +11,6 @@
 #include "structure.h"
 
 namespace {
-
-double seconds_since(plan_clock::time_point start) {
-    return std::chrono::duration<double>(plan_clock::now() - start).count();
-}
-
-std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
-                                                  plan_clock::time_point start) {
-    if (!options.time_limit) return std::nullopt;
-    // A limit past the clock's last tick bounds nothing; converting it would overflow.
-    const std::chrono::duration<double> limit(*options.time_limit);
-    if (limit >= plan_clock::time_point::max() - start) return std::nullopt;
-    return start + std::chrono::duration_cast<plan_clock::duration>(limit);
-}
 
 std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& weeks_len) {
     std::vector<creneau> edt = import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
@@ -34,19 +22,13 @@ std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& w
     return edt;
 }
 
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string search_line(const plan_result& result) {
     const plan_options& options = result.options;
     std::string line = "Seed " + std::to_string(options.seed) + ": " +
                        plural(result.search.attempts_made, "attempt", "attempts") + " of " +
                        std::to_string(result.attempts) + " on " +
                        plural(std::max(1, options.jobs), "thread", "threads") + " in " +
-                       fixed(result.search_seconds, 2) + " s";
+                       decimal_text(result.search_seconds, 2) + " s";
     if (result.search.found)
         line += ", the best is attempt " + std::to_string(result.search.attempt);
     return line + "\n";
@@ -69,7 +51,7 @@ std::string totals_text(const plan_result& result) {
         const polish_outcome& polished = *result.polished;
         text += "Polished: " + std::to_string(polished.total_before) + " -> " +
                 std::to_string(polished.total_after) + "/" + std::to_string(perfect) + " in " +
-                fixed(result.polish_seconds, 2) + " s";
+                decimal_text(result.polish_seconds, 2) + " s";
         if (!polished.polished) {
             text += " (left as it was: it holds colles that the rotation does not give)";
         } else if (polished.total_after == polished.ceiling) {
@@ -114,20 +96,34 @@ std::string check_verdict(const plan_result& result) {
 
 }  // namespace
 
+double seconds_since(plan_clock::time_point start) {
+    return std::chrono::duration<double>(plan_clock::now() - start).count();
+}
+
+std::string decimal_text(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
+                                                  plan_clock::time_point start) {
+    if (!options.time_limit) return std::nullopt;
+    // A limit past the clock's last tick bounds nothing; converting it would overflow.
+    const std::chrono::duration<double> limit(*options.time_limit);
+    if (limit >= plan_clock::time_point::max() - start) return std::nullopt;
+    return start + std::chrono::duration_cast<plan_clock::duration>(limit);
+}
+
 int attempts_of(const plan_options& options) {
     return options.attempts.value_or(options.polish ? polish_attempts : plan_attempts);
 }
 
-plan_result make_plan(const plan_options& options, plan_progress& progress) {
+plan_result search_and_polish(const plan_options& options, plan_progress& progress) {
     const plan_clock::time_point start = plan_clock::now();
     const std::optional<plan_clock::time_point> deadline = deadline_of(options, start);
     plan_result result;
     result.options = options;
-    // Refused before the search, which may run for long, rather than after it.
-    check_output_path(options.output.c_str());
-    check_output_is_not_input(options.output.c_str(), options.slots.c_str(), "the slot file");
-    check_output_is_not_input(options.output.c_str(), options.colleurs.c_str(),
-                              "the examiner file");
     std::vector<int> weeks_len;
     const std::vector<creneau> edt = read_slots(options, weeks_len);
     const int slots_per_week = static_cast<int>(edt.size()) / options.n_weeks;
@@ -159,12 +155,24 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     }
     result.out_of_time = deadline && plan_clock::now() >= *deadline;
 
-    write_to_file(options.output.c_str(), best.data(), static_cast<int>(best.size()));
     for (int g = 1; g <= options.n_groups; ++g) {
         result.group_scores.push_back(score(best.data(), static_cast<int>(best.size()), g));
     }
     result.skipped = missing_colles(best.data(), weeks_len, options.n_groups);
     result.total = timetable_total(best, weeks_len, options.n_groups);
+    result.timetable = std::move(best);
+    return result;
+}
+
+plan_result make_plan(const plan_options& options, plan_progress& progress) {
+    // Refused before the search, which may run for long, rather than after it.
+    check_output_path(options.output.c_str());
+    check_output_is_not_input(options.output.c_str(), options.slots.c_str(), "the slot file");
+    check_output_is_not_input(options.output.c_str(), options.colleurs.c_str(),
+                              "the examiner file");
+    plan_result result = search_and_polish(options, progress);
+    write_to_file(options.output.c_str(), result.timetable.data(),
+                  static_cast<int>(result.timetable.size()));
     result.check =
         run_check(check_files{options.slots, options.colleurs, options.output, options.n_groups});
     return result;

@@ -30,6 +30,15 @@ struct plan_options {
 inline constexpr int plan_attempts = 5000;
 inline constexpr int polish_attempts = 100;
 
+double seconds_since(plan_clock::time_point start);
+
+// `value` with `decimals` digits after the point: "1.25".
+std::string decimal_text(double value, int decimals);
+
+// When a run of `options` started at `start` must stop, if ever.
+std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
+                                                  plan_clock::time_point start);
+
 // The attempts that a run of `options` makes at most.
 int attempts_of(const plan_options& options);
 
@@ -41,11 +50,16 @@ struct plan_result {
     std::optional<polish_outcome> polished;
     double polish_seconds = 0;
     bool out_of_time = false;
-    std::vector<int> group_scores;  // of the timetable written
+    std::vector<creneau> timetable;  // the best one, to be written
+    std::vector<int> group_scores;   // of the timetable written
     std::vector<due_colle> skipped;
     int total = 0;
     check_report check;
 };
+
+// Reads the two files, searches and polishes when asked, writing nothing:
+// the timetable to write, its scores and its skipped colles.
+plan_result search_and_polish(const plan_options& options, plan_progress& progress);
 
 // Reads the two files, searches, polishes when asked, writes the timetable
 // and checks it. Throws input_error for a file that cannot be read or is

@@ -8,10 +8,12 @@
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
 // makes random moves, and the search carries on from the result if it is
 // within a small slack of the best, from the timetable before the kick
-// otherwise. It stops at the ceiling that no timetable can pass, after a run
-// of kicks that find nothing better, or when its budget of moves is spent.
-// All randomness comes from a generator seeded from the run's seed, so that
-// polishing is reproducible.
+// otherwise. Every other kick is first tried as an exact repair: the colles
+// of a few groups over a few weeks around a costly colle placed again in the
+// best way there is, the rest fixed, which gets out of local optima where
+// every single move or exchange loses. It stops at the ceiling that no timetable can pass, after a
+// run of kicks that find nothing better, or when its budget of moves is spent. All randomness comes
+// from a generator seeded from the run's seed, so that polishing is reproducible.
 #include "polish.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "cadence.h"
 #include "polish_model.h"
 #include "skip_bound.h"
+#include "week_repair.h"
 
 int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& weeks_len,
                     int n_groups) {
@@ -42,6 +45,11 @@ constexpr int kick_sideways = 10;
 // cost of two colles of a group on one day, the smallest penalty. Without it
 // the search can stay stuck a penalty away from the best timetable.
 constexpr int walk_slack = 4;
+
+// An exact repair places again the colles of this many groups, over the week
+// of a costly colle and the weeks this far around it.
+constexpr int repair_groups = 3;
+constexpr int repair_weeks_around = 1;
 
 // A colle moving to another start of its week, possibly pushing out a colle of
 // another group there, which goes to another start or is left with no slot.
@@ -102,19 +110,65 @@ class local_search {
     // Random moves, whatever they gain: one of a costly colle, one of another
     // colle of its week.
     void kick() {
-        std::vector<int> costly;
-        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
-            if (state_.cost(id) > 0) costly.push_back(id);
-        }
-        if (costly.empty()) return;
-        const int id = costly[below(static_cast<int>(costly.size()))];
+        const int id = random_costly_colle();
+        if (id < 0) return;
         apply(random_move(id));
         const std::vector<int>& same_week = state_.colles_of_week(state_.colles()[id].week);
         apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
     }
 
+    // An exact repair around a costly colle: the colles of its week of its
+    // group and of others drawn at random, or its group's colles of the weeks
+    // around it. True when it gained.
+    bool repair() {
+        const int id = random_costly_colle();
+        if (id < 0) return false;
+        const colle_state& colle = state_.colles()[id];
+        std::vector<repair_unit> units;
+        for (int w = std::max(0, colle.week - repair_weeks_around);
+             w <= std::min(state_.n_weeks() - 1, colle.week + repair_weeks_around); ++w) {
+            for (int g : groups_with(colle.grp)) units.push_back({g, w});
+        }
+        repair_budget budget{repair_nodes};
+        const bool gained = ::repair(state_, units, budget);
+        weighed_ += budget.used;
+        if (gained) {
+            for (const repair_unit& unit : units) {
+                for (int id : state_.colles_of_group(unit.grp, unit.week)) queue_around(id);
+            }
+        }
+        return gained;
+    }
+
   private:
+    static constexpr long long repair_nodes = 2000;
+
     int below(int n) { return static_cast<int>(twister_() % static_cast<unsigned>(n)); }
+
+    // A colle that costs points, drawn at random; -1 when none does.
+    int random_costly_colle() {
+        std::vector<int> costly;
+        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
+            if (state_.cost(id) > 0) costly.push_back(id);
+        }
+        return costly.empty() ? -1 : costly[below(static_cast<int>(costly.size()))];
+    }
+
+    // Group `grp` and repair_groups - 1 others drawn at random, or all there are.
+    std::vector<int> groups_with(int grp) {
+        std::vector<int> others;
+        for (int g = 1; g <= state_.n_groups(); ++g) {
+            if (g != grp) others.push_back(g);
+        }
+        std::vector<int> groups{grp};
+        for (int i = 0;
+             i < static_cast<int>(others.size()) && static_cast<int>(groups.size()) < repair_groups;
+             ++i) {
+            std::swap(others[i], others[i + below(static_cast<int>(others.size()) - i)]);
+            groups.push_back(others[i]);
+        }
+        return groups;
+    }
 
     void queue(int id) {
         if (queued_[id] || state_.cost(id) == 0) return;
@@ -337,8 +391,11 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
     settle();
+    int round = 0;
     for (int idle = 0; idle < options.patience && go_on();) {
-        search.kick();
+        // Every other round tries an exact repair first, and kicks when it gains nothing.
+        const bool repaired = round++ % 2 == 0 && search.repair();
+        if (!repaired) search.kick();
         search.descend(kick_sideways);
         idle = settle() ? 0 : idle + 1;
     }

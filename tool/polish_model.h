@@ -43,6 +43,7 @@ class polish_state {
     // The search's total: group scores less the cost of the colles with no slot.
     int total() const { return 100 * n_groups_ - penalties_ - skip_penalty * skipped_; }
     int n_groups() const { return n_groups_; }
+    int n_weeks() const { return n_weeks_; }
     int skipped() const { return skipped_; }
 
     const std::vector<start_time>& starts() const { return starts_; }

@@ -1,0 +1,77 @@
+// Where each colle due in a class's year sits (a dated slot and an
+// examiner, or nowhere), with the hard rules a move must keep and the
+// spacing points of every group kept up to date as colles move.
+#pragma once
+
+#include <vector>
+
+#include "planning/class_problem.h"
+
+// Points a pair of a group's colles `dist` days apart (0 or more) at these
+// hours costs, 0 or more, with the class's weights.
+int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b);
+
+class class_placement {
+  public:
+    explicit class_placement(const class_problem& problem);
+    // The colles of a timetable over the problem's slots: each taken slot
+    // holds the colle due to its group in its subject that week, when there
+    // is one left; the others are counted in `strays`.
+    static class_placement of_timetable(const class_problem& problem,
+                                        const class_timetable& timetable, int* strays = nullptr);
+
+    const class_problem& problem() const { return *problem_; }
+    int row_of(int colle) const { return places_[colle].row; }
+    int examiner_of(int colle) const { return places_[colle].examiner; }
+    bool is_placed(int colle) const { return places_[colle].row >= 0; }
+    int colle_at(int row) const { return row_colle_[row]; }
+    // Colles the examiner holds in the week.
+    int examiner_load(int examiner, int week) const {
+        return static_cast<int>(examiner_week(examiner, week).size());
+    }
+
+    // The group of `colle` sits in no other colle overlapping `row`
+    // (`ignored` not counted) and is not busy there.
+    bool group_free(int colle, int row, int ignored = -1) const;
+    // The examiner sits in no colle overlapping `row` and stays under its
+    // weekly limit; colles `ignored_a` and `ignored_b` not counted.
+    bool examiner_free(int examiner, int row, int ignored_a = -1, int ignored_b = -1) const;
+    // The examiners of the colle's subject who could take it at `row`.
+    std::vector<int> free_examiners(int colle, int row, int ignored_a = -1,
+                                    int ignored_b = -1) const;
+
+    // Spacing points the colle would cost its group at `row`, with the
+    // group's other colles where they are (`ignored` not counted).
+    int penalty_at(int colle, int row, int ignored = -1) const;
+
+    void place(int colle, int row, int examiner);
+    void unplace(int colle);
+
+    int penalties() const { return penalties_; }
+    int skipped() const { return skipped_; }
+    // Every group's 100 less its spacing points, less the cost of each colle
+    // left without a slot.
+    int total() const;
+    std::vector<int> group_scores() const;
+
+    class_timetable timetable() const;
+
+  private:
+    struct place_of {
+        int row = -1;
+        int examiner = -1;
+    };
+    const std::vector<int>& examiner_week(int examiner, int week) const {
+        return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
+    }
+    std::vector<int>& examiner_week(int examiner, int week) {
+        return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
+    }
+
+    const class_problem* problem_;
+    std::vector<place_of> places_;
+    std::vector<int> row_colle_;
+    std::vector<std::vector<int>> examiner_week_;  // placed colles, by examiner and week
+    int penalties_ = 0;
+    int skipped_ = 0;
+};
