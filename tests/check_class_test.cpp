@@ -7,6 +7,7 @@
 #include <set>
 
 #include "check_class_report.h"
+#include "model/class_csv_writer.h"
 #include "small_class.h"
 
 namespace {
@@ -286,4 +287,22 @@ TEST(ClassCheck, JsonCarriesEveryFinding) {
     EXPECT_EQ(json["examiners_met"][0]["groups"][0]["met"]["M. A"], 1);
     EXPECT_EQ(json["total"]["status"], 1);
     EXPECT_EQ(json["total"]["score"], class_total_score(report));
+}
+
+TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
+    // The small class has a room: the writer adds the salle column.
+    class_model c = small_class_model();
+    c.examiners[0].name = "Lefèvre, \"Hélène\"";
+    const class_csv clean = parse_class_csv(small_class_model(), small_class_csv, "t.csv");
+    class_timetable timetable = clean.timetable;
+    const std::string written = class_timetable_csv(c, timetable);
+    EXPECT_NE(written.find(",salle\n"), std::string::npos);
+    const class_csv read = parse_class_csv(c, written, "t.csv");
+    EXPECT_TRUE(read.conflicts.empty()) << read.conflicts.front().message;
+    ASSERT_EQ(read.timetable.colles.size(), timetable.colles.size());
+    for (size_t i = 0; i < timetable.colles.size(); ++i) {
+        EXPECT_EQ(read.timetable.colles[i].group, timetable.colles[i].group) << i;
+        EXPECT_EQ(read.timetable.colles[i].examiner, timetable.colles[i].examiner) << i;
+        EXPECT_EQ(read.timetable.colles[i].subject, timetable.colles[i].subject) << i;
+    }
 }
