@@ -36,6 +36,16 @@ const char* conflict_kind_name(conflict_kind kind) {
             return "examiner_twice";
         case conflict_kind::group_overlap:
             return "group_overlap";
+        case conflict_kind::day_off:
+            return "day_off";
+        case conflict_kind::unknown_subject:
+            return "unknown_subject";
+        case conflict_kind::busy_group:
+            return "busy_group";
+        case conflict_kind::absent_examiner:
+            return "absent_examiner";
+        case conflict_kind::over_weekly_limit:
+            return "over_weekly_limit";
     }
     return "unknown";
 }

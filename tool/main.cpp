@@ -52,12 +52,15 @@ int report_failure(const char* message) {
     return exit_trouble;
 }
 
+// Names that are not UTF-8 are printed with the replacement character.
+void print_json(const nlohmann::ordered_json& json) {
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
 int run_check_command(const check_options& options) {
     const check_report report = run_check(options.files);
     if (options.json) {
-        std::cout << check_json(report).dump(2, ' ', false,
-                                             nlohmann::ordered_json::error_handler_t::replace)
-                  << "\n";
+        print_json(check_json(report));
     } else {
         std::cout << check_text(report);
     }
@@ -125,6 +128,7 @@ int run_export_command(const export_options& options) {
 struct plan_command {
     plan_options plan;
     bool quiet = false;
+    bool json = false;
     export_options exports;
 };
 
@@ -141,11 +145,18 @@ int run_plan_command(const plan_command& command) {
                                    100 * options.n_groups);
         result = make_plan(options, progress);
     }
-    if (!command.quiet) std::cout << plan_summary(result);
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(plan_json(result));
+        } else {
+            std::cout << plan_summary(result);
+        }
+    }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
         const std::string written =
             write_exports(command.exports, result.csv, result.check.conflicts);
-        if (!command.quiet) std::cout << written;
+        // Standard output holds the JSON document alone.
+        if (!command.quiet && !command.json) std::cout << written;
     }
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -274,6 +285,7 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("SECONDS");
     plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
+    plan->add_flag("--json", command.json, "print the summary as one JSON document");
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")

@@ -95,6 +95,12 @@ std::string search_line(const plan_result& result) {
     return line + "\n";
 }
 
+// How far the polished total is from the most there can be.
+std::string gap_words(const polish_outcome& polished) {
+    const int gap = polished.ceiling - polished.total_after;
+    return gap == 0 ? "proven optimal, the most there can be" : "gap " + std::to_string(gap);
+}
+
 std::string totals_text(const plan_result& result) {
     const int perfect = 100 * result.options.n_groups;
     std::string text;
@@ -115,10 +121,8 @@ std::string totals_text(const plan_result& result) {
                 decimal_text(result.polish_seconds, 2) + " s";
         if (!polished.polished) {
             text += " (left as it was: it holds colles that the rotation does not give)";
-        } else if (polished.total_after == polished.ceiling) {
-            text += ", the most there can be";
         } else {
-            text += "; no timetable can total more than " + std::to_string(polished.ceiling);
+            text += ", at most " + std::to_string(polished.ceiling) + ": " + gap_words(polished);
         }
         text += "\n";
     }
@@ -247,6 +251,48 @@ plan_result make_plan(const plan_options& options, plan_progress& progress) {
     result.check = run_check(
         check_files{options.slots, options.colleurs, options.output, options.n_groups}, result.csv);
     return result;
+}
+
+nlohmann::ordered_json plan_json(const plan_result& result) {
+    const plan_options& options = result.options;
+    nlohmann::ordered_json json;
+    json["seed"] = options.seed;
+    json["jobs"] = std::max(1, options.jobs);
+    json["attempts"] = result.attempts;
+    json["attempts_made"] = result.search.attempts_made;
+    if (result.search.found) {
+        json["best_attempt"] = result.search.attempt;
+        json["search_total"] = result.search.total;
+        json["search_skipped"] = result.search.skipped;
+    }
+    json["taken_out"] = result.search.taken_out;
+    json["search_seconds"] = result.search_seconds;
+    if (result.polished) {
+        const polish_outcome& polished = *result.polished;
+        nlohmann::ordered_json polish{{"polished", polished.polished},
+                                      {"total_before", polished.total_before},
+                                      {"total_after", polished.total_after},
+                                      {"seconds", result.polish_seconds}};
+        if (polished.polished) {
+            polish["bound"] = polished.ceiling;
+            polish["gap"] = polished.ceiling - polished.total_after;
+            polish["proven_optimal"] = polished.ceiling == polished.total_after;
+        }
+        json["polish"] = polish;
+    }
+    json["out_of_time"] = result.out_of_time;
+    json["total"] = result.total;
+    json["perfect"] = 100 * options.n_groups;
+    json["group_scores"] = result.group_scores;
+    nlohmann::ordered_json skipped = nlohmann::ordered_json::array();
+    for (const due_colle& colle : result.skipped) {
+        skipped.push_back(
+            {{"group", colle.grp}, {"week", colle.week + 1}, {"subject", subject_word(colle.mat)}});
+    }
+    json["skipped"] = skipped;
+    json["check"] = check_json(result.check);
+    json["output"] = options.output;
+    return json;
 }
 
 std::string plan_summary(const plan_result& result) {

@@ -3,6 +3,7 @@
 // polished; the best timetable is written with a summary and check's verdict.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,3 +73,8 @@ plan_result make_plan(const plan_options& options, plan_progress& progress);
 
 // What plan prints when it is done.
 std::string plan_summary(const plan_result& result);
+
+// The same as one JSON document, for other programs: the search, the
+// polishing with its bound and gap, the totals, the skipped colles and the
+// report of check.
+nlohmann::ordered_json plan_json(const plan_result& result);

@@ -417,7 +417,7 @@ polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& cha
         const int total = timetable_total(edt, weeks_len, n_groups);
         return polish_outcome{false, total, total, total};
     }
-    const int ceiling = 100 * n_groups - skip_penalty * fewest_skips(*start);
+    const int ceiling = most_total(*start);
     const int jobs = std::max(1, options.jobs);
     // A thread stops once a thread before it has reached the ceiling: it could only tie.
     std::atomic<int> ceiling_reached_by{jobs};
