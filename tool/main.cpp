@@ -24,6 +24,7 @@ constexpr int exit_trouble = 2;
 struct check_options {
     check_files files{"", "", "", 0};
     bool json = false;
+    bool details = false;
 };
 
 struct export_options {
@@ -45,7 +46,7 @@ int run_check_command(const check_options& options) {
     if (options.json) {
         print_json(check_json(report));
     } else {
-        std::cout << check_text(report);
+        std::cout << check_text(report, options.details);
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -126,6 +127,9 @@ void add_check(CLI::App& app, check_options& options) {
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
+    check->add_flag("--details", options.details,
+                    "also print the spacing heuristic of every week and the rule validator's "
+                    "verdicts and tally");
 }
 
 void add_export(CLI::App& app, export_options& options) {
