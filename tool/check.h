@@ -114,6 +114,11 @@ struct check_files {
 // wrong in the timetable is in the report.
 check_report run_check(const check_files& files);
 
+// The same on a timetable already read, or made in memory: `files.timetable`
+// only names it. A --groups beyond the CSV's slot lines is refused
+// (input_error) rather than reported group by group.
+check_report run_check(const check_files& files, const timetable_csv& csv);
+
 // The conflicts that the timetable shows on its own, without the slot and
 // examiner files: malformed lines, colles without group, examiner or subject,
 // examiners in two slots at once and groups in overlapping slots.

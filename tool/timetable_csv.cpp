@@ -313,5 +313,6 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
 }
 
 timetable_csv read_timetable_csv(const std::string& path) {
-    return parse_timetable_csv(read_whole_file(path.c_str()), path);
+    return parse_timetable_csv(read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
+                               path);
 }

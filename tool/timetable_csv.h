@@ -62,7 +62,12 @@ std::string trimmed(std::string_view text);
 // Whether two texts are equal, ASCII letters in any case.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
-// Reads the CSV at `path`; throws input_error only when the file cannot be read.
+// Far more than the timetable of a year of the largest class (plan writes it
+// in memory and checks it there, so it never reads its own file back).
+inline constexpr size_t max_csv_bytes = size_t{1} << 30;
+
+// Reads the CSV at `path`; throws input_error only when the file cannot be
+// read or is larger than max_csv_bytes.
 timetable_csv read_timetable_csv(const std::string& path);
 
 // The same on text already in memory; `path` only names it in reports.

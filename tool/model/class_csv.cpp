@@ -283,5 +283,6 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
 }
 
 class_csv read_class_csv(const class_model& c, const std::string& path) {
-    return parse_class_csv(c, read_whole_file(path.c_str()), path);
+    return parse_class_csv(c, read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
+                           path);
 }
