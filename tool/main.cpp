@@ -34,6 +34,7 @@ constexpr const char* default_zone = "Europe/Paris";
 struct check_options {
     check_files files{"", "", "", 0};
     bool json = false;
+    bool details = false;
 };
 
 struct export_options {
@@ -62,7 +63,7 @@ int run_check_command(const check_options& options) {
     if (options.json) {
         print_json(check_json(report));
     } else {
-        std::cout << check_text(report);
+        std::cout << check_text(report, options.details);
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -210,6 +211,9 @@ void add_check(CLI::App& app, check_options& options) {
         ->check(count_at_least(1, "group"))
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
+    check->add_flag("--details", options.details,
+                    "also print the spacing heuristic of every week and the rule validator's "
+                    "verdicts and tally");
 }
 
 void add_export(CLI::App& app, export_options& options) {
