@@ -61,6 +61,7 @@ class hostile_runs : public testing::Test {
         fs::create_directory(dir.path("cal"));
         dir.write("cal/group-01.ics", "an earlier calendar\n");
         dir.write("victim", "not a calendar\n");
+        fs::create_directories(dir.path("cal-with-folder/group-03.ics"));
         fs::create_symlink("slots.txt", dir.path("link-to-slots"));
         fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
     }
@@ -168,6 +169,9 @@ const refused_run refused_runs[] = {
     {"a page in a missing folder",
      plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "@no/such/folder/p.html"})),
      "cannot write in folder"},
+    {"a folder where a calendar goes",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@cal-with-folder"})),
+     "is a folder, where a calendar would go"},
     {"calendars in a file", plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@victim"})),
      "is not a folder"},
     {"calendars where no folder can be made",
