@@ -248,12 +248,12 @@ class week_room {
         return room(week, false);  // 1 January 2024 is a Monday
     }
 
+    // The year's slots are in time order: a week's are found by bisection.
     int in_week(int w) const {
-        std::vector<dated_slot> week;
-        for (const dated_slot& slot : v_.t.slots) {
-            if (slot.week == w) week.push_back(slot);
-        }
-        return room(week, true);
+        const auto week_of = [](const dated_slot& slot) { return slot.week; };
+        const auto first = std::ranges::lower_bound(v_.t.slots, w, {}, week_of);
+        const auto last = std::ranges::upper_bound(v_.t.slots, w, {}, week_of);
+        return room(std::vector<dated_slot>(first, last), true);
     }
 
   private:
@@ -341,6 +341,7 @@ class cadence_check {
                     due_[static_cast<size_t>(w)] += is_due_for(s, g, w);
             }
             const week_room room(v_, static_cast<int>(s));
+            room_in_week_.clear();
             const int template_room = room.in_template();
             for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room, template_room);
         }
@@ -376,7 +377,9 @@ class cadence_check {
 
     void skip(size_t s, int g, int w, const week_room& room, int template_room) {
         const int due = due_[static_cast<size_t>(w)];
-        const int here = room.in_week(w);
+        auto [known, added] = room_in_week_.try_emplace(w, 0);
+        if (added) known->second = room.in_week(w);
+        const int here = known->second;
         const skip_cause cause = due <= here            ? skip_cause::search
                                  : due <= template_room ? skip_cause::calendar
                                                         : skip_cause::too_few;
@@ -388,7 +391,8 @@ class cadence_check {
     const colles_by_group& by_;
     const phase_table& phases_;
     class_check_report& out_;
-    std::vector<int> due_;  // per week, the groups due in the subject
+    std::vector<int> due_;             // per week, the groups due in the subject
+    std::map<int, int> room_in_week_;  // per week, the subject's room, once worked out
 };
 
 void find_repeated_examiners(const class_view& v, const colles_by_group& by,
