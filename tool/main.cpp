@@ -11,6 +11,7 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "check.h"
 #include "export.h"
@@ -336,5 +337,8 @@ int main(int argc, char** argv) {
         return report_failure("not enough memory for a run of these sizes");
     } catch (const std::length_error&) {
         return report_failure("not enough memory for a run of these sizes");
+    } catch (const std::system_error& e) {
+        // Threads that the system would not start (--jobs beyond its limits).
+        return report_failure((std::string("cannot go on: ") + e.what()).c_str());
     }
 }
