@@ -41,6 +41,10 @@ struct class_view {
     std::string place(const source_place& where) const {
         return where.line > 0 ? where.file + ":" + std::to_string(where.line) : where.file;
     }
+    // The place of one key of an examiner, or of the examiner when it has none.
+    std::string place(const source_place& key, const class_examiner& who) const {
+        return place(key.line > 0 ? key : who.place);
+    }
 };
 
 int end_hour(const dated_slot& slot) { return slot.start.hour + slot.hours; }
@@ -143,7 +147,7 @@ void find_absences(const class_view& v, std::vector<conflict>& out) {
                            v.say("examiner \"", "l'examinateur \"") + who.name +
                                v.say("\" is absent on ", "\" est absent le ") +
                                v.say.start(v.slot(i).start) + v.say(", as ", ", d'après ") +
-                               v.place(who.place) + v.say(" says", ""),
+                               v.place(who.absent_place, who) + v.say(" says", ""),
                            0});
             break;
         }
@@ -164,7 +168,8 @@ void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
                            v.say(" colles in week ", " colles en semaine ") +
                            std::to_string(v.slot(i).week + 1) +
                            v.say(", more than the ", ", plus que les ") + std::to_string(limit) +
-                           v.say(" of ", " de ") + v.place(v.examiner(e).place),
+                           v.say(" of ", " de ") +
+                           v.place(v.examiner(e).most_per_week_place, v.examiner(e)),
                        0});
     }
 }
