@@ -41,7 +41,7 @@ struct shown_timetable {
     // The class's page: a box to hide the free slots, print breaks that keep
     // headings with their tables.
     bool class_page = false;
-    bool hide_free = false;  // the box ticked from the start
+    bool hide_free = false;  // the box there and ticked from the start, on any page
 };
 
 // The timetable as today's track shows it: every line of the CSV, a week per

@@ -371,7 +371,7 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                        "</title>\n<style>" + page_style +
-                       (shown.class_page ? class_page_style : "") +
+                       (shown.class_page || shown.hide_free ? class_page_style : "") +
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     if (context.weeks.count() > 0) {
         html += "<p class=\"meta\">" +
@@ -382,7 +382,7 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
                     " ; une case donne le groupe qui a la colle.</p>\n");
     }
     html += conflict_list(context, conflicts);
-    if (shown.class_page) html += free_slots_toggle(context);
+    if (shown.class_page || shown.hide_free) html += free_slots_toggle(context);
     html += class_grid(context);
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
             "</h2><div class=\"cards\">\n" + group_tables(context, colles) + "</div></section>\n";
