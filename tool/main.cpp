@@ -404,9 +404,9 @@ int main(int argc, char** argv) {
     } catch (const argument_error& e) {
         return report_failure(e.what());
     } catch (const std::bad_alloc&) {
-        return report_failure("not enough memory for a run of these sizes");
+        return report_failure("not enough memory for this run");
     } catch (const std::length_error&) {
-        return report_failure("not enough memory for a run of these sizes");
+        return report_failure("not enough memory for this run");
     } catch (const std::system_error& e) {
         // Threads that the system would not start (--jobs beyond its limits).
         return report_failure((std::string("cannot go on: ") + e.what()).c_str());
