@@ -17,6 +17,7 @@
 #include "check_class.h"
 #include "check_class_report.h"
 #include "export.h"
+#include "init.h"
 #include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
@@ -387,6 +388,36 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("ZONE");
 }
 
+void add_init(CLI::App& app, init_options& options) {
+    CLI::App* init = app.add_subcommand(
+        "init", "Write the class file of today's track from a slot file and an examiner file");
+    init->add_option("SLOTS", options.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("EXAMINERS", options.examiners, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("--weeks", options.weeks, "weeks of colles")
+        ->required()
+        ->check(count_at_least(1, "week"))
+        ->type_name("N");
+    init->add_option("--groups", options.groups, "number of groups")
+        ->required()
+        ->check(count_at_least(1, "group"))
+        ->type_name("N");
+    init->add_option("--first-monday", options.first_monday,
+                     "the Monday of the first week of colles (default: the slot file's week)")
+        ->type_name("DATE");
+    init->add_option("--name", options.name, "the class's name (default: the file's name)");
+    init->add_option("--language", options.language, "fr or en: the words of the class")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"fr", "en"}));
+    init->add_option("-o,--output", options.output, "the class file to write")
+        ->required()
+        ->type_name("FILE");
+    init->add_flag("--force", options.force, "replace the class file if it exists");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,7 +429,9 @@ int main(int argc, char** argv) {
     plan_command planning;
     check_options check;
     export_options exporting;
+    init_options initing;
     add_plan(app, planning);
+    add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
     try {
@@ -413,6 +446,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("init")) {
+            std::cout << run_init(initing);
+            return 0;
+        }
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
