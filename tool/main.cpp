@@ -399,11 +399,11 @@ void add_init(CLI::App& app, init_options& options) {
         ->type_name("FILE");
     init->add_option("--weeks", options.weeks, "weeks of colles")
         ->required()
-        ->check(count_at_least(1, "week"))
+        ->check(run_size("week"))
         ->type_name("N");
     init->add_option("--groups", options.groups, "number of groups")
         ->required()
-        ->check(count_at_least(1, "group"))
+        ->check(run_size("group"))
         ->type_name("N");
     init->add_option("--first-monday", options.first_monday,
                      "the Monday of the first week of colles (default: the slot file's week)")
