@@ -83,6 +83,60 @@ class_model one_start_class(int groups, int subjects) {
 class_model one_group_two_subjects() { return one_start_class(1, 2); }
 class_model two_groups_one_examiner() { return one_start_class(2, 1); }
 
+// The roomy class with groups 1 to 4 busy on Tuesday from 16h to 19h in
+// the first five weeks, and all of them on Thursday at 17h.
+class_model busy_class() {
+    class_model c = roomy_class();
+    busy_time language;
+    language.groups = {1, 2, 3, 4};
+    language.weekday = 1;
+    language.from = 16;
+    language.to = 19;
+    language.last_week = 5;
+    busy_time sport;
+    sport.weekday = 3;
+    sport.from = 17;
+    sport.to = 18;
+    c.busy = {language, sport};
+    return c;
+}
+
+// The only physics examiner away in the second week: the four groups due
+// physics then go without.
+class_model absent_class() {
+    class_model c = roomy_class();
+    c.examiners[2].absent = {{{2025, 9, 22}, {2025, 9, 26}}};
+    return c;
+}
+
+// The only chemistry examiner takes three colles a week: of the 5, 5 and 6
+// due in turn over nine weeks, 21 go without.
+class_model weekly_limit_class() {
+    class_model c = roomy_class();
+    c.examiners[3].most_per_week = 3;
+    return c;
+}
+
+// Two examiners in every subject, whom each group meets in turn.
+class_model alternating_class() {
+    class_model c = roomy_class();
+    c.examiners.push_back(examiner_of(c, "Mme Morel", 1));
+    c.examiners.push_back(examiner_of(c, "M. Caron", 2));
+    c.rules.same_examiner_within = 2;
+    return c;
+}
+
+// One examiner for one group every week: the rule cannot be kept, and no
+// colle is skipped for it.
+class_model one_examiner_rule() {
+    class_model c = class_from_september("One examiner", 1, 3);
+    c.slots = {slot(0, 16), slot(1, 16)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    c.rules.same_examiner_within = 2;
+    return c;
+}
+
 struct planned {
     class_plan_result result;
     std::string csv;
@@ -104,6 +158,7 @@ struct class_case {
     const char* name;
     class_model (*make)();
     int skipped;  // the fewest there can be
+    int breaches = 0;
 };
 
 const class_case class_cases[] = {
@@ -112,6 +167,11 @@ const class_case class_cases[] = {
     {"calendar_short", calendar_short_class, 1},
     {"one_group_two_subjects", one_group_two_subjects, 1},
     {"two_groups_one_examiner", two_groups_one_examiner, 1},
+    {"busy", busy_class, 0},
+    {"absent", absent_class, 4},
+    {"weekly_limit", weekly_limit_class, 21},
+    {"alternating", alternating_class, 0},
+    {"one_examiner_rule", one_examiner_rule, 0, 2},
 };
 
 class planner_on : public testing::TestWithParam<class_case> {};
@@ -124,6 +184,7 @@ TEST_P(planner_on, keeps_every_rule_and_reaches_the_most_there_can_be) {
         const class_judgement judged = judge_class_csv(p.csv, c);
         EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
         EXPECT_EQ(judged.missing, GetParam().skipped) << "seed " << seed;
+        EXPECT_EQ(judged.breaches, GetParam().breaches) << "seed " << seed;
         EXPECT_EQ(judged.total, p.result.total) << "seed " << seed;
         EXPECT_EQ(p.result.ceiling, p.result.total) << "seed " << seed;
     }

@@ -47,6 +47,23 @@ class class_placement {
     void place(int colle, int row, int examiner);
     void unplace(int colle);
 
+    // What the examiners a group meets in a subject cost: a breach weighs
+    // more than any spacing, and each meeting beyond an even share a point;
+    // with `examiner` for `colle` when given.
+    long long examiner_cost(int group, int subject, int colle = -1, int examiner = -1) const;
+    // The change in examiner_cost if `colle` had `examiner`.
+    long long examiner_change(int colle, int examiner) const;
+    // Whether the class has rules on the examiners a group meets.
+    bool examiner_rules() const;
+    // Breaches of same_examiner_within.
+    int examiner_breaches() const;
+
+    // What the search maximises: fewest colles skipped first, then fewest
+    // breaches of the examiner rule, then the spacing and the spread.
+    long long objective() const { return -skip_weight * skipped_ - examiner_costs_ - penalties_; }
+    static constexpr long long breach_weight = 1LL << 20;
+    static constexpr long long skip_weight = 1LL << 40;
+
     int penalties() const { return penalties_; }
     int skipped() const { return skipped_; }
     // Every group's 100 less its spacing points, less the cost of each colle
@@ -72,6 +89,12 @@ class class_placement {
     std::vector<place_of> places_;
     std::vector<int> row_colle_;
     std::vector<std::vector<int>> examiner_week_;  // placed colles, by examiner and week
+    // The examiner costs of the colle's group and subject, taken out before
+    // it changes and put back after.
+    void count_examiner_cost(int colle, int sign);
+
+    mutable std::vector<int> met_;  // scratch: meetings by examiner
     int penalties_ = 0;
     int skipped_ = 0;
+    long long examiner_costs_ = 0;
 };
