@@ -1161,10 +1161,7 @@ std::string csv_field(const std::string& field) {
     return quoted + '"';
 }
 
-namespace {
-
-// The whole CSV in memory, so that the file receives it in one write.
-std::string timetable_csv(const creneau* edt, int len_edt) {
+std::string timetable_csv_text(const creneau* edt, int len_edt) {
     std::string csv = "hour,day,month,year,length,group,colleur,matiere\n";
     for (int i = 0; i < len_edt; ++i) {
         const creneau& slot = edt[i];
@@ -1181,10 +1178,8 @@ std::string timetable_csv(const creneau* edt, int len_edt) {
     return csv;
 }
 
-}  // namespace
-
 void write_to_file(const char* filename, const creneau* edt, int len_edt) {
-    replace_file_content(filename, timetable_csv(edt, len_edt));
+    replace_file_content(filename, timetable_csv_text(edt, len_edt));
 }
 
 // ---------------------------------------------------------------------------

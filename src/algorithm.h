@@ -259,6 +259,10 @@ const char* subject_word(topic mat);
 // sees every field.
 std::string csv_field(const std::string& field);
 
+// The timetable as the CSV file holds it, whole, so that a file receives it in
+// one write and a check can read it without the file.
+std::string timetable_csv_text(const creneau* edt, int len_edt);
+
 // Replaces the content of `filename` with the timetable as CSV, at once (see
 // replace_file_content); throws output_error when the file cannot be written.
 void write_to_file(const char* filename, const creneau* edt, int len_edt);

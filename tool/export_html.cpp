@@ -3,13 +3,13 @@
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "dates.h"
 #include "export.h"
+#include "output_file.h"
 #include "report.h"
 
 namespace {
@@ -334,8 +334,5 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
 
 void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts,
                 const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    out << page(csv, conflicts);
-    out.close();
-    if (!out) throw input_error(path, "cannot write the page");
+    replace_file_content(path.c_str(), page(csv, conflicts));
 }

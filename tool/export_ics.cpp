@@ -1,6 +1,7 @@
 // The calendars of a timetable: one iCalendar file (RFC 5545) per group and
 // per examiner, one event per colle at the class's local time, with the zone's
 // rules inside so that any calendar program places the events right.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -9,9 +10,14 @@
 #include <set>
 
 #include "export.h"
+#include "output_file.h"
 #include "timezone.h"
 
 namespace {
+
+// The line that every calendar of export starts with, after BEGIN and VERSION:
+// what tells a calendar of an earlier export from any other file.
+constexpr std::string_view export_prodid = "PRODID:-//rota//rota_tool export//EN";
 
 // TEXT values escape backslashes, semicolons, commas and line breaks.
 std::string ics_text(std::string_view text) {
@@ -133,7 +139,7 @@ std::string calendar_text(const calendar& cal, const std::map<int, std::string>&
     std::string out;
     add_line(out, "BEGIN:VCALENDAR");
     add_line(out, "VERSION:2.0");
-    add_line(out, "PRODID:-//rota//rota_tool export//EN");
+    add_line(out, export_prodid);
     add_line(out, "CALSCALE:GREGORIAN");
     add_line(out, "METHOD:PUBLISH");
     add_line(out, "X-WR-CALNAME:" + ics_text(cal.title));
@@ -181,31 +187,64 @@ std::vector<calendar> examiner_calendars(const std::vector<csv_slot>& colles) {
     return calendars;
 }
 
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) throw input_error(path.string(), "cannot write the calendar");
+bool written_by_export(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string head(128, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    const std::string expected =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(export_prodid) + "\r\n";
+    return head.starts_with(expected);
+}
+
+// The calendars of `dir` that this export did not write: removed when an
+// earlier export wrote them, kept and named otherwise.
+void sweep_earlier_calendars(const std::string& dir, const std::set<std::string>& written,
+                             ics_outcome& outcome) {
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string file = entry.path().filename().string();
+        if (is_calendar_name(file) && !written.contains(file)) stale.push_back(entry.path());
+    }
+    std::sort(stale.begin(), stale.end());
+    for (const std::filesystem::path& path : stale) {
+        if (written_by_export(path) && std::filesystem::remove(path, error)) {
+            outcome.removed.push_back(path.string());
+        } else {
+            outcome.left.push_back(path.string());
+        }
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> write_ics(const timetable_csv& csv, const std::string& dir,
-                                   const std::string& zone) {
+bool is_calendar_name(const std::string& file) {
+    return file.ends_with(".ics") && (file.starts_with("group-") || file.starts_with("examiner-"));
+}
+
+ics_outcome write_ics(const timetable_csv& csv, const std::string& dir, const std::string& zone) {
     const std::vector<std::string> timezone = vtimezone_lines(zone);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    if (error) throw input_error(dir, "cannot create the folder: " + error.message());
+    if (error) throw output_error(dir, "cannot create the folder: " + error.message());
     const std::vector<csv_slot> colles = colles_by_start(csv);
     const std::map<int, std::string> uids = colle_uids(colles);
     const std::string stamp = utc_stamp();
     std::vector<calendar> calendars = group_calendars(csv, colles);
     for (calendar& cal : examiner_calendars(colles)) calendars.push_back(std::move(cal));
-    std::vector<std::string> written;
+    ics_outcome outcome;
+    std::set<std::string> written;
     for (const calendar& cal : calendars) {
-        const std::filesystem::path path = std::filesystem::path(dir) / cal.file;
-        write_file(path, calendar_text(cal, uids, zone, timezone, stamp));
-        written.push_back(path.string());
+        const std::string path = (std::filesystem::path(dir) / cal.file).string();
+        replace_directory_entry(path.c_str(), calendar_text(cal, uids, zone, timezone, stamp));
+        outcome.written.push_back(path);
+        written.insert(cal.file);
     }
-    return written;
+    sweep_earlier_calendars(dir, written, outcome);
+    return outcome;
 }

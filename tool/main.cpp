@@ -2,82 +2,143 @@
 // CSV against the slot and examiner files, `export` writes it as a printable
 // page and as calendars.
 #include <CLI/CLI.hpp>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "check.h"
 #include "export.h"
 #include "output_file.h"
 #include "plan.h"
 #include "report.h"
+#include "run.h"
+#include "run_outputs.h"
+#include "timezone.h"
 
 namespace {
 
 // Exit statuses: 0 done (for check: no hard conflict), 1 hard conflicts
-// found, 2 a file could not be read or written, or a wrong command line.
+// found, 2 a file could not be read or written, a wrong command line, sizes
+// that no run can have, or not enough memory.
 constexpr int exit_conflicts = 1;
 constexpr int exit_trouble = 2;
+
+constexpr const char* default_zone = "Europe/Paris";
 
 struct check_options {
     check_files files{"", "", "", 0};
     bool json = false;
+    bool details = false;
 };
 
 struct export_options {
     std::string timetable;
     std::string html;
     std::string ics;
-    std::string zone = "Europe/Paris";
+    std::string zone{default_zone};
     std::string slots;
     std::string colleurs;
 };
 
+// The message goes after what the run printed so far.
+int report_failure(const char* message) {
+    std::cout.flush();
+    std::fprintf(stderr, "%s\n", message);
+    return exit_trouble;
+}
+
+// Names that are not UTF-8 are printed with the replacement character.
+void print_json(const nlohmann::ordered_json& json) {
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
 int run_check_command(const check_options& options) {
     const check_report report = run_check(options.files);
     if (options.json) {
-        std::cout << check_json(report).dump(2, ' ', false,
-                                             nlohmann::ordered_json::error_handler_t::replace)
-                  << "\n";
+        print_json(check_json(report));
     } else {
-        std::cout << check_text(report);
+        std::cout << check_text(report, options.details);
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
 
+std::string file_list(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// What the calendars' writing did, to print.
+std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
+    std::string text =
+        "Wrote " + std::to_string(outcome.written.size()) + " calendars in " + dir + "\n";
+    if (!outcome.removed.empty()) {
+        text +=
+            "Removed " + plural(static_cast<int>(outcome.removed.size()), "calendar", "calendars") +
+            " of an earlier export that this one does not write: " + file_list(outcome.removed) +
+            "\n";
+    }
+    if (!outcome.left.empty()) {
+        text += "Left " + plural(static_cast<int>(outcome.left.size()), "file", "files") +
+                " that export did not write, named as calendars: " + file_list(outcome.left) + "\n";
+    }
+    return text;
+}
+
 // Writes the page and the calendars asked for; returns what was written, to print.
-std::string write_exports(const export_options& options) {
-    const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}).conflicts;
+std::string write_exports(const export_options& options, const timetable_csv& csv,
+                          const std::vector<conflict>& conflicts) {
     std::string written;
     if (!options.html.empty()) write_html(csv, conflicts, options.html);
-    if (!options.ics.empty()) {
-        const std::vector<std::string> files = write_ics(csv, options.ics, options.zone);
-        written += "Wrote " + std::to_string(files.size()) + " calendars in " + options.ics + "\n";
-    }
+    if (!options.ics.empty())
+        written += calendars_text(write_ics(csv, options.ics, options.zone), options.ics);
     if (!options.html.empty()) written += "Wrote " + options.html + "\n";
     return written;
 }
 
+// The zone is refused before anything is written, not after the timetable.
+void check_zone(const export_options& options) {
+    if (!options.ics.empty() || options.zone != default_zone) vtimezone_lines(options.zone);
+}
+
+std::vector<run_input> export_inputs(const export_options& options) {
+    std::vector<run_input> inputs{{options.timetable, "the timetable CSV"}};
+    if (!options.slots.empty()) inputs.push_back({options.slots, "the slot file"});
+    if (!options.colleurs.empty()) inputs.push_back({options.colleurs, "the examiner file"});
+    return inputs;
+}
+
 int run_export_command(const export_options& options) {
-    std::cout << write_exports(options);
+    check_run_outputs(export_inputs(options), {"", options.html, options.ics});
+    check_zone(options);
+    const timetable_csv csv = read_timetable_csv(options.timetable);
+    const std::vector<conflict> conflicts =
+        options.slots.empty()
+            ? timetable_conflicts(csv)
+            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
+    std::cout << write_exports(options, csv, conflicts);
     return 0;
 }
 
 struct plan_command {
     plan_options plan;
     bool quiet = false;
+    bool json = false;
     export_options exports;
 };
 
-int run_plan_command(plan_command& command) {
-    plan_progress progress;
+int run_plan_command(const plan_command& command) {
     const plan_options& options = command.plan;
+    check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     plan_result result;
     {
@@ -85,15 +146,50 @@ int run_plan_command(plan_command& command) {
                                    100 * options.n_groups);
         result = make_plan(options, progress);
     }
-    if (!command.quiet) std::cout << plan_summary(result);
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(plan_json(result));
+        } else {
+            std::cout << plan_summary(result);
+        }
+    }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
-        command.exports.timetable = options.output;
-        command.exports.slots = options.slots;
-        command.exports.colleurs = options.colleurs;
-        const std::string written = write_exports(command.exports);
-        if (!command.quiet) std::cout << written;
+        const std::string written =
+            write_exports(command.exports, result.csv, result.check.conflicts);
+        // Standard output holds the JSON document alone.
+        if (!command.quiet && !command.json) std::cout << written;
     }
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
+}
+
+// A count of the command line, bounded as rota bounds its sizes: a whole
+// number whose tenfold value fits an int, and at least `least`. CLI11 puts
+// the option's name before the message.
+CLI::Validator count_at_least(int least, const std::string& unit) {
+    return CLI::Validator(
+        [least, unit](std::string& text) -> std::string {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+                return "a whole number is expected, not \"" + text + "\"";
+            }
+            long long value = 0;
+            for (char digit : text) {
+                value = value * 10 + (digit - '0');
+                if (value > INT_MAX / 10) {
+                    return "\"" + text + "\" is too large for a count; at most " +
+                           std::to_string(INT_MAX / 10);
+                }
+            }
+            if (value < least)
+                return "at least " + std::to_string(least) + " " + unit + ", not " + text;
+            if (unit == "group" && value > INT_MAX / 100) {
+                return text +
+                       " groups are too many: their total score of 100 each must fit an int; at "
+                       "most " +
+                       std::to_string(INT_MAX / 100);
+            }
+            return {};
+        },
+        "N");
 }
 
 void add_check(CLI::App& app, check_options& options) {
@@ -112,9 +208,12 @@ void add_check(CLI::App& app, check_options& options) {
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
-        ->check(CLI::PositiveNumber)
+        ->check(count_at_least(1, "group"))
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
+    check->add_flag("--details", options.details,
+                    "also print the spacing heuristic of every week and the rule validator's "
+                    "verdicts and tally");
 }
 
 void add_export(CLI::App& app, export_options& options) {
@@ -163,11 +262,11 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("FILE");
     plan->add_option("--weeks", options.n_weeks, "number of weeks")
         ->required()
-        ->check(CLI::PositiveNumber)
+        ->check(count_at_least(1, "week"))
         ->type_name("N");
     plan->add_option("--groups", options.n_groups, "number of groups")
         ->required()
-        ->check(CLI::PositiveNumber)
+        ->check(count_at_least(1, "group"))
         ->type_name("N");
     plan->add_option("-o,--output", options.output, "the timetable CSV to write")
         ->required()
@@ -190,6 +289,7 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("SECONDS");
     plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
+    plan->add_flag("--json", command.json, "print the summary as one JSON document");
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
@@ -202,6 +302,9 @@ void add_plan(CLI::App& app, plan_command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`) makes a write fail with a message,
+    // instead of ending the run by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Makes colle timetables, checks them and exports them"};
     app.require_subcommand(1);
     plan_command planning;
@@ -224,12 +327,14 @@ int main(int argc, char** argv) {
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
-        std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
-        return exit_trouble;
+        return report_failure(e.what());
     } catch (const output_error& e) {
-        std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
-        return exit_trouble;
+        return report_failure(e.what());
+    } catch (const argument_error& e) {
+        return report_failure(e.what());
+    } catch (const std::bad_alloc&) {
+        return report_failure("not enough memory for a run of these sizes");
+    } catch (const std::length_error&) {
+        return report_failure("not enough memory for a run of these sizes");
     }
 }

@@ -19,11 +19,11 @@
 #include <algorithm>
 #include <climits>
 #include <random>
-#include <thread>
 
 #include "cadence.h"
 #include "polish_model.h"
 #include "skip_bound.h"
+#include "threads.h"
 #include "week_repair.h"
 
 int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& weeks_len,
@@ -417,19 +417,15 @@ polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& cha
         const int total = timetable_total(edt, weeks_len, n_groups);
         return polish_outcome{false, total, total, total};
     }
-    const int ceiling = 100 * n_groups - skip_penalty * fewest_skips(*start);
+    const int ceiling = most_total(*start);
     const int jobs = std::max(1, options.jobs);
     // A thread stops once a thread before it has reached the ceiling: it could only tie.
     std::atomic<int> ceiling_reached_by{jobs};
     std::vector<std::optional<thread_best>> bests(static_cast<size_t>(jobs));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&, t] {
-            polish_state state = *start;
-            bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    run_on_threads(jobs, [&](int t) {
+        polish_state state = *start;
+        bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
+    });
     const thread_best* best = &*bests[0];
     for (const std::optional<thread_best>& other : bests) {
         if (other->total > best->total) best = &*other;

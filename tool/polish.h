@@ -28,8 +28,8 @@ struct polish_outcome {
     int total_before = 0;
     int total_after = 0;
     // No timetable of these slots and examiners can total more: every group
-    // at 100 and only the colles that the slots and examiners cannot hold
-    // left out.
+    // at 100, less the colles that the slots and examiners cannot hold and the
+    // pairs of a group's colles within a week that cost points wherever they sit.
     int ceiling = 0;
 };
 

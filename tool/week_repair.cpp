@@ -41,8 +41,12 @@ struct placed_colle {
     int examiner;
 };
 
-// The ways of the colles `colles`, none of them placed, to sit.
-std::vector<sitting> ways_to_sit(const polish_state& state, const std::vector<int>& colles) {
+// Calls `visit(starts, pairs)` for every way the colles `colles` of one
+// group and week can sit (each at a start where a slot of its length and an
+// examiner of its subject exist, or at -1: none), their own colles never
+// overlapping, with what their pairs cost among themselves.
+template <class Visit>
+void for_each_way(const polish_state& state, const std::vector<int>& colles, Visit visit) {
     const size_t n = colles.size();
     std::vector<std::vector<int>> options(n);
     for (size_t i = 0; i < n; ++i) {
@@ -50,9 +54,7 @@ std::vector<sitting> ways_to_sit(const polish_state& state, const std::vector<in
         options[i] = state.candidates(colle.week, colle.mat);
         options[i].push_back(-1);
     }
-    auto alone = [&](size_t i, int start) {
-        return start < 0 ? skip_penalty : state.penalty_at(colles[i], start);
-    };
+    // The cost of the pair, INT_MAX when the two overlap.
     auto together = [&](size_t i, int start_i, size_t j, int start_j) {
         if (start_i < 0 || start_j < 0) return 0;
         const start_time& a = state.starts()[start_i];
@@ -62,28 +64,38 @@ std::vector<sitting> ways_to_sit(const polish_state& state, const std::vector<in
         if (a.day == b.day && spans_overlap(a.hour, length_i, b.hour, length_j)) return INT_MAX;
         return pair_penalty(std::abs(a.day - b.day), a.hour, b.hour);
     };
-    std::vector<sitting> ways;
-    sitting way;
-    way.starts.assign(n, -1);
-    auto extend = [&](auto&& self, size_t i, int cost) -> void {
+    std::vector<int> starts(n, -1);
+    auto extend = [&](auto&& self, size_t i, int pairs) -> void {
         if (i == n) {
-            way.cost = cost;
-            ways.push_back(way);
+            visit(starts, pairs);
             return;
         }
         for (int start : options[i]) {
-            int added = alone(i, start);
+            int added = 0;
             for (size_t j = 0; j < i && added != INT_MAX; ++j) {
-                const int pair = together(j, way.starts[j], i, start);
+                const int pair = together(j, starts[j], i, start);
                 added = pair == INT_MAX ? INT_MAX : added + pair;
             }
             if (added == INT_MAX) continue;
-            way.starts[i] = start;
-            self(self, i + 1, cost + added);
+            starts[i] = start;
+            self(self, i + 1, pairs + added);
         }
-        way.starts[i] = -1;
+        starts[i] = -1;
     };
     extend(extend, 0, 0);
+}
+
+// The ways of the colles `colles`, none of them placed, to sit, with what
+// each costs with the group's colles placed in other weeks.
+std::vector<sitting> ways_to_sit(const polish_state& state, const std::vector<int>& colles) {
+    std::vector<sitting> ways;
+    for_each_way(state, colles, [&](const std::vector<int>& starts, int pairs) {
+        int cost = pairs;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            cost += starts[i] < 0 ? skip_penalty : state.penalty_at(colles[i], starts[i]);
+        }
+        ways.push_back(sitting{starts, cost});
+    });
     std::stable_sort(ways.begin(), ways.end(),
                      [](const sitting& a, const sitting& b) { return a.cost < b.cost; });
     if (ways.size() > most_ways) ways.resize(most_ways);
@@ -214,4 +226,14 @@ bool repair(polish_state& state, std::span<const repair_unit> units, repair_budg
         state.place(colle.id, colle.row, colle.examiner);
     }
     return better.has_value();
+}
+
+std::vector<int> least_pair_cost(const polish_state& state, int grp, int week) {
+    const std::vector<int>& colles = state.colles_of_group(grp, week);
+    std::vector<int> least(colles.size() + 1, INT_MAX);
+    for_each_way(state, colles, [&](const std::vector<int>& starts, int pairs) {
+        const auto skipped = static_cast<size_t>(std::count(starts.begin(), starts.end(), -1));
+        least[skipped] = std::min(least[skipped], pairs);
+    });
+    return least;
 }

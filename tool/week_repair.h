@@ -27,3 +27,9 @@ struct repair_unit {
 // row. Keeps every hard rule. Returns true when it found a placement that
 // costs less, which it leaves in `state`; otherwise `state` is as it was.
 bool repair(polish_state& state, std::span<const repair_unit> units, repair_budget& budget);
+
+// The least that the pairs of the colles of group `grp` in week `week` can
+// cost among themselves, by the number of them left without a slot (index
+// 0: every one placed), each at a start where a slot of its length and an
+// examiner of its subject exist; INT_MAX where no way leaves that many out.
+std::vector<int> least_pair_cost(const polish_state& state, int grp, int week);

@@ -1,0 +1,29 @@
+// Reading a timetable CSV over a class: each line matched with a dated slot
+// of the class's year, its examiner and subject with the class's own. What
+// does not fit the class is kept as a conflict with its line, so that check
+// and export can show it instead of failing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "model/class_model.h"
+
+// The header of a class's timetable CSV when its slots have rooms.
+inline constexpr std::string_view class_csv_header_with_rooms =
+    "hour,day,month,year,length,group,colleur,matiere,salle";
+
+struct class_csv {
+    std::string path;
+    class_timetable timetable;        // every dated slot of the year, free unless a line fills it
+    std::vector<conflict> conflicts;  // by line
+};
+
+// Reads the CSV at `path` over the class; throws input_error only when the
+// file cannot be read.
+class_csv read_class_csv(const class_model& c, const std::string& path);
+
+// The same on text already in memory; `path` only names it in reports.
+class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path);
