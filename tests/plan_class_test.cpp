@@ -202,12 +202,13 @@ TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
 TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
     const scratch_dir dir;
     const planned p = plan_in(dir, calendar_short_class(), 1, true);
-    ASSERT_EQ(p.result.skipped.size(), 1u);
-    EXPECT_EQ(p.result.skipped[0].week, 1);
-    EXPECT_EQ(p.result.skipped[0].cause, skip_cause::calendar);
+    ASSERT_EQ(p.result.check.skipped.size(), 1u);
+    EXPECT_EQ(p.result.check.skipped[0].week, 1);
+    EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::calendar);
     const std::string summary = class_plan_summary(p.result);
-    EXPECT_NE(summary.find(", week 2: Maths (the calendar)"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("the most there can be"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(", week 2: Maths: the calendar"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos)
+        << summary;
 }
 
 TEST(plan_class, the_summary_speaks_the_class_language) {
@@ -215,7 +216,21 @@ TEST(plan_class, the_summary_speaks_the_class_language) {
     class_model c = calendar_short_class();
     c.language = "fr";
     const std::string summary = class_plan_summary(plan_in(dir, c, 1, false).result);
-    EXPECT_NE(summary.find("semaine 2: Maths (le calendrier)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("semaine 2 : Maths : le calendrier"), std::string::npos) << summary;
+}
+
+TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
+    const scratch_dir dir;
+    plan_options run;
+    run.output = dir.path("out.csv");
+    run.attempts = 1;
+    class_plan_result result;
+    plan_progress progress;
+    result = plan_class(roomy_class(), run, progress);
+    result.ceiling = result.total + 7;
+    EXPECT_NE(class_plan_summary(result).find("no timetable can total more than " +
+                                              std::to_string(result.ceiling) + " (7 below it)"),
+              std::string::npos);
 }
 
 TEST(plan_class, the_same_seed_gives_the_same_timetable) {

@@ -13,9 +13,12 @@
 #include <stdexcept>
 
 #include "check.h"
+#include "check_class_report.h"
 #include "export.h"
+#include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
+#include "plan_class.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -128,12 +131,38 @@ int run_export_command(const export_options& options) {
 
 struct plan_command {
     plan_options plan;
+    std::string class_file;  // in place of the slot and examiner files and the sizes
     bool quiet = false;
     bool json = false;
     export_options exports;
 };
 
+int run_class_plan_command(const plan_command& command) {
+    const plan_options& options = command.plan;
+    const class_model model = read_class_file(command.class_file);
+    check_run_outputs(class_inputs(model),
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
+    const bool bar = !command.quiet && progress_bar::suits(stderr);
+    class_plan_result result;
+    {
+        const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
+                                   100 * model.groups);
+        result = plan_class(model, options, progress);
+    }
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(class_plan_json(result));
+        } else {
+            std::cout << class_plan_summary(result);
+        }
+    }
+    return class_check_status(result.check) == 0 ? 0 : exit_conflicts;
+}
+
 int run_plan_command(const plan_command& command) {
+    if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
                       {options.output, command.exports.html, command.exports.ics});
@@ -254,20 +283,26 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan_options& options = command.plan;
     CLI::App* plan = app.add_subcommand(
         "plan", "Make a timetable: the search of rota on threads, bounded, reproducible, polished");
-    plan->add_option("SLOTS", options.slots, "the slot file (one week)")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("EXAMINERS", options.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("--weeks", options.n_weeks, "number of weeks")
-        ->required()
-        ->check(count_at_least(1, "week"))
-        ->type_name("N");
-    plan->add_option("--groups", options.n_groups, "number of groups")
-        ->required()
-        ->check(count_at_least(1, "group"))
-        ->type_name("N");
+    CLI::Option* class_file =
+        plan->add_option("--class", command.class_file,
+                         "the class file, in place of SLOTS, EXAMINERS, --weeks and --groups")
+            ->type_name("FILE");
+    const std::vector<CLI::Option*> sources{
+        plan->add_option("SLOTS", options.slots, "the slot file (one week)")->type_name("FILE"),
+        plan->add_option("EXAMINERS", options.colleurs, "the examiner file")->type_name("FILE"),
+        plan->add_option("--weeks", options.n_weeks, "number of weeks")
+            ->check(count_at_least(1, "week"))
+            ->type_name("N"),
+        plan->add_option("--groups", options.n_groups, "number of groups")
+            ->check(count_at_least(1, "group"))
+            ->type_name("N")};
+    for (CLI::Option* source : sources) source->excludes(class_file);
+    plan->callback([class_file, sources] {
+        if (class_file->count() > 0) return;
+        for (CLI::Option* source : sources) {
+            if (source->count() == 0) throw CLI::RequiredError(source->get_name());
+        }
+    });
     plan->add_option("-o,--output", options.output, "the timetable CSV to write")
         ->required()
         ->type_name("FILE");
