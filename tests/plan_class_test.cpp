@@ -7,6 +7,7 @@
 
 #include "class_builders.h"
 #include "class_judge.h"
+#include "diff.h"
 #include "planning/class_search.h"
 #include "planning/free_phases.h"
 #include "support.h"
@@ -143,15 +144,94 @@ struct planned {
 };
 
 planned plan_in(const scratch_dir& dir, const class_model& c, unsigned seed, bool polish,
-                int jobs = 1) {
+                int jobs = 1, const std::optional<repair_request>& repair = std::nullopt,
+                const std::string& name = "out.csv") {
     plan_options run;
-    run.output = dir.path("out.csv");
+    run.output = dir.path(name);
     run.seed = seed;
     run.polish = polish;
     run.jobs = jobs;
     plan_progress progress;
-    class_plan_result result = plan_class(c, run, progress);
+    class_plan_result result = plan_class(c, run, progress, repair);
     return planned{std::move(result), read_file(run.output)};
+}
+
+// The first `n` lines of a text.
+std::string first_lines(const std::string& text, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+}
+
+// The roomy class planned, then changed and repaired from `from_week`.
+struct repaired_class {
+    class_model after;
+    planned old;
+    planned repaired;
+};
+
+repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&), int from_week,
+                            bool polish) {
+    const class_model before = roomy_class();
+    planned old = plan_in(dir, before, 5, polish, 1, std::nullopt, "old.csv");
+    class_model after = before;
+    change(after);
+    planned repaired =
+        plan_in(dir, after, 9, polish, 1, repair_request{dir.path("old.csv"), from_week});
+    EXPECT_GT(repaired.result.kept_lines, 1);
+    EXPECT_EQ(first_lines(repaired.csv, repaired.result.kept_lines),
+              first_lines(old.csv, repaired.result.kept_lines));
+    return repaired_class{after, std::move(old), std::move(repaired)};
+}
+
+TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {
+    const scratch_dir dir;
+    // M. Bernard leaves after the fourth week of colles (the holidays fall after the fifth).
+    const repaired_class r = repair_roomy(
+        dir,
+        [](class_model& c) {
+            c.examiners[0].absent = {{{2025, 10, 13}, {2026, 7, 1}}};
+        },
+        5, true);
+    const class_judgement judged = judge_class_csv(r.repaired.csv, r.after);
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+    EXPECT_EQ(judged.missing, 0);
+    const std::vector<colle_change>& changes = r.repaired.result.changes;
+    const int forced =
+        static_cast<int>(std::count_if(changes.begin(), changes.end(), [](const colle_change& c) {
+            return c.before && c.before->examiner == "M. Bernard";
+        }));
+    EXPECT_GT(forced, 0);
+    EXPECT_EQ(changes.size(), static_cast<size_t>(forced));
+    for (const colle_change& c : changes) EXPECT_GE(c.week, 4);
+    const planned scratch = plan_in(dir, r.after, 9, true, 1, std::nullopt, "scratch.csv");
+    const std::vector<colle_change> from_scratch = colle_changes(
+        colles_of_csv(r.old.csv, &r.after, {}), colles_of_csv(scratch.csv, &r.after, {}));
+    EXPECT_LE(changes.size(), from_scratch.size());
+    const std::string summary = class_plan_summary(r.repaired.result);
+    EXPECT_NE(summary.find(": Maths moved from M. Bernard "), std::string::npos) << summary;
+}
+
+TEST(repair, a_kept_colle_that_the_class_now_refuses_is_reported_not_changed) {
+    const scratch_dir dir;
+    // The physics examiner away all year, another one in his place.
+    const repaired_class r = repair_roomy(
+        dir,
+        [](class_model& c) {
+            c.examiners[2].absent = {{{2025, 9, 15}, {2026, 7, 1}}};
+            c.examiners.push_back(examiner_of(c, "Mme Morel", 1));
+        },
+        3, false);
+    EXPECT_FALSE(r.repaired.result.check.conflicts.empty());
+    EXPECT_EQ(planned_conflicts(r.repaired.result), 0);
+    EXPECT_NE(class_plan_summary(r.repaired.result).find("kept as it was"), std::string::npos);
+}
+
+TEST(repair, a_week_beyond_the_class_is_refused) {
+    const scratch_dir dir;
+    plan_in(dir, roomy_class(), 5, false, 1, std::nullopt, "old.csv");
+    EXPECT_THROW(plan_in(dir, roomy_class(), 5, false, 1, repair_request{dir.path("old.csv"), 11}),
+                 input_error);
 }
 
 struct class_case {
@@ -207,8 +287,7 @@ TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
     EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::calendar);
     const std::string summary = class_plan_summary(p.result);
     EXPECT_NE(summary.find(", week 2: Maths: the calendar"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos)
-        << summary;
+    EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos) << summary;
 }
 
 TEST(plan_class, the_summary_speaks_the_class_language) {

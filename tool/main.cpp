@@ -14,6 +14,7 @@
 
 #include "check.h"
 #include "check_class_report.h"
+#include "diff.h"
 #include "export.h"
 #include "model/class_file.h"
 #include "output_file.h"
@@ -132,6 +133,7 @@ int run_export_command(const export_options& options) {
 struct plan_command {
     plan_options plan;
     std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
     export_options exports;
@@ -140,7 +142,7 @@ struct plan_command {
 int run_class_plan_command(const plan_command& command) {
     const plan_options& options = command.plan;
     const class_model model = read_class_file(command.class_file);
-    check_run_outputs(class_inputs(model),
+    check_run_outputs(class_inputs(model, command.repair),
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
     plan_progress progress;
@@ -149,7 +151,7 @@ int run_class_plan_command(const plan_command& command) {
     {
         const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
                                    100 * model.groups);
-        result = plan_class(model, options, progress);
+        result = plan_class(model, options, progress, command.repair);
     }
     if (!command.quiet) {
         if (command.json) {
@@ -158,7 +160,7 @@ int run_class_plan_command(const plan_command& command) {
             std::cout << class_plan_summary(result);
         }
     }
-    return class_check_status(result.check) == 0 ? 0 : exit_conflicts;
+    return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
 int run_plan_command(const plan_command& command) {
@@ -297,6 +299,27 @@ void add_plan(CLI::App& app, plan_command& command) {
             ->check(count_at_least(1, "group"))
             ->type_name("N")};
     for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* keep = plan->add_option_function<std::string>(
+                                "--keep",
+                                [&command](const std::string& path) {
+                                    if (!command.repair) command.repair.emplace();
+                                    command.repair->keep = path;
+                                },
+                                "repair OLD.csv: keep its lines before --from-week as they are, "
+                                "and change as few of its later colles as the class allows")
+                            ->type_name("OLD.csv");
+    CLI::Option* from_week = plan->add_option_function<int>(
+                                     "--from-week",
+                                     [&command](int week) {
+                                         if (!command.repair) command.repair.emplace();
+                                         command.repair->from_week = week;
+                                     },
+                                     "the first week of colles (from 1) that the repair may change")
+                                 ->check(count_at_least(1, "week"))
+                                 ->type_name("N");
+    keep->needs(class_file);
+    keep->needs(from_week);
+    from_week->needs(keep);
     plan->callback([class_file, sources] {
         if (class_file->count() > 0) return;
         for (CLI::Option* source : sources) {
@@ -334,6 +357,17 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("ZONE");
 }
 
+void add_diff(CLI::App& app, diff_options& options) {
+    CLI::App* diff = app.add_subcommand(
+        "diff", "List the colles that differ between two timetables, group by group");
+    diff->add_option("OLD", options.before, "the timetable before")->required()->type_name("FILE");
+    diff->add_option("NEW", options.after, "the timetable after")->required()->type_name("FILE");
+    diff->add_option("--class", options.class_file,
+                     "the class file, for its weeks of colles and its language")
+        ->type_name("FILE");
+    diff->add_flag("--json", options.json, "print the changes as one JSON document");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,9 +379,11 @@ int main(int argc, char** argv) {
     plan_command planning;
     check_options check;
     export_options exporting;
+    diff_options diffing;
     add_plan(app, planning);
     add_check(app, check);
     add_export(app, exporting);
+    add_diff(app, diffing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -359,6 +395,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("diff")) {
+            std::cout << run_diff(diffing);
+            return 0;
+        }
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {

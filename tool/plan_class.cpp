@@ -5,16 +5,18 @@
 
 #include "algorithm.h"
 #include "check_class_report.h"
-#include "model/class_csv.h"
 #include "model/builtin_class.h"
+#include "model/class_csv.h"
 #include "model/class_csv_writer.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "planning/class_ceiling.h"
+#include "planning/class_repair.h"
 #include "planning/class_search.h"
 #include "planning/free_phases.h"
 #include "report.h"
 #include "run_outputs.h"
+#include "timetable_csv.h"
 
 namespace {
 
@@ -45,9 +47,12 @@ std::string plan_todays_track(class_plan_result& result, const plan_options& tod
 }
 
 std::string plan_general_class(class_plan_result& result, const class_problem& problem,
-                               plan_progress& progress) {
+                               plan_progress& progress,
+                               const class_placement* repair_from = nullptr) {
     const plan_clock::time_point start = plan_clock::now();
     class_search_options options;
+    options.start = repair_from;
+    if (result.repair) options.first_week = result.repair->from_week - 1;
     options.seed = result.run.seed;
     options.attempts = class_attempts_of(result.run);
     options.jobs = result.run.jobs;
@@ -62,6 +67,34 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     result.seconds = seconds_since(start);
     result.out_of_time = options.deadline && plan_clock::now() >= *options.deadline;
     return class_timetable_csv(result.model, found.best.timetable());
+}
+
+// The repair's CSV: the kept lines, then the weeks planned again from the
+// kept timetable.
+std::string plan_repair(class_plan_result& result, const class_problem& problem,
+                        plan_progress& progress) {
+    const repair_request& repair = *result.repair;
+    if (repair.from_week > problem.n_weeks()) {
+        throw input_error(repair.keep, "--from-week " + std::to_string(repair.from_week) +
+                                           " is beyond the class's " +
+                                           std::to_string(problem.n_weeks()) + " weeks of colles");
+    }
+    const std::string old_text =
+        read_whole_file(repair.keep.c_str(), "a timetable CSV", max_csv_bytes);
+    const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
+    const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
+    const std::string planned = plan_general_class(result, problem, progress, &start);
+    const auto first_row =
+        std::find_if(problem.rows().begin(), problem.rows().end(),
+                     [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
+    const civil_day monday =
+        weeks_of_colles(result.model)[static_cast<size_t>(repair.from_week - 1)];
+    const std::string text =
+        spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
+                    result.kept_lines);
+    result.changes = colle_changes(colles_of_csv(old_text, &result.model, {}),
+                                   colles_of_csv(text, &result.model, {}));
+    return text;
 }
 
 std::string search_line(const class_plan_result& r, const wording& say) {
@@ -129,16 +162,30 @@ std::string lowest_group_text(const class_plan_result& r, const wording& say) {
 std::string conflicts_text(const class_plan_result& r, const wording& say) {
     std::string text;
     for (const conflict& c : r.check.conflicts) {
-        text += r.run.output + ":" + std::to_string(c.line) + say(": error: ", " : erreur : ") +
+        const bool kept = c.line <= r.kept_lines;
+        text += r.run.output + ":" + std::to_string(c.line) +
+                (kept ? say(": kept as it was, though the class now refuses it: ",
+                            " : gardée telle quelle, bien que la classe la refuse désormais : ")
+                      : say(": error: ", " : erreur : ")) +
                 c.message + "\n";
     }
     return text;
 }
 
+std::string repair_text(const class_plan_result& r, const wording& say) {
+    if (!r.repair) return "";
+    return say("Kept ", "Gardées : ") +
+           say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
+           r.repair->keep + say(", up to week ", ", jusqu'à la semaine ") +
+           std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
+}
+
 }  // namespace
 
-std::vector<run_input> class_inputs(const class_model& model) {
+std::vector<run_input> class_inputs(const class_model& model,
+                                    const std::optional<repair_request>& repair) {
     std::vector<run_input> inputs;
+    if (repair) inputs.push_back({repair->keep, "the timetable kept"});
     if (!model.place.file.empty()) inputs.push_back({model.place.file, "the class file"});
     if (!model.slots_file.empty()) inputs.push_back({model.slots_file, "the slot file"});
     if (!model.examiners_file.empty())
@@ -155,17 +202,20 @@ int class_plan_attempts(const class_model& model, const plan_options& run) {
 }
 
 class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress) {
+                             plan_progress& progress, const std::optional<repair_request>& repair) {
     // Refused before the search, which may run for long, rather than after it.
-    check_run_outputs(class_inputs(model), {run.output, "", ""});
+    check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
     class_plan_result result;
     result.model = model;
     result.run = run;
+    result.repair = repair;
     const class_problem problem(result.model, choose_phases(result.model));
     result.ceiling = ceiling_of(problem).total;
-    const std::optional<plan_options> today = as_todays_track(result.model, run);
-    const std::string text = today ? plan_todays_track(result, *today, progress)
-                                   : plan_general_class(result, problem, progress);
+    const std::optional<plan_options> today =
+        repair ? std::nullopt : as_todays_track(result.model, run);
+    const std::string text = repair  ? plan_repair(result, problem, progress)
+                             : today ? plan_todays_track(result, *today, progress)
+                                     : plan_general_class(result, problem, progress);
     replace_file_content(run.output.c_str(), text);
     result.check =
         check_class_timetable(result.model, parse_class_csv(result.model, text, run.output));
@@ -176,7 +226,7 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
 std::string class_plan_summary(const class_plan_result& result) {
     const wording say(result.model);
     return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
-           lowest_group_text(result, say) + conflicts_text(result, say) +
+           lowest_group_text(result, say) + repair_text(result, say) + conflicts_text(result, say) +
            say("Timetable written to ", "Colloscope écrit dans ") + result.run.output + "\n";
 }
 
@@ -198,6 +248,18 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling;
     json["check"] = class_check_json(result.check);
+    if (result.repair) {
+        json["kept"] = result.repair->keep;
+        json["from_week"] = result.repair->from_week;
+        json["kept_lines"] = result.kept_lines;
+        json["repair"] = changes_json(result.changes);
+    }
     json["output"] = result.run.output;
     return json;
+}
+
+int planned_conflicts(const class_plan_result& result) {
+    return static_cast<int>(
+        std::count_if(result.check.conflicts.begin(), result.check.conflicts.end(),
+                      [&](const conflict& c) { return c.line > result.kept_lines; }));
 }

@@ -173,7 +173,17 @@ void class_placement::count_examiner_cost(int colle, int sign) {
     examiner_costs_ += sign * examiner_cost(due.group, due.subject);
 }
 
+void class_placement::set_targets(const std::vector<std::pair<int, int>>& targets) {
+    targets_.clear();
+    for (const auto& [row, examiner] : targets) targets_.push_back(place_of{row, examiner});
+    changed_ = 0;
+    for (int c = 0; c < static_cast<int>(targets_.size()); ++c) {
+        changed_ += has_target(c) && !on_target(c);
+    }
+}
+
 void class_placement::place(int colle, int row, int examiner) {
+    if (has_target(colle)) changed_ -= !on_target(colle);
     count_examiner_cost(colle, -1);
     penalties_ += penalty_at(colle, row);
     places_[colle] = place_of{row, examiner};
@@ -181,9 +191,11 @@ void class_placement::place(int colle, int row, int examiner) {
     examiner_week(examiner, problem_->colles()[colle].week).push_back(colle);
     --skipped_;
     count_examiner_cost(colle, 1);
+    if (has_target(colle)) changed_ += !on_target(colle);
 }
 
 void class_placement::unplace(int colle) {
+    if (has_target(colle)) changed_ -= !on_target(colle);
     count_examiner_cost(colle, -1);
     const place_of was = places_[colle];
     std::vector<int>& held = examiner_week(was.examiner, problem_->colles()[colle].week);
@@ -193,6 +205,7 @@ void class_placement::unplace(int colle) {
     penalties_ -= penalty_at(colle, was.row);
     ++skipped_;
     count_examiner_cost(colle, 1);
+    if (has_target(colle)) changed_ += !on_target(colle);
 }
 
 int class_placement::total() const {

@@ -49,7 +49,8 @@ int best_examiner(const class_placement& p, int colle, int row, long long& chang
     std::pair<long long, int> best_key{LLONG_MAX, INT_MAX};
     const int week = p.problem().colles()[colle].week;
     for (int e : p.free_examiners(colle, row, colle, ignored)) {
-        const std::pair<long long, int> key{p.examiner_change(colle, e), p.examiner_load(e, week)};
+        const std::pair<long long, int> key{
+            p.examiner_change(colle, e) + p.target_cost(colle, row, e), p.examiner_load(e, week)};
         if (key < best_key) {
             best = e;
             best_key = key;
@@ -121,6 +122,9 @@ class local_search {
         return p.total() >= options_.ceiling && !p.examiner_rules();
     }
 
+    // A repair keeps the weeks before its first one as they are.
+    bool movable(int c) const { return problem_.colles()[c].week >= options_.first_week; }
+
     bool must_stop() {
         return weighed_ >= budget_ || (++polls_ % 64 == 0 && past(options_.deadline));
     }
@@ -137,6 +141,7 @@ class local_search {
             std::shuffle(order.begin(), order.end(), rng_);
             for (int c : order) {
                 if (must_stop() || at_ceiling(p_)) return;
+                if (!movable(c)) continue;
                 const long long gain = improve_colle(c, sideways > 0);
                 if (gain > 0) moved = true;
                 if (gain == 0) --sideways;
@@ -148,7 +153,8 @@ class local_search {
     // returns the gain, or -1 when no move was made.
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
-        const long long cost = p_.penalty_at(c, p_.row_of(c));
+        const long long cost =
+            p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
         if (cost == 0 && !p_.examiner_rules()) return -1;
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
@@ -174,7 +180,8 @@ class local_search {
     std::pair<int, long long> best_swap(int c) {
         const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
-        const int cost = p_.penalty_at(c, row);
+        const int examiner = p_.examiner_of(c);
+        const long long cost = p_.penalty_at(c, row) + p_.target_cost(c, row, examiner);
         std::pair<int, long long> best{-1, LLONG_MIN};
         for (int d : problem_.colles_of_week(due.week)) {
             const due_colle_of_class& other = problem_.colles()[d];
@@ -184,9 +191,12 @@ class local_search {
             ++weighed_;
             const int there = p_.row_of(d);
             if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
-            const long long gain =
-                cost - p_.penalty_at(c, there) + p_.penalty_at(d, there) - p_.penalty_at(d, row) -
-                p_.examiner_change(c, p_.examiner_of(d)) - p_.examiner_change(d, p_.examiner_of(c));
+            const int examiner_d = p_.examiner_of(d);
+            const long long d_cost = p_.penalty_at(d, there) + p_.target_cost(d, there, examiner_d);
+            const long long gain = cost + d_cost - p_.penalty_at(c, there) -
+                                   p_.target_cost(c, there, examiner_d) - p_.penalty_at(d, row) -
+                                   p_.target_cost(d, row, examiner) -
+                                   p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
         }
         return best;
@@ -269,7 +279,9 @@ class local_search {
     void kick() {
         std::vector<int> costly;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
-            if (p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) costly.push_back(c);
+            if (movable(c) && p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) {
+                costly.push_back(c);
+            }
         }
         if (costly.empty()) return;
         const int c = costly[below(rng_, static_cast<int>(costly.size()))];
@@ -279,7 +291,7 @@ class local_search {
     }
 
     void random_move(int c) {
-        if (!p_.is_placed(c)) return;
+        if (!p_.is_placed(c) || !movable(c)) return;
         std::vector<spot> spots;
         for (int r : problem_.candidates(c)) {
             if (p_.colle_at(r) >= 0 || !p_.group_free(c, r)) continue;
@@ -317,11 +329,14 @@ void on_threads(int n, int jobs, Work work) {
 
 }  // namespace
 
-void construct(class_placement& placement, unsigned seed) {
+void construct(class_placement& placement, unsigned seed, int first_week) {
     std::mt19937 rng(seed);
     const class_problem& problem = placement.problem();
-    for (int w = 0; w < problem.n_weeks(); ++w) {
-        std::vector<int> order = problem.colles_of_week(w);
+    for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
+        std::vector<int> order;
+        for (int c : problem.colles_of_week(w)) {
+            if (!placement.is_placed(c)) order.push_back(c);
+        }
         std::shuffle(order.begin(), order.end(), rng);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return problem.candidates(a).size() < problem.candidates(b).size();
@@ -346,8 +361,8 @@ class_search_result search_class(const class_problem& problem, const class_searc
     on_threads(attempts, jobs, [&](int i) {
         // The first attempt is always made, so that a timetable is written.
         if (i > 0 && past(options.deadline)) return;
-        class_placement p(problem);
-        construct(p, generator(options.seed, construction_tag, i)());
+        class_placement p = options.start ? *options.start : class_placement(problem);
+        construct(p, generator(options.seed, construction_tag, i)(), options.first_week);
         raise_to(progress.search.best_total, p.total());
         ++progress.search.attempts_done;
         built[static_cast<size_t>(i)] = std::move(p);
