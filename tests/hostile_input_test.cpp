@@ -61,6 +61,7 @@ class hostile_runs : public testing::Test {
         fs::create_directory(dir.path("cal"));
         dir.write("cal/group-01.ics", "an earlier calendar\n");
         dir.write("victim", "not a calendar\n");
+        fs::create_directories(dir.path("cal-with-folder/group-03.ics"));
         fs::create_symlink("slots.txt", dir.path("link-to-slots"));
         fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
     }
@@ -120,6 +121,9 @@ const refused_run refused_runs[] = {
     {"more slots than an int counts",
      plan_example({"--weeks", "70000000", "--groups", "15", "-o", "@o.csv"}),
      "33 slots a week over 70000000 weeks are more slots than an int counts"},
+    {"group-weeks beyond an int",
+     plan_example({"--weeks", "100000", "--groups", "30000", "-o", "@o.csv"}),
+     "30000 groups over 100000 weeks are more group-weeks than an int counts"},
     {"a timetable beyond any memory",
      plan_example({"--weeks", "60000000", "--groups", "15", "-o", "@o.csv"}),
      "not enough memory for a run of these sizes"},
@@ -168,6 +172,9 @@ const refused_run refused_runs[] = {
     {"a page in a missing folder",
      plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "@no/such/folder/p.html"})),
      "cannot write in folder"},
+    {"a folder where a calendar goes",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@cal-with-folder"})),
+     "is a folder, where a calendar would go"},
     {"calendars in a file", plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@victim"})),
      "is not a folder"},
     {"calendars where no folder can be made",

@@ -41,6 +41,10 @@ struct class_view {
     std::string place(const source_place& where) const {
         return where.line > 0 ? where.file + ":" + std::to_string(where.line) : where.file;
     }
+    // The place of one key of an examiner, or of the examiner when it has none.
+    std::string place(const source_place& key, const class_examiner& who) const {
+        return place(key.line > 0 ? key : who.place);
+    }
 };
 
 int end_hour(const dated_slot& slot) { return slot.start.hour + slot.hours; }
@@ -143,7 +147,7 @@ void find_absences(const class_view& v, std::vector<conflict>& out) {
                            v.say("examiner \"", "l'examinateur \"") + who.name +
                                v.say("\" is absent on ", "\" est absent le ") +
                                v.say.start(v.slot(i).start) + v.say(", as ", ", d'après ") +
-                               v.place(who.place) + v.say(" says", ""),
+                               v.place(who.absent_place, who) + v.say(" says", ""),
                            0});
             break;
         }
@@ -164,7 +168,8 @@ void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
                            v.say(" colles in week ", " colles en semaine ") +
                            std::to_string(v.slot(i).week + 1) +
                            v.say(", more than the ", ", plus que les ") + std::to_string(limit) +
-                           v.say(" of ", " de ") + v.place(v.examiner(e).place),
+                           v.say(" of ", " de ") +
+                           v.place(v.examiner(e).most_per_week_place, v.examiner(e)),
                        0});
     }
 }
@@ -248,12 +253,12 @@ class week_room {
         return room(week, false);  // 1 January 2024 is a Monday
     }
 
+    // The year's slots are in time order: a week's are found by bisection.
     int in_week(int w) const {
-        std::vector<dated_slot> week;
-        for (const dated_slot& slot : v_.t.slots) {
-            if (slot.week == w) week.push_back(slot);
-        }
-        return room(week, true);
+        const auto week_of = [](const dated_slot& slot) { return slot.week; };
+        const auto first = std::ranges::lower_bound(v_.t.slots, w, {}, week_of);
+        const auto last = std::ranges::upper_bound(v_.t.slots, w, {}, week_of);
+        return room(std::vector<dated_slot>(first, last), true);
     }
 
   private:
@@ -341,6 +346,7 @@ class cadence_check {
                     due_[static_cast<size_t>(w)] += is_due_for(s, g, w);
             }
             const week_room room(v_, static_cast<int>(s));
+            room_in_week_.clear();
             const int template_room = room.in_template();
             for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room, template_room);
         }
@@ -376,7 +382,9 @@ class cadence_check {
 
     void skip(size_t s, int g, int w, const week_room& room, int template_room) {
         const int due = due_[static_cast<size_t>(w)];
-        const int here = room.in_week(w);
+        auto [known, added] = room_in_week_.try_emplace(w, 0);
+        if (added) known->second = room.in_week(w);
+        const int here = known->second;
         const skip_cause cause = due <= here            ? skip_cause::search
                                  : due <= template_room ? skip_cause::calendar
                                                         : skip_cause::too_few;
@@ -388,7 +396,8 @@ class cadence_check {
     const colles_by_group& by_;
     const phase_table& phases_;
     class_check_report& out_;
-    std::vector<int> due_;  // per week, the groups due in the subject
+    std::vector<int> due_;             // per week, the groups due in the subject
+    std::map<int, int> room_in_week_;  // per week, the subject's room, once worked out
 };
 
 void find_repeated_examiners(const class_view& v, const colles_by_group& by,

@@ -11,8 +11,10 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "check.h"
+#include "check_class.h"
 #include "check_class_report.h"
 #include "diff.h"
 #include "export.h"
@@ -37,6 +39,8 @@ constexpr const char* default_zone = "Europe/Paris";
 
 struct check_options {
     check_files files{"", "", "", 0};
+    std::vector<std::string> paths;  // SLOTS EXAMINERS TIMETABLE, or TIMETABLE with --class
+    std::string class_file;
     bool json = false;
     bool details = false;
 };
@@ -48,6 +52,8 @@ struct export_options {
     std::string zone{default_zone};
     std::string slots;
     std::string colleurs;
+    std::string class_file;
+    bool hide_free = false;
 };
 
 // The message goes after what the run printed so far.
@@ -62,7 +68,19 @@ void print_json(const nlohmann::ordered_json& json) {
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
+int run_class_check_command(const check_options& options) {
+    const class_model model = read_class_file(options.class_file);
+    const class_check_report report = run_class_check(model, options.files.timetable);
+    if (options.json) {
+        print_json(class_check_json(report));
+    } else {
+        std::cout << class_check_text(report, options.details);
+    }
+    return class_check_status(report) == 0 ? 0 : exit_conflicts;
+}
+
 int run_check_command(const check_options& options) {
+    if (!options.class_file.empty()) return run_class_check_command(options);
     const check_report report = run_check(options.files);
     if (options.json) {
         print_json(check_json(report));
@@ -96,12 +114,13 @@ std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
 }
 
 // Writes the page and the calendars asked for; returns what was written, to print.
-std::string write_exports(const export_options& options, const timetable_csv& csv,
+std::string write_exports(const export_options& options, shown_timetable shown,
                           const std::vector<conflict>& conflicts) {
     std::string written;
-    if (!options.html.empty()) write_html(csv, conflicts, options.html);
+    shown.hide_free = options.hide_free;
+    if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
-        written += calendars_text(write_ics(csv, options.ics, options.zone), options.ics);
+        written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
     if (!options.html.empty()) written += "Wrote " + options.html + "\n";
     return written;
 }
@@ -115,10 +134,29 @@ std::vector<run_input> export_inputs(const export_options& options) {
     std::vector<run_input> inputs{{options.timetable, "the timetable CSV"}};
     if (!options.slots.empty()) inputs.push_back({options.slots, "the slot file"});
     if (!options.colleurs.empty()) inputs.push_back({options.colleurs, "the examiner file"});
+    if (!options.class_file.empty()) inputs.push_back({options.class_file, "the class file"});
     return inputs;
 }
 
+// The page and the calendars of a timetable over its class, with the
+// conflicts that check --class finds.
+int run_class_export_command(const export_options& options) {
+    const class_model model = read_class_file(options.class_file);
+    std::vector<run_input> inputs = export_inputs(options);
+    if (!model.slots_file.empty()) inputs.push_back({model.slots_file, "the slot file"});
+    if (!model.examiners_file.empty()) {
+        inputs.push_back({model.examiners_file, "the examiner file"});
+    }
+    check_run_outputs(inputs, {"", options.html, options.ics});
+    check_zone(options);
+    const class_csv csv = read_class_csv(model, options.timetable);
+    const class_check_report report = check_class_timetable(model, csv);
+    std::cout << write_exports(options, shown_of(model, csv), report.conflicts);
+    return 0;
+}
+
 int run_export_command(const export_options& options) {
+    if (!options.class_file.empty()) return run_class_export_command(options);
     check_run_outputs(export_inputs(options), {"", options.html, options.ics});
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
@@ -126,7 +164,7 @@ int run_export_command(const export_options& options) {
         options.slots.empty()
             ? timetable_conflicts(csv)
             : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << write_exports(options, csv, conflicts);
+    std::cout << write_exports(options, shown_of(csv), conflicts);
     return 0;
 }
 
@@ -186,7 +224,7 @@ int run_plan_command(const plan_command& command) {
     }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
         const std::string written =
-            write_exports(command.exports, result.csv, result.check.conflicts);
+            write_exports(command.exports, shown_of(result.csv), result.check.conflicts);
         // Standard output holds the JSON document alone.
         if (!command.quiet && !command.json) std::cout << written;
     }
@@ -225,21 +263,27 @@ CLI::Validator count_at_least(int least, const std::string& unit) {
 
 void add_check(CLI::App& app, check_options& options) {
     CLI::App* check = app.add_subcommand(
-        "check", "Check a timetable CSV against the slot and examiner files it was made from");
-    check->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        "check",
+        "Check a timetable CSV against the slot and examiner files it was made from, or against "
+        "its class file");
+    check
+        ->add_option("SLOTS EXAMINERS TIMETABLE", options.paths,
+                     "the slot file (one week), the examiner file and the timetable CSV; with "
+                     "--class, the timetable CSV alone")
         ->required()
+        ->expected(1, 3)
         ->type_name("FILE");
-    check->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    check->add_option("TIMETABLE", options.files.timetable, "the timetable CSV")
-        ->required()
-        ->type_name("FILE");
+    CLI::Option* class_file =
+        check
+            ->add_option("--class", options.class_file,
+                         "the class file: check against its slots, examiners, calendar and rules")
+            ->type_name("FILE");
     check
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
         ->check(count_at_least(1, "group"))
+        ->excludes(class_file)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
     check->add_flag("--details", options.details,
@@ -269,6 +313,30 @@ void add_export(CLI::App& app, export_options& options) {
                                 ->type_name("FILE");
     slots->needs(colleurs);
     colleurs->needs(slots);
+    exporter
+        ->add_option("--class", options.class_file,
+                     "the class file: its name, words, rooms and every conflict of check --class")
+        ->excludes(slots)
+        ->excludes(colleurs)
+        ->type_name("FILE");
+    exporter->add_flag("--hide-free", options.hide_free,
+                       "write the page with its free slots hidden (a box on the page shows them)");
+}
+
+// The files of check's command line: three, or the timetable alone with --class.
+void place_check_files(check_options& options) {
+    const size_t wanted = options.class_file.empty() ? 3 : 1;
+    if (options.paths.size() != wanted) {
+        throw CLI::ValidationError(
+            "check", options.class_file.empty()
+                         ? "takes SLOTS EXAMINERS TIMETABLE, or --class FILE TIMETABLE"
+                         : "with --class, takes the timetable CSV alone");
+    }
+    options.files.timetable = options.paths.back();
+    if (wanted == 3) {
+        options.files.slots = options.paths[0];
+        options.files.colleurs = options.paths[1];
+    }
 }
 
 // CLI11's range checks let "nan" through: no comparison with it fails.
@@ -389,6 +457,7 @@ int main(int argc, char** argv) {
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
             throw CLI::RequiredError("--html or --ics");
         }
+        if (app.got_subcommand("check")) place_check_files(check);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : exit_trouble;
@@ -411,5 +480,8 @@ int main(int argc, char** argv) {
         return report_failure("not enough memory for a run of these sizes");
     } catch (const std::length_error&) {
         return report_failure("not enough memory for a run of these sizes");
+    } catch (const std::system_error& e) {
+        // Threads that the system would not start (--jobs beyond its limits).
+        return report_failure((std::string("cannot go on: ") + e.what()).c_str());
     }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -57,6 +58,12 @@ std::string mebibytes(double bytes) {
 void check_run_sizes(const plan_options& options, int slots_per_week, size_t availabilities) {
     check_sizes(run_config{options.slots.c_str(), slots_per_week, options.colleurs.c_str(), 0,
                            options.n_weeks, options.n_groups, options.output.c_str()});
+    // The polishing counts the weeks of every group in an int.
+    if (options.n_groups > INT_MAX / options.n_weeks) {
+        throw argument_error(std::to_string(options.n_groups) + " groups over " +
+                             std::to_string(options.n_weeks) +
+                             " weeks are more group-weeks than an int counts");
+    }
     const long long slots = static_cast<long long>(slots_per_week) * options.n_weeks;
     if (options.n_groups > slots) {
         throw argument_error(

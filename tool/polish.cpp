@@ -117,17 +117,18 @@ class local_search {
         apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
     }
 
-    // An exact repair around a costly colle: the colles of its week of its
-    // group and of others drawn at random, or its group's colles of the weeks
-    // around it. True when it gained.
+    // An exact repair around a costly colle: the colles of its group and of
+    // groups that hold the starts where it could go, in its week and the
+    // weeks around it. True when it gained.
     bool repair() {
         const int id = random_costly_colle();
         if (id < 0) return false;
         const colle_state& colle = state_.colles()[id];
+        const std::vector<int> groups = groups_near(id);
         std::vector<repair_unit> units;
         for (int w = std::max(0, colle.week - repair_weeks_around);
              w <= std::min(state_.n_weeks() - 1, colle.week + repair_weeks_around); ++w) {
-            for (int g : groups_with(colle.grp)) units.push_back({g, w});
+            for (int g : groups) units.push_back({g, w});
         }
         repair_budget budget{repair_nodes};
         const bool gained = ::repair(state_, units, budget);
@@ -154,13 +155,22 @@ class local_search {
         return costly.empty() ? -1 : costly[below(static_cast<int>(costly.size()))];
     }
 
-    // Group `grp` and repair_groups - 1 others drawn at random, or all there are.
-    std::vector<int> groups_with(int grp) {
+    // The group of colle `id` and repair_groups - 1 others drawn at random
+    // among those whose colles sit at the starts where it could go.
+    std::vector<int> groups_near(int id) {
+        const colle_state& colle = state_.colles()[id];
         std::vector<int> others;
-        for (int g = 1; g <= state_.n_groups(); ++g) {
-            if (g != grp) others.push_back(g);
+        for (int start : state_.candidates(colle.week, colle.mat)) {
+            for (int row : state_.starts()[start].rows) {
+                const int other = state_.colle_at(row);
+                if (other < 0) continue;
+                const int grp = state_.colles()[other].grp;
+                if (grp != colle.grp &&
+                    std::find(others.begin(), others.end(), grp) == others.end())
+                    others.push_back(grp);
+            }
         }
-        std::vector<int> groups{grp};
+        std::vector<int> groups{colle.grp};
         for (int i = 0;
              i < static_cast<int>(others.size()) && static_cast<int>(groups.size()) < repair_groups;
              ++i) {

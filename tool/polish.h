@@ -17,7 +17,7 @@ struct polish_options {
     int patience = 3000;
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
-    int effort = 8000;
+    int effort = 16000;
     std::optional<plan_clock::time_point> deadline;
 };
 

@@ -45,6 +45,17 @@ bool takes_new_entries(const fs::path& folder) {
     return true;
 }
 
+// A folder that stands where a calendar goes could not be replaced by it.
+void refuse_folders_named_as_calendars(const std::string& dir) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        if (is_calendar_name(entry.path().filename().string()) &&
+            fs::is_directory(entry.symlink_status(error))) {
+            throw output_error(entry.path().string(), "is a folder, where a calendar would go");
+        }
+    }
+}
+
 // The calendar folder can be written to, or made where it is missing.
 void check_calendar_folder(const std::string& dir) {
     struct stat folder;
@@ -54,6 +65,7 @@ void check_calendar_folder(const std::string& dir) {
             throw output_error(dir,
                                std::string("cannot write in the folder: ") + std::strerror(errno));
         }
+        refuse_folders_named_as_calendars(dir);
         return;
     }
     if (errno != ENOENT) throw output_error(dir, std::strerror(errno));

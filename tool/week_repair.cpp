@@ -1,10 +1,11 @@
-// The repair lists, for each group, every way its colles of the week can sit
+// The repair lists, for each group and week, every way its colles of the week can sit
 // with what each way costs on its own (the pairs with the group's colles of
 // the weeks around, the pairs among the way's own colles, the skipped colles),
-// cheapest first. It then tries the groups' ways in turn, each placed where a
-// slot of its length and an examiner of its subject are still free, and cuts
-// every branch that cannot beat the best placement known, starting from the
-// one the colles had. Examiners of one-hour subjects at one start are alike
+// cheapest first. It then places one unit after another, each time the unit
+// left with the fewest ways that may still fit (a slot of each colle's length
+// and an examiner of its subject free at its start) and beat the best
+// placement known, starting from the one the colles had; a unit with none
+// cuts the branch. Examiners of one-hour subjects at one start are alike
 // for the rest of the week; info examiners, whose two-hour slots may overlap
 // other starts, are each tried.
 #include "week_repair.h"
@@ -108,18 +109,16 @@ class repair_search {
                   repair_budget& budget)
         : state_(state),
           units_(std::move(units)),
+          done_(units_.size(), false),
           total_all_out_(state.total()),
           best_cost_(to_beat),
           budget_(budget) {
-        floor_after_.assign(units_.size() + 1, 0);
-        for (size_t u = units_.size(); u-- > 0;) {
-            floor_after_[u] = floor_after_[u + 1] + units_[u].ways.front().cost;
-        }
+        for (const unit_ways& unit : units_) floor_left_ += unit.ways.front().cost;
     }
 
     // The best placement found that costs less than `to_beat`, or nothing.
     std::optional<std::vector<placed_colle>> run() {
-        next_unit(0, 0);
+        next_unit(0);
         return found_ ? std::optional(best_) : std::nullopt;
     }
 
@@ -132,9 +131,45 @@ class repair_search {
         return skip_penalty * colles_done - (state_.total() - total_all_out_);
     }
 
-    void next_unit(size_t u, int colles_done) {
-        if (u == units_.size()) {
-            const int cost = cost_so_far(colles_done);
+    // Whether each colle of `way` finds a slot and an examiner free on its own.
+    bool may_fit(const unit_ways& unit, const sitting& way) const {
+        for (size_t i = 0; i < way.starts.size(); ++i) {
+            if (way.starts[i] < 0) continue;
+            const colle_state& colle = state_.colles()[unit.colles[i]];
+            if (state_.free_row(way.starts[i], colle.length) < 0 ||
+                state_.free_examiner(way.starts[i], colle.mat, colle.length) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The unit left with the fewest ways that may fit and can still beat the
+    // best, or -1 when some unit has none: no placement below can beat it.
+    int most_constrained_unit(int cost) {
+        int chosen = -1;
+        int fewest = INT_MAX;
+        for (size_t u = 0; u < units_.size(); ++u) {
+            if (done_[u]) continue;
+            const int others = floor_left_ - units_[u].ways.front().cost;
+            int fitting = 0;
+            for (const sitting& way : units_[u].ways) {
+                if (cost + way.cost + others >= best_cost_ || fitting >= fewest) break;
+                ++budget_.used;
+                if (may_fit(units_[u], way)) ++fitting;
+            }
+            if (fitting == 0) return -1;
+            if (fitting < fewest) {
+                fewest = fitting;
+                chosen = static_cast<int>(u);
+            }
+        }
+        return chosen;
+    }
+
+    void next_unit(int colles_done) {
+        const int cost = cost_so_far(colles_done);
+        if (std::find(done_.begin(), done_.end(), false) == done_.end()) {
             if (cost < best_cost_) {
                 best_cost_ = cost;
                 best_ = placed_;
@@ -142,22 +177,28 @@ class repair_search {
             }
             return;
         }
-        const int cost = cost_so_far(colles_done);
-        const int done = colles_done + static_cast<int>(units_[u].colles.size());
-        for (const sitting& way : units_[u].ways) {
+        if (cost + floor_left_ >= best_cost_ || out_of_budget()) return;
+        const int u = most_constrained_unit(cost);
+        if (u < 0) return;
+        const unit_ways& unit = units_[u];
+        const int floor = unit.ways.front().cost;
+        done_[u] = true;
+        floor_left_ -= floor;
+        const int done = colles_done + static_cast<int>(unit.colles.size());
+        for (const sitting& way : unit.ways) {
             // A way costs at least what it costs with the other units' colles out.
-            if (cost + way.cost + floor_after_[u + 1] >= best_cost_ || out_of_budget()) return;
+            if (cost + way.cost + floor_left_ >= best_cost_ || out_of_budget()) break;
             ++budget_.used;
-            sit(u, way, 0, done);
+            sit(static_cast<size_t>(u), way, 0, done);
         }
+        floor_left_ += floor;
+        done_[u] = false;
     }
 
     // Places colle `i` of unit `u` as `way` says, and the following ones.
     void sit(size_t u, const sitting& way, size_t i, int colles_done) {
         if (i == way.starts.size()) {
-            if (cost_so_far(colles_done) + floor_after_[u + 1] < best_cost_) {
-                next_unit(u + 1, colles_done);
-            }
+            next_unit(colles_done);
             return;
         }
         const int start = way.starts[i];
@@ -191,7 +232,8 @@ class repair_search {
 
     polish_state& state_;
     std::vector<unit_ways> units_;
-    std::vector<int> floor_after_;
+    std::vector<bool> done_;
+    int floor_left_ = 0;  // what the units not done cost at least
     int total_all_out_;
     int best_cost_;
     repair_budget& budget_;

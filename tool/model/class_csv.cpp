@@ -165,6 +165,8 @@ class line_matcher {
         matched_[static_cast<size_t>(slot)] = true;
         class_colle& colle = out_.timetable.colles[static_cast<size_t>(slot)];
         colle.line = line.line;
+        out_.examiners_written[static_cast<size_t>(slot)] = line.examiner;
+        out_.subjects_written[static_cast<size_t>(slot)] = line.subject;
         if (!line.taken) return;
         colle.group = line.start.group;
         colle.examiner = examiner_index(line);
@@ -273,8 +275,10 @@ class line_matcher {
 }  // namespace
 
 class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path) {
-    class_csv out{path, {year_slots(c), {}}, {}};
+    class_csv out{path, {year_slots(c), {}}, {}, {}, {}};
     out.timetable.colles.assign(out.timetable.slots.size(), class_colle{});
+    out.examiners_written.assign(out.timetable.slots.size(), "none");
+    out.subjects_written.assign(out.timetable.slots.size(), "_");
     const std::vector<class_line> lines = read_lines(text, wording(c), out.conflicts);
     line_matcher(c, out).match(lines);
     std::stable_sort(out.conflicts.begin(), out.conflicts.end(),

@@ -19,6 +19,10 @@ struct class_csv {
     std::string path;
     class_timetable timetable;        // every dated slot of the year, free unless a line fills it
     std::vector<conflict> conflicts;  // by line
+    // Per slot of the timetable, the examiner and the subject as its line
+    // wrote them (a name that is none of the class's included), for the page.
+    std::vector<std::string> examiners_written;
+    std::vector<std::string> subjects_written;
 };
 
 // Reads the CSV at `path` over the class; throws input_error only when the

@@ -81,6 +81,9 @@ struct class_examiner {
     std::vector<day_range> absent;     // no colle on these days
     std::optional<int> most_per_week;  // colles a week at most
     source_place place;
+    // Where the class file says absent and most_per_week, for the reports.
+    source_place absent_place = {};
+    source_place most_per_week_place = {};
 };
 
 struct class_calendar {
@@ -112,6 +115,7 @@ struct class_rules {
     int same_day = -4;
     int same_hour_next_week = -5;
     int both_evenings_within_4_days = -10;
+    source_place place = {};  // the class file's [rules], when it has one
 };
 
 struct class_model {
@@ -123,6 +127,7 @@ struct class_model {
     // from here; empty when the class writes its slots or examiners itself.
     std::string slots_file;
     std::string examiners_file;
+    bool slots_file_has_carriage_returns = false;  // Windows line ends: every slot an hour longer
     std::vector<class_subject> subjects;
     std::vector<class_slot> slots;  // the template week, in time order
     std::vector<class_examiner> examiners;
