@@ -193,10 +193,10 @@ class local_search {
             if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
             const int examiner_d = p_.examiner_of(d);
             const long long d_cost = p_.penalty_at(d, there) + p_.target_cost(d, there, examiner_d);
-            const long long gain = cost + d_cost - p_.penalty_at(c, there) -
-                                   p_.target_cost(c, there, examiner_d) - p_.penalty_at(d, row) -
-                                   p_.target_cost(d, row, examiner) -
-                                   p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
+            const long long gain =
+                cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
+                p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
+                p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
         }
         return best;
