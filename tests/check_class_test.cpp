@@ -7,6 +7,7 @@
 #include <set>
 
 #include "check_class_report.h"
+#include "model/builtin_class.h"
 #include "model/class_csv_writer.h"
 #include "small_class.h"
 
@@ -90,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
         planted_fault{"colle on the closed day",
                       4,
                       "14,23,9,2025,2,1,M. C,Info",
-                      {{"day_off", 4}, {"missing_slot", 5}}},
+                      {{"day_off", 4}, {"missing_slot", 4}}},
         planted_fault{"no such slot",
                       4,
                       "15,16,9,2025,2,1,M. C,Info",
-                      {{"not_a_slot", 4}, {"missing_slot", 5}}},
+                      {{"not_a_slot", 4}, {"missing_slot", 4}}},
         planted_fault{
             "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
         planted_fault{"broken quoting",
                       5,
                       "10,17,9,2025,1,0,\"none,_",
-                      {{"malformed_line", 5}, {"missing_slot", 6}}}),
+                      {{"malformed_line", 5}}}),
     [](const testing::TestParamInfo<planted_fault>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {
@@ -305,4 +306,14 @@ TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
         EXPECT_EQ(read.timetable.colles[i].examiner, timetable.colles[i].examiner) << i;
         EXPECT_EQ(read.timetable.colles[i].subject, timetable.colles[i].subject) << i;
     }
+}
+
+TEST(ClassCheck, TodaysTrackAsAClassJudgesAsTodaysCheck) {
+    const class_model track = builtin_class(tool_slots, tool_colleurs, 4, 2);
+    const check_report today = run_check({tool_slots, tool_colleurs, clean_csv, 2});
+    const class_check_report report = run_class_check(track, clean_csv);
+    EXPECT_TRUE(report.conflicts.empty()) << report.conflicts.front().message;
+    EXPECT_TRUE(report.deviations.empty()) << report.deviations.front().message;
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(class_total_score(report), total_score(today));
 }

@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "check_class.h"
 #include "export.h"
+#include "model/builtin_class.h"
 #include "program_runs.h"
 #include "report.h"
 #include "tool_fixture.h"
@@ -90,6 +92,13 @@ TEST_P(HandEdit, GivesItsFindingOnItsLine) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text));
     EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
+    // Today's track as a class file finds the same, each on its line.
+    std::set<finding> over_the_class;
+    for (const conflict& c :
+         run_class_check(builtin_class(tool_slots, tool_colleurs, 4, 2), csv).conflicts) {
+        over_the_class.insert({conflict_kind_name(c.kind), c.line});
+    }
+    EXPECT_EQ(over_the_class, edit.expected);
 
     const program_result run = run_check_program(csv);
     EXPECT_EQ(run.status, 1);

@@ -282,6 +282,24 @@ TEST_F(hostile_runs, a_reader_that_goes_away_makes_a_message_not_a_signal) {
     }
 }
 
+// A sanitizer's runtime cannot start under a bound on the address space.
+TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the bound leaves";
+#endif
+    std::string lines = "hour,day,month,year,length,group,colleur,matiere\n";
+    for (int k = 0; k < 1'500'000; ++k) lines += "16,8,9,2025,1,0,none,_\n";
+    dir.write("huge.csv", lines);
+    // 100 MB: the CSV's text and the lines read from it need more.
+    const program_result run = run_program(
+        "/bin/bash", {"-c", "ulimit -v 100000 && exec " + shell_quoted(program_path("rota_tool")) +
+                                " export " + shell_quoted(dir.path("huge.csv")) + " --html " +
+                                shell_quoted(dir.path("old.html"))});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("not enough memory for this run"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
+}
+
 // A timetable of a hundred thousand weeks is far beyond the bound of a slot
 // file; the reader of the CSV takes it as plan writes it.
 TEST(timetable_csv_bound, the_reader_takes_a_timetable_beyond_the_bound_of_the_class_files) {

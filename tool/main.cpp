@@ -18,6 +18,7 @@
 #include "check_class_report.h"
 #include "diff.h"
 #include "export.h"
+#include "init.h"
 #include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
@@ -436,6 +437,36 @@ void add_diff(CLI::App& app, diff_options& options) {
     diff->add_flag("--json", options.json, "print the changes as one JSON document");
 }
 
+void add_init(CLI::App& app, init_options& options) {
+    CLI::App* init = app.add_subcommand(
+        "init", "Write the class file of today's track from a slot file and an examiner file");
+    init->add_option("SLOTS", options.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("EXAMINERS", options.examiners, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("--weeks", options.weeks, "weeks of colles")
+        ->required()
+        ->check(count_at_least(1, "week"))
+        ->type_name("N");
+    init->add_option("--groups", options.groups, "number of groups")
+        ->required()
+        ->check(count_at_least(1, "group"))
+        ->type_name("N");
+    init->add_option("--first-monday", options.first_monday,
+                     "the Monday of the first week of colles (default: the slot file's week)")
+        ->type_name("DATE");
+    init->add_option("--name", options.name, "the class's name (default: the file's name)");
+    init->add_option("--language", options.language, "fr or en: the words of the class")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"fr", "en"}));
+    init->add_option("-o,--output", options.output, "the class file to write")
+        ->required()
+        ->type_name("FILE");
+    init->add_flag("--force", options.force, "replace the class file if it exists");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -448,7 +479,9 @@ int main(int argc, char** argv) {
     check_options check;
     export_options exporting;
     diff_options diffing;
+    init_options initing;
     add_plan(app, planning);
+    add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
     add_diff(app, diffing);
@@ -468,6 +501,10 @@ int main(int argc, char** argv) {
             std::cout << run_diff(diffing);
             return 0;
         }
+        if (app.got_subcommand("init")) {
+            std::cout << run_init(initing);
+            return 0;
+        }
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
@@ -477,9 +514,9 @@ int main(int argc, char** argv) {
     } catch (const argument_error& e) {
         return report_failure(e.what());
     } catch (const std::bad_alloc&) {
-        return report_failure("not enough memory for a run of these sizes");
+        return report_failure("not enough memory for this run");
     } catch (const std::length_error&) {
-        return report_failure("not enough memory for a run of these sizes");
+        return report_failure("not enough memory for this run");
     } catch (const std::system_error& e) {
         // Threads that the system would not start (--jobs beyond its limits).
         return report_failure((std::string("cannot go on: ") + e.what()).c_str());

@@ -5,6 +5,7 @@
 #include "model/class_csv.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "dates.h"
@@ -119,20 +120,30 @@ class line_matcher {
             }
         }
         for (const class_line* line : left_over) match_left_over(*line);
-        report_missing_slots(lines);
+        report_missing_slots();
     }
 
   private:
-    // An unmatched slot with the line's start, and its length when `same_length`; -1 when none.
+    // An unmatched slot with the line's start, and its length when
+    // `same_length`; -1 when none. Among parallel slots the one that belongs
+    // on the line itself comes first (line 1 is the header, slot i of the
+    // year belongs on line i + 2), so that a missing one is reported where
+    // it belongs.
     int unmatched_slot(const class_line& line, bool same_length) const {
         const auto found = slots_at_.find(start_code(line.start.start));
         if (found == slots_at_.end()) return -1;
-        for (int i : found->second) {
+        const auto fits = [&](int i) {
             const dated_slot& slot = out_.timetable.slots[static_cast<size_t>(i)];
-            if (!matched_[static_cast<size_t>(i)] &&
-                (!same_length || slot.hours == line.start.length)) {
-                return i;
-            }
+            return !matched_[static_cast<size_t>(i)] &&
+                   (!same_length || slot.hours == line.start.length);
+        };
+        const int own = line.line - 2;
+        if (std::find(found->second.begin(), found->second.end(), own) != found->second.end() &&
+            fits(own)) {
+            return own;
+        }
+        for (int i : found->second) {
+            if (fits(i)) return i;
         }
         return -1;
     }
@@ -154,6 +165,13 @@ class line_matcher {
                             : say_("a slot on ", "un créneau le ")) +
                     say_.start(start) + ", " +
                     day_off_text(class_.calendar, civil_day_of(start), say_));
+        } else if (const auto parallel = slots_at_.find(start_code(start));
+                   parallel != slots_at_.end()) {
+            add(line.line, conflict_kind::not_a_slot,
+                say_("one line too many at ", "une ligne de trop ") + say_.start(start) +
+                    say_(": the class has ", " : la classe a ") +
+                    std::to_string(parallel->second.size()) +
+                    say_(" slot(s) starting then", " créneau(x) qui commencent alors"));
         } else {
             add(line.line, conflict_kind::not_a_slot,
                 say_("no slot of the class starts at ", "aucun créneau de la classe ne commence ") +
@@ -242,19 +260,24 @@ class line_matcher {
         add(line.line, conflict_kind::colle_incomplete, what);
     }
 
-    // A slot without line is reported at the line of the next slot that has
-    // one, where it belongs, or after the last line.
-    void report_missing_slots(const std::vector<class_line>& lines) {
-        int next_line = 2;
-        for (const class_line& line : lines) next_line = std::max(next_line, line.line + 1);
+    // A slot without line is reported where it belongs: after the line of
+    // the slot before it, unless a line there does not read (it stands for
+    // the slot already).
+    void report_missing_slots() {
+        std::set<int> malformed;
+        for (const conflict& c : out_.conflicts) {
+            if (c.kind == conflict_kind::malformed_line) malformed.insert(c.line);
+        }
+        int previous_line = 1;
         const std::vector<class_colle>& colles = out_.timetable.colles;
-        for (size_t i = colles.size(); i-- > 0;) {
+        for (size_t i = 0; i < colles.size(); ++i) {
+            const dated_slot& slot = out_.timetable.slots[i];
             if (matched_[i]) {
-                next_line = colles[i].line;
+                previous_line = std::max(previous_line, colles[i].line);
                 continue;
             }
-            const dated_slot& slot = out_.timetable.slots[i];
-            add(next_line, conflict_kind::missing_slot,
+            if (malformed.contains(previous_line + 1)) continue;
+            add(previous_line + 1, conflict_kind::missing_slot,
                 say_("the slot of ", "le créneau de ") + say_.start(slot.start) + " (" +
                     std::to_string(slot.hours) + say_(" h) has no line", " h) n'a pas de ligne"));
         }

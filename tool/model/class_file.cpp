@@ -218,23 +218,17 @@ class class_file_reader {
 
     // A TOML date (2025-09-15), or the same in a string.
     civil_day day(const toml::node& n, std::string_view key) const {
-        civil_day d;
+        std::optional<civil_day> d;
         if (const auto* value = n.as_date()) {
-            d = {value->get().year, value->get().month, value->get().day};
+            d = civil_day{value->get().year, value->get().month, value->get().day};
+            if (d->year < 1900 || !is_real_day(date_of(*d, 0))) d.reset();
         } else if (const auto* written = n.as_string()) {
-            char after = 0;
-            if (std::sscanf(written->get().c_str(), "%d-%d-%d%c", &d.year, &d.month, &d.day,
-                            &after) != 3) {
-                fail(n, in_quotes(key) + " must be a date such as 2025-09-15, not " +
-                            in_quotes(written->get()));
-            }
+            d = civil_day_from_iso(written->get());
         } else {
             fail(n, in_quotes(key) + " must be a date such as 2025-09-15, not " + type_name(n));
         }
-        if (d.year < 1900 || d.year > 9999 || !is_real_day(date_of(d, 0))) {
-            fail(n, in_quotes(key) + ": there is no such day");
-        }
-        return d;
+        if (!d) fail(n, in_quotes(key) + ": there is no such day; write a date such as 2025-09-15");
+        return *d;
     }
 
     // A date, or a pair [first, last] of dates, both included.
@@ -573,6 +567,17 @@ int weekday_named(std::string_view word) {
         }
     }
     return -1;
+}
+
+std::optional<civil_day> civil_day_from_iso(std::string_view text) {
+    civil_day d;
+    char after = 0;
+    const std::string written(text);
+    if (std::sscanf(written.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &after) != 3 ||
+        written.size() != 10 || d.year < 1900 || !is_real_day(date_of(d, 0))) {
+        return std::nullopt;
+    }
+    return d;
 }
 
 class_model read_class_file(const std::string& path) { return class_file_reader(path).read(); }

@@ -3,6 +3,7 @@
 // times and rules), read into the class model.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ const std::vector<class_file_table>& class_file_keys();
 // or out of range, an impossible cadence, a slot or examiner file that
 // cannot be read.
 class_model read_class_file(const std::string& path);
+
+// "2025-09-15" as a day of the calendar; nothing when it is no real day.
+std::optional<civil_day> civil_day_from_iso(std::string_view text);
 
 // "Mon", "monday", "lun", "lundi"... in any case, as 0 for Monday to 6 for
 // Sunday; -1 for none.
