@@ -98,10 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"not_a_slot", 4}, {"missing_slot", 4}}},
         planted_fault{
             "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
-        planted_fault{"broken quoting",
-                      5,
-                      "10,17,9,2025,1,0,\"none,_",
-                      {{"malformed_line", 5}}}),
+        planted_fault{"broken quoting", 5, "10,17,9,2025,1,0,\"none,_", {{"malformed_line", 5}}}),
     [](const testing::TestParamInfo<planted_fault>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {
@@ -306,6 +303,21 @@ TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
         EXPECT_EQ(read.timetable.colles[i].examiner, timetable.colles[i].examiner) << i;
         EXPECT_EQ(read.timetable.colles[i].subject, timetable.colles[i].subject) << i;
     }
+}
+
+TEST(ClassCheck, TimetableInMemoryIsCheckedAsItsCsvWouldBe) {
+    class_model c = small_class_model();
+    const class_csv read = parse_class_csv(c, small_class_csv, "t.csv");
+    class_timetable timetable = read.timetable;
+    timetable.colles[1].group = 1;  // group 1 twice at Monday 16h, group 2 without Maths
+    const class_check_report in_memory =
+        check_class_timetable(c, as_written(c, timetable, "t.csv"));
+    const class_check_report from_csv =
+        check_class_timetable(c, parse_class_csv(c, class_timetable_csv(c, timetable), "t.csv"));
+    EXPECT_EQ(findings_of(in_memory), findings_of(from_csv));
+    EXPECT_EQ(findings_of(in_memory), (std::set<finding>{{"group_overlap", 3}}));
+    EXPECT_EQ(in_memory.deviations.size(), from_csv.deviations.size());
+    EXPECT_EQ(class_total_score(in_memory), class_total_score(from_csv));
 }
 
 TEST(ClassCheck, TodaysTrackAsAClassJudgesAsTodaysCheck) {

@@ -309,6 +309,20 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
     return out;
 }
 
+class_csv as_written(const class_model& c, const class_timetable& timetable,
+                     const std::string& path) {
+    class_csv out{path, timetable, {}, {}, {}};
+    for (size_t i = 0; i < timetable.colles.size(); ++i) {
+        class_colle& colle = out.timetable.colles[i];
+        colle.line = static_cast<int>(i) + 2;
+        out.examiners_written.push_back(
+            colle.examiner < 0 ? "none" : c.examiners[static_cast<size_t>(colle.examiner)].name);
+        out.subjects_written.push_back(
+            colle.subject < 0 ? "_" : c.subjects[static_cast<size_t>(colle.subject)].name);
+    }
+    return out;
+}
+
 class_csv read_class_csv(const class_model& c, const std::string& path) {
     return parse_class_csv(c, read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
                            path);

@@ -25,6 +25,12 @@ struct class_csv {
     std::vector<std::string> subjects_written;
 };
 
+// A timetable made in memory (by plan) as if read from the CSV written of
+// it at `path`: each slot on line i + 2, its names the class's, no conflict
+// of reading. Check and export then work on it without reading it back.
+class_csv as_written(const class_model& c, const class_timetable& timetable,
+                     const std::string& path);
+
 // Reads the CSV at `path` over the class; throws input_error only when the
 // file cannot be read.
 class_csv read_class_csv(const class_model& c, const std::string& path);
