@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "check_class.h"
 #include "export.h"
+#include "model/builtin_class.h"
 #include "program_runs.h"
 #include "report.h"
 #include "tool_fixture.h"
@@ -57,8 +59,20 @@ TEST(Check, CleanTimetableIsReportedClean) {
     const program_result run = run_check_program(clean_csv);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).back(),
-              "Total: 0 hard conflicts, 0 rotation deviations, the validator allows 2 of 2 "
-              "groups, scores 200/200");
+              "Total: 0 hard conflicts, 0 rotation deviations, score 200/200");
+}
+
+TEST(Check, ValidatorAndHeuristicOnlyWithDetails) {
+    const program_result plain = run_check_program(clean_csv);
+    const program_result details = run_program(
+        program_path("rota_tool"), {"check", tool_slots, tool_colleurs, clean_csv, "--details"});
+    EXPECT_EQ(details.status, 0);
+    for (const char* detail :
+         {"heuristic", "validator with end", "Validator: allows 2 of 2 groups"}) {
+        EXPECT_EQ(plain.out.find(detail), std::string::npos) << detail;
+        EXPECT_NE(details.out.find(detail), std::string::npos) << detail;
+    }
+    EXPECT_EQ(lines_of(details.out).back(), lines_of(plain.out).back());
 }
 
 // One hand edit of the clean timetable, and the findings it must give.
@@ -78,6 +92,13 @@ TEST_P(HandEdit, GivesItsFindingOnItsLine) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text));
     EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
+    // Today's track as a class file finds the same, each on its line.
+    std::set<finding> over_the_class;
+    for (const conflict& c :
+         run_class_check(builtin_class(tool_slots, tool_colleurs, 4, 2), csv).conflicts) {
+        over_the_class.insert({conflict_kind_name(c.kind), c.line});
+    }
+    EXPECT_EQ(over_the_class, edit.expected);
 
     const program_result run = run_check_program(csv);
     EXPECT_EQ(run.status, 1);
@@ -126,17 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         hand_edit{"repeated_colle",
                   3,
                   "14,3,9,2024,1,1,Gamma,Anglais\n14,3,9,2024,1,1,Gamma,Anglais",
-                  {{"repeated_line", 4}}},
-        // Friday's two-hour slot at 14h, and a colle of the same group at 15h,
-        // in either order: the later line overlaps the earlier one.
-        hand_edit{"second_hour_of_a_two_hour_colle",
-                  8,
-                  "14,6,9,2024,2,1,Epsilon,Info\n15,6,9,2024,1,1,Delta,Physique",
-                  {{"group_overlap", 9}, {"not_a_slot", 9}, {"unavailable_examiner", 9}}},
-        hand_edit{"two_hour_colle_over_a_later_start",
-                  8,
-                  "15,6,9,2024,1,1,Delta,Physique\n14,6,9,2024,2,1,Epsilon,Info",
-                  {{"not_a_slot", 8}, {"unavailable_examiner", 8}, {"group_overlap", 9}}}),
+                  {{"repeated_line", 4}}}),
     [](const testing::TestParamInfo<hand_edit>& info) { return std::string(info.param.name); });
 
 TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
@@ -172,6 +183,38 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
         const timetable_csv parsed = read_timetable_csv(csv);
         ASSERT_NO_THROW(write_html(parsed, report.conflicts, scratch.path("page.html")));
         ASSERT_NO_THROW(write_ics(parsed, scratch.path("ics"), "Europe/Paris"));
+    }
+}
+
+TEST(Check, ColleInTheSecondHourOfATwoHourColleOverlapsIt) {
+    // Friday's two-hour slot at 14h given to group 1, and a colle of group 1
+    // at 15h, on no slot, in either order: the later line clashes with the
+    // earlier one.
+    const struct {
+        const char* lines;
+        int other_line;
+        std::string message;
+    } cases[] = {
+        {"14,6,9,2024,2,1,Epsilon,Info\n15,6,9,2024,1,1,Delta,Physique", 8,
+         "group 1 is in two slots at once: Fri 6/9/2024 15h (1 h) here and 14h (2 h) on line 8"},
+        {"15,6,9,2024,1,1,Delta,Physique\n14,6,9,2024,2,1,Epsilon,Info", 8,
+         "group 1 is in two slots at once: Fri 6/9/2024 14h (2 h) here and 15h (1 h) on line 8"},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("edited.csv", edited_clean_csv(8, c.lines));
+        std::vector<conflict> overlaps;
+        for (const conflict& found : run_check(files_for(csv)).conflicts) {
+            if (found.kind == conflict_kind::group_overlap) overlaps.push_back(found);
+        }
+        ASSERT_EQ(overlaps.size(), 1u) << c.lines;
+        EXPECT_EQ(overlaps[0].line, 9);
+        EXPECT_EQ(overlaps[0].other_line, c.other_line);
+        EXPECT_EQ(overlaps[0].message, c.message);
+        const program_result run = run_check_program(csv);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(csv + ":9: error: " + c.message + "\n"), std::string::npos)
+            << run.out;
     }
 }
 
@@ -323,9 +366,11 @@ TEST(Check, ValidatorClashNamesTheTwoLinesItCompared) {
     EXPECT_FALSE(verdict.allowed);
     EXPECT_EQ(verdict.counter, 0);
     EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));
-    EXPECT_NE(check_text(report).find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
+    const std::string details = check_text(report, true);
+    EXPECT_NE(details.find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
               std::string::npos)
-        << check_text(report);
+        << details;
+    EXPECT_EQ(check_text(report).find("both name"), std::string::npos) << "only with details";
     EXPECT_EQ(check_json(report)["group_reports"][0]["validator"]["clash_lines"],
               nlohmann::json::array({2, 3}));
 }
@@ -415,8 +460,7 @@ TEST(Check, JsonAgreesWithTheText) {
     EXPECT_EQ(total["deviations"], deviations);
     std::ostringstream expected_total;
     expected_total << "Total: " << total["hard_conflicts"] << " hard conflicts, " << deviations
-                   << " rotation deviation" << (deviations == 1 ? "" : "s")
-                   << ", the validator allows " << total["allowed"] << " of 2 groups, scores "
+                   << " rotation deviation" << (deviations == 1 ? "" : "s") << ", score "
                    << total["score"] << "/" << total["perfect"];
     EXPECT_EQ(lines_of(text.out).back(), expected_total.str());
 }

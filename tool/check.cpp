@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "dates.h"
+#include "report.h"
 #include "validator.h"
 
 const char* conflict_kind_name(conflict_kind kind) {
@@ -39,6 +40,16 @@ const char* conflict_kind_name(conflict_kind kind) {
             return "examiner_twice";
         case conflict_kind::group_overlap:
             return "group_overlap";
+        case conflict_kind::day_off:
+            return "day_off";
+        case conflict_kind::unknown_subject:
+            return "unknown_subject";
+        case conflict_kind::busy_group:
+            return "busy_group";
+        case conflict_kind::absent_examiner:
+            return "absent_examiner";
+        case conflict_kind::over_weekly_limit:
+            return "over_weekly_limit";
     }
     return "unknown";
 }
@@ -688,6 +699,16 @@ group_check check_group(const evaluation& ev, int grp) {
                        penalised_pairs(ev, grp), validate(ev, view, grp)};
 }
 
+// A class of more groups than the timetable has slot lines cannot give each
+// of them a colle; a report of every one of them would only repeat so.
+void refuse_groups_beyond_lines(const timetable_csv& csv, int n_groups) {
+    const size_t lines = csv.slots.size();
+    if (n_groups < 0 || static_cast<size_t>(n_groups) <= lines) return;
+    throw input_error(csv.path, plural(static_cast<int>(lines), "slot line", "slot lines") +
+                                    " cannot give a colle to each of " + std::to_string(n_groups) +
+                                    " groups (--groups); at most " + std::to_string(lines));
+}
+
 }  // namespace
 
 std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
@@ -709,7 +730,11 @@ std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
 }
 
 check_report run_check(const check_files& files) {
-    const timetable_csv csv = read_timetable_csv(files.timetable);
+    return run_check(files, read_timetable_csv(files.timetable));
+}
+
+check_report run_check(const check_files& files, const timetable_csv& csv) {
+    refuse_groups_beyond_lines(csv, files.n_groups);
     const std::vector<creneau> week0 = import_creneaux_quietly(files.slots.c_str(), 1);
     const int n_weeks = count_weeks(csv, week0);
     const std::vector<creneau> slots = import_creneaux_quietly(files.slots.c_str(), n_weeks);

@@ -1,6 +1,7 @@
 // Escaping of control characters for the terminal, byte by byte along UTF-8.
 #include "printable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,6 +64,18 @@ std::string printable(std::string_view text) {
             out.append(text.substr(at, length));
             at += length;
         }
+    }
+    return out;
+}
+
+std::string printable_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        out += printable(text.substr(start, end - start));
+        if (end < text.size()) out += '\n';
+        start = end + 1;
     }
     return out;
 }
