@@ -616,12 +616,16 @@ int recent_padding(int window) { return std::max(window, usual_window); }
 // vector code.
 template <int n>
 int window_cost(search_instance::slot_clock here, const int* day, const int* hour) {
-    const int evening = here.hour == 18 ? 10 : 0;
+    constexpr int same_day = -default_spacing.same_day;
+    constexpr int next_week = -default_spacing.same_hour_next_week;
+    const int evening =
+        here.hour == evening_hour ? -default_spacing.both_evenings_within_4_days : 0;
     int lost = 0;
     for (int i = 0; i < n; ++i) {
         const int dist = std::abs(here.day - day[i]);
         const int same_hour = hour[i] == here.hour;
-        lost += 4 * (dist == 0) + same_hour * (5 * (dist == 7) + evening * (dist <= 4));
+        lost +=
+            same_day * (dist == 0) + same_hour * (next_week * (dist == 7) + evening * (dist <= 4));
     }
     return lost;
 }

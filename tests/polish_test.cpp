@@ -192,6 +192,22 @@ TEST(polish, proves_the_best_when_colles_have_nowhere_else_to_go) {
     EXPECT_EQ(edt[2].group, 1);
 }
 
+// The same class under other spacing weights: the forced same-day pair costs
+// what the class says, in the total and in the ceiling alike.
+TEST(polish, counts_the_spacing_weights_it_is_given) {
+    const std::vector<colleur> chads{examiner("Maths", MATH, {at(10, 11)}),
+                                     examiner("Physics", PHYSICS, {at(14, 11)}),
+                                     examiner("English", ENGLISH, {at(16, 11)})};
+    for (const int same_day : {0, -1, -7}) {
+        std::vector<creneau> edt{slot_at(at(10, 11)), slot_at(at(14, 11)), slot_at(at(16, 11))};
+        polish_options options;
+        options.spacing.same_day = same_day;
+        const polish_outcome outcome = polish(edt, chads, {3}, 2, options);
+        EXPECT_EQ(outcome.total_after, 200 + same_day) << same_day;
+        EXPECT_EQ(outcome.ceiling, 200 + same_day) << same_day;
+    }
+}
+
 TEST(polish, takes_an_examiner_the_search_put_in_two_slots_at_once_out_of_one_of_them) {
     const loaded_class c = load_class(one_info_examiner_class());
     std::vector<creneau> edt = c.edt;

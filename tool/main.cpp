@@ -16,11 +16,13 @@
 #include "check.h"
 #include "check_class.h"
 #include "check_class_report.h"
+#include "diff.h"
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
+#include "plan_class.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -169,12 +171,39 @@ int run_export_command(const export_options& options) {
 
 struct plan_command {
     plan_options plan;
+    std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
     export_options exports;
 };
 
+int run_class_plan_command(const plan_command& command) {
+    const plan_options& options = command.plan;
+    const class_model model = read_class_file(command.class_file);
+    check_run_outputs(class_inputs(model, command.repair),
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
+    const bool bar = !command.quiet && progress_bar::suits(stderr);
+    class_plan_result result;
+    {
+        const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
+                                   100 * model.groups);
+        result = plan_class(model, options, progress, command.repair);
+    }
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(class_plan_json(result));
+        } else {
+            std::cout << class_plan_summary(result);
+        }
+    }
+    return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
+}
+
 int run_plan_command(const plan_command& command) {
+    if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
                       {options.output, command.exports.html, command.exports.ics});
@@ -203,32 +232,45 @@ int run_plan_command(const plan_command& command) {
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
 
-// A count of the command line, bounded as rota bounds its sizes: a whole
-// number whose tenfold value fits an int, and at least `least`. CLI11 puts
-// the option's name before the message.
-CLI::Validator count_at_least(int least, const std::string& unit) {
+// What is wrong with `text` as a whole number from `least` to `most`, or
+// nothing; `field` names what `most` bounds, `unit` what is counted.
+std::string whole_number_error(const std::string& text, long long least, long long most,
+                               const std::string& unit, const std::string& field) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return "a whole number is expected, not \"" + text + "\"";
+    }
+    long long value = 0;
+    for (char digit : text) {
+        value = value * 10 + (digit - '0');
+        if (value > most) {
+            return "\"" + text + "\" is too large for " + field + "; at most " +
+                   std::to_string(most);
+        }
+    }
+    if (value < least) return "at least " + std::to_string(least) + " " + unit + ", not " + text;
+    return {};
+}
+
+// A whole number of the command line from `least` to `most`. CLI11 puts the
+// option's name before the message.
+CLI::Validator whole_number(long long least, long long most, const std::string& unit,
+                            const std::string& field) {
     return CLI::Validator(
-        [least, unit](std::string& text) -> std::string {
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-                return "a whole number is expected, not \"" + text + "\"";
+        [=](std::string& text) { return whole_number_error(text, least, most, unit, field); }, "N");
+}
+
+// A size of the run, bounded as rota bounds its sizes: its tenfold value fits
+// an int, and the total score of the groups, 100 each, fits one too.
+CLI::Validator run_size(const std::string& unit) {
+    return CLI::Validator(
+        [unit](std::string& text) -> std::string {
+            const std::string error = whole_number_error(text, 1, INT_MAX / 10, unit, "a count");
+            if (!error.empty() || unit != "group" || std::stoll(text) <= INT_MAX / 100) {
+                return error;
             }
-            long long value = 0;
-            for (char digit : text) {
-                value = value * 10 + (digit - '0');
-                if (value > INT_MAX / 10) {
-                    return "\"" + text + "\" is too large for a count; at most " +
-                           std::to_string(INT_MAX / 10);
-                }
-            }
-            if (value < least)
-                return "at least " + std::to_string(least) + " " + unit + ", not " + text;
-            if (unit == "group" && value > INT_MAX / 100) {
-                return text +
-                       " groups are too many: their total score of 100 each must fit an int; at "
-                       "most " +
-                       std::to_string(INT_MAX / 100);
-            }
-            return {};
+            return text +
+                   " groups are too many: their total score of 100 each must fit an int; at most " +
+                   std::to_string(INT_MAX / 100);
         },
         "N");
 }
@@ -254,7 +296,7 @@ void add_check(CLI::App& app, check_options& options) {
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
-        ->check(count_at_least(1, "group"))
+        ->check(run_size("group"))
         ->excludes(class_file)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
@@ -311,52 +353,84 @@ void place_check_files(check_options& options) {
     }
 }
 
-// CLI11's range checks let "nan" through: no comparison with it fails.
-const CLI::Validator seconds_that_are_a_number(
+// A number of seconds, 0 or more. One too large for the clock (1e400 included,
+// which reads as infinity) bounds nothing.
+const CLI::Validator seconds(
     [](std::string& text) -> std::string {
-        if (std::isnan(std::strtod(text.c_str(), nullptr))) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || std::isnan(value)) {
             return "a number of seconds is expected, not " + text;
         }
+        if (value < 0) return "at least 0 seconds, not " + text;
         return {};
     },
-    "");
+    "SECONDS");
 
 void add_plan(CLI::App& app, plan_command& command) {
     plan_options& options = command.plan;
     CLI::App* plan = app.add_subcommand(
         "plan", "Make a timetable: the search of rota on threads, bounded, reproducible, polished");
-    plan->add_option("SLOTS", options.slots, "the slot file (one week)")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("EXAMINERS", options.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("--weeks", options.n_weeks, "number of weeks")
-        ->required()
-        ->check(count_at_least(1, "week"))
-        ->type_name("N");
-    plan->add_option("--groups", options.n_groups, "number of groups")
-        ->required()
-        ->check(count_at_least(1, "group"))
-        ->type_name("N");
+    CLI::Option* class_file =
+        plan->add_option("--class", command.class_file,
+                         "the class file, in place of SLOTS, EXAMINERS, --weeks and --groups")
+            ->type_name("FILE");
+    const std::vector<CLI::Option*> sources{
+        plan->add_option("SLOTS", options.slots, "the slot file (one week)")->type_name("FILE"),
+        plan->add_option("EXAMINERS", options.colleurs, "the examiner file")->type_name("FILE"),
+        plan->add_option("--weeks", options.n_weeks, "number of weeks")
+            ->check(run_size("week"))
+            ->type_name("N"),
+        plan->add_option("--groups", options.n_groups, "number of groups")
+            ->check(run_size("group"))
+            ->type_name("N")};
+    for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* keep = plan->add_option_function<std::string>(
+                                "--keep",
+                                [&command](const std::string& path) {
+                                    if (!command.repair) command.repair.emplace();
+                                    command.repair->keep = path;
+                                },
+                                "repair OLD.csv: keep its lines before --from-week as they are, "
+                                "and change as few of its later colles as the class allows")
+                            ->type_name("OLD.csv");
+    CLI::Option* from_week = plan->add_option_function<int>(
+                                     "--from-week",
+                                     [&command](int week) {
+                                         if (!command.repair) command.repair.emplace();
+                                         command.repair->from_week = week;
+                                     },
+                                     "the first week of colles (from 1) that the repair may change")
+                                 ->check(run_size("week"))
+                                 ->type_name("N");
+    keep->needs(class_file);
+    keep->needs(from_week);
+    from_week->needs(keep);
+    plan->callback([class_file, sources] {
+        if (class_file->count() > 0) return;
+        for (CLI::Option* source : sources) {
+            if (source->count() == 0) throw CLI::RequiredError(source->get_name());
+        }
+    });
     plan->add_option("-o,--output", options.output, "the timetable CSV to write")
         ->required()
         ->type_name("FILE");
     // The clock in whole seconds, as rota seeds itself, unless a seed is given.
     options.seed = static_cast<unsigned>(std::time(nullptr));
     plan->add_option("--seed", options.seed, "seed of the search (default: the clock)")
+        ->check(whole_number(0, UINT_MAX, "", "a seed"))
         ->type_name("S");
     plan->add_option("--attempts", options.attempts,
                      "attempts of the search (default: " + std::to_string(plan_attempts) + ", " +
                          std::to_string(polish_attempts) + " with --polish)")
-        ->check(CLI::PositiveNumber)
+        ->check(whole_number(1, INT_MAX, "attempt", "a number of attempts"))
         ->type_name("N");
     plan->add_option("--jobs", options.jobs, "threads of the search and of the polishing")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
     plan->add_option("--time-limit", options.time_limit, "stop the whole run after SECONDS")
-        ->check(CLI::NonNegativeNumber & seconds_that_are_a_number)
+        ->check(seconds)
         ->type_name("SECONDS");
     plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
@@ -370,6 +444,17 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("ZONE");
 }
 
+void add_diff(CLI::App& app, diff_options& options) {
+    CLI::App* diff = app.add_subcommand(
+        "diff", "List the colles that differ between two timetables, group by group");
+    diff->add_option("OLD", options.before, "the timetable before")->required()->type_name("FILE");
+    diff->add_option("NEW", options.after, "the timetable after")->required()->type_name("FILE");
+    diff->add_option("--class", options.class_file,
+                     "the class file, for its weeks of colles and its language")
+        ->type_name("FILE");
+    diff->add_flag("--json", options.json, "print the changes as one JSON document");
+}
+
 void add_init(CLI::App& app, init_options& options) {
     CLI::App* init = app.add_subcommand(
         "init", "Write the class file of today's track from a slot file and an examiner file");
@@ -381,11 +466,11 @@ void add_init(CLI::App& app, init_options& options) {
         ->type_name("FILE");
     init->add_option("--weeks", options.weeks, "weeks of colles")
         ->required()
-        ->check(count_at_least(1, "week"))
+        ->check(run_size("week"))
         ->type_name("N");
     init->add_option("--groups", options.groups, "number of groups")
         ->required()
-        ->check(count_at_least(1, "group"))
+        ->check(run_size("group"))
         ->type_name("N");
     init->add_option("--first-monday", options.first_monday,
                      "the Monday of the first week of colles (default: the slot file's week)")
@@ -411,11 +496,13 @@ int main(int argc, char** argv) {
     plan_command planning;
     check_options check;
     export_options exporting;
+    diff_options diffing;
     init_options initing;
     add_plan(app, planning);
     add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
+    add_diff(app, diffing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -428,6 +515,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("diff")) {
+            std::cout << run_diff(diffing);
+            return 0;
+        }
         if (app.got_subcommand("init")) {
             std::cout << run_init(initing);
             return 0;

@@ -422,7 +422,8 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
 polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
                       const std::vector<int>& weeks_len, int n_groups,
                       const polish_options& options, std::atomic<int>* best_total) {
-    const std::optional<polish_state> start = polish_state::build(edt, chads, weeks_len, n_groups);
+    const std::optional<polish_state> start =
+        polish_state::build(edt, chads, weeks_len, n_groups, options.spacing);
     if (!start) {
         const int total = timetable_total(edt, weeks_len, n_groups);
         return polish_outcome{false, total, total, total};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "algorithm.h"
 #include "parallel_search.h"
 #include "structure.h"
 
@@ -19,6 +20,8 @@ struct polish_options {
     // bound on the work that grows with the class as the search's does.
     int effort = 16000;
     std::optional<plan_clock::time_point> deadline;
+    // What the pairs of a group's colles cost; a class may choose its own.
+    spacing_weights spacing = default_spacing;
 };
 
 struct polish_outcome {

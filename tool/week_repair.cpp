@@ -63,7 +63,7 @@ void for_each_way(const polish_state& state, const std::vector<int>& colles, Vis
         const int length_i = state.colles()[colles[i]].length;
         const int length_j = state.colles()[colles[j]].length;
         if (a.day == b.day && spans_overlap(a.hour, length_i, b.hour, length_j)) return INT_MAX;
-        return pair_penalty(std::abs(a.day - b.day), a.hour, b.hour);
+        return pair_penalty(std::abs(a.day - b.day), a.hour, b.hour, state.spacing());
     };
     std::vector<int> starts(n, -1);
     auto extend = [&](auto&& self, size_t i, int pairs) -> void {

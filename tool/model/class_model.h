@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithm.h"
 #include "structure.h"
 
 // A day of the calendar, without hour.
@@ -112,9 +113,9 @@ struct class_rules {
     std::optional<int> same_examiner_within;
     bool spread_examiners = false;
     // The spacing score's points, today's by default.
-    int same_day = -4;
-    int same_hour_next_week = -5;
-    int both_evenings_within_4_days = -10;
+    int same_day = default_spacing.same_day;
+    int same_hour_next_week = default_spacing.same_hour_next_week;
+    int both_evenings_within_4_days = default_spacing.both_evenings_within_4_days;
     source_place place = {};  // the class file's [rules], when it has one
 };
 
