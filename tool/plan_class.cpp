@@ -217,8 +217,8 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
                              : today ? plan_todays_track(result, *today, progress)
                                      : plan_general_class(result, problem, progress);
     replace_file_content(run.output.c_str(), text);
-    result.check =
-        check_class_timetable(result.model, parse_class_csv(result.model, text, run.output));
+    result.csv = parse_class_csv(result.model, text, run.output);
+    result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
     return result;
 }
