@@ -41,7 +41,10 @@ struct class_plan_result {
     double seconds = 0;
     bool out_of_time = false;
     int ceiling = 0;  // no timetable of the class totals more
-    class_csv csv;    // the timetable written, read over the class
+    // Colles due beyond what each week's slots, examiners and groups can
+    // hold, by week: skips that no timetable avoids.
+    std::vector<int> forced_skips;
+    class_csv csv;  // the timetable written, read over the class
     class_check_report check;
     int total = 0;  // of the timetable written, as check counts it
 };
