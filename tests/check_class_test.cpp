@@ -271,6 +271,11 @@ TEST(ClassCheck, ReportSpeaksTheClassLanguage) {
     EXPECT_NE(text.find("Total : 1 conflit, 0 écart, 2 colles manquantes"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("lignes"), std::string::npos) << "pairs only with --details";
+    const std::string broken =
+        class_check_text(check_text_over(c, edited_small_csv(5, "10,17,9,2025,1,x,none,_")), false);
+    EXPECT_NE(broken.find("t.csv:5: erreur : groupe \"x\" n'est pas un nombre entier"),
+              std::string::npos)
+        << broken;
     EXPECT_NE(class_check_text(report, true).find("lignes 6 et 9"), std::string::npos);
 }
 

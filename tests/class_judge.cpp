@@ -224,6 +224,27 @@ struct judge {
         }
     }
 
+    void count_breaches() {
+        if (!c.rules.same_examiner_within) return;
+        const int within = *c.rules.same_examiner_within;
+        for (int g = 1; g <= c.groups; ++g) {
+            for (size_t s = 0; s < c.subjects.size(); ++s) {
+                std::vector<held_colle> mine;
+                for (const held_colle& h : colles) {
+                    if (h.group == g && h.subject == static_cast<int>(s)) mine.push_back(h);
+                }
+                std::sort(mine.begin(), mine.end(),
+                          [](const held_colle& a, const held_colle& b) { return a.day < b.day; });
+                for (size_t i = 0; i < mine.size(); ++i) {
+                    for (size_t j = i + 1; j < mine.size() && j - i < static_cast<size_t>(within);
+                         ++j) {
+                        out.breaches += mine[i].examiner == mine[j].examiner;
+                    }
+                }
+            }
+        }
+    }
+
     void add_scores() {
         for (int g = 1; g <= c.groups; ++g) {
             int points = 100;
@@ -265,6 +286,7 @@ class_judgement judge_class_csv(const std::string& csv, const class_model& c) {
         j.out.broken.push_back(std::to_string(expected.size()) + " slots without a line");
     j.check_clashes();
     j.check_cadences();
+    j.count_breaches();
     j.add_scores();
     return j.out;
 }

@@ -11,6 +11,7 @@
 struct class_judgement {
     std::vector<std::string> broken;  // one line per broken rule
     int missing = 0;                  // colles due that no line holds
+    int breaches = 0;                 // pairs closer than same_examiner_within
     int total = 0;                    // group scores less 30 per missing colle
 };
 

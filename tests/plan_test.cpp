@@ -133,7 +133,7 @@ TEST(plan, polishing_gives_every_group_of_the_example_100) {
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_EQ(judge_file(example_class(), dir.path("t.csv")).total, 1500);
     EXPECT_NE(plan.out.find("/1500 in"), std::string::npos) << plan.out;
-    EXPECT_NE(plan.out.find("the most there can be"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find(", at most 1500: proven optimal\n"), std::string::npos) << plan.out;
     EXPECT_NE(plan.out.find("Group 15 : 100/100\n"), std::string::npos) << plan.out;
     EXPECT_NE(plan.out.find("Skipped colles: none\n"), std::string::npos) << plan.out;
 }

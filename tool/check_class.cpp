@@ -400,6 +400,21 @@ class cadence_check {
     std::map<int, int> room_in_week_;  // per week, the subject's room, once worked out
 };
 
+// "group 6 meets M. A again after only 1 colle of Maths (line 31); the class
+// asks for at most once in 2 colles"
+std::string repeat_text(const class_view& v, int group, int examiner, const std::string& subject,
+                        size_t back, int earlier_line, int within) {
+    const wording& say = v.say;
+    return say("group ", "le groupe ") + std::to_string(group) + say(" meets ", " retrouve ") +
+           v.examiner(examiner).name + say(" again after only ", " après seulement ") +
+           say.count(static_cast<int>(back), "colle", "colles", "colle", "colles") +
+           say(" of ", " de ") + subject + say(" (line ", " (ligne ") +
+           std::to_string(earlier_line) +
+           say("); the class asks for at most once in ",
+               ") ; la classe demande au plus une fois sur ") +
+           say.count(within, "colle", "colles", "colle", "colles");
+}
+
 void find_repeated_examiners(const class_view& v, const colles_by_group& by,
                              std::vector<class_deviation>& out) {
     if (!v.c.rules.same_examiner_within) return;
@@ -413,15 +428,8 @@ void find_repeated_examiners(const class_view& v, const colles_by_group& by,
                     if (v.colle(colles[k - back]).examiner != e || e < 0) continue;
                     out.push_back({v.colle(colles[k]).line, g, static_cast<int>(s),
                                    v.slot(colles[k]).week, "same_examiner_within",
-                                   v.say("group ", "le groupe ") + std::to_string(g) +
-                                       v.say(" meets ", " retrouve ") + v.examiner(e).name +
-                                       v.say(" again ", " ") + std::to_string(back) +
-                                       v.say(" colles of ", " colles de ") + v.c.subjects[s].name +
-                                       v.say(" after line ", " après la ligne ") +
-                                       std::to_string(v.colle(colles[k - back]).line) +
-                                       v.say("; the class asks for once in ",
-                                             " ; la classe demande une fois sur ") +
-                                       std::to_string(within)});
+                                   repeat_text(v, g, e, v.c.subjects[s].name, back,
+                                               v.colle(colles[k - back]).line, within)});
                     break;
                 }
             }

@@ -8,6 +8,7 @@
 #include "model/builtin_class.h"
 #include "model/class_file.h"
 #include "model/class_file_writer.h"
+#include "model/class_warnings.h"
 #include "model/year.h"
 #include "output_file.h"
 #include "run.h"
@@ -67,8 +68,8 @@ std::string run_init(const init_options& options) {
     replace_file_content(options.output.c_str(),
                          class_file_text(c, seen_from(options.output, options.slots),
                                          seen_from(options.output, options.examiners)));
-    return "Wrote " + options.output + ": " + std::to_string(c.groups) + " groups, " +
-           std::to_string(c.calendar.weeks) + " weeks of colles from " +
+    return warnings_text(c) + "Wrote " + options.output + ": " + std::to_string(c.groups) +
+           " groups, " + std::to_string(c.calendar.weeks) + " weeks of colles from " +
            iso_day(date_of(c.calendar.first_monday, 0)) + ", " + std::to_string(c.slots.size()) +
            " slots a week, " + std::to_string(c.examiners.size()) + " examiners\n";
 }

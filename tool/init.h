@@ -25,5 +25,5 @@ class_model init_class(const init_options& options);
 // Writes the class file, replacing the output at once by a complete file;
 // refuses (output_error) an existing file unless `force`, and input_error or
 // argument_error for files or values that make no class. Returns what to
-// print.
+// print: the class's warnings, then what was written.
 std::string run_init(const init_options& options);

@@ -16,11 +16,13 @@
 #include "check.h"
 #include "check_class.h"
 #include "check_class_report.h"
+#include "diff.h"
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
+#include "plan_class.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -169,12 +171,39 @@ int run_export_command(const export_options& options) {
 
 struct plan_command {
     plan_options plan;
+    std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
     export_options exports;
 };
 
+int run_class_plan_command(const plan_command& command) {
+    const plan_options& options = command.plan;
+    const class_model model = read_class_file(command.class_file);
+    check_run_outputs(class_inputs(model, command.repair),
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
+    const bool bar = !command.quiet && progress_bar::suits(stderr);
+    class_plan_result result;
+    {
+        const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
+                                   100 * model.groups);
+        result = plan_class(model, options, progress, command.repair);
+    }
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(class_plan_json(result));
+        } else {
+            std::cout << class_plan_summary(result);
+        }
+    }
+    return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
+}
+
 int run_plan_command(const plan_command& command) {
+    if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
                       {options.output, command.exports.html, command.exports.ics});
@@ -342,20 +371,47 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan_options& options = command.plan;
     CLI::App* plan = app.add_subcommand(
         "plan", "Make a timetable: the search of rota on threads, bounded, reproducible, polished");
-    plan->add_option("SLOTS", options.slots, "the slot file (one week)")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("EXAMINERS", options.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("--weeks", options.n_weeks, "number of weeks")
-        ->required()
-        ->check(run_size("week"))
-        ->type_name("N");
-    plan->add_option("--groups", options.n_groups, "number of groups")
-        ->required()
-        ->check(run_size("group"))
-        ->type_name("N");
+    CLI::Option* class_file =
+        plan->add_option("--class", command.class_file,
+                         "the class file, in place of SLOTS, EXAMINERS, --weeks and --groups")
+            ->type_name("FILE");
+    const std::vector<CLI::Option*> sources{
+        plan->add_option("SLOTS", options.slots, "the slot file (one week)")->type_name("FILE"),
+        plan->add_option("EXAMINERS", options.colleurs, "the examiner file")->type_name("FILE"),
+        plan->add_option("--weeks", options.n_weeks, "number of weeks")
+            ->check(run_size("week"))
+            ->type_name("N"),
+        plan->add_option("--groups", options.n_groups, "number of groups")
+            ->check(run_size("group"))
+            ->type_name("N")};
+    for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* keep = plan->add_option_function<std::string>(
+                                "--keep",
+                                [&command](const std::string& path) {
+                                    if (!command.repair) command.repair.emplace();
+                                    command.repair->keep = path;
+                                },
+                                "repair OLD.csv: keep its lines before --from-week as they are, "
+                                "and change as few of its later colles as the class allows")
+                            ->type_name("OLD.csv");
+    CLI::Option* from_week = plan->add_option_function<int>(
+                                     "--from-week",
+                                     [&command](int week) {
+                                         if (!command.repair) command.repair.emplace();
+                                         command.repair->from_week = week;
+                                     },
+                                     "the first week of colles (from 1) that the repair may change")
+                                 ->check(run_size("week"))
+                                 ->type_name("N");
+    keep->needs(class_file);
+    keep->needs(from_week);
+    from_week->needs(keep);
+    plan->callback([class_file, sources] {
+        if (class_file->count() > 0) return;
+        for (CLI::Option* source : sources) {
+            if (source->count() == 0) throw CLI::RequiredError(source->get_name());
+        }
+    });
     plan->add_option("-o,--output", options.output, "the timetable CSV to write")
         ->required()
         ->type_name("FILE");
@@ -386,6 +442,17 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_option("--tz", command.exports.zone, "time zone of the calendars")
         ->capture_default_str()
         ->type_name("ZONE");
+}
+
+void add_diff(CLI::App& app, diff_options& options) {
+    CLI::App* diff = app.add_subcommand(
+        "diff", "List the colles that differ between two timetables, group by group");
+    diff->add_option("OLD", options.before, "the timetable before")->required()->type_name("FILE");
+    diff->add_option("NEW", options.after, "the timetable after")->required()->type_name("FILE");
+    diff->add_option("--class", options.class_file,
+                     "the class file, for its weeks of colles and its language")
+        ->type_name("FILE");
+    diff->add_flag("--json", options.json, "print the changes as one JSON document");
 }
 
 void add_init(CLI::App& app, init_options& options) {
@@ -429,11 +496,13 @@ int main(int argc, char** argv) {
     plan_command planning;
     check_options check;
     export_options exporting;
+    diff_options diffing;
     init_options initing;
     add_plan(app, planning);
     add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
+    add_diff(app, diffing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -446,6 +515,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("diff")) {
+            std::cout << run_diff(diffing);
+            return 0;
+        }
         if (app.got_subcommand("init")) {
             std::cout << run_init(initing);
             return 0;

@@ -105,7 +105,7 @@ std::string search_line(const plan_result& result) {
 // How far the polished total is from the most there can be.
 std::string gap_words(const polish_outcome& polished) {
     const int gap = polished.ceiling - polished.total_after;
-    return gap == 0 ? "proven optimal, the most there can be" : "gap " + std::to_string(gap);
+    return gap == 0 ? "proven optimal" : "gap " + std::to_string(gap);
 }
 
 std::string totals_text(const plan_result& result) {

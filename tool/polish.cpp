@@ -404,7 +404,7 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
     int round = 0;
     for (int idle = 0; idle < options.patience && go_on();) {
         // Every other round tries an exact repair first, and kicks when it gains nothing.
-        const bool repaired = round++ % 2 == 0 && search.repair();
+        const bool repaired = options.exact_repair && round++ % 2 == 0 && search.repair();
         if (!repaired) search.kick();
         search.descend(kick_sideways);
         idle = settle() ? 0 : idle + 1;

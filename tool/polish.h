@@ -19,6 +19,10 @@ struct polish_options {
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
     int effort = 16000;
+    // Every other kick first tried as an exact repair of a few groups over a
+    // few weeks; without, single moves and exchanges only, as the benchmark
+    // compares.
+    bool exact_repair = true;
     std::optional<plan_clock::time_point> deadline;
     // What the pairs of a group's colles cost; a class may choose its own.
     spacing_weights spacing = default_spacing;

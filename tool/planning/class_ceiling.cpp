@@ -120,24 +120,19 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
 
 week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows) {
     const int n_subjects = static_cast<int>(problem.model().subjects.size());
-    week_room room;
-    room.due_by_subject.assign(static_cast<size_t>(n_subjects), 0);
+    std::vector<int> due(static_cast<size_t>(n_subjects), 0);
     std::vector<std::vector<int>> groups_due(static_cast<size_t>(n_subjects));
     for (int id : problem.colles_of_week(week)) {
         const due_colle_of_class& colle = problem.colles()[id];
-        ++room.due_by_subject[static_cast<size_t>(colle.subject)];
+        ++due[static_cast<size_t>(colle.subject)];
         groups_due[static_cast<size_t>(colle.subject)].push_back(colle.group);
-        ++room.due;
     }
-    std::vector<int> all;
-    for (int s = 0; s < n_subjects; ++s) {
-        room.most_by_subject.push_back(
-            most_in_week(problem, rows, room.due_by_subject, groups_due, {s}));
-        all.push_back(s);
-    }
-    room.most = std::min(most_in_week(problem, rows, room.due_by_subject, groups_due, all),
+    std::vector<int> all(static_cast<size_t>(n_subjects));
+    for (int s = 0; s < n_subjects; ++s) all[static_cast<size_t>(s)] = s;
+    week_room room;
+    room.due = static_cast<int>(problem.colles_of_week(week).size());
+    room.most = std::min(most_in_week(problem, rows, due, groups_due, all),
                          most_for_groups(problem, rows, week));
-    room.days_off = static_cast<int>(rows.size()) < static_cast<int>(problem.model().slots.size());
     return room;
 }
 
@@ -152,38 +147,4 @@ class_ceiling ceiling_of(const class_problem& problem) {
     }
     ceiling.total = 100 * problem.n_groups() - skip_penalty * ceiling.fewest_skips;
     return ceiling;
-}
-
-std::vector<skip_cause> skip_causes(const class_problem& problem, const class_ceiling& ceiling,
-                                    const std::vector<int>& skipped) {
-    // What each week and subject must lose, spent as the skipped colles are met.
-    std::vector<std::vector<int>> subject_short;
-    std::vector<int> week_short;
-    for (const week_room& room : ceiling.weeks) {
-        std::vector<int>& shortfall = subject_short.emplace_back();
-        int of_subjects = 0;
-        for (size_t s = 0; s < room.due_by_subject.size(); ++s) {
-            shortfall.push_back(room.due_by_subject[s] - room.most_by_subject[s]);
-            of_subjects += shortfall.back();
-        }
-        week_short.push_back(std::max(0, room.due - room.most - of_subjects));
-    }
-    std::vector<skip_cause> causes;
-    for (int id : skipped) {
-        const due_colle_of_class& colle = problem.colles()[id];
-        const week_room& room = ceiling.weeks[static_cast<size_t>(colle.week)];
-        int& of_subject =
-            subject_short[static_cast<size_t>(colle.week)][static_cast<size_t>(colle.subject)];
-        int& of_week = week_short[static_cast<size_t>(colle.week)];
-        if (of_subject > 0) {
-            --of_subject;
-            causes.push_back(room.days_off ? skip_cause::calendar : skip_cause::week_too_full);
-        } else if (of_week > 0) {
-            --of_week;
-            causes.push_back(skip_cause::week_too_full);
-        } else {
-            causes.push_back(skip_cause::search);
-        }
-    }
-    return causes;
 }

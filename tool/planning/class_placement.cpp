@@ -110,15 +110,93 @@ int class_placement::penalty_at(int colle, int row, int ignored) const {
     return points;
 }
 
+bool class_placement::examiner_rules() const {
+    const class_rules& rules = problem_->model().rules;
+    return rules.same_examiner_within.has_value() || rules.spread_examiners;
+}
+
+long long class_placement::examiner_cost(int group, int subject, int colle, int examiner) const {
+    if (!examiner_rules()) return 0;
+    const class_rules& rules = problem_->model().rules;
+    const std::vector<int>& sequence = problem_->colles_of_group_in(group, subject);
+    std::vector<int> examiners;
+    for (int c : sequence) {
+        const int e = c == colle ? examiner : examiner_of(c);
+        if (e >= 0) examiners.push_back(e);
+    }
+    long long cost = 0;
+    const int within = rules.same_examiner_within.value_or(0);
+    for (size_t i = 0; i < examiners.size(); ++i) {
+        for (size_t j = i + 1; j < examiners.size() && j < i + static_cast<size_t>(within); ++j) {
+            if (examiners[i] == examiners[j]) cost += breach_weight;
+        }
+    }
+    if (rules.spread_examiners) {
+        met_.assign(problem_->model().examiners.size(), 0);
+        // Squares grow fastest where meetings pile up: their sum is least when even.
+        for (int e : examiners) cost += 2 * met_[static_cast<size_t>(e)]++ + 1;
+    }
+    return cost;
+}
+
+long long class_placement::examiner_change(int colle, int examiner) const {
+    if (!examiner_rules()) return 0;
+    const due_colle_of_class& due = problem_->colles()[colle];
+    return examiner_cost(due.group, due.subject, colle, examiner) -
+           examiner_cost(due.group, due.subject);
+}
+
+int class_placement::examiner_breaches() const {
+    const std::optional<int>& within = problem_->model().rules.same_examiner_within;
+    if (!within) return 0;
+    int breaches = 0;
+    for (int g = 1; g <= problem_->n_groups(); ++g) {
+        for (int s = 0; s < static_cast<int>(problem_->model().subjects.size()); ++s) {
+            std::vector<int> examiners;
+            for (int c : problem_->colles_of_group_in(g, s)) {
+                if (is_placed(c)) examiners.push_back(examiner_of(c));
+            }
+            for (size_t i = 0; i < examiners.size(); ++i) {
+                for (size_t j = i + 1; j < examiners.size() && j < i + static_cast<size_t>(*within);
+                     ++j) {
+                    breaches += examiners[i] == examiners[j];
+                }
+            }
+        }
+    }
+    return breaches;
+}
+
+void class_placement::count_examiner_cost(int colle, int sign) {
+    if (!examiner_rules()) return;
+    const due_colle_of_class& due = problem_->colles()[colle];
+    examiner_costs_ += sign * examiner_cost(due.group, due.subject);
+}
+
+void class_placement::set_targets(const std::vector<std::pair<int, int>>& targets) {
+    targets_.clear();
+    for (const auto& [row, examiner] : targets) targets_.push_back(place_of{row, examiner});
+    changed_ = 0;
+    for (int c = 0; c < static_cast<int>(targets_.size()); ++c) {
+        changed_ += has_target(c) && !on_target(c);
+    }
+}
+
 void class_placement::place(int colle, int row, int examiner) {
+    if (has_target(colle)) changed_ -= !on_target(colle);
+    count_examiner_cost(colle, -1);
     penalties_ += penalty_at(colle, row);
     places_[colle] = place_of{row, examiner};
     row_colle_[row] = colle;
     examiner_week(examiner, problem_->colles()[colle].week).push_back(colle);
     --skipped_;
+    count_examiner_cost(colle, 1);
+    if (has_target(colle)) changed_ += !on_target(colle);
 }
 
 void class_placement::unplace(int colle) {
+    if (has_target(colle)) changed_ -= !on_target(colle);
+    count_examiner_cost(colle, -1);
     const place_of was = places_[colle];
     std::vector<int>& held = examiner_week(was.examiner, problem_->colles()[colle].week);
     held.erase(std::find(held.begin(), held.end(), colle));
@@ -126,6 +204,8 @@ void class_placement::unplace(int colle) {
     places_[colle] = place_of{};
     penalties_ -= penalty_at(colle, was.row);
     ++skipped_;
+    count_examiner_cost(colle, 1);
+    if (has_target(colle)) changed_ += !on_target(colle);
 }
 
 int class_placement::total() const {

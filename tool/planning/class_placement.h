@@ -47,6 +47,40 @@ class class_placement {
     void place(int colle, int row, int examiner);
     void unplace(int colle);
 
+    // What the examiners a group meets in a subject cost: a breach weighs
+    // more than any spacing, and each meeting beyond an even share a point;
+    // with `examiner` for `colle` when given.
+    long long examiner_cost(int group, int subject, int colle = -1, int examiner = -1) const;
+    // The change in examiner_cost if `colle` had `examiner`.
+    long long examiner_change(int colle, int examiner) const;
+    // Whether the class has rules on the examiners a group meets.
+    bool examiner_rules() const;
+    // Breaches of same_examiner_within.
+    int examiner_breaches() const;
+
+    // Where a repair would keep each colle: the slot and examiner it had, or
+    // row -1 for a colle it had not.
+    void set_targets(const std::vector<std::pair<int, int>>& targets);
+    // Colles that a repair would keep and that are elsewhere, or nowhere.
+    int changed() const { return changed_; }
+    // What the colle would cost the repair at `row` with `examiner`.
+    long long target_cost(int colle, int row, int examiner) const {
+        return has_target(colle) &&
+                       (targets_[colle].row != row || targets_[colle].examiner != examiner)
+                   ? change_weight
+                   : 0;
+    }
+
+    // What the search maximises: fewest colles skipped first, then fewest
+    // changed by a repair, then fewest breaches of the examiner rule, then
+    // the spacing and the spread.
+    long long objective() const {
+        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ - penalties_;
+    }
+    static constexpr long long breach_weight = 1LL << 20;
+    static constexpr long long change_weight = 1LL << 30;
+    static constexpr long long skip_weight = 1LL << 40;
+
     int penalties() const { return penalties_; }
     int skipped() const { return skipped_; }
     // Every group's 100 less its spacing points, less the cost of each colle
@@ -72,6 +106,20 @@ class class_placement {
     std::vector<place_of> places_;
     std::vector<int> row_colle_;
     std::vector<std::vector<int>> examiner_week_;  // placed colles, by examiner and week
+    // The examiner costs of the colle's group and subject, taken out before
+    // it changes and put back after.
+    void count_examiner_cost(int colle, int sign);
+
+    bool on_target(int colle) const {
+        return !targets_.empty() && targets_[colle].row == places_[colle].row &&
+               targets_[colle].examiner == places_[colle].examiner;
+    }
+    bool has_target(int colle) const { return !targets_.empty() && targets_[colle].row >= 0; }
+
+    std::vector<place_of> targets_;  // empty: no repair
+    int changed_ = 0;
+    mutable std::vector<int> met_;  // scratch: meetings by examiner
     int penalties_ = 0;
     int skipped_ = 0;
+    long long examiner_costs_ = 0;
 };

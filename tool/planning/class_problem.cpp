@@ -88,6 +88,7 @@ void class_problem::mark_busy_times() {
 void class_problem::list_colles(const phase_table& phases) {
     week_colles_.assign(static_cast<size_t>(n_weeks_), {});
     group_week_colles_.assign(static_cast<size_t>(n_weeks_ * model_->groups), {});
+    group_subject_colles_.assign(static_cast<size_t>(n_subjects_ * model_->groups), {});
     for (int w = 0; w < n_weeks_; ++w) {
         for (int g = 1; g <= model_->groups; ++g) {
             for (int s : due_subjects(*model_, phases, g, w)) {
@@ -95,6 +96,7 @@ void class_problem::list_colles(const phase_table& phases) {
                 colles_.push_back(due_colle_of_class{g, w, s});
                 week_colles_[static_cast<size_t>(w)].push_back(id);
                 group_week_colles_[static_cast<size_t>((g - 1) * n_weeks_ + w)].push_back(id);
+                group_subject_colles_[static_cast<size_t>((g - 1) * n_subjects_ + s)].push_back(id);
             }
         }
     }

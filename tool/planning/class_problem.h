@@ -39,6 +39,10 @@ class class_problem {
     const std::vector<int>& colles_of_group(int group, int week) const {
         return group_week_colles_[static_cast<size_t>((group - 1) * n_weeks_ + week)];
     }
+    // The colles of a group in a subject, week after week.
+    const std::vector<int>& colles_of_group_in(int group, int subject) const {
+        return group_subject_colles_[static_cast<size_t>((group - 1) * n_subjects_ + subject)];
+    }
     // Rows of the colle's week, of its length, with an examiner of its
     // subject who can take them and its group not busy there.
     const std::vector<int>& candidates(int colle) const { return candidates_[colle]; }
@@ -70,6 +74,7 @@ class class_problem {
     std::vector<due_colle_of_class> colles_;
     std::vector<std::vector<int>> week_colles_;
     std::vector<std::vector<int>> group_week_colles_;
+    std::vector<std::vector<int>> group_subject_colles_;
     std::vector<std::vector<int>> candidates_;
 };
 

@@ -14,7 +14,7 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 
 // Rounds of kicks in a row that find no better timetable before the local
 // search gives up, and moves gaining nothing allowed in each descent.
-constexpr int patience = 400;
+constexpr int patience = 3000;
 constexpr int sideways_moves = 20;
 
 // How far below its best total the local search may wander between kicks:
@@ -32,31 +32,36 @@ bool past(const std::optional<plan_clock::time_point>& deadline) {
     return deadline && plan_clock::now() >= *deadline;
 }
 
-// A place for a colle and what it would cost its group there.
+// A place for a colle and what it would cost its group there: spacing
+// points and the change in the examiners it meets.
 struct spot {
     int row = -1;
     int examiner = -1;
-    int penalty = INT_MAX;
+    long long cost = LLONG_MAX;
 };
 
-// The examiner for the colle at `row`: the one with the fewest colles that
-// week, so that weekly limits and later colles keep room; -1 when none.
-int lightest_examiner(const class_placement& p, int colle, int row, int ignored = -1) {
+// The examiner for the colle at `row`: the one the examiner rules like best,
+// then the one with the fewest colles that week, so that weekly limits and
+// later colles keep room; -1 when none. Its cost change in `change`.
+int best_examiner(const class_placement& p, int colle, int row, long long& change,
+                  int ignored = -1) {
     int best = -1;
-    int best_load = INT_MAX;
+    std::pair<long long, int> best_key{LLONG_MAX, INT_MAX};
     const int week = p.problem().colles()[colle].week;
     for (int e : p.free_examiners(colle, row, colle, ignored)) {
-        const int load = p.examiner_load(e, week);
-        if (load < best_load) {
+        const std::pair<long long, int> key{
+            p.examiner_change(colle, e) + p.target_cost(colle, row, e), p.examiner_load(e, week)};
+        if (key < best_key) {
             best = e;
-            best_load = load;
+            best_key = key;
         }
     }
+    change = best_key.first;
     return best;
 }
 
-// The free row and examiner where the colle costs its group least, ties
-// drawn at random; `ignored` counts as gone.
+// The free row and examiner where the colle costs least, ties drawn at
+// random; `ignored` counts as gone.
 spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int ignored = -1) {
     spot best;
     int ties = 0;
@@ -68,11 +73,15 @@ spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int i
             continue;
         }
         const int penalty = p.penalty_at(colle, r, ignored);
-        if (penalty > best.penalty) continue;
-        const int e = lightest_examiner(p, colle, r, ignored);
+        // The examiner rules can only lower the cost below the spacing's.
+        if (penalty > best.cost && !p.examiner_rules()) continue;
+        long long change = 0;
+        const int e = best_examiner(p, colle, r, change, ignored);
         if (e < 0) continue;
-        ties = penalty < best.penalty ? 1 : ties + 1;
-        if (ties == 1 || below(rng, ties) == 0) best = spot{r, e, penalty};
+        const long long cost = penalty + change;
+        if (cost > best.cost) continue;
+        ties = cost < best.cost ? 1 : ties + 1;
+        if (ties == 1 || below(rng, ties) == 0) best = spot{r, e, cost};
     }
     return best;
 }
@@ -92,15 +101,15 @@ class local_search {
     void run() {
         class_placement best = p_;
         int stale = 0;
-        while (!must_stop() && best.total() < options_.ceiling && stale < patience) {
+        while (!must_stop() && !at_ceiling(best) && stale < patience) {
             descend();
-            if (p_.total() > best.total()) {
+            if (p_.objective() > best.objective()) {
                 best = p_;
                 stale = 0;
                 if (best_total_) raise_to(*best_total_, best.total());
             } else {
                 ++stale;
-                if (p_.total() < best.total() - walk_slack) p_ = best;
+                if (p_.objective() < best.objective() - walk_slack) p_ = best;
             }
             kick();
         }
@@ -108,6 +117,14 @@ class local_search {
     }
 
   private:
+    // No timetable totals more, and no examiner rule asks for better.
+    bool at_ceiling(const class_placement& p) const {
+        return p.total() >= options_.ceiling && !p.examiner_rules();
+    }
+
+    // A repair keeps the weeks before its first one as they are.
+    bool movable(int c) const { return problem_.colles()[c].week >= options_.first_week; }
+
     bool must_stop() {
         return weighed_ >= budget_ || (++polls_ % 64 == 0 && past(options_.deadline));
     }
@@ -123,24 +140,26 @@ class local_search {
             moved = false;
             std::shuffle(order.begin(), order.end(), rng_);
             for (int c : order) {
-                if (must_stop() || p_.total() >= options_.ceiling) return;
-                const int gain = improve_colle(c, sideways > 0);
+                if (must_stop() || at_ceiling(p_)) return;
+                if (!movable(c)) continue;
+                const long long gain = improve_colle(c, sideways > 0);
                 if (gain > 0) moved = true;
                 if (gain == 0) --sideways;
             }
         }
     }
 
-    // The colle's best move when it gains points (or nothing, when allowed);
+    // The colle's best move when it gains (or gains nothing, when allowed);
     // returns the gain, or -1 when no move was made.
-    int improve_colle(int c, bool allow_equal) {
+    long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
-        const int cost = p_.penalty_at(c, p_.row_of(c));
-        if (cost == 0) return -1;
+        const long long cost =
+            p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
+        if (cost == 0 && !p_.examiner_rules()) return -1;
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
-        const int move_gain = moved.row < 0 ? INT_MIN : cost - moved.penalty;
-        const int gain = std::max(move_gain, swap_gain);
+        const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
+        const long long gain = std::max(move_gain, swap_gain);
         if (gain < 0 || (gain == 0 && !allow_equal)) return -1;
         if (move_gain >= swap_gain) {
             p_.unplace(c);
@@ -158,11 +177,12 @@ class local_search {
 
     // The colle of another group, same subject and week, whose slot and
     // examiner it would best trade for its own.
-    std::pair<int, int> best_swap(int c) {
+    std::pair<int, long long> best_swap(int c) {
         const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
-        const int cost = p_.penalty_at(c, row);
-        std::pair<int, int> best{-1, INT_MIN};
+        const int examiner = p_.examiner_of(c);
+        const long long cost = p_.penalty_at(c, row) + p_.target_cost(c, row, examiner);
+        std::pair<int, long long> best{-1, LLONG_MIN};
         for (int d : problem_.colles_of_week(due.week)) {
             const due_colle_of_class& other = problem_.colles()[d];
             if (other.subject != due.subject || other.group == due.group || !p_.is_placed(d)) {
@@ -171,8 +191,12 @@ class local_search {
             ++weighed_;
             const int there = p_.row_of(d);
             if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
-            const int gain =
-                cost - p_.penalty_at(c, there) + p_.penalty_at(d, there) - p_.penalty_at(d, row);
+            const int examiner_d = p_.examiner_of(d);
+            const long long d_cost = p_.penalty_at(d, there) + p_.target_cost(d, there, examiner_d);
+            const long long gain =
+                cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
+                p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
+                p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
         }
         return best;
@@ -189,41 +213,44 @@ class local_search {
 
     // A skipped colle at its cheapest free place, or in the place of a colle
     // of its week that moves elsewhere (or is skipped in its turn) when that
-    // raises the total.
-    int place_skipped(int c) {
+    // raises the objective.
+    long long place_skipped(int c) {
+        const long long before = p_.objective();
         const spot free = relocation(c);
         if (free.row >= 0) {
             p_.place(c, free.row, free.examiner);
-            return skip_penalty - free.penalty;
+            return p_.objective() - before;
         }
         for (int r : problem_.candidates(c)) {
-            if (const int gain = displace(c, r); gain > 0) return gain;
+            if (displace(c, r)) return p_.objective() - before;
         }
         return -1;
     }
 
     // Puts `c` at `row` by moving the colle that holds the row, or one that
     // holds the examiner it needs there; keeps the change when it gains.
-    int displace(int c, int row) {
-        const int before = p_.total();
+    bool displace(int c, int row) {
+        const long long before = p_.objective();
         for (int blocker : blockers(c, row)) {
             ++weighed_;
             const int blocker_row = p_.row_of(blocker), blocker_examiner = p_.examiner_of(blocker);
             p_.unplace(blocker);
-            const int e =
-                p_.colle_at(row) < 0 && p_.group_free(c, row) ? lightest_examiner(p_, c, row) : -1;
+            long long change = 0;
+            const int e = p_.colle_at(row) < 0 && p_.group_free(c, row)
+                              ? best_examiner(p_, c, row, change)
+                              : -1;
             if (e >= 0) {
                 p_.place(c, row, e);
                 weighed_ += static_cast<long long>(problem_.candidates(blocker).size());
                 const spot elsewhere = cheapest_spot(p_, blocker, rng_);
                 if (elsewhere.row >= 0) p_.place(blocker, elsewhere.row, elsewhere.examiner);
-                if (p_.total() > before) return p_.total() - before;
+                if (p_.objective() > before) return true;
                 if (p_.is_placed(blocker)) p_.unplace(blocker);
                 p_.unplace(c);
             }
             p_.place(blocker, blocker_row, blocker_examiner);
         }
-        return -1;
+        return false;
     }
 
     // The colles that keep `c` out of `row`: the one holding it, and those of
@@ -252,7 +279,9 @@ class local_search {
     void kick() {
         std::vector<int> costly;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
-            if (p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) costly.push_back(c);
+            if (movable(c) && p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) {
+                costly.push_back(c);
+            }
         }
         if (costly.empty()) return;
         const int c = costly[below(rng_, static_cast<int>(costly.size()))];
@@ -262,11 +291,12 @@ class local_search {
     }
 
     void random_move(int c) {
-        if (!p_.is_placed(c)) return;
+        if (!p_.is_placed(c) || !movable(c)) return;
         std::vector<spot> spots;
         for (int r : problem_.candidates(c)) {
             if (p_.colle_at(r) >= 0 || !p_.group_free(c, r)) continue;
-            const int e = lightest_examiner(p_, c, r);
+            long long change = 0;
+            const int e = best_examiner(p_, c, r, change);
             if (e >= 0) spots.push_back(spot{r, e, 0});
         }
         if (spots.empty()) return;
@@ -299,11 +329,14 @@ void on_threads(int n, int jobs, Work work) {
 
 }  // namespace
 
-void construct(class_placement& placement, unsigned seed) {
+void construct(class_placement& placement, unsigned seed, int first_week) {
     std::mt19937 rng(seed);
     const class_problem& problem = placement.problem();
-    for (int w = 0; w < problem.n_weeks(); ++w) {
-        std::vector<int> order = problem.colles_of_week(w);
+    for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
+        std::vector<int> order;
+        for (int c : problem.colles_of_week(w)) {
+            if (!placement.is_placed(c)) order.push_back(c);
+        }
         std::shuffle(order.begin(), order.end(), rng);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return problem.candidates(a).size() < problem.candidates(b).size();
@@ -328,8 +361,8 @@ class_search_result search_class(const class_problem& problem, const class_searc
     on_threads(attempts, jobs, [&](int i) {
         // The first attempt is always made, so that a timetable is written.
         if (i > 0 && past(options.deadline)) return;
-        class_placement p(problem);
-        construct(p, generator(options.seed, construction_tag, i)());
+        class_placement p = options.start ? *options.start : class_placement(problem);
+        construct(p, generator(options.seed, construction_tag, i)(), options.first_week);
         raise_to(progress.search.best_total, p.total());
         ++progress.search.attempts_done;
         built[static_cast<size_t>(i)] = std::move(p);
@@ -339,7 +372,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
         const std::optional<class_placement>& p = built[static_cast<size_t>(i)];
         if (!p) continue;
         ++result.attempts_made;
-        if (result.attempt < 0 || p->total() > result.best.total()) {
+        if (result.attempt < 0 || p->objective() > result.best.objective()) {
             result.best = *p;
             result.attempt = i;
         }
@@ -353,7 +386,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
         improve(improved[static_cast<size_t>(t)], options, t, &progress.polish_best);
     });
     for (const class_placement& p : improved) {
-        if (p.total() > result.best.total()) result.best = p;
+        if (p.objective() > result.best.objective()) result.best = p;
     }
     result.polished = true;
     return result;

@@ -16,10 +16,14 @@ struct class_search_options {
     int jobs = 1;      // threads of the constructions and of the local search
     bool polish = false;
     // Moves weighed per colle of the year, by each thread of the local search.
-    int effort = 300;
+    int effort = 2000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
     std::optional<plan_clock::time_point> deadline;
+    // A repair: the placement each construction starts from, and the first
+    // week of colles (from 0) that the search may change.
+    const class_placement* start = nullptr;
+    int first_week = 0;
 };
 
 struct class_search_result {
@@ -37,9 +41,10 @@ struct class_search_result {
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress);
 
-// One construction: week by week, the colles with the fewest rows first,
-// each at the free row and examiner that cost its group the fewest points.
-void construct(class_placement& placement, unsigned seed);
+// One construction: week by week from `first_week`, the colles not placed
+// yet with the fewest rows first, each at the free row and examiner that
+// cost least.
+void construct(class_placement& placement, unsigned seed, int first_week = 0);
 
 // The local search on `placement`, in place; never lowers its total.
 void improve(class_placement& placement, const class_search_options& options, int thread,
