@@ -199,6 +199,12 @@ int run_class_plan_command(const plan_command& command) {
             std::cout << class_plan_summary(result);
         }
     }
+    if (!command.exports.html.empty() || !command.exports.ics.empty()) {
+        const std::string written =
+            write_exports(command.exports, shown_of(model, result.csv), result.check.conflicts);
+        // Standard output holds the JSON document alone.
+        if (!command.quiet && !command.json) std::cout << written;
+    }
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
