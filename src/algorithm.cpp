@@ -1169,22 +1169,24 @@ std::string csv_field(const char* text) {
 // The whole CSV in memory, so that the file receives it in one write.
 std::string timetable_csv(const creneau* edt, int len_edt) {
     std::string csv = "hour,day,month,year,length,group,colleur,matiere\n";
-    for (int i = 0; i < len_edt; ++i) {
-        const creneau& slot = edt[i];
-        for (int number : {slot.date.hour, slot.date.day, slot.date.month, slot.date.year,
-                           slot.length, slot.group}) {
-            csv += std::to_string(number);
-            csv += ',';
-        }
-        csv += csv_field(slot.name);
-        csv += ',';
-        csv += subject_word(slot.mat);
-        csv += '\n';
-    }
+    for (int i = 0; i < len_edt; ++i) csv += csv_line_of(edt[i]);
     return csv;
 }
 
 }  // namespace
+
+std::string csv_line_of(const creneau& slot) {
+    std::string line;
+    for (int number : {slot.date.hour, slot.date.day, slot.date.month, slot.date.year, slot.length,
+                       slot.group}) {
+        line += std::to_string(number);
+        line += ',';
+    }
+    line += csv_field(slot.name);
+    line += ',';
+    line += subject_word(slot.mat);
+    return line + '\n';
+}
 
 void write_to_file(const char* filename, const creneau* edt, int len_edt) {
     replace_file_content(filename, timetable_csv(edt, len_edt));

@@ -254,6 +254,9 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);
 
+// One slot as a line of the timetable CSV, with its line feed.
+std::string csv_line_of(const creneau& slot);
+
 // Replaces the content of `filename` with the timetable as CSV, at once (see
 // replace_file_content); throws output_error when the file cannot be written.
 void write_to_file(const char* filename, const creneau* edt, int len_edt);

@@ -15,6 +15,22 @@
 void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts,
                 const std::string& path);
 
+// The page's pieces, each a fragment of HTML: the line on the weeks, the list
+// of conflicts, the class grid, the tables per group and per examiner. With
+// `lines`, every colle and free slot of the grid names its CSV line in a
+// data-line attribute, for the editor's page.
+struct page_parts {
+    std::string summary;
+    std::string conflicts;
+    std::string grid;
+    std::string groups;
+    std::string examiners;
+};
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
+
+// The style sheet of the page.
+const char* html_page_style();
+
 // Writes into `dir` (created when missing) an iCalendar file per group,
 // group-01.ics ..., and per examiner, examiner-<name>.ics, with one event per
 // colle at the local time of `zone`, a name of the system's time zone

@@ -137,27 +137,34 @@ std::string row_heading(const grid_key& key, bool free) {
            weekday_name(key.weekday) + "</td><td class=\"label\">" + span + "</td>";
 }
 
+// The editor's page finds the CSV line of every colle and free slot by the
+// grid's data-line attributes.
+std::string line_attribute(const csv_slot& row, bool lines) {
+    return lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
+}
+
 std::string colle_cell(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
-                       const std::string& attributes) {
+                       const std::string& attributes, bool lines) {
     std::string cell = cell_open(rows, marks, attributes);
     for (const csv_slot* row : rows) {
-        cell += "<span class=\"g\">" + std::to_string(row->slot.group) + "</span>" +
-                mark_if(marks.count(row->line) > 0);
+        cell += "<span class=\"g\"" + line_attribute(*row, lines) + ">" +
+                std::to_string(row->slot.group) + "</span>" + mark_if(marks.count(row->line) > 0);
     }
     return cell + "</td>";
 }
 
 std::string free_cell(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
-                      const std::string& attributes) {
+                      const std::string& attributes, bool lines) {
     if (rows.empty()) return "<td" + attributes + "></td>";
     const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
     return cell_open(rows, marks,
-                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"") +
+                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
+                         line_attribute(*rows.front(), lines)) +
            "<span class=\"free\">" + count + "free</span></td>";
 }
 
 std::string grid_body(const std::map<grid_key, grid_cells>& rows, const week_columns& weeks,
-                      const conflict_marks& marks, bool free) {
+                      const conflict_marks& marks, bool free, bool lines) {
     std::string html;
     for (const auto& [key, cells] : rows) {
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
@@ -166,8 +173,8 @@ std::string grid_body(const std::map<grid_key, grid_cells>& rows, const week_col
         html += row_heading(key, free);
         for (int w = 0; w < weeks.count(); ++w) {
             const std::string attributes = " data-week=\"" + iso_day(weeks.monday(w)) + "\"";
-            html += free ? free_cell(cells[w], marks, attributes)
-                         : colle_cell(cells[w], marks, attributes);
+            html += free ? free_cell(cells[w], marks, attributes, lines)
+                         : colle_cell(cells[w], marks, attributes, lines);
         }
         html += "</tr>\n";
     }
@@ -175,7 +182,7 @@ std::string grid_body(const std::map<grid_key, grid_cells>& rows, const week_col
 }
 
 std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
-                       const conflict_marks& marks) {
+                       const conflict_marks& marks, bool lines) {
     std::map<grid_key, grid_cells> colle_rows;
     std::map<grid_key, grid_cells> free_rows;
     for (const csv_slot& row : csv.slots) {
@@ -194,9 +201,9 @@ std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
                 "\" title=\"Monday " + day_text(weeks.monday(w)) + "\">" + weeks.label(w) + "<br>" +
                 short_day(weeks.monday(w)) + "</th>";
     }
-    html += "</tr></thead>\n<tbody>\n" + grid_body(colle_rows, weeks, marks, false) +
-            "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(free_rows, weeks, marks, true) +
-            "</tbody>\n</table>\n";
+    html += "</tr></thead>\n<tbody>\n" + grid_body(colle_rows, weeks, marks, false, lines) +
+            "</tbody>\n<tbody class=\"free-slots\">\n" +
+            grid_body(free_rows, weeks, marks, true, lines) + "</tbody>\n</table>\n";
     return html;
 }
 
@@ -307,10 +314,32 @@ section.page { break-before: page; }
 @media print { body { margin: 0; } }
 )";
 
-std::string page(const timetable_csv& csv, const std::vector<conflict>& conflicts) {
+}  // namespace
+
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts,
+                      bool lines) {
     const week_columns weeks(csv);
     const conflict_marks marks = marks_of(conflicts);
     const std::vector<csv_slot> colles = colles_by_start(csv);
+    page_parts parts;
+    if (weeks.count() > 0) {
+        parts.summary = "<p class=\"meta\">" + plural(weeks.count(), "week", "weeks") +
+                        " from Monday " + day_text(weeks.monday(0)) +
+                        "; a cell holds the group that has the colle.</p>\n";
+    }
+    parts.conflicts = conflict_list(conflicts);
+    parts.grid = class_grid(csv, weeks, marks, lines);
+    parts.groups = group_tables(listed_groups(csv), colles, weeks, marks);
+    parts.examiners = examiner_tables(colles, weeks, marks);
+    return parts;
+}
+
+const char* html_page_style() { return page_style; }
+
+namespace {
+
+std::string page(const timetable_csv& csv, const std::vector<conflict>& conflicts) {
+    const page_parts parts = html_parts(csv, conflicts, false);
     const std::string title =
         "Colles \u2014 " + escaped(std::filesystem::path(csv.path).filename().string());
     std::string html =
@@ -318,15 +347,11 @@ std::string page(const timetable_csv& csv, const std::vector<conflict>& conflict
         "<title>" +
         title + "</title>\n<style>" + page_style + "</style>\n</head>\n<body>\n<h1>" + title +
         "</h1>\n";
-    if (weeks.count() > 0) {
-        html += "<p class=\"meta\">" + plural(weeks.count(), "week", "weeks") + " from Monday " +
-                day_text(weeks.monday(0)) + "; a cell holds the group that has the colle.</p>\n";
-    }
-    html += conflict_list(conflicts) + class_grid(csv, weeks, marks);
-    html += "<section class=\"page\"><h2>Groups</h2><div class=\"cards\">\n" +
-            group_tables(listed_groups(csv), colles, weeks, marks) + "</div></section>\n";
-    html += "<section class=\"page\"><h2>Examiners</h2><div class=\"cards\">\n" +
-            examiner_tables(colles, weeks, marks) + "</div></section>\n";
+    html += parts.summary + parts.conflicts + parts.grid;
+    html += "<section class=\"page\"><h2>Groups</h2><div class=\"cards\">\n" + parts.groups +
+            "</div></section>\n";
+    html += "<section class=\"page\"><h2>Examiners</h2><div class=\"cards\">\n" + parts.examiners +
+            "</div></section>\n";
     return html + "</body>\n</html>\n";
 }
 

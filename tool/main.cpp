@@ -1,6 +1,6 @@
 // Front end of rota_tool: `plan` makes a timetable, `check` proves a timetable
 // CSV against the slot and examiner files, `export` writes it as a printable
-// page and as calendars.
+// page and as calendars, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "check.h"
+#include "edit/edit_server.h"
 #include "export.h"
 #include "output_file.h"
 #include "plan.h"
@@ -141,6 +142,24 @@ void add_export(CLI::App& app, export_options& options) {
     colleurs->needs(slots);
 }
 
+void add_edit(CLI::App& app, edit_options& options) {
+    CLI::App* edit = app.add_subcommand(
+        "edit", "Edit a timetable CSV in a browser, every rule checked as colles are moved");
+    edit->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("TIMETABLE", options.files.timetable, "the timetable CSV to edit")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("--port", options.port, "port on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(0, 65535))
+        ->type_name("N");
+    edit->add_flag("--no-open", options.no_open, "print the address without opening a browser");
+}
+
 // CLI11's range checks let "nan" through: no comparison with it fails.
 const CLI::Validator seconds_that_are_a_number(
     [](std::string& text) -> std::string {
@@ -207,9 +226,11 @@ int main(int argc, char** argv) {
     plan_command planning;
     check_options check;
     export_options exporting;
+    edit_options editing;
     add_plan(app, planning);
     add_check(app, check);
     add_export(app, exporting);
+    add_edit(app, editing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -221,6 +242,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("edit")) {
+            run_edit(editing);
+            return 0;
+        }
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
