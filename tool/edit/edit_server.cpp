@@ -99,6 +99,12 @@ class edit_server {
   public:
     explicit edit_server(edit_session& session) : session_(session), token_(random_token()) {
         server_.set_payload_max_length(edit_body_limit);
+        // cpp-httplib's own options add SO_REUSEPORT, which would let a second
+        // server take the same port beside this one.
+        server_.set_socket_options([](socket_t sock) {
+            const int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         server_.set_default_headers({{"Cache-Control", "no-store"},
                                      {"Referrer-Policy", "no-referrer"},
                                      {"X-Content-Type-Options", "nosniff"},
