@@ -125,7 +125,6 @@ function render() {
   $('undo').disabled = editor.at <= 0;
   $('redo').disabled = editor.at >= editor.history.length - 1;
   $('save').disabled = !dirty();
-  if (dirty()) setStatus('Unsaved changes', 'unsaved');
   setState('ready');
 }
 
@@ -136,12 +135,16 @@ function keep(view) {
   render();
 }
 
+function changed(text) {
+  setStatus(dirty() ? `${text}; not saved yet` : text, dirty() ? 'unsaved' : '');
+}
+
 function step(by) {
   const to = editor.at + by;
   if (to < 0 || to >= editor.history.length) return;
   editor.at = to;
-  setStatus(by < 0 ? 'Undone' : 'Redone');
   render();
+  changed(by < 0 ? 'Undone' : 'Redone');
 }
 
 // Asks before a drop that breaks a rule; resolves to whether to go on.
@@ -181,8 +184,8 @@ async function drop(from, to, verdict) {
   setState('busy');
   try {
     const { answer } = await request('api/drop', { csv: current().csv, from, to });
-    setStatus(verdict ? 'Moved, with the conflicts listed' : 'Moved');
     keep(answer);
+    changed(verdict ? 'Moved, breaking the rules listed' : 'Moved');
   } catch (error) {
     setStatus(`Not moved: ${error.message}`, 'error');
     setState('ready');
@@ -203,20 +206,20 @@ async function save() {
   if (!dirty()) return;
   setState('busy');
   const csv = current().csv;
+  let outcome;
   try {
     const { status, answer } = await request('api/save', { csv, version: editor.version });
     if (status === 200 && answer.saved) {
       editor.version = answer.version;
       editor.saved = csv;
-      setStatus(answer.message);
-    } else {
-      setStatus(answer.message, 'error');
     }
+    outcome = answer;
   } catch (error) {
-    setStatus(`Not saved: ${error.message}. Your changes are still here.`, 'error');
+    outcome = { saved: false, message: `Not saved: ${error.message}. Your changes are still here.` };
   }
   render();
-  if ($('status').className === 'error') setState('save-refused');
+  setStatus(outcome.message, outcome.saved ? '' : 'error');
+  if (!outcome.saved) setState('save-refused');
 }
 
 async function load() {
