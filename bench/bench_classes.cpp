@@ -49,7 +49,12 @@ loaded_class example_class() {
 }
 
 loaded_class generated_class(class_sizes sizes) {
-    const instance_params params{sizes.n_creneaux, sizes.n_colleurs, {8, 1, 9, 2025}, 1};
+    return generated_class(instance_params{sizes.n_creneaux, sizes.n_colleurs, {8, 1, 9, 2025}, 1},
+                           sizes.n_weeks, sizes.n_groups);
+}
+
+loaded_class generated_class(const instance_params& params, int n_weeks, int n_groups) {
+    const class_sizes sizes{params.n_creneaux, params.n_colleurs, n_weeks, n_groups};
     const fs::path dir = scratch_dir();
     const std::string creneaux = (dir / "creneaux.txt").string();
     const std::string colleurs = (dir / "colleurs.txt").string();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "instance.h"
 #include "structure.h"
 
 // Sends standard output to /dev/null while it lives: the readers and the
@@ -45,6 +46,8 @@ loaded_class example_class();
 
 // The class that the generator makes with seed 1 for these sizes.
 loaded_class generated_class(class_sizes sizes);
+// The class that the generator makes of `params` over these weeks and groups.
+loaded_class generated_class(const instance_params& params, int n_weeks, int n_groups);
 
 // The example class when the benchmark's first four arguments are 0, else the
 // generated class of those sizes (slots, examiners, weeks, groups).

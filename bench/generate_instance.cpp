@@ -1,5 +1,5 @@
 // rota_generate: writes the slot file and the examiner file of a made-up class
-// of the sizes asked for.
+// of the sizes asked for, realistic or adversarial.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -24,7 +24,7 @@ date parse_monday(const std::string& text) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes the slot file and the examiner file of a made-up class."};
-    instance_params params{33, 16, {}, 1, 0};
+    instance_params params{33, 16, {}, 1};
     std::string monday = "8/9/2025";
     std::string path_creneaux;
     std::string path_colleurs;
@@ -35,6 +35,17 @@ int main(int argc, char** argv) {
     app.add_option("--spare", params.spare,
                    "extra starts at which each maths, physics and English examiner is free")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--evening-share", params.evening_share,
+                   "percent of the one-hour slots at 18h, one start a day (default: hours drawn "
+                   "alike)")
+        ->check(CLI::Range(0, 100));
+    app.add_option("--availability", params.availability,
+                   "percent chance that a maths, physics or English examiner is also free at "
+                   "each other one-hour start")
+        ->check(CLI::Range(0, 100));
+    app.add_option("--info-hour", params.info_hour,
+                   "hour of every two-hour slot (default: 13h, 15h and 17h in turn)")
+        ->check(CLI::Range(8, 20));
     app.add_option("creneaux", path_creneaux, "slot file to write")->required();
     app.add_option("colleurs", path_colleurs, "examiner file to write")->required();
     try {

@@ -53,15 +53,19 @@ int info_slot_count(int n_creneaux) {
 
 int day_count(int n_creneaux) { return std::clamp((n_creneaux + 5) / 6, 1, days_per_week); }
 
-// Chooses the one-hour starts of each day and spreads the slots over them.
-std::vector<std::pair<start, int>> lay_one_hour_slots(int n_slots, int n_days, dice& rng) {
+constexpr int evening_hour = 18;
+
+// Chooses the one-hour starts of each day among `day_hours` and spreads the
+// slots over them.
+std::vector<std::pair<start, int>> lay_one_hour_slots(int n_slots, int n_days,
+                                                      std::vector<int> day_hours, dice& rng) {
+    const int n_hours = static_cast<int>(day_hours.size());
     const int parallel = 2 + n_slots / 40;
     const int n_starts = std::clamp((n_slots + parallel - 1) / parallel, std::min(n_days, n_slots),
-                                    std::min(n_slots, hours_per_day * n_days));
+                                    std::min(n_slots, n_hours * n_days));
     std::vector<std::pair<start, int>> starts;
     for (int day = 0; day < n_days; ++day) {
-        std::vector<int> hours(hours_per_day);
-        for (int h = 0; h < hours_per_day; ++h) hours[static_cast<size_t>(h)] = first_hour + h;
+        std::vector<int> hours = day_hours;
         rng.shuffle(hours);
         const int today = n_starts / n_days + (day < n_starts % n_days ? 1 : 0);
         for (int i = 0; i < today; ++i) starts.push_back({{day, hours[static_cast<size_t>(i)]}, 0});
@@ -77,13 +81,45 @@ std::vector<std::pair<start, int>> lay_one_hour_slots(int n_slots, int n_days, d
     return starts;
 }
 
-week_layout lay_week(int n_creneaux, dice& rng) {
-    const int n_info = info_slot_count(n_creneaux);
-    const int n_days = day_count(n_creneaux);
+std::vector<int> hours_from(int first, int count) {
+    std::vector<int> hours(static_cast<size_t>(count));
+    for (int h = 0; h < count; ++h) hours[static_cast<size_t>(h)] = first + h;
+    return hours;
+}
+
+// `share` percent of the slots at 18h, spread over the days, and the others at
+// the other hours.
+std::vector<std::pair<start, int>> lay_evening_slots(int n_slots, int n_days, int share,
+                                                     dice& rng) {
+    const int n_evening = (n_slots * share + 50) / 100;
+    std::vector<std::pair<start, int>> starts;
+    for (int day = 0; day < n_days; ++day) {
+        const int today = n_evening / n_days + (day < n_evening % n_days ? 1 : 0);
+        if (today > 0) starts.push_back({{day, evening_hour}, today});
+    }
+    if (n_slots > n_evening) {
+        std::vector<int> day_hours = hours_from(first_hour, hours_per_day);
+        day_hours.erase(std::find(day_hours.begin(), day_hours.end(), evening_hour));
+        const std::vector<std::pair<start, int>> others =
+            lay_one_hour_slots(n_slots - n_evening, n_days, day_hours, rng);
+        starts.insert(starts.end(), others.begin(), others.end());
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+week_layout lay_week(const instance_params& params, dice& rng) {
+    const int n_info = info_slot_count(params.n_creneaux);
+    const int n_days = day_count(params.n_creneaux);
+    const int n_one_hour = params.n_creneaux - n_info;
     week_layout week;
-    week.one_hour = lay_one_hour_slots(n_creneaux - n_info, n_days, rng);
+    week.one_hour =
+        params.evening_share
+            ? lay_evening_slots(n_one_hour, n_days, *params.evening_share, rng)
+            : lay_one_hour_slots(n_one_hour, n_days, hours_from(first_hour, hours_per_day), rng);
     for (int i = 0; i < n_info; ++i) {
-        week.two_hour.push_back({i % n_days, first_hour + 2 * ((i / n_days) % 3)});
+        const int hour = params.info_hour.value_or(first_hour + 2 * ((i / n_days) % 3));
+        week.two_hour.push_back({i % n_days, hour});
     }
     std::sort(week.two_hour.begin(), week.two_hour.end());
     return week;
@@ -182,8 +218,10 @@ void give_rooms(std::vector<examiner>& guys, std::vector<room_block> blocks, dic
 }
 
 // Info examiners take the two-hour slots in turn; everyone else without a room
-// and everyone asked for spare hours gets random one-hour starts.
-void add_other_hours(std::vector<examiner>& guys, const week_layout& week, int spare, dice& rng) {
+// and everyone asked for spare hours gets random one-hour starts, and each
+// other start with the chance `availability` percent.
+void add_other_hours(std::vector<examiner>& guys, const week_layout& week, int spare,
+                     int availability, dice& rng) {
     const size_t n_info = static_cast<size_t>(std::count_if(
         guys.begin(), guys.end(), [](const examiner& guy) { return guy.mat == INFO; }));
     size_t next_info = 0;
@@ -204,6 +242,10 @@ void add_other_hours(std::vector<examiner>& guys, const week_layout& week, int s
         rng.shuffle(others);
         const size_t wanted = static_cast<size_t>(std::max(spare, guy.free.empty() ? 1 : 0));
         for (size_t i = 0; i < std::min(wanted, others.size()); ++i) guy.free.insert(others[i]);
+        if (availability == 0) continue;
+        for (size_t i = wanted; i < others.size(); ++i) {
+            if (rng.below(100) < availability) guy.free.insert(others[i]);
+        }
     }
 }
 
@@ -270,15 +312,19 @@ std::string examiner_file(const std::vector<examiner>& guys, date monday) {
 }  // namespace
 
 instance_files generate_instance(const instance_params& params) {
-    if (params.n_creneaux < 1 || params.n_colleurs < 1 || params.spare < 0) {
-        throw std::invalid_argument("a class needs at least one slot and one examiner");
+    const bool percent = params.availability >= 0 && params.availability <= 100 &&
+                         params.evening_share.value_or(0) >= 0 &&
+                         params.evening_share.value_or(0) <= 100;
+    if (params.n_creneaux < 1 || params.n_colleurs < 1 || params.spare < 0 || !percent) {
+        throw std::invalid_argument(
+            "a class needs at least one slot and one examiner, and shares from 0 to 100 percent");
     }
     dice rng(params.seed);
-    const week_layout week = lay_week(params.n_creneaux, rng);
+    const week_layout week = lay_week(params, rng);
     std::vector<examiner> guys =
         make_examiners(params.n_colleurs, static_cast<int>(week.two_hour.size()));
     give_rooms(guys, cut_rooms(week, rng), rng);
-    add_other_hours(guys, week, params.spare, rng);
+    add_other_hours(guys, week, params.spare, params.availability, rng);
     return {slot_file(week, params.monday), examiner_file(guys, params.monday)};
 }
 

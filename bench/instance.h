@@ -1,9 +1,11 @@
 // Realistic classes of any size, written as the slot file and the examiner
 // file: one week Monday to Friday, several parallel slots per start, a few
 // two-hour info slots, and examiners (maths the most numerous) whose rooms
-// those slots are.
+// those slots are; or adversarial ones, with many slots at 18h, where every
+// pair of a group's colles costs points.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "structure.h"
@@ -16,6 +18,14 @@ struct instance_params {
     // Extra one-hour starts at which each maths, physics and English examiner
     // says it is free, beyond the hours of its own room.
     int spare = 0;
+    // Percent of the one-hour slots that start at 18h, one start a day; unset,
+    // the hours of every day are drawn alike.
+    std::optional<int> evening_share = std::nullopt;
+    // Percent chance that a maths, physics or English examiner is also free at
+    // each one-hour start beyond its room's hours.
+    int availability = 0;
+    // The hour of every two-hour slot; unset, 13h, 15h and 17h in turn.
+    std::optional<int> info_hour = std::nullopt;
 };
 
 // The two input files of one class, as text.

@@ -616,12 +616,16 @@ int recent_padding(int window) { return std::max(window, usual_window); }
 // vector code.
 template <int n>
 int window_cost(search_instance::slot_clock here, const int* day, const int* hour) {
-    const int evening = here.hour == 18 ? 10 : 0;
+    constexpr int same_day = -default_spacing.same_day;
+    constexpr int next_week = -default_spacing.same_hour_next_week;
+    const int evening =
+        here.hour == evening_hour ? -default_spacing.both_evenings_within_4_days : 0;
     int lost = 0;
     for (int i = 0; i < n; ++i) {
         const int dist = std::abs(here.day - day[i]);
         const int same_hour = hour[i] == here.hour;
-        lost += 4 * (dist == 0) + same_hour * (5 * (dist == 7) + evening * (dist <= 4));
+        lost +=
+            same_day * (dist == 0) + same_hour * (next_week * (dist == 7) + evening * (dist <= 4));
     }
     return lost;
 }
@@ -1151,12 +1155,7 @@ const char* subject_word(topic mat) {
     return "Unknown";
 }
 
-namespace {
-
-// A name holding a comma, a double quote or a line break is quoted, with its
-// quotes doubled, so that every reader still sees eight fields.
-std::string csv_field(const char* text) {
-    std::string field(text);
+std::string csv_field(const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string quoted = "\"";
     for (char c : field) {
@@ -1166,30 +1165,25 @@ std::string csv_field(const char* text) {
     return quoted + '"';
 }
 
-// The whole CSV in memory, so that the file receives it in one write.
-std::string timetable_csv(const creneau* edt, int len_edt) {
+std::string timetable_csv_text(const creneau* edt, int len_edt) {
     std::string csv = "hour,day,month,year,length,group,colleur,matiere\n";
-    for (int i = 0; i < len_edt; ++i) csv += csv_line_of(edt[i]);
+    for (int i = 0; i < len_edt; ++i) {
+        const creneau& slot = edt[i];
+        for (int number : {slot.date.hour, slot.date.day, slot.date.month, slot.date.year,
+                           slot.length, slot.group}) {
+            csv += std::to_string(number);
+            csv += ',';
+        }
+        csv += csv_field(slot.name);
+        csv += ',';
+        csv += subject_word(slot.mat);
+        csv += '\n';
+    }
     return csv;
 }
 
-}  // namespace
-
-std::string csv_line_of(const creneau& slot) {
-    std::string line;
-    for (int number : {slot.date.hour, slot.date.day, slot.date.month, slot.date.year, slot.length,
-                       slot.group}) {
-        line += std::to_string(number);
-        line += ',';
-    }
-    line += csv_field(slot.name);
-    line += ',';
-    line += subject_word(slot.mat);
-    return line + '\n';
-}
-
 void write_to_file(const char* filename, const creneau* edt, int len_edt) {
-    replace_file_content(filename, timetable_csv(edt, len_edt));
+    replace_file_content(filename, timetable_csv_text(edt, len_edt));
 }
 
 // ---------------------------------------------------------------------------

@@ -67,18 +67,34 @@ inline int penalty_points(const score_penalty& cost) {
     return cost.same_day + cost.same_hour_next_week + cost.both_at_18;
 }
 
+// The points that the spacing score takes off a group for a pair of its
+// colles, each 0 or less: the one source of them for rota's search, its score,
+// check and the polishing. A class may choose its own; these are rota's.
+struct spacing_weights {
+    int same_day = -4;                      // both on one day
+    int same_hour_next_week = -5;           // exactly 7 days apart at the same hour
+    int both_evenings_within_4_days = -10;  // both at 18h, at most 4 days apart
+};
+inline constexpr spacing_weights default_spacing{};
+
+// The hour of the evening colles.
+inline constexpr int evening_hour = 18;
+
 // What a pair of a group's colles, `dist` days apart (0 or more) at these
 // hours, costs: sums of the tests rather than branches on them, which would
 // mostly go either way at random.
-inline score_penalty pair_cost(int dist, int hour_a, int hour_b) {
+inline score_penalty pair_cost(int dist, int hour_a, int hour_b,
+                               const spacing_weights& weights = default_spacing) {
     const bool same_hour = hour_a == hour_b;
-    const bool both_at_18 = (hour_a == 18) & (hour_b == 18);
-    return {-4 * (dist == 0), -5 * ((dist == 7) & same_hour), -10 * ((dist <= 4) & both_at_18)};
+    const bool both_evenings = (hour_a == evening_hour) & (hour_b == evening_hour);
+    return {weights.same_day * (dist == 0), weights.same_hour_next_week * ((dist == 7) & same_hour),
+            weights.both_evenings_within_4_days * ((dist <= 4) & both_evenings)};
 }
 
 // The same as the points the group loses, 0 or more.
-inline int pair_penalty(int dist, int hour_a, int hour_b) {
-    return -penalty_points(pair_cost(dist, hour_a, hour_b));
+inline int pair_penalty(int dist, int hour_a, int hour_b,
+                        const spacing_weights& weights = default_spacing) {
+    return -penalty_points(pair_cost(dist, hour_a, hour_b, weights));
 }
 
 // How well the colles of group `grp` are spread: 100 less the penalties of
@@ -254,8 +270,14 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);
 
-// One slot as a line of the timetable CSV, with its line feed.
-std::string csv_line_of(const creneau& slot);
+// A field of the timetable CSV: a text holding a comma, a double quote or a
+// line break is quoted, with its quotes doubled, so that every reader still
+// sees every field.
+std::string csv_field(const std::string& field);
+
+// The timetable as the CSV file holds it, whole, so that a file receives it in
+// one write and a check can read it without the file.
+std::string timetable_csv_text(const creneau* edt, int len_edt);
 
 // Replaces the content of `filename` with the timetable as CSV, at once (see
 // replace_file_content); throws output_error when the file cannot be written.

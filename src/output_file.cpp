@@ -139,13 +139,14 @@ void check_output_path(const char* path) {
     unlink(temporary.c_str());
 }
 
-void check_output_is_not_input(const char* path, const char* input, const char* role) {
-    struct stat output;
+void check_output_is_not_input(const char* path, const char* input, const char* role,
+                               const char* output) {
+    struct stat written;
     struct stat read_from;
-    if (stat(path, &output) != 0 || stat(input, &read_from) != 0) return;
-    if (output.st_dev == read_from.st_dev && output.st_ino == read_from.st_ino) {
+    if (stat(path, &written) != 0 || stat(input, &read_from) != 0) return;
+    if (written.st_dev == read_from.st_dev && written.st_ino == read_from.st_ino) {
         throw output_error(
-            path, std::string("is ") + role + " " + input + "; the timetable would replace it");
+            path, std::string("is ") + role + " " + input + "; " + output + " would replace it");
     }
 }
 
@@ -156,4 +157,12 @@ void replace_file_content(const char* path, const std::string& content) {
     } else {
         write_by_rename(target, content);
     }
+}
+
+void replace_directory_entry(const char* path, const std::string& content) {
+    if (*path == '\0') throw output_error(path, "the output path is empty");
+    struct stat entry;
+    const bool regular = lstat(path, &entry) == 0 && S_ISREG(entry.st_mode);
+    write_by_rename(output_target{path, false, regular, regular ? entry.st_mode & 07777 : 0},
+                    content);
 }

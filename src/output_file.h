@@ -16,8 +16,9 @@ void check_output_path(const char* path);
 
 // Throws output_error when `path` names the file `input` (the same file, by
 // whatever name): the run would replace one of its own inputs. `role` says
-// which, as in "the slot file".
-void check_output_is_not_input(const char* path, const char* input, const char* role);
+// which, as in "the slot file", and `output` what would replace it.
+void check_output_is_not_input(const char* path, const char* input, const char* role,
+                               const char* output = "the timetable");
 
 // Makes `content` the whole content of the file at `path`, or throws
 // output_error. A regular file (or a new one) is replaced at once by renaming
@@ -25,3 +26,9 @@ void check_output_is_not_input(const char* path, const char* input, const char* 
 // instant the path holds a whole file; anything else (a pipe, a terminal, a
 // device) is written in place.
 void replace_file_content(const char* path, const std::string& content);
+
+// Makes `content` the whole content of the directory entry `path` by renaming
+// a complete temporary file of its folder over it: whatever stood there, a
+// symbolic link included, is replaced by a regular file, and nothing that a
+// link named is touched. Throws output_error.
+void replace_directory_entry(const char* path, const std::string& content);

@@ -1,6 +1,8 @@
 // Records, text helpers, calendar arithmetic and the two input readers.
 #include "structure.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -130,27 +132,28 @@ int str_to_int(const char* s) {
 
 namespace {
 
-// Far larger than the slot or examiner file of any class: stops a device or
-// a wrong file from being read into memory without end.
-constexpr size_t max_file_bytes = size_t{64} << 20;
-
 struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
 
-std::string read_whole_file(const char* filename) {
+std::string read_whole_file(const char* filename, const char* kind, size_t max_bytes) {
     const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
     if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+    const std::string too_large =
+        "larger than " + std::to_string(max_bytes >> 20) + " MiB: too large for " + kind;
+    // A regular file says its size at once; a device or a pipe is read up to the bound.
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<unsigned long long>(status.st_size) > max_bytes) {
+        throw input_error(filename, too_large);
+    }
     std::string bytes;
     char chunk[1 << 16];
     for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
         bytes.append(chunk, got);
-        if (bytes.size() > max_file_bytes) {
-            throw input_error(filename, "larger than " + std::to_string(max_file_bytes >> 20) +
-                                            " MiB: not a slot or examiner file");
-        }
+        if (bytes.size() > max_bytes) throw input_error(filename, too_large);
     }
     if (std::ferror(file.get())) {
         throw input_error(filename, std::string("cannot read: ") + std::strerror(errno));
@@ -242,7 +245,7 @@ creneau read_slot_line(const char* filename, int number, std::string_view text) 
 // file each one came from. Blank lines at the end are dropped; anywhere else
 // they are refused, as is a last line without its line feed.
 std::vector<creneau> read_slot_lines(const char* filename, std::vector<int>& file_lines) {
-    const std::string bytes = read_whole_file(filename);
+    const std::string bytes = read_whole_file(filename, "a slot file");
     const std::string_view text = std::string_view(bytes).substr(0, bytes.find('$'));
     std::vector<creneau> slots;
     int first_blank = 0;  // first of the blank lines not yet followed by a slot line
@@ -648,8 +651,8 @@ class colleur_reader {
 
 // Reads the examiner file and checks that it holds exactly `n_colleurs` blocks.
 std::vector<colleur> read_colleur_file(const char* filename, int n_colleurs, int room_per_guy) {
-    std::vector<colleur> guys =
-        colleur_reader(filename, room_per_guy, true).read(read_whole_file(filename));
+    std::vector<colleur> guys = colleur_reader(filename, room_per_guy, true)
+                                    .read(read_whole_file(filename, "an examiner file"));
     const int found = static_cast<int>(guys.size());
     if (found != n_colleurs) {
         throw input_error(
@@ -686,8 +689,8 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
 }
 
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
-    std::vector<colleur> guys =
-        colleur_reader(filename, len_oneweek, false).read(read_whole_file(filename));
+    std::vector<colleur> guys = colleur_reader(filename, len_oneweek, false)
+                                    .read(read_whole_file(filename, "an examiner file"));
     for (int id = 0; id < static_cast<int>(guys.size()); ++id) expand(guys.data(), id, n_weeks);
     return guys;
 }

@@ -2,6 +2,7 @@
 // arithmetic and the readers of the slot file and the examiner file.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,8 +71,14 @@ date increment_date(date d, int inc);
 
 int str_to_int(const char* s);
 
-// The bytes of a whole file; throws input_error when it cannot be read.
-std::string read_whole_file(const char* filename);
+// Far larger than the slot or examiner file of any class: stops a device or
+// a wrong file from being read into memory without end.
+inline constexpr size_t max_input_file_bytes = size_t{64} << 20;
+
+// The bytes of a whole file; throws input_error when it cannot be read or
+// holds more than `max_bytes`, naming `kind` ("a slot file") in the message.
+std::string read_whole_file(const char* filename, const char* kind,
+                            size_t max_bytes = max_input_file_bytes);
 
 creneau free_creneau();
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks);

@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "check_class.h"
 #include "export.h"
+#include "model/builtin_class.h"
 #include "program_runs.h"
 #include "report.h"
 #include "tool_fixture.h"
@@ -57,8 +59,20 @@ TEST(Check, CleanTimetableIsReportedClean) {
     const program_result run = run_check_program(clean_csv);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).back(),
-              "Total: 0 hard conflicts, 0 rotation deviations, the validator allows 2 of 2 "
-              "groups, scores 200/200");
+              "Total: 0 hard conflicts, 0 rotation deviations, score 200/200");
+}
+
+TEST(Check, ValidatorAndHeuristicOnlyWithDetails) {
+    const program_result plain = run_check_program(clean_csv);
+    const program_result details = run_program(
+        program_path("rota_tool"), {"check", tool_slots, tool_colleurs, clean_csv, "--details"});
+    EXPECT_EQ(details.status, 0);
+    for (const char* detail :
+         {"heuristic", "validator with end", "Validator: allows 2 of 2 groups"}) {
+        EXPECT_EQ(plain.out.find(detail), std::string::npos) << detail;
+        EXPECT_NE(details.out.find(detail), std::string::npos) << detail;
+    }
+    EXPECT_EQ(lines_of(details.out).back(), lines_of(plain.out).back());
 }
 
 // One hand edit of the clean timetable, and the findings it must give.
@@ -78,6 +92,13 @@ TEST_P(HandEdit, GivesItsFindingOnItsLine) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("edited.csv", edited_clean_csv(edit.line, edit.text));
     EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
+    // Today's track as a class file finds the same, each on its line.
+    std::set<finding> over_the_class;
+    for (const conflict& c :
+         run_class_check(builtin_class(tool_slots, tool_colleurs, 4, 2), csv).conflicts) {
+        over_the_class.insert({conflict_kind_name(c.kind), c.line});
+    }
+    EXPECT_EQ(over_the_class, edit.expected);
 
     const program_result run = run_check_program(csv);
     EXPECT_EQ(run.status, 1);
@@ -270,9 +291,11 @@ TEST(Check, ValidatorClashNamesTheTwoLinesItCompared) {
     EXPECT_FALSE(verdict.allowed);
     EXPECT_EQ(verdict.counter, 0);
     EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));
-    EXPECT_NE(check_text(report).find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
+    const std::string details = check_text(report, true);
+    EXPECT_NE(details.find("lines 2 and 3 both name \"none\" at Mon 2/9/2024 8h"),
               std::string::npos)
-        << check_text(report);
+        << details;
+    EXPECT_EQ(check_text(report).find("both name"), std::string::npos) << "only with details";
     EXPECT_EQ(check_json(report)["group_reports"][0]["validator"]["clash_lines"],
               nlohmann::json::array({2, 3}));
 }
@@ -362,8 +385,7 @@ TEST(Check, JsonAgreesWithTheText) {
     EXPECT_EQ(total["deviations"], deviations);
     std::ostringstream expected_total;
     expected_total << "Total: " << total["hard_conflicts"] << " hard conflicts, " << deviations
-                   << " rotation deviation" << (deviations == 1 ? "" : "s")
-                   << ", the validator allows " << total["allowed"] << " of 2 groups, scores "
+                   << " rotation deviation" << (deviations == 1 ? "" : "s") << ", score "
                    << total["score"] << "/" << total["perfect"];
     EXPECT_EQ(lines_of(text.out).back(), expected_total.str());
 }

@@ -77,7 +77,7 @@ class Tab:
 
     def wait_at(self, position):
         self.wait(f"history position {position}",
-                  f"document.body.dataset.at === '{position}' && "
+                  f"document.body !== null && document.body.dataset.at === '{position}' && "
                   "document.body.dataset.state === 'ready'")
 
     def center(self, selector):

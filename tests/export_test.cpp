@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "calendars.h"
 #include "program_runs.h"
 #include "tool_fixture.h"
 
@@ -264,14 +265,6 @@ TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
 }
 
 namespace {
-
-// Every calendar of a folder as the icalendar package reads it.
-nlohmann::json parsed_calendars(const std::string& dir) {
-    const program_result run = run_program(
-        "/usr/bin/python3", {std::string(ROTA_SOURCE_DIR) + "/tests/ics_events.py", dir});
-    EXPECT_EQ(run.status, 0) << "Debian's python3-icalendar must be installed: " << run.err;
-    return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
-}
 
 std::string local_time(const csv_line& row, int hours_later) {
     const std::chrono::sys_days day =

@@ -32,6 +32,7 @@ def calendar_of(path):
             "offset": offset_minutes(start),
             "own_offset": offset_minutes(own_zone.localize(naive)) if own_zone else None,
             "has_location": "LOCATION" in event,
+            "location": str(event.get("LOCATION", "")),
         })
     return {
         "version": str(calendar["VERSION"]),

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "class_files.h"
+#include "instance.h"
 #include "program_runs.h"
 #include "support.h"
 #include "timetable_judge.h"
@@ -132,7 +133,7 @@ TEST(plan, polishing_gives_every_group_of_the_example_100) {
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_EQ(judge_file(example_class(), dir.path("t.csv")).total, 1500);
     EXPECT_NE(plan.out.find("/1500 in"), std::string::npos) << plan.out;
-    EXPECT_NE(plan.out.find("the most there can be"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find(", at most 1500: proven optimal\n"), std::string::npos) << plan.out;
     EXPECT_NE(plan.out.find("Group 15 : 100/100\n"), std::string::npos) << plan.out;
     EXPECT_NE(plan.out.find("Skipped colles: none\n"), std::string::npos) << plan.out;
 }
@@ -259,5 +260,65 @@ TEST(plan, reports_bad_input_and_bad_command_lines_with_status_2) {
     EXPECT_NE(onto_input.err.find("is the slot file"), std::string::npos) << onto_input.err;
     EXPECT_EQ(read_file(slots), read_file(in_source("examples/creneaux.txt")));
 }
+
+// The polished total against the bound, in the summary and in --json: proven
+// optimal on the example; on a class of two days, 48 points below a bound
+// that cannot see the same-day pairs that the one maths examiner free on
+// Monday forces on one group or another.
+struct bound_case {
+    const char* name;
+    bool generated;
+    int perfect;
+    int total;
+    int bound;
+    const char* words;
+};
+
+class plan_bound : public testing::TestWithParam<bound_case> {};
+
+TEST_P(plan_bound, is_said_with_the_gap_in_the_summary_and_in_json) {
+    const scratch_dir dir;
+    const bound_case& expected = GetParam();
+    std::vector<std::string> args = plan_args(example_class(), dir.path("t.csv"), {});
+    if (expected.generated) {
+        const instance_files files = generate_instance({12, 6, {8, 8, 9, 2025}, 21});
+        args = {"plan",
+                dir.write("creneaux.txt", files.creneaux),
+                dir.write("colleurs.txt", files.colleurs),
+                "--weeks",
+                "27",
+                "--groups",
+                "5",
+                "-o",
+                dir.path("t.csv")};
+    }
+    args.insert(args.end(), {"--polish", "--seed", "1"});
+    const program_result text = run_program(program_path("rota_tool"), args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string polished =
+        std::to_string(expected.total) + "/" + std::to_string(expected.perfect) + " in ";
+    EXPECT_NE(text.out.find(polished), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(", at most " + std::to_string(expected.bound) + ": " + expected.words),
+              std::string::npos)
+        << text.out;
+
+    args.push_back("--json");
+    const program_result json = run_program(program_path("rota_tool"), args);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["total"], expected.total);
+    EXPECT_EQ(doc["polish"]["total_after"], expected.total);
+    EXPECT_EQ(doc["polish"]["bound"], expected.bound);
+    EXPECT_EQ(doc["polish"]["gap"], expected.bound - expected.total);
+    EXPECT_EQ(doc["polish"]["proven_optimal"], expected.bound == expected.total);
+    EXPECT_EQ(doc["check"]["total"]["hard_conflicts"], 0) << json.out;
+    EXPECT_EQ(doc["perfect"], expected.perfect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    classes, plan_bound,
+    testing::Values(bound_case{"example", false, 1500, 1500, 1500, "proven optimal"},
+                    bound_case{"two_days", true, 500, 328, 376, "gap 48"}),
+    [](const testing::TestParamInfo<bound_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST(polish, finds_the_best_timetable_where_the_ceiling_is_out_of_reach) {
     // physics on Tuesday and the one maths examiner free on Monday takes two
     // colles, so one group has two colles on one day. 380 less 13 times 4 is
     // the best there is; a search that never settles for a worse timetable
-    // between kicks stays stuck at 324.
+    // between kicks stays stuck at 324. The ceiling counts the same-day pairs
+    // forced within a week, not the pairs across weeks.
     const scratch_dir dir;
     const instance_files generated = generate_instance({12, 6, {8, 8, 9, 2025}, 21});
     const class_files files{"two_days", dir.write("creneaux.txt", generated.creneaux),
@@ -172,23 +173,39 @@ TEST(polish, finds_the_best_timetable_where_the_ceiling_is_out_of_reach) {
     polish_options options;
     options.seed = 1;
     const polish_outcome outcome = polish(found.edt, c.chads, c.weeks_len, 5, options);
-    EXPECT_EQ(outcome.ceiling, 380);
+    EXPECT_EQ(outcome.ceiling, 376);
     EXPECT_EQ(outcome.total_after, 328);
 }
 
-TEST(polish, settles_below_the_ceiling_when_colles_have_nowhere_else_to_go) {
+TEST(polish, proves_the_best_when_colles_have_nowhere_else_to_go) {
     // Group 2's maths and physics colles can only be on Monday, at 10h and
-    // 14h: it loses 4 points that no move can win back, and kicks find no move.
+    // 14h: it loses 4 points that no move can win back, which the ceiling knows.
     std::vector<creneau> edt{slot_at(at(10, 11)), slot_at(at(14, 11)), slot_at(at(16, 11))};
     const std::vector<colleur> chads{examiner("Maths", MATH, {at(10, 11)}),
                                      examiner("Physics", PHYSICS, {at(14, 11)}),
                                      examiner("English", ENGLISH, {at(16, 11)})};
     const polish_outcome outcome = polish(edt, chads, {3}, 2, {});
-    EXPECT_EQ(outcome.ceiling, 200);
+    EXPECT_EQ(outcome.ceiling, 196);
     EXPECT_EQ(outcome.total_after, 196);
     EXPECT_EQ(edt[0].group, 2);
     EXPECT_EQ(edt[1].group, 2);
     EXPECT_EQ(edt[2].group, 1);
+}
+
+// The same class under other spacing weights: the forced same-day pair costs
+// what the class says, in the total and in the ceiling alike.
+TEST(polish, counts_the_spacing_weights_it_is_given) {
+    const std::vector<colleur> chads{examiner("Maths", MATH, {at(10, 11)}),
+                                     examiner("Physics", PHYSICS, {at(14, 11)}),
+                                     examiner("English", ENGLISH, {at(16, 11)})};
+    for (const int same_day : {0, -1, -7}) {
+        std::vector<creneau> edt{slot_at(at(10, 11)), slot_at(at(14, 11)), slot_at(at(16, 11))};
+        polish_options options;
+        options.spacing.same_day = same_day;
+        const polish_outcome outcome = polish(edt, chads, {3}, 2, options);
+        EXPECT_EQ(outcome.total_after, 200 + same_day) << same_day;
+        EXPECT_EQ(outcome.ceiling, 200 + same_day) << same_day;
+    }
 }
 
 TEST(polish, takes_an_examiner_the_search_put_in_two_slots_at_once_out_of_one_of_them) {

@@ -63,6 +63,12 @@ TEST(TimetableCsv, AcceptsWhatSpreadsheetsAndOtherWritersDo) {
         {"name with a line break", header + "8,1,9,2025,1,3,\"two\nlines\",Maths\n", "two\nlines"},
         {"no final line feed, blank lines", header + "\n,,,,,,,\n8,1,9,2025,1,3,Ann,Maths", "Ann"},
         {"spaces around numbers", header + " 8, 1 ,9,2025,1,3,Ann, Maths\n", "Ann"},
+        {"semicolons of a French spreadsheet",
+         "hour;day;month;year;length;group;colleur;matiere\r\n8;1;9;2025;1;3;Doe, Ann;Maths\r\n",
+         "Doe, Ann"},
+        {"semicolons, one quoted",
+         "hour;day;month;year;length;group;colleur;matiere\n8;1;9;2025;1;3;\"Ann; Bob\";Maths\n",
+         "Ann; Bob"},
     };
     for (const auto& c : cases) {
         const timetable_csv csv = parsed(c.text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cadence.h"
+#include "class_builders.h"
 
 namespace {
 
@@ -79,21 +80,10 @@ TEST(year, free_phase_starts_from_the_staggered_one) {
     EXPECT_EQ(group_phase(free_cadence, 3), 0);
 }
 
-class_slot slot(int weekday, int hour, int hours = 1) {
-    class_slot s;
-    s.weekday = weekday;
-    s.hour = hour;
-    s.hours = hours;
-    return s;
-}
-
 // Slots on Monday and Wednesday from Monday 15 September 2025.
 class_model monday_wednesday_class(int weeks) {
-    class_model c;
-    c.groups = 2;
+    class_model c = class_from_september("Monday and Wednesday", 2, weeks);
     c.slots = {slot(0, 16), slot(2, 14, 2), slot(2, 17)};
-    c.calendar.first_monday = {2025, 9, 15};
-    c.calendar.weeks = weeks;
     return c;
 }
 

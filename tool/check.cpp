@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "dates.h"
+#include "report.h"
 #include "validator.h"
 
 const char* conflict_kind_name(conflict_kind kind) {
@@ -35,6 +36,16 @@ const char* conflict_kind_name(conflict_kind kind) {
             return "examiner_twice";
         case conflict_kind::group_overlap:
             return "group_overlap";
+        case conflict_kind::day_off:
+            return "day_off";
+        case conflict_kind::unknown_subject:
+            return "unknown_subject";
+        case conflict_kind::busy_group:
+            return "busy_group";
+        case conflict_kind::absent_examiner:
+            return "absent_examiner";
+        case conflict_kind::over_weekly_limit:
+            return "over_weekly_limit";
     }
     return "unknown";
 }
@@ -482,6 +493,16 @@ group_check check_group(const evaluation& ev, int grp) {
                        penalised_pairs(ev, grp), validate(ev, grp)};
 }
 
+// A class of more groups than the timetable has slot lines cannot give each
+// of them a colle; a report of every one of them would only repeat so.
+void refuse_groups_beyond_lines(const timetable_csv& csv, int n_groups) {
+    const size_t lines = csv.slots.size();
+    if (n_groups < 0 || static_cast<size_t>(n_groups) <= lines) return;
+    throw input_error(csv.path, plural(static_cast<int>(lines), "slot line", "slot lines") +
+                                    " cannot give a colle to each of " + std::to_string(n_groups) +
+                                    " groups (--groups); at most " + std::to_string(lines));
+}
+
 }  // namespace
 
 std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
@@ -555,8 +576,15 @@ std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class&
 }
 
 check_report run_check(const check_files& files) {
-    const timetable_csv csv = read_timetable_csv(files.timetable);
-    return check_timetable(csv, read_check_class(files.slots, files.colleurs, csv), files.n_groups);
+    return run_check(files, read_timetable_csv(files.timetable));
+}
+
+check_report run_check(const check_files& files, const timetable_csv& csv) {
+    refuse_groups_beyond_lines(csv, files.n_groups);
+    check_report report =
+        check_timetable(csv, read_check_class(files.slots, files.colleurs, csv), files.n_groups);
+    report.timetable_path = files.timetable;
+    return report;
 }
 
 int count_deviations(const check_report& report) {

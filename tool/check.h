@@ -24,6 +24,12 @@ enum class conflict_kind {
     unavailable_examiner,  // an examiner placed at a start where they are not available
     examiner_twice,        // an examiner in two slots with the same start
     group_overlap,         // a group in two slots that overlap in time
+    // Only against a class file:
+    day_off,            // a line on a holiday or a closed day of the calendar
+    unknown_subject,    // a subject that is none of the class's
+    busy_group,         // a group's colle at a time the class file says it is busy
+    absent_examiner,    // an examiner's colle on a day the class file says they are absent
+    over_weekly_limit,  // an examiner's colle beyond their most_per_week
 };
 
 // The name of a kind in the JSON report, such as "group_overlap".
@@ -136,6 +142,11 @@ std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class&
 // file cannot be read or the slot or examiner file is malformed; whatever is
 // wrong in the timetable is in the report.
 check_report run_check(const check_files& files);
+
+// The same on a timetable already read, or made in memory: `files.timetable`
+// only names it. A --groups beyond the CSV's slot lines is refused
+// (input_error) rather than reported group by group.
+check_report run_check(const check_files& files, const timetable_csv& csv);
 
 // The conflicts that the timetable shows on its own, without the slot and
 // examiner files: malformed lines, colles without group, examiner or subject,

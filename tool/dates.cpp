@@ -42,6 +42,7 @@ date monday_of(date d) {
 const char* weekday_name(date d) { return weekday_names[weekday(d)]; }
 const char* weekday_name(int day_of_week) { return weekday_names[day_of_week]; }
 const char* weekday_short_name(date d) { return weekday_short_names[weekday(d)]; }
+const char* weekday_short_name(int day_of_week) { return weekday_short_names[day_of_week]; }
 
 std::string day_text(date d) {
     return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);

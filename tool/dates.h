@@ -26,6 +26,7 @@ date monday_of(date d);
 const char* weekday_name(date d);
 const char* weekday_name(int day_of_week);
 const char* weekday_short_name(date d);
+const char* weekday_short_name(int day_of_week);
 
 // "8/9/2025"
 std::string day_text(date d);

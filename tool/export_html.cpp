@@ -3,14 +3,14 @@
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "dates.h"
 #include "export.h"
-#include "report.h"
+#include "model/wording.h"
+#include "output_file.h"
 
 namespace {
 
@@ -42,49 +42,36 @@ std::string span_text(int hour, int length) {
     return std::to_string(hour) + "h\u2013" + std::to_string(hour + length) + "h";
 }
 
-std::string hours_span(const creneau& slot) { return span_text(slot.date.hour, slot.length); }
+std::string hours_span(const shown_line& row) { return span_text(row.start.hour, row.length); }
 
 std::string short_day(date d) { return std::to_string(d.day) + "/" + std::to_string(d.month); }
 
-// The weeks of the page: the Monday of every week that holds a line.
+// The weeks of the page, one column each.
 class week_columns {
   public:
-    explicit week_columns(const timetable_csv& csv) {
-        std::set<std::tuple<int, int, int>> seen;
-        for (const csv_slot& row : csv.slots) {
-            const date monday = monday_of(row.slot.date);
-            if (seen.insert(day_key(monday)).second) mondays_.push_back(monday);
-        }
-        std::sort(mondays_.begin(), mondays_.end(),
-                  [](date a, date b) { return day_key(a) < day_key(b); });
-    }
+    week_columns(const shown_timetable& shown, const wording& say)
+        : mondays_(shown.mondays), letter_(say("W", "S")) {}
 
     int count() const { return static_cast<int>(mondays_.size()); }
-    date monday(int week) const { return mondays_[week]; }
-
-    int week_of(date d) const {
-        const auto key = day_key(monday_of(d));
-        for (int w = 0; w < count(); ++w) {
-            if (day_key(mondays_[w]) == key) return w;
-        }
-        return -1;
-    }
-
-    std::string label(int week) const { return "W" + std::to_string(week + 1); }
+    date monday(int week) const { return mondays_[static_cast<size_t>(week)]; }
+    std::string label(int week) const { return letter_ + std::to_string(week + 1); }
 
   private:
     std::vector<date> mondays_;
+    std::string letter_;
 };
 
 // The conflict messages of every line that has one.
 using conflict_marks = std::map<int, std::vector<std::string>>;
 
-conflict_marks marks_of(const std::vector<conflict>& conflicts) {
+conflict_marks marks_of(const std::vector<conflict>& conflicts, const wording& say) {
     conflict_marks marks;
+    const std::string line_word = say("line ", "ligne ");
     for (const conflict& c : conflicts) {
-        marks[c.line].push_back("line " + std::to_string(c.line) + ": " + c.message);
+        marks[c.line].push_back(line_word + std::to_string(c.line) + ": " + c.message);
         if (c.other_line > 0) {
-            marks[c.other_line].push_back("line " + std::to_string(c.other_line) + ": see line " +
+            marks[c.other_line].push_back(line_word + std::to_string(c.other_line) +
+                                          say(": see line ", ": voir ligne ") +
                                           std::to_string(c.line) + ": " + c.message);
         }
     }
@@ -92,10 +79,10 @@ conflict_marks marks_of(const std::vector<conflict>& conflicts) {
 }
 
 // Opening tag of a cell, marked when one of its lines is in conflict.
-std::string cell_open(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
+std::string cell_open(const std::vector<const shown_line*>& rows, const conflict_marks& marks,
                       const std::string& attributes) {
     std::string title;
-    for (const csv_slot* row : rows) {
+    for (const shown_line* row : rows) {
         const auto found = marks.find(row->line);
         if (found == marks.end()) continue;
         for (const std::string& message : found->second) {
@@ -110,179 +97,219 @@ std::string mark_if(bool conflicting) { return conflicting ? "<span class=\"mark
 
 // A row of the class grid: one examiner at one weekly start.
 struct grid_key {
-    topic mat;
+    int subject_rank;
+    std::string subject;
     std::string name;
     int weekday;
     int hour;
     int length;
-    auto tied() const { return std::tie(mat, name, weekday, hour, length); }
+    std::string room;
+    auto tied() const { return std::tie(subject_rank, subject, name, weekday, hour, length, room); }
     bool operator<(const grid_key& other) const { return tied() < other.tied(); }
 };
 
-grid_key key_of(const creneau& slot) {
-    return grid_key{slot.mat, slot.name, weekday(slot.date), slot.date.hour, slot.length};
+grid_key key_of(const shown_line& row) {
+    return grid_key{row.subject_rank, row.subject, row.examiner, weekday(row.start),
+                    row.start.hour,   row.length,  row.room};
 }
 
-using grid_cells = std::vector<std::vector<const csv_slot*>>;  // per week, the lines of a cell
+using grid_cells = std::vector<std::vector<const shown_line*>>;  // per week, the lines of a cell
 
-std::string row_heading(const grid_key& key, bool free) {
+// What every part of the page shares: the words, the weeks and the marks.
+struct page_context {
+    const shown_timetable& shown;
+    wording say;
+    week_columns weeks;
+    conflict_marks marks;
+    bool lines = false;  // each colle and free slot of the grid names its CSV line
+};
+
+std::string row_heading(const page_context& page, const grid_key& key, bool free) {
     const std::string span = span_text(key.hour, key.length);
+    const std::string room =
+        page.shown.has_rooms ? "<td class=\"label room\">" + escaped(key.room) + "</td>" : "";
+    const std::string day = page.say.weekday(key.weekday);
     if (free) {
-        return "<th colspan=\"2\" class=\"label\">free slot</th><td class=\"label\">" +
-               std::string(weekday_name(key.weekday)) + "</td><td class=\"label\">" + span +
-               "</td>";
+        return std::string("<th colspan=\"2\" class=\"label\">") +
+               page.say("free slot", "cr\u00e9neau libre") + "</th><td class=\"label\">" + day +
+               "</td><td class=\"label\">" + span + "</td>" + room;
     }
-    return "<td class=\"label\">" + std::string(subject_word(key.mat)) +
-           "</td><th class=\"label examiner\">" + escaped(key.name) + "</th><td class=\"label\">" +
-           weekday_name(key.weekday) + "</td><td class=\"label\">" + span + "</td>";
+    return "<td class=\"label\">" + escaped(key.subject) + "</td><th class=\"label examiner\">" +
+           escaped(key.name) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
+           span + "</td>" + room;
 }
 
 // The editor's page finds the CSV line of every colle and free slot by the
 // grid's data-line attributes.
-std::string line_attribute(const csv_slot& row, bool lines) {
-    return lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
+std::string line_attribute(const page_context& page, const shown_line& row) {
+    return page.lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
 }
 
-std::string colle_cell(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
-                       const std::string& attributes, bool lines) {
-    std::string cell = cell_open(rows, marks, attributes);
-    for (const csv_slot* row : rows) {
-        cell += "<span class=\"g\"" + line_attribute(*row, lines) + ">" +
-                std::to_string(row->slot.group) + "</span>" + mark_if(marks.count(row->line) > 0);
+std::string colle_cell(const page_context& page, const std::vector<const shown_line*>& rows,
+                       const std::string& attributes) {
+    std::string cell = cell_open(rows, page.marks, attributes);
+    for (const shown_line* row : rows) {
+        cell += "<span class=\"g\"" + line_attribute(page, *row) + ">" +
+                std::to_string(row->group) + "</span>" + mark_if(page.marks.count(row->line) > 0);
     }
     return cell + "</td>";
 }
 
-std::string free_cell(const std::vector<const csv_slot*>& rows, const conflict_marks& marks,
-                      const std::string& attributes, bool lines) {
+std::string free_cell(const page_context& page, const std::vector<const shown_line*>& rows,
+                      const std::string& attributes) {
     if (rows.empty()) return "<td" + attributes + "></td>";
     const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
-    return cell_open(rows, marks,
+    return cell_open(rows, page.marks,
                      attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
-                         line_attribute(*rows.front(), lines)) +
-           "<span class=\"free\">" + count + "free</span></td>";
+                         line_attribute(page, *rows.front())) +
+           "<span class=\"free\">" + count + page.say("free", "libre") + "</span></td>";
 }
 
-std::string grid_body(const std::map<grid_key, grid_cells>& rows, const week_columns& weeks,
-                      const conflict_marks& marks, bool free, bool lines) {
+std::string grid_body(const page_context& page, const std::map<grid_key, grid_cells>& rows,
+                      bool free) {
     std::string html;
     for (const auto& [key, cells] : rows) {
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
         html += " data-examiner=\"" + escaped(key.name) + "\" data-day=\"" +
                 weekday_name(key.weekday) + "\" data-hour=\"" + std::to_string(key.hour) + "\">";
-        html += row_heading(key, free);
-        for (int w = 0; w < weeks.count(); ++w) {
-            const std::string attributes = " data-week=\"" + iso_day(weeks.monday(w)) + "\"";
-            html += free ? free_cell(cells[w], marks, attributes, lines)
-                         : colle_cell(cells[w], marks, attributes, lines);
+        html += row_heading(page, key, free);
+        for (int w = 0; w < page.weeks.count(); ++w) {
+            const std::string attributes = " data-week=\"" + iso_day(page.weeks.monday(w)) + "\"";
+            const auto& cell = cells[static_cast<size_t>(w)];
+            html += free ? free_cell(page, cell, attributes) : colle_cell(page, cell, attributes);
         }
         html += "</tr>\n";
     }
     return html;
 }
 
-std::string class_grid(const timetable_csv& csv, const week_columns& weeks,
-                       const conflict_marks& marks, bool lines) {
-    std::map<grid_key, grid_cells> colle_rows;
-    std::map<grid_key, grid_cells> free_rows;
-    for (const csv_slot& row : csv.slots) {
-        const bool taken = is_taken(row.slot);
-        grid_key key = key_of(row.slot);
-        if (!taken) key.name = "";
-        auto& rows = taken ? colle_rows : free_rows;
-        auto [it, added] = rows.try_emplace(key, grid_cells(weeks.count()));
-        it->second[weeks.week_of(row.slot.date)].push_back(&row);
+std::string grid_head(const page_context& page) {
+    const wording& say = page.say;
+    std::string html = std::string("<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>") +
+                       say("Subject", "Mati\u00e8re") + "</th><th>" +
+                       say("Examiner", "Examinateur") + "</th><th>" + say("Day", "Jour") +
+                       "</th><th>" + say("Hour", "Heure") + "</th>";
+    if (page.shown.has_rooms) html += std::string("<th>") + say("Room", "Salle") + "</th>";
+    for (int w = 0; w < page.weeks.count(); ++w) {
+        const date monday = page.weeks.monday(w);
+        html += "<th class=\"week\" data-week=\"" + iso_day(monday) + "\" title=\"" +
+                say("Monday ", "lundi ") + day_text(monday) + "\">" + page.weeks.label(w) + "<br>" +
+                short_day(monday) + "</th>";
     }
-    std::string html =
-        "<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>Subject</th>"
-        "<th>Examiner</th><th>Day</th><th>Hour</th>";
-    for (int w = 0; w < weeks.count(); ++w) {
-        html += "<th class=\"week\" data-week=\"" + iso_day(weeks.monday(w)) +
-                "\" title=\"Monday " + day_text(weeks.monday(w)) + "\">" + weeks.label(w) + "<br>" +
-                short_day(weeks.monday(w)) + "</th>";
-    }
-    html += "</tr></thead>\n<tbody>\n" + grid_body(colle_rows, weeks, marks, false, lines) +
-            "</tbody>\n<tbody class=\"free-slots\">\n" +
-            grid_body(free_rows, weeks, marks, true, lines) + "</tbody>\n</table>\n";
-    return html;
+    return html + "</tr></thead>\n";
 }
 
-std::string week_cell(const week_columns& weeks, date d) {
-    const int w = weeks.week_of(d);
-    return "<td>" + weeks.label(w) + " " + short_day(weeks.monday(w)) + "</td>";
+std::string class_grid(const page_context& page) {
+    std::map<grid_key, grid_cells> colle_rows;
+    std::map<grid_key, grid_cells> free_rows;
+    for (const shown_line& row : page.shown.lines) {
+        grid_key key = key_of(row);
+        if (!row.taken) key.name = "";
+        auto& rows = row.taken ? colle_rows : free_rows;
+        auto [it, added] =
+            rows.try_emplace(key, grid_cells(static_cast<size_t>(page.weeks.count())));
+        it->second[static_cast<size_t>(row.week)].push_back(&row);
+    }
+    return grid_head(page) + "<tbody>\n" + grid_body(page, colle_rows, false) +
+           "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, free_rows, true) +
+           "</tbody>\n</table>\n";
+}
+
+std::string week_cell(const page_context& page, int week) {
+    return "<td>" + page.weeks.label(week) + " " + short_day(page.weeks.monday(week)) + "</td>";
 }
 
 // A small table of colles, week by week; `columns` heads the per-colle cells.
 template <class Cells>
-std::string colle_table(const std::vector<const csv_slot*>& colles, const week_columns& weeks,
-                        const conflict_marks& marks, const char* columns, int n_columns,
-                        Cells cells) {
-    std::string html = "<table class=\"small\"><thead><tr><th>Week</th>" + std::string(columns) +
-                       "</tr></thead><tbody>\n";
+std::string colle_table(const page_context& page, const std::vector<const shown_line*>& colles,
+                        const std::string& columns, int n_columns, Cells cells) {
+    const wording& say = page.say;
+    std::string html = std::string("<table class=\"small\"><thead><tr><th>") +
+                       say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
+                       say("Hour", "Heure") + "</th>" + columns + "</tr></thead><tbody>\n";
     size_t next = 0;
-    for (int w = 0; w < weeks.count(); ++w) {
-        const bool none = next == colles.size() || weeks.week_of(colles[next]->slot.date) != w;
+    for (int w = 0; w < page.weeks.count(); ++w) {
+        const bool none = next == colles.size() || colles[next]->week != w;
         if (none) {
-            html += "<tr class=\"none\"><td>" + weeks.label(w) + " " + short_day(weeks.monday(w)) +
-                    "</td><td colspan=\"" + std::to_string(n_columns) + "\">no colle</td></tr>\n";
+            html += "<tr class=\"none\"><td>" + page.weeks.label(w) + " " +
+                    short_day(page.weeks.monday(w)) + "</td><td colspan=\"" +
+                    std::to_string(n_columns) + "\">" + say("no colle", "pas de colle") +
+                    "</td></tr>\n";
         }
-        for (; next < colles.size() && weeks.week_of(colles[next]->slot.date) == w; ++next) {
-            const csv_slot& row = *colles[next];
-            const bool conflicting = marks.count(row.line) > 0;
+        for (; next < colles.size() && colles[next]->week == w; ++next) {
+            const shown_line& row = *colles[next];
+            const bool conflicting = page.marks.count(row.line) > 0;
             html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                    week_cell(weeks, row.slot.date) + "<td>" + weekday_short_name(row.slot.date) +
-                    " " + short_day(row.slot.date) + "</td><td>" + hours_span(row.slot) + "</td>" +
-                    cells(row) + "</tr>\n";
+                    week_cell(page, w) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
+                    short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
+                    "</tr>\n";
         }
     }
     return html + "</tbody></table>\n";
 }
 
-std::string group_tables(const std::vector<int>& groups, const std::vector<csv_slot>& colles,
-                         const week_columns& weeks, const conflict_marks& marks) {
+std::string room_cell(const page_context& page, const shown_line& row) {
+    return page.shown.has_rooms ? "<td>" + escaped(row.room) + "</td>" : "";
+}
+
+std::string room_column(const page_context& page) {
+    return page.shown.has_rooms ? std::string("<th>") + page.say("Room", "Salle") + "</th>" : "";
+}
+
+std::string group_tables(const page_context& page, const std::vector<const shown_line*>& colles) {
+    const wording& say = page.say;
+    std::map<int, std::vector<const shown_line*>> by_group;
+    for (const shown_line* row : colles) by_group[row->group].push_back(row);
     std::string html;
-    for (int g : groups) {
-        std::vector<const csv_slot*> mine;
-        for (const csv_slot& row : colles) {
-            if (row.slot.group == g) mine.push_back(&row);
-        }
-        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>Group " +
-                std::to_string(g) + "</h3>\n";
-        html += colle_table(mine, weeks, marks,
-                            "<th>Day</th><th>Hour</th><th>Subject</th><th>Examiner</th>", 4,
-                            [](const csv_slot& row) {
-                                return "<td>" + std::string(subject_word(row.slot.mat)) +
-                                       "</td><td>" + escaped(row.slot.name) + "</td>";
+    for (int g : page.shown.groups) {
+        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>" +
+                say("Group ", "Groupe ") + std::to_string(g) + "</h3>\n";
+        const std::string columns = std::string("<th>") + say("Subject", "Mati\u00e8re") +
+                                    "</th><th>" + say("Examiner", "Examinateur") + "</th>" +
+                                    room_column(page);
+        html += colle_table(page, by_group[g], columns, page.shown.has_rooms ? 5 : 4,
+                            [&](const shown_line& row) {
+                                return "<td>" + escaped(row.subject) + "</td><td>" +
+                                       escaped(row.examiner) + "</td>" + room_cell(page, row);
                             });
         html += "</section>\n";
     }
     return html;
 }
 
-std::string examiner_tables(const std::vector<csv_slot>& colles, const week_columns& weeks,
-                            const conflict_marks& marks) {
-    std::map<std::pair<topic, std::string>, std::vector<const csv_slot*>> by_examiner;
-    for (const csv_slot& row : colles) {
-        if (has_examiner(row.slot)) by_examiner[{row.slot.mat, row.slot.name}].push_back(&row);
+std::string examiner_tables(const page_context& page,
+                            const std::vector<const shown_line*>& colles) {
+    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>> by_examiner;
+    for (const shown_line* row : colles) {
+        if (row->has_examiner)
+            by_examiner[{row->subject_rank, row->subject, row->examiner}].push_back(row);
     }
+    const std::string columns =
+        std::string("<th>") + page.say("Group", "Groupe") + "</th>" + room_column(page);
     std::string html;
     for (const auto& [who, mine] : by_examiner) {
-        html += "<section class=\"card examiner\"><h3>" + escaped(who.second) + " <small>" +
-                subject_word(who.first) + "</small></h3>\n";
+        html += "<section class=\"card examiner\"><h3>" + escaped(std::get<2>(who)) + " <small>" +
+                escaped(std::get<1>(who)) + "</small></h3>\n";
         html += colle_table(
-            mine, weeks, marks, "<th>Day</th><th>Hour</th><th>Group</th>", 3,
-            [](const csv_slot& row) { return "<td>" + std::to_string(row.slot.group) + "</td>"; });
+            page, mine, columns, page.shown.has_rooms ? 4 : 3, [&](const shown_line& row) {
+                return "<td>" + std::to_string(row.group) + "</td>" + room_cell(page, row);
+            });
         html += "</section>\n";
     }
     return html;
 }
 
-std::string conflict_list(const std::vector<conflict>& conflicts) {
-    if (conflicts.empty()) return "<p class=\"clean\">No conflict found.</p>\n";
-    std::string html = "<section id=\"conflicts\"><h2>Conflicts</h2><ul>\n";
+std::string conflict_list(const page_context& page, const std::vector<conflict>& conflicts) {
+    const wording& say = page.say;
+    if (conflicts.empty()) {
+        return std::string("<p class=\"clean\">") + say("No conflict found.", "Aucun conflit.") +
+               "</p>\n";
+    }
+    std::string html = std::string("<section id=\"conflicts\"><h2>") +
+                       say("Conflicts", "Conflits") + "</h2><ul>\n";
     for (const conflict& c : conflicts) {
-        html += "<li><span class=\"mark\">!</span> line " + std::to_string(c.line) + ": " +
-                escaped(c.message) + "</li>\n";
+        html += "<li><span class=\"mark\">!</span> " + std::string(say("line ", "ligne ")) +
+                std::to_string(c.line) + ": " + escaped(c.message) + "</li>\n";
     }
     return html + "</ul></section>\n";
 }
@@ -314,53 +341,90 @@ section.page { break-before: page; }
 @media print { body { margin: 0; } }
 )";
 
-}  // namespace
+// What the class's page adds: a box that hides the free slots, on screen
+// and in print, and print breaks that keep each heading with what follows
+// and each group's or examiner's table on one page.
+const char* const class_page_style = R"(
+input#hide-free:checked ~ table.grid tbody.free-slots { display: none; }
+label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
+h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
+table.grid tr, table.small { break-inside: avoid; page-break-inside: avoid; }
+thead { display: table-header-group; }
+@media print {
+  input#hide-free, label.toggle { display: none; }
+  .cards { display: block; }
+  section.card { display: inline-block; vertical-align: top; margin: 0 4mm 4mm 0; }
+}
+)";
 
-page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts,
-                      bool lines) {
-    const week_columns weeks(csv);
-    const conflict_marks marks = marks_of(conflicts);
-    const std::vector<csv_slot> colles = colles_by_start(csv);
-    page_parts parts;
-    if (weeks.count() > 0) {
-        parts.summary = "<p class=\"meta\">" + plural(weeks.count(), "week", "weeks") +
-                        " from Monday " + day_text(weeks.monday(0)) +
-                        "; a cell holds the group that has the colle.</p>\n";
+std::string free_slots_toggle(const page_context& page) {
+    return std::string("<input type=\"checkbox\" id=\"hide-free\"") +
+           (page.shown.hide_free ? " checked" : "") +
+           "><label class=\"toggle\" for=\"hide-free\">" +
+           page.say("Hide the free slots", "Masquer les cr\u00e9neaux libres") + "</label>\n";
+}
+
+page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                    bool lines) {
+    const wording say(shown.language);
+    const page_context context{shown, say, week_columns(shown, say), marks_of(conflicts, say),
+                               lines};
+    std::vector<const shown_line*> colles;
+    for (const shown_line& row : shown.lines) {
+        if (row.taken) colles.push_back(&row);
     }
-    parts.conflicts = conflict_list(conflicts);
-    parts.grid = class_grid(csv, weeks, marks, lines);
-    parts.groups = group_tables(listed_groups(csv), colles, weeks, marks);
-    parts.examiners = examiner_tables(colles, weeks, marks);
+    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+    page_parts parts;
+    if (context.weeks.count() > 0) {
+        parts.summary = "<p class=\"meta\">" +
+                        say.count(context.weeks.count(), "week", "weeks", "semaine", "semaines") +
+                        say(" from Monday ", " \u00e0 partir du lundi ") +
+                        day_text(context.weeks.monday(0)) +
+                        say("; a cell holds the group that has the colle.</p>\n",
+                            " ; une case donne le groupe qui a la colle.</p>\n");
+    }
+    parts.conflicts = conflict_list(context, conflicts);
+    if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
+    parts.grid = class_grid(context);
+    parts.groups = group_tables(context, colles);
+    parts.examiners = examiner_tables(context, colles);
     return parts;
 }
 
-const char* html_page_style() { return page_style; }
-
-namespace {
-
-std::string page(const timetable_csv& csv, const std::vector<conflict>& conflicts) {
-    const page_parts parts = html_parts(csv, conflicts, false);
-    const std::string title =
-        "Colles \u2014 " + escaped(std::filesystem::path(csv.path).filename().string());
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>" +
-        title + "</title>\n<style>" + page_style + "</style>\n</head>\n<body>\n<h1>" + title +
-        "</h1>\n";
-    html += parts.summary + parts.conflicts + parts.grid;
-    html += "<section class=\"page\"><h2>Groups</h2><div class=\"cards\">\n" + parts.groups +
-            "</div></section>\n";
-    html += "<section class=\"page\"><h2>Examiners</h2><div class=\"cards\">\n" + parts.examiners +
-            "</div></section>\n";
+std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
+    const wording say(shown.language);
+    const page_parts parts = parts_of(shown, conflicts, false);
+    const std::string title = escaped(shown.title);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
+                       "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+                       "</title>\n<style>" + page_style +
+                       (shown.class_page || shown.hide_free ? class_page_style : "") +
+                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+    html += parts.summary + parts.conflicts + parts.free_toggle + parts.grid;
+    html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
+            "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
+    html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
+            "</h2><div class=\"cards\">\n" + parts.examiners + "</div></section>\n";
     return html + "</body>\n</html>\n";
 }
 
 }  // namespace
 
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts,
+                      bool lines) {
+    return parts_of(shown_of(csv), conflicts, lines);
+}
+
+const char* html_page_style() { return page_style; }
+
+void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                const std::string& path) {
+    replace_file_content(path.c_str(), page(shown, conflicts));
+}
+
 void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts,
                 const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    out << page(csv, conflicts);
-    out.close();
-    if (!out) throw input_error(path, "cannot write the page");
+    write_html(shown_of(csv), conflicts, path);
 }

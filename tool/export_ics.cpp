@@ -1,6 +1,7 @@
 // The calendars of a timetable: one iCalendar file (RFC 5545) per group and
 // per examiner, one event per colle at the class's local time, with the zone's
 // rules inside so that any calendar program places the events right.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -8,10 +9,17 @@
 #include <map>
 #include <set>
 
+#include "dates.h"
 #include "export.h"
+#include "model/wording.h"
+#include "output_file.h"
 #include "timezone.h"
 
 namespace {
+
+// The line that every calendar of export starts with, after BEGIN and VERSION:
+// what tells a calendar of an earlier export from any other file.
+constexpr std::string_view export_prodid = "PRODID:-//rota//rota_tool export//EN";
 
 // TEXT values escape backslashes, semicolons, commas and line breaks.
 std::string ics_text(std::string_view text) {
@@ -52,9 +60,9 @@ std::string local_time(date d) {
 }
 
 // The end of a colle: its start moved by its length, into the next day if need be.
-date end_of(const creneau& slot) {
-    date end = slot.date;
-    end.hour += slot.length;
+date end_of(const shown_line& row) {
+    date end = row.start;
+    end.hour += row.length;
     for (; end.hour >= 24; end.hour -= 24) end = increment_date(end, 1);
     return end;
 }
@@ -68,18 +76,51 @@ std::string utc_stamp() {
     return text;
 }
 
+// The ASCII letters of the accented Latin letters of U+00C0 to U+00FF,
+// lower case, in order; "" for the two signs among them (multiply, divide).
+const char* const latin1_letters[] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y"};
+
+// The ASCII form of the UTF-8 character at `at` and how many bytes it
+// takes, for the accented Latin letters of names (é, ç, œ ...); empty for
+// any other character.
+std::pair<std::string, size_t> ascii_letter(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (at + 1 >= text.size()) return {"", 1};
+    const unsigned code = ((byte(at) & 0x1Fu) << 6) | (byte(at + 1) & 0x3Fu);
+    if ((byte(at) & 0xE0u) != 0xC0u || !is_utf8_continuation(text[at + 1])) return {"", 1};
+    if (code >= 0xC0 && code <= 0xFF) return {latin1_letters[code - 0xC0], 2};
+    if (code == 0x152 || code == 0x153) return {"oe", 2};
+    return {"", 2};
+}
+
 // A name as it can stand in a file name or a UID: lower-case letters and
-// digits, everything else one hyphen.
+// digits, accented letters written without their accents, everything else
+// one hyphen.
 std::string slug(std::string_view name) {
     std::string out;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (keep) {
-            out += c;
-        } else if (!out.empty() && out.back() != '-') {
-            out += '-';
+    const auto hyphen = [&] {
+        if (!out.empty() && out.back() != '-') out += '-';
+    };
+    for (size_t i = 0; i < name.size();) {
+        char c = name[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const auto [letters, length] = ascii_letter(name, i);
+            if (letters.empty()) hyphen();
+            out += letters;
+            i += length;
+            continue;
         }
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out += c;
+        } else {
+            hyphen();
+        }
+        ++i;
     }
     while (!out.empty() && out.back() == '-') out.pop_back();
     return out.empty() ? "x" : out;
@@ -92,120 +133,191 @@ std::string unique_name(std::set<std::string>& taken, const std::string& wanted)
     return name;
 }
 
-// One UID per colle, the same in the group's calendar and the examiner's, so
-// that importing both or importing again updates instead of doubling.
-std::map<int, std::string> colle_uids(const std::vector<csv_slot>& colles) {
+struct calendar {
+    std::string file;
+    std::string title;
+    std::string owner;  // before the UIDs: empty for a group, "examiner-<name>" for an examiner
+    std::vector<const shown_line*> colles;
+};
+
+// Each event's UID follows whose calendar it is, the group, the subject and
+// the week, and neither the examiner (in a group's calendar) nor the slot:
+// importing a timetable re-planned after a change moves the event instead of
+// adding a second one.
+std::vector<std::string> event_uids(const calendar& cal) {
     std::set<std::string> taken;
-    std::map<int, std::string> uids;
-    for (const csv_slot& row : colles) {
-        const std::string wanted = local_time(row.slot.date) + "-group" +
-                                   std::to_string(row.slot.group) + "-" + slug(row.slot.name);
-        uids[row.line] = unique_name(taken, wanted) + "@rota";
+    std::vector<std::string> uids;
+    for (const shown_line* row : cal.colles) {
+        const std::string wanted = (cal.owner.empty() ? "" : cal.owner + "-") + "group" +
+                                   std::to_string(row->group) + "-" + slug(row->subject) + "-week" +
+                                   std::to_string(row->week + 1);
+        uids.push_back(unique_name(taken, wanted) + "@rota");
     }
     return uids;
 }
 
-struct calendar {
-    std::string file;
-    std::string title;
-    std::vector<const csv_slot*> colles;
-};
-
-std::string summary_of(const creneau& slot) {
-    return std::string(subject_word(slot.mat)) + " with " + slot.name + " (group " +
-           std::to_string(slot.group) + ")";
+std::string summary_of(const shown_line& row, const wording& say) {
+    return row.subject + say(" with ", " avec ") + row.examiner + say(" (group ", " (groupe ") +
+           std::to_string(row.group) + ")";
 }
 
-void add_event(std::string& out, const csv_slot& row, const std::string& uid,
-               const std::string& zone, const std::string& stamp) {
+void add_event(std::string& out, const shown_line& row, const std::string& uid,
+               const std::string& zone, const std::string& stamp, const wording& say) {
     add_line(out, "BEGIN:VEVENT");
     add_line(out, "UID:" + uid);
     add_line(out, "DTSTAMP:" + stamp);
-    add_line(out, "DTSTART;TZID=" + zone + ":" + local_time(row.slot.date));
-    add_line(out, "DTEND;TZID=" + zone + ":" + local_time(end_of(row.slot)));
-    add_line(out, "SUMMARY:" + ics_text(summary_of(row.slot)));
+    add_line(out, "DTSTART;TZID=" + zone + ":" + local_time(row.start));
+    add_line(out, "DTEND;TZID=" + zone + ":" + local_time(end_of(row)));
+    add_line(out, "SUMMARY:" + ics_text(summary_of(row, say)));
+    if (!row.room.empty()) add_line(out, "LOCATION:" + ics_text(row.room));
     add_line(out, "END:VEVENT");
 }
 
-std::string calendar_text(const calendar& cal, const std::map<int, std::string>& uids,
-                          const std::string& zone, const std::vector<std::string>& timezone,
-                          const std::string& stamp) {
+// What every calendar of one export shares.
+struct calendar_context {
+    std::string zone;
+    std::vector<std::string> timezone;
+    std::string stamp;
+    wording say;
+};
+
+std::string calendar_text(const calendar& cal, const calendar_context& context) {
     std::string out;
     add_line(out, "BEGIN:VCALENDAR");
     add_line(out, "VERSION:2.0");
-    add_line(out, "PRODID:-//rota//rota_tool export//EN");
+    add_line(out, export_prodid);
     add_line(out, "CALSCALE:GREGORIAN");
     add_line(out, "METHOD:PUBLISH");
     add_line(out, "X-WR-CALNAME:" + ics_text(cal.title));
-    add_line(out, "X-WR-TIMEZONE:" + zone);
-    for (const std::string& line : timezone) add_line(out, line);
-    for (const csv_slot* row : cal.colles) add_event(out, *row, uids.at(row->line), zone, stamp);
+    add_line(out, "X-WR-TIMEZONE:" + context.zone);
+    for (const std::string& line : context.timezone) add_line(out, line);
+    const std::vector<std::string> uids = event_uids(cal);
+    for (size_t i = 0; i < cal.colles.size(); ++i) {
+        add_event(out, *cal.colles[i], uids[i], context.zone, context.stamp, context.say);
+    }
     add_line(out, "END:VCALENDAR");
     return out;
 }
 
-std::vector<calendar> group_calendars(const timetable_csv& csv,
-                                      const std::vector<csv_slot>& colles) {
-    const int width = std::max<int>(2, static_cast<int>(std::to_string(class_size(csv)).size()));
+std::string titled(const shown_timetable& shown, const std::string& title) {
+    return shown.calendar_prefix.empty() ? title : shown.calendar_prefix + " \u2014 " + title;
+}
+
+std::vector<calendar> group_calendars(const shown_timetable& shown,
+                                      const std::vector<const shown_line*>& colles,
+                                      const wording& say) {
+    const int width = std::max<int>(2, static_cast<int>(std::to_string(shown.class_size).size()));
     std::vector<calendar> calendars;
     std::map<int, size_t> calendar_of;
-    for (int g : listed_groups(csv)) {
+    for (int g : shown.groups) {
         std::string number = std::to_string(g);
         if (number.size() < static_cast<size_t>(width)) {
             number.insert(0, static_cast<size_t>(width) - number.size(), '0');
         }
         calendar_of[g] = calendars.size();
         calendars.push_back(
-            {"group-" + number + ".ics", "Colles of group " + std::to_string(g), {}});
+            {"group-" + number + ".ics",
+             titled(shown, say("Colles of group ", "Colles du groupe ") + std::to_string(g)),
+             "",
+             {}});
     }
-    for (const csv_slot& row : colles) {
-        if (row.slot.group > 0) calendars[calendar_of.at(row.slot.group)].colles.push_back(&row);
+    for (const shown_line* row : colles) {
+        if (row->group > 0) calendars[calendar_of.at(row->group)].colles.push_back(row);
     }
     return calendars;
 }
 
-std::vector<calendar> examiner_calendars(const std::vector<csv_slot>& colles) {
+// A calendar for every examiner of the class, with or without colle, and for
+// every other name that holds one.
+std::vector<calendar> examiner_calendars(const shown_timetable& shown,
+                                         const std::vector<const shown_line*>& colles,
+                                         const wording& say) {
     std::map<std::string, calendar> by_name;
-    std::set<std::string> files;
-    for (const csv_slot& row : colles) {
-        if (!has_examiner(row.slot)) continue;
-        auto [it, added] = by_name.try_emplace(row.slot.name);
-        if (added) {
-            it->second.file = unique_name(files, "examiner-" + slug(row.slot.name)) + ".ics";
-            it->second.title = std::string("Colles of ") + row.slot.name;
-        }
-        it->second.colles.push_back(&row);
+    for (const std::string& name : shown.examiners) by_name.try_emplace(name);
+    for (const shown_line* row : colles) {
+        if (row->has_examiner) by_name[row->examiner].colles.push_back(row);
     }
+    std::set<std::string> files;
     std::vector<calendar> calendars;
-    for (auto& [name, cal] : by_name) calendars.push_back(std::move(cal));
+    for (auto& [name, cal] : by_name) {
+        cal.file = unique_name(files, "examiner-" + slug(name)) + ".ics";
+        cal.title = titled(shown, say("Colles of ", "Colles de ") + name);
+        cal.owner = cal.file.substr(0, cal.file.size() - 4);
+        calendars.push_back(std::move(cal));
+    }
     return calendars;
 }
 
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) throw input_error(path.string(), "cannot write the calendar");
+bool written_by_export(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string head(128, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    const std::string expected =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(export_prodid) + "\r\n";
+    return head.starts_with(expected);
+}
+
+// The calendars of `dir` that this export did not write: removed when an
+// earlier export wrote them, kept and named otherwise.
+void sweep_earlier_calendars(const std::string& dir, const std::set<std::string>& written,
+                             ics_outcome& outcome) {
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string file = entry.path().filename().string();
+        if (is_calendar_name(file) && !written.contains(file)) stale.push_back(entry.path());
+    }
+    std::sort(stale.begin(), stale.end());
+    for (const std::filesystem::path& path : stale) {
+        if (written_by_export(path) && std::filesystem::remove(path, error)) {
+            outcome.removed.push_back(path.string());
+        } else {
+            outcome.left.push_back(path.string());
+        }
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> write_ics(const timetable_csv& csv, const std::string& dir,
-                                   const std::string& zone) {
-    const std::vector<std::string> timezone = vtimezone_lines(zone);
+bool is_calendar_name(const std::string& file) {
+    return file.ends_with(".ics") && (file.starts_with("group-") || file.starts_with("examiner-"));
+}
+
+ics_outcome write_ics(const shown_timetable& shown, const std::string& dir,
+                      const std::string& zone) {
+    const calendar_context context{zone, vtimezone_lines(zone), utc_stamp(),
+                                   wording(shown.language)};
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    if (error) throw input_error(dir, "cannot create the folder: " + error.message());
-    const std::vector<csv_slot> colles = colles_by_start(csv);
-    const std::map<int, std::string> uids = colle_uids(colles);
-    const std::string stamp = utc_stamp();
-    std::vector<calendar> calendars = group_calendars(csv, colles);
-    for (calendar& cal : examiner_calendars(colles)) calendars.push_back(std::move(cal));
-    std::vector<std::string> written;
-    for (const calendar& cal : calendars) {
-        const std::filesystem::path path = std::filesystem::path(dir) / cal.file;
-        write_file(path, calendar_text(cal, uids, zone, timezone, stamp));
-        written.push_back(path.string());
+    if (error) throw output_error(dir, "cannot create the folder: " + error.message());
+    std::vector<const shown_line*> colles;
+    for (const shown_line& row : shown.lines) {
+        if (row.taken) colles.push_back(&row);
     }
-    return written;
+    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+    std::vector<calendar> calendars = group_calendars(shown, colles, context.say);
+    for (calendar& cal : examiner_calendars(shown, colles, context.say)) {
+        calendars.push_back(std::move(cal));
+    }
+    ics_outcome outcome;
+    std::set<std::string> written;
+    for (const calendar& cal : calendars) {
+        const std::string path = (std::filesystem::path(dir) / cal.file).string();
+        replace_directory_entry(path.c_str(), calendar_text(cal, context));
+        outcome.written.push_back(path);
+        written.insert(cal.file);
+    }
+    sweep_earlier_calendars(dir, written, outcome);
+    return outcome;
+}
+
+ics_outcome write_ics(const timetable_csv& csv, const std::string& dir, const std::string& zone) {
+    return write_ics(shown_of(csv), dir, zone);
 }

@@ -2,83 +2,214 @@
 // CSV against the slot and examiner files, `export` writes it as a printable
 // page and as calendars, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "check.h"
+#include "check_class.h"
+#include "check_class_report.h"
+#include "diff.h"
 #include "edit/edit_server.h"
 #include "export.h"
+#include "init.h"
+#include "model/class_file.h"
 #include "output_file.h"
 #include "plan.h"
+#include "plan_class.h"
 #include "report.h"
+#include "run.h"
+#include "run_outputs.h"
+#include "timezone.h"
 
 namespace {
 
 // Exit statuses: 0 done (for check: no hard conflict), 1 hard conflicts
-// found, 2 a file could not be read or written, or a wrong command line.
+// found, 2 a file could not be read or written, a wrong command line, sizes
+// that no run can have, or not enough memory.
 constexpr int exit_conflicts = 1;
 constexpr int exit_trouble = 2;
 
+constexpr const char* default_zone = "Europe/Paris";
+
 struct check_options {
     check_files files{"", "", "", 0};
+    std::vector<std::string> paths;  // SLOTS EXAMINERS TIMETABLE, or TIMETABLE with --class
+    std::string class_file;
     bool json = false;
+    bool details = false;
 };
 
 struct export_options {
     std::string timetable;
     std::string html;
     std::string ics;
-    std::string zone = "Europe/Paris";
+    std::string zone{default_zone};
     std::string slots;
     std::string colleurs;
+    std::string class_file;
+    bool hide_free = false;
 };
 
+// The message goes after what the run printed so far.
+int report_failure(const char* message) {
+    std::cout.flush();
+    std::fprintf(stderr, "%s\n", message);
+    return exit_trouble;
+}
+
+// Names that are not UTF-8 are printed with the replacement character.
+void print_json(const nlohmann::ordered_json& json) {
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
+int run_class_check_command(const check_options& options) {
+    const class_model model = read_class_file(options.class_file);
+    const class_check_report report = run_class_check(model, options.files.timetable);
+    if (options.json) {
+        print_json(class_check_json(report));
+    } else {
+        std::cout << class_check_text(report, options.details);
+    }
+    return class_check_status(report) == 0 ? 0 : exit_conflicts;
+}
+
 int run_check_command(const check_options& options) {
+    if (!options.class_file.empty()) return run_class_check_command(options);
     const check_report report = run_check(options.files);
     if (options.json) {
-        std::cout << check_json(report).dump(2, ' ', false,
-                                             nlohmann::ordered_json::error_handler_t::replace)
-                  << "\n";
+        print_json(check_json(report));
     } else {
-        std::cout << check_text(report);
+        std::cout << check_text(report, options.details);
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
 
-// Writes the page and the calendars asked for; returns what was written, to print.
-std::string write_exports(const export_options& options) {
-    const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}).conflicts;
-    std::string written;
-    if (!options.html.empty()) write_html(csv, conflicts, options.html);
-    if (!options.ics.empty()) {
-        const std::vector<std::string> files = write_ics(csv, options.ics, options.zone);
-        written += "Wrote " + std::to_string(files.size()) + " calendars in " + options.ics + "\n";
+std::string file_list(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// What the calendars' writing did, to print.
+std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
+    std::string text =
+        "Wrote " + std::to_string(outcome.written.size()) + " calendars in " + dir + "\n";
+    if (!outcome.removed.empty()) {
+        text +=
+            "Removed " + plural(static_cast<int>(outcome.removed.size()), "calendar", "calendars") +
+            " of an earlier export that this one does not write: " + file_list(outcome.removed) +
+            "\n";
     }
+    if (!outcome.left.empty()) {
+        text += "Left " + plural(static_cast<int>(outcome.left.size()), "file", "files") +
+                " that export did not write, named as calendars: " + file_list(outcome.left) + "\n";
+    }
+    return text;
+}
+
+// Writes the page and the calendars asked for; returns what was written, to print.
+std::string write_exports(const export_options& options, shown_timetable shown,
+                          const std::vector<conflict>& conflicts) {
+    std::string written;
+    shown.hide_free = options.hide_free;
+    if (!options.html.empty()) write_html(shown, conflicts, options.html);
+    if (!options.ics.empty())
+        written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
     if (!options.html.empty()) written += "Wrote " + options.html + "\n";
     return written;
 }
 
+// The zone is refused before anything is written, not after the timetable.
+void check_zone(const export_options& options) {
+    if (!options.ics.empty() || options.zone != default_zone) vtimezone_lines(options.zone);
+}
+
+std::vector<run_input> export_inputs(const export_options& options) {
+    std::vector<run_input> inputs{{options.timetable, "the timetable CSV"}};
+    if (!options.slots.empty()) inputs.push_back({options.slots, "the slot file"});
+    if (!options.colleurs.empty()) inputs.push_back({options.colleurs, "the examiner file"});
+    if (!options.class_file.empty()) inputs.push_back({options.class_file, "the class file"});
+    return inputs;
+}
+
+// The page and the calendars of a timetable over its class, with the
+// conflicts that check --class finds.
+int run_class_export_command(const export_options& options) {
+    const class_model model = read_class_file(options.class_file);
+    std::vector<run_input> inputs = export_inputs(options);
+    if (!model.slots_file.empty()) inputs.push_back({model.slots_file, "the slot file"});
+    if (!model.examiners_file.empty()) {
+        inputs.push_back({model.examiners_file, "the examiner file"});
+    }
+    check_run_outputs(inputs, {"", options.html, options.ics});
+    check_zone(options);
+    const class_csv csv = read_class_csv(model, options.timetable);
+    const class_check_report report = check_class_timetable(model, csv);
+    std::cout << write_exports(options, shown_of(model, csv), report.conflicts);
+    return 0;
+}
+
 int run_export_command(const export_options& options) {
-    std::cout << write_exports(options);
+    if (!options.class_file.empty()) return run_class_export_command(options);
+    check_run_outputs(export_inputs(options), {"", options.html, options.ics});
+    check_zone(options);
+    const timetable_csv csv = read_timetable_csv(options.timetable);
+    const std::vector<conflict> conflicts =
+        options.slots.empty()
+            ? timetable_conflicts(csv)
+            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
+    std::cout << write_exports(options, shown_of(csv), conflicts);
     return 0;
 }
 
 struct plan_command {
     plan_options plan;
+    std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::optional<repair_request> repair;
     bool quiet = false;
+    bool json = false;
     export_options exports;
 };
 
-int run_plan_command(plan_command& command) {
-    plan_progress progress;
+int run_class_plan_command(const plan_command& command) {
     const plan_options& options = command.plan;
+    const class_model model = read_class_file(command.class_file);
+    check_run_outputs(class_inputs(model, command.repair),
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
+    const bool bar = !command.quiet && progress_bar::suits(stderr);
+    class_plan_result result;
+    {
+        const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
+                                   100 * model.groups);
+        result = plan_class(model, options, progress, command.repair);
+    }
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(class_plan_json(result));
+        } else {
+            std::cout << class_plan_summary(result);
+        }
+    }
+    return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
+}
+
+int run_plan_command(const plan_command& command) {
+    if (!command.class_file.empty()) return run_class_plan_command(command);
+    const plan_options& options = command.plan;
+    check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
+                      {options.output, command.exports.html, command.exports.ics});
+    check_zone(command.exports);
+    plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     plan_result result;
     {
@@ -86,36 +217,93 @@ int run_plan_command(plan_command& command) {
                                    100 * options.n_groups);
         result = make_plan(options, progress);
     }
-    if (!command.quiet) std::cout << plan_summary(result);
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(plan_json(result));
+        } else {
+            std::cout << plan_summary(result);
+        }
+    }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
-        command.exports.timetable = options.output;
-        command.exports.slots = options.slots;
-        command.exports.colleurs = options.colleurs;
-        const std::string written = write_exports(command.exports);
-        if (!command.quiet) std::cout << written;
+        const std::string written =
+            write_exports(command.exports, shown_of(result.csv), result.check.conflicts);
+        // Standard output holds the JSON document alone.
+        if (!command.quiet && !command.json) std::cout << written;
     }
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
 
+// What is wrong with `text` as a whole number from `least` to `most`, or
+// nothing; `field` names what `most` bounds, `unit` what is counted.
+std::string whole_number_error(const std::string& text, long long least, long long most,
+                               const std::string& unit, const std::string& field) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return "a whole number is expected, not \"" + text + "\"";
+    }
+    long long value = 0;
+    for (char digit : text) {
+        value = value * 10 + (digit - '0');
+        if (value > most) {
+            return "\"" + text + "\" is too large for " + field + "; at most " +
+                   std::to_string(most);
+        }
+    }
+    if (value < least) return "at least " + std::to_string(least) + " " + unit + ", not " + text;
+    return {};
+}
+
+// A whole number of the command line from `least` to `most`. CLI11 puts the
+// option's name before the message.
+CLI::Validator whole_number(long long least, long long most, const std::string& unit,
+                            const std::string& field) {
+    return CLI::Validator(
+        [=](std::string& text) { return whole_number_error(text, least, most, unit, field); }, "N");
+}
+
+// A size of the run, bounded as rota bounds its sizes: its tenfold value fits
+// an int, and the total score of the groups, 100 each, fits one too.
+CLI::Validator run_size(const std::string& unit) {
+    return CLI::Validator(
+        [unit](std::string& text) -> std::string {
+            const std::string error = whole_number_error(text, 1, INT_MAX / 10, unit, "a count");
+            if (!error.empty() || unit != "group" || std::stoll(text) <= INT_MAX / 100) {
+                return error;
+            }
+            return text +
+                   " groups are too many: their total score of 100 each must fit an int; at most " +
+                   std::to_string(INT_MAX / 100);
+        },
+        "N");
+}
+
 void add_check(CLI::App& app, check_options& options) {
     CLI::App* check = app.add_subcommand(
-        "check", "Check a timetable CSV against the slot and examiner files it was made from");
-    check->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        "check",
+        "Check a timetable CSV against the slot and examiner files it was made from, or against "
+        "its class file");
+    check
+        ->add_option("SLOTS EXAMINERS TIMETABLE", options.paths,
+                     "the slot file (one week), the examiner file and the timetable CSV; with "
+                     "--class, the timetable CSV alone")
         ->required()
+        ->expected(1, 3)
         ->type_name("FILE");
-    check->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    check->add_option("TIMETABLE", options.files.timetable, "the timetable CSV")
-        ->required()
-        ->type_name("FILE");
+    CLI::Option* class_file =
+        check
+            ->add_option("--class", options.class_file,
+                         "the class file: check against its slots, examiners, calendar and rules")
+            ->type_name("FILE");
     check
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
-        ->check(CLI::PositiveNumber)
+        ->check(run_size("group"))
+        ->excludes(class_file)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
+    check->add_flag("--details", options.details,
+                    "also print the spacing heuristic of every week and the rule validator's "
+                    "verdicts and tally");
 }
 
 void add_export(CLI::App& app, export_options& options) {
@@ -140,6 +328,14 @@ void add_export(CLI::App& app, export_options& options) {
                                 ->type_name("FILE");
     slots->needs(colleurs);
     colleurs->needs(slots);
+    exporter
+        ->add_option("--class", options.class_file,
+                     "the class file: its name, words, rooms and every conflict of check --class")
+        ->excludes(slots)
+        ->excludes(colleurs)
+        ->type_name("FILE");
+    exporter->add_flag("--hide-free", options.hide_free,
+                       "write the page with its free slots hidden (a box on the page shows them)");
 }
 
 void add_edit(CLI::App& app, edit_options& options) {
@@ -160,55 +356,104 @@ void add_edit(CLI::App& app, edit_options& options) {
     edit->add_flag("--no-open", options.no_open, "print the address without opening a browser");
 }
 
-// CLI11's range checks let "nan" through: no comparison with it fails.
-const CLI::Validator seconds_that_are_a_number(
+// The files of check's command line: three, or the timetable alone with --class.
+void place_check_files(check_options& options) {
+    const size_t wanted = options.class_file.empty() ? 3 : 1;
+    if (options.paths.size() != wanted) {
+        throw CLI::ValidationError(
+            "check", options.class_file.empty()
+                         ? "takes SLOTS EXAMINERS TIMETABLE, or --class FILE TIMETABLE"
+                         : "with --class, takes the timetable CSV alone");
+    }
+    options.files.timetable = options.paths.back();
+    if (wanted == 3) {
+        options.files.slots = options.paths[0];
+        options.files.colleurs = options.paths[1];
+    }
+}
+
+// A number of seconds, 0 or more. One too large for the clock (1e400 included,
+// which reads as infinity) bounds nothing.
+const CLI::Validator seconds(
     [](std::string& text) -> std::string {
-        if (std::isnan(std::strtod(text.c_str(), nullptr))) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || std::isnan(value)) {
             return "a number of seconds is expected, not " + text;
         }
+        if (value < 0) return "at least 0 seconds, not " + text;
         return {};
     },
-    "");
+    "SECONDS");
 
 void add_plan(CLI::App& app, plan_command& command) {
     plan_options& options = command.plan;
     CLI::App* plan = app.add_subcommand(
         "plan", "Make a timetable: the search of rota on threads, bounded, reproducible, polished");
-    plan->add_option("SLOTS", options.slots, "the slot file (one week)")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("EXAMINERS", options.colleurs, "the examiner file")
-        ->required()
-        ->type_name("FILE");
-    plan->add_option("--weeks", options.n_weeks, "number of weeks")
-        ->required()
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    plan->add_option("--groups", options.n_groups, "number of groups")
-        ->required()
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+    CLI::Option* class_file =
+        plan->add_option("--class", command.class_file,
+                         "the class file, in place of SLOTS, EXAMINERS, --weeks and --groups")
+            ->type_name("FILE");
+    const std::vector<CLI::Option*> sources{
+        plan->add_option("SLOTS", options.slots, "the slot file (one week)")->type_name("FILE"),
+        plan->add_option("EXAMINERS", options.colleurs, "the examiner file")->type_name("FILE"),
+        plan->add_option("--weeks", options.n_weeks, "number of weeks")
+            ->check(run_size("week"))
+            ->type_name("N"),
+        plan->add_option("--groups", options.n_groups, "number of groups")
+            ->check(run_size("group"))
+            ->type_name("N")};
+    for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* keep = plan->add_option_function<std::string>(
+                                "--keep",
+                                [&command](const std::string& path) {
+                                    if (!command.repair) command.repair.emplace();
+                                    command.repair->keep = path;
+                                },
+                                "repair OLD.csv: keep its lines before --from-week as they are, "
+                                "and change as few of its later colles as the class allows")
+                            ->type_name("OLD.csv");
+    CLI::Option* from_week = plan->add_option_function<int>(
+                                     "--from-week",
+                                     [&command](int week) {
+                                         if (!command.repair) command.repair.emplace();
+                                         command.repair->from_week = week;
+                                     },
+                                     "the first week of colles (from 1) that the repair may change")
+                                 ->check(run_size("week"))
+                                 ->type_name("N");
+    keep->needs(class_file);
+    keep->needs(from_week);
+    from_week->needs(keep);
+    plan->callback([class_file, sources] {
+        if (class_file->count() > 0) return;
+        for (CLI::Option* source : sources) {
+            if (source->count() == 0) throw CLI::RequiredError(source->get_name());
+        }
+    });
     plan->add_option("-o,--output", options.output, "the timetable CSV to write")
         ->required()
         ->type_name("FILE");
     // The clock in whole seconds, as rota seeds itself, unless a seed is given.
     options.seed = static_cast<unsigned>(std::time(nullptr));
     plan->add_option("--seed", options.seed, "seed of the search (default: the clock)")
+        ->check(whole_number(0, UINT_MAX, "", "a seed"))
         ->type_name("S");
     plan->add_option("--attempts", options.attempts,
                      "attempts of the search (default: " + std::to_string(plan_attempts) + ", " +
                          std::to_string(polish_attempts) + " with --polish)")
-        ->check(CLI::PositiveNumber)
+        ->check(whole_number(1, INT_MAX, "attempt", "a number of attempts"))
         ->type_name("N");
     plan->add_option("--jobs", options.jobs, "threads of the search and of the polishing")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024))
         ->type_name("N");
     plan->add_option("--time-limit", options.time_limit, "stop the whole run after SECONDS")
-        ->check(CLI::NonNegativeNumber & seconds_that_are_a_number)
+        ->check(seconds)
         ->type_name("SECONDS");
     plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
+    plan->add_flag("--json", command.json, "print the summary as one JSON document");
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
@@ -218,24 +463,73 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("ZONE");
 }
 
+void add_diff(CLI::App& app, diff_options& options) {
+    CLI::App* diff = app.add_subcommand(
+        "diff", "List the colles that differ between two timetables, group by group");
+    diff->add_option("OLD", options.before, "the timetable before")->required()->type_name("FILE");
+    diff->add_option("NEW", options.after, "the timetable after")->required()->type_name("FILE");
+    diff->add_option("--class", options.class_file,
+                     "the class file, for its weeks of colles and its language")
+        ->type_name("FILE");
+    diff->add_flag("--json", options.json, "print the changes as one JSON document");
+}
+
+void add_init(CLI::App& app, init_options& options) {
+    CLI::App* init = app.add_subcommand(
+        "init", "Write the class file of today's track from a slot file and an examiner file");
+    init->add_option("SLOTS", options.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("EXAMINERS", options.examiners, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    init->add_option("--weeks", options.weeks, "weeks of colles")
+        ->required()
+        ->check(run_size("week"))
+        ->type_name("N");
+    init->add_option("--groups", options.groups, "number of groups")
+        ->required()
+        ->check(run_size("group"))
+        ->type_name("N");
+    init->add_option("--first-monday", options.first_monday,
+                     "the Monday of the first week of colles (default: the slot file's week)")
+        ->type_name("DATE");
+    init->add_option("--name", options.name, "the class's name (default: the file's name)");
+    init->add_option("--language", options.language, "fr or en: the words of the class")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"fr", "en"}));
+    init->add_option("-o,--output", options.output, "the class file to write")
+        ->required()
+        ->type_name("FILE");
+    init->add_flag("--force", options.force, "replace the class file if it exists");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`) makes a write fail with a message,
+    // instead of ending the run by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Makes colle timetables, checks them and exports them"};
     app.require_subcommand(1);
     plan_command planning;
     check_options check;
     export_options exporting;
+    diff_options diffing;
+    init_options initing;
     edit_options editing;
     add_plan(app, planning);
+    add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
+    add_diff(app, diffing);
     add_edit(app, editing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
             throw CLI::RequiredError("--html or --ics");
         }
+        if (app.got_subcommand("check")) place_check_files(check);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : exit_trouble;
@@ -246,15 +540,28 @@ int main(int argc, char** argv) {
             run_edit(editing);
             return 0;
         }
+        if (app.got_subcommand("diff")) {
+            std::cout << run_diff(diffing);
+            return 0;
+        }
+        if (app.got_subcommand("init")) {
+            std::cout << run_init(initing);
+            return 0;
+        }
         return app.got_subcommand("check") ? run_check_command(check)
                                            : run_export_command(exporting);
     } catch (const input_error& e) {
-        std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
-        return exit_trouble;
+        return report_failure(e.what());
     } catch (const output_error& e) {
-        std::cout.flush();
-        std::fprintf(stderr, "%s\n", e.what());
-        return exit_trouble;
+        return report_failure(e.what());
+    } catch (const argument_error& e) {
+        return report_failure(e.what());
+    } catch (const std::bad_alloc&) {
+        return report_failure("not enough memory for this run");
+    } catch (const std::length_error&) {
+        return report_failure("not enough memory for this run");
+    } catch (const std::system_error& e) {
+        // Threads that the system would not start (--jobs beyond its limits).
+        return report_failure((std::string("cannot go on: ") + e.what()).c_str());
     }
 }

@@ -6,9 +6,9 @@
 #include <climits>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "overlap.h"
+#include "threads.h"
 
 unsigned thread_seed(unsigned run_seed, int thread) {
     std::seed_seq sequence{run_seed, static_cast<unsigned>(thread)};
@@ -140,13 +140,9 @@ search_result parallel_search(const std::vector<creneau>& edt, const std::vector
                                        : make_rand_replica(thread_seed(options.seed, t)));
     }
     std::vector<thread_bests> bests(static_cast<size_t>(jobs));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&shared, &generators, &bests, t] {
-            run_attempts(shared, t, *generators[t], bests[t]);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    run_on_threads(jobs, [&shared, &generators, &bests](int t) {
+        run_attempts(shared, t, *generators[t], bests[t]);
+    });
 
     search_result result;
     std::vector<kept_attempt*> clean;

@@ -3,6 +3,7 @@
 // polished; the best timetable is written with a summary and check's verdict.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ struct plan_options {
 inline constexpr int plan_attempts = 5000;
 inline constexpr int polish_attempts = 100;
 
+double seconds_since(plan_clock::time_point start);
+
+// `value` with `decimals` digits after the point: "1.25".
+std::string decimal_text(double value, int decimals);
+
+// When a run of `options` started at `start` must stop, if ever.
+std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
+                                                  plan_clock::time_point start);
+
 // The attempts that a run of `options` makes at most.
 int attempts_of(const plan_options& options);
 
@@ -41,16 +51,30 @@ struct plan_result {
     std::optional<polish_outcome> polished;
     double polish_seconds = 0;
     bool out_of_time = false;
-    std::vector<int> group_scores;  // of the timetable written
+    std::vector<creneau> timetable;  // the best one, to be written
+    std::vector<int> group_scores;   // of the timetable written
     std::vector<due_colle> skipped;
     int total = 0;
+    timetable_csv csv;  // the timetable written, as the CSV reader reads it
     check_report check;
 };
 
+// Reads the two files, searches and polishes when asked, writing nothing:
+// the timetable to write, its scores and its skipped colles. Sizes that no
+// run can have, or that the memory cannot hold, are refused (argument_error,
+// run.h) after one week of each file is read and before the weeks are made.
+plan_result search_and_polish(const plan_options& options, plan_progress& progress);
+
 // Reads the two files, searches, polishes when asked, writes the timetable
 // and checks it. Throws input_error for a file that cannot be read or is
-// malformed, output_error when the timetable cannot be written.
+// malformed, argument_error (run.h) for sizes that no run can have or that
+// the memory cannot hold, output_error when the timetable cannot be written.
 plan_result make_plan(const plan_options& options, plan_progress& progress);
 
 // What plan prints when it is done.
 std::string plan_summary(const plan_result& result);
+
+// The same as one JSON document, for other programs: the search, the
+// polishing with its bound and gap, the totals, the skipped colles and the
+// report of check.
+nlohmann::ordered_json plan_json(const plan_result& result);

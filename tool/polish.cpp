@@ -8,20 +8,23 @@
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
 // makes random moves, and the search carries on from the result if it is
 // within a small slack of the best, from the timetable before the kick
-// otherwise. It stops at the ceiling that no timetable can pass, after a run
-// of kicks that find nothing better, or when its budget of moves is spent.
-// All randomness comes from a generator seeded from the run's seed, so that
-// polishing is reproducible.
+// otherwise. Every other kick is first tried as an exact repair: the colles
+// of a few groups over a few weeks around a costly colle placed again in the
+// best way there is, the rest fixed, which gets out of local optima where
+// every single move or exchange loses. It stops at the ceiling that no timetable can pass, after a
+// run of kicks that find nothing better, or when its budget of moves is spent. All randomness comes
+// from a generator seeded from the run's seed, so that polishing is reproducible.
 #include "polish.h"
 
 #include <algorithm>
 #include <climits>
 #include <random>
-#include <thread>
 
 #include "cadence.h"
 #include "polish_model.h"
 #include "skip_bound.h"
+#include "threads.h"
+#include "week_repair.h"
 
 int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& weeks_len,
                     int n_groups) {
@@ -42,6 +45,11 @@ constexpr int kick_sideways = 10;
 // cost of two colles of a group on one day, the smallest penalty. Without it
 // the search can stay stuck a penalty away from the best timetable.
 constexpr int walk_slack = 4;
+
+// An exact repair places again the colles of this many groups, over the week
+// of a costly colle and the weeks this far around it.
+constexpr int repair_groups = 3;
+constexpr int repair_weeks_around = 1;
 
 // A colle moving to another start of its week, possibly pushing out a colle of
 // another group there, which goes to another start or is left with no slot.
@@ -102,19 +110,75 @@ class local_search {
     // Random moves, whatever they gain: one of a costly colle, one of another
     // colle of its week.
     void kick() {
-        std::vector<int> costly;
-        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
-            if (state_.cost(id) > 0) costly.push_back(id);
-        }
-        if (costly.empty()) return;
-        const int id = costly[below(static_cast<int>(costly.size()))];
+        const int id = random_costly_colle();
+        if (id < 0) return;
         apply(random_move(id));
         const std::vector<int>& same_week = state_.colles_of_week(state_.colles()[id].week);
         apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
     }
 
+    // An exact repair around a costly colle: the colles of its group and of
+    // groups that hold the starts where it could go, in its week and the
+    // weeks around it. True when it gained.
+    bool repair() {
+        const int id = random_costly_colle();
+        if (id < 0) return false;
+        const colle_state& colle = state_.colles()[id];
+        const std::vector<int> groups = groups_near(id);
+        std::vector<repair_unit> units;
+        for (int w = std::max(0, colle.week - repair_weeks_around);
+             w <= std::min(state_.n_weeks() - 1, colle.week + repair_weeks_around); ++w) {
+            for (int g : groups) units.push_back({g, w});
+        }
+        repair_budget budget{repair_nodes};
+        const bool gained = ::repair(state_, units, budget);
+        weighed_ += budget.used;
+        if (gained) {
+            for (const repair_unit& unit : units) {
+                for (int id : state_.colles_of_group(unit.grp, unit.week)) queue_around(id);
+            }
+        }
+        return gained;
+    }
+
   private:
+    static constexpr long long repair_nodes = 2000;
+
     int below(int n) { return static_cast<int>(twister_() % static_cast<unsigned>(n)); }
+
+    // A colle that costs points, drawn at random; -1 when none does.
+    int random_costly_colle() {
+        std::vector<int> costly;
+        for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
+            if (state_.cost(id) > 0) costly.push_back(id);
+        }
+        return costly.empty() ? -1 : costly[below(static_cast<int>(costly.size()))];
+    }
+
+    // The group of colle `id` and repair_groups - 1 others drawn at random
+    // among those whose colles sit at the starts where it could go.
+    std::vector<int> groups_near(int id) {
+        const colle_state& colle = state_.colles()[id];
+        std::vector<int> others;
+        for (int start : state_.candidates(colle.week, colle.mat)) {
+            for (int row : state_.starts()[start].rows) {
+                const int other = state_.colle_at(row);
+                if (other < 0) continue;
+                const int grp = state_.colles()[other].grp;
+                if (grp != colle.grp &&
+                    std::find(others.begin(), others.end(), grp) == others.end())
+                    others.push_back(grp);
+            }
+        }
+        std::vector<int> groups{colle.grp};
+        for (int i = 0;
+             i < static_cast<int>(others.size()) && static_cast<int>(groups.size()) < repair_groups;
+             ++i) {
+            std::swap(others[i], others[i + below(static_cast<int>(others.size()) - i)]);
+            groups.push_back(others[i]);
+        }
+        return groups;
+    }
 
     void queue(int id) {
         if (queued_[id] || state_.cost(id) == 0) return;
@@ -337,8 +401,11 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
     settle();
+    int round = 0;
     for (int idle = 0; idle < options.patience && go_on();) {
-        search.kick();
+        // Every other round tries an exact repair first, and kicks when it gains nothing.
+        const bool repaired = options.exact_repair && round++ % 2 == 0 && search.repair();
+        if (!repaired) search.kick();
         search.descend(kick_sideways);
         idle = settle() ? 0 : idle + 1;
     }
@@ -355,24 +422,21 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
 polish_outcome polish(std::vector<creneau>& edt, const std::vector<colleur>& chads,
                       const std::vector<int>& weeks_len, int n_groups,
                       const polish_options& options, std::atomic<int>* best_total) {
-    const std::optional<polish_state> start = polish_state::build(edt, chads, weeks_len, n_groups);
+    const std::optional<polish_state> start =
+        polish_state::build(edt, chads, weeks_len, n_groups, options.spacing);
     if (!start) {
         const int total = timetable_total(edt, weeks_len, n_groups);
         return polish_outcome{false, total, total, total};
     }
-    const int ceiling = 100 * n_groups - skip_penalty * fewest_skips(*start);
+    const int ceiling = most_total(*start);
     const int jobs = std::max(1, options.jobs);
     // A thread stops once a thread before it has reached the ceiling: it could only tie.
     std::atomic<int> ceiling_reached_by{jobs};
     std::vector<std::optional<thread_best>> bests(static_cast<size_t>(jobs));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&, t] {
-            polish_state state = *start;
-            bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    run_on_threads(jobs, [&](int t) {
+        polish_state state = *start;
+        bests[t] = iterate(state, options, t, ceiling, ceiling_reached_by, best_total);
+    });
     const thread_best* best = &*bests[0];
     for (const std::optional<thread_best>& other : bests) {
         if (other->total > best->total) best = &*other;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "algorithm.h"
 #include "parallel_search.h"
 #include "structure.h"
 
@@ -17,8 +18,14 @@ struct polish_options {
     int patience = 3000;
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
-    int effort = 2000;
+    int effort = 16000;
+    // Every other kick first tried as an exact repair of a few groups over a
+    // few weeks; without, single moves and exchanges only, as the benchmark
+    // compares.
+    bool exact_repair = true;
     std::optional<plan_clock::time_point> deadline;
+    // What the pairs of a group's colles cost; a class may choose its own.
+    spacing_weights spacing = default_spacing;
 };
 
 struct polish_outcome {
@@ -28,8 +35,8 @@ struct polish_outcome {
     int total_before = 0;
     int total_after = 0;
     // No timetable of these slots and examiners can total more: every group
-    // at 100 and only the colles that the slots and examiners cannot hold
-    // left out.
+    // at 100, less the colles that the slots and examiners cannot hold and the
+    // pairs of a group's colles within a week that cost points wherever they sit.
     int ceiling = 0;
 };
 

@@ -89,9 +89,11 @@ std::vector<std::vector<int>> link_near_weeks(const std::vector<start_time>& sta
 
 std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
                                                 const std::vector<colleur>& chads,
-                                                const std::vector<int>& weeks_len, int n_groups) {
+                                                const std::vector<int>& weeks_len, int n_groups,
+                                                const spacing_weights& spacing) {
     polish_state state;
     state.n_groups_ = n_groups;
+    state.spacing_ = spacing;
     state.n_weeks_ = static_cast<int>(weeks_len.size());
     const std::vector<int> week_of = week_of_slots(weeks_len);
     if (week_of.size() != edt.size() || edt.empty()) return std::nullopt;
@@ -169,7 +171,7 @@ int polish_state::penalty_at(int id, int start) const {
         for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
             if (other == id || colles_[other].row < 0) continue;
             const start_time& there = starts_[colles_[other].start];
-            points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
+            points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
         }
     }
     return points;
@@ -183,7 +185,8 @@ int polish_state::spread_penalties(int id, int sign) {
         for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
             if (other == id || colles_[other].row < 0) continue;
             const start_time& there = starts_[colles_[other].start];
-            const int pair = pair_penalty(std::abs(at.day - there.day), at.hour, there.hour);
+            const int pair =
+                pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
             cost_[other] += sign * pair;
             points += pair;
         }

@@ -36,13 +36,17 @@ class polish_state {
     // The model of `edt`, or nothing when a taken slot holds a colle that the
     // rotation does not give its group, or an examiner of another subject. A
     // colle whose examiner already sits in an overlapping slot is left without one.
+    // The pairs of a group's colles cost what `spacing` says.
     static std::optional<polish_state> build(const std::vector<creneau>& edt,
                                              const std::vector<colleur>& chads,
-                                             const std::vector<int>& weeks_len, int n_groups);
+                                             const std::vector<int>& weeks_len, int n_groups,
+                                             const spacing_weights& spacing = default_spacing);
 
     // The search's total: group scores less the cost of the colles with no slot.
     int total() const { return 100 * n_groups_ - penalties_ - skip_penalty * skipped_; }
     int n_groups() const { return n_groups_; }
+    int n_weeks() const { return n_weeks_; }
+    const spacing_weights& spacing() const { return spacing_; }
     int skipped() const { return skipped_; }
 
     const std::vector<start_time>& starts() const { return starts_; }
@@ -110,6 +114,7 @@ class polish_state {
 
     int n_groups_ = 0;
     int n_weeks_ = 0;
+    spacing_weights spacing_;
     std::vector<start_time> starts_;
     std::vector<int> row_start_;
     std::vector<int> row_length_;

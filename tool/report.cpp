@@ -54,7 +54,7 @@ std::string located(const std::string& path, int line, const std::string& what) 
     return line > 0 ? path + ":" + std::to_string(line) + ": " + what : what;
 }
 
-std::string week_row(const group_week& week) {
+std::string week_row(const group_week& week, bool details) {
     std::string colles;
     for (const colle_at& colle : week.colles) {
         if (!colles.empty()) colles += ", ";
@@ -62,16 +62,25 @@ std::string week_row(const group_week& week) {
     }
     if (colles.empty()) colles = "-";
     char row[512];
-    std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-48s %9d\n",
-                  week.deviations.empty() ? ' ' : '!', week.week + 1,
-                  day_text(week.first_day).c_str(), colles.c_str(), week.heuristic);
+    const char mark = week.deviations.empty() ? ' ' : '!';
+    const std::string day = day_text(week.first_day);
+    if (details) {
+        std::snprintf(row, sizeof row, "  %c %4d  %-10s  %-48s %9d\n", mark, week.week + 1,
+                      day.c_str(), colles.c_str(), week.heuristic);
+    } else {
+        std::snprintf(row, sizeof row, "  %c %4d  %-10s  %s\n", mark, week.week + 1, day.c_str(),
+                      colles.c_str());
+    }
     return row;
 }
 
-std::string group_text(const check_report& report, const group_check& group) {
+std::string group_text(const check_report& report, const group_check& group, bool details) {
     std::string text = "\nGroup " + std::to_string(group.group) + "\n";
-    text += "    week  from        colles                                           heuristic\n";
-    for (const group_week& week : group.weeks) text += week_row(week);
+    text +=
+        details
+            ? "    week  from        colles                                           heuristic\n"
+            : "    week  from        colles\n";
+    for (const group_week& week : group.weeks) text += week_row(week, details);
     for (const group_week& week : group.weeks) {
         for (const deviation& dev : week.deviations) {
             text +=
@@ -89,7 +98,7 @@ std::string group_text(const check_report& report, const group_check& group) {
                 " and " + start_text(pair.later.slot.date) + " " +
                 subject_word(pair.later.slot.mat) + "\n";
     }
-    text += "  " + verdict_text(group.validator) + "\n";
+    if (details) text += "  " + verdict_text(group.validator) + "\n";
     return text;
 }
 
@@ -163,12 +172,21 @@ std::string total_line(const check_report& report) {
     return "Total: " +
            plural(static_cast<int>(report.conflicts.size()), "hard conflict", "hard conflicts") +
            ", " + plural(count_deviations(report), "rotation deviation", "rotation deviations") +
-           ", the validator allows " + std::to_string(count_allowed(report)) + " of " +
-           plural(report.n_groups, "group", "groups") + ", scores " +
-           std::to_string(total_score(report)) + "/" + std::to_string(100 * report.n_groups);
+           ", score " + std::to_string(total_score(report)) + "/" +
+           std::to_string(100 * report.n_groups);
 }
 
-std::string check_text(const check_report& report) {
+std::string validator_line(const check_report& report) {
+    std::string text = "Validator: allows " + std::to_string(count_allowed(report)) + " of " +
+                       plural(report.n_groups, "group", "groups") + "; its tally counted";
+    for (size_t k = 0; k < report.validator_tally.size(); ++k) {
+        text += std::string(k == 0 ? " " : ", ") + std::to_string(report.validator_tally[k]) + " " +
+                tally_rules[k];
+    }
+    return text;
+}
+
+std::string check_text(const check_report& report, bool details) {
     std::string text = "Checking " + report.timetable_path + " against " + report.slots_path +
                        " (" + plural(report.slots_per_week, "slot", "slots") + " a week) and " +
                        report.colleurs_path + " (" +
@@ -181,8 +199,10 @@ std::string check_text(const check_report& report) {
         text += located(report.timetable_path, c.line, "error: " + c.message) + "\n";
     }
     if (report.conflicts.empty()) text += "none\n";
-    for (const group_check& group : report.groups) text += group_text(report, group);
-    return text + "\n" + total_line(report) + "\n";
+    for (const group_check& group : report.groups) text += group_text(report, group, details);
+    text += "\n";
+    if (details) text += validator_line(report) + "\n";
+    return text + total_line(report) + "\n";
 }
 
 nlohmann::ordered_json check_json(const check_report& report) {

@@ -1,71 +1,21 @@
-// The bound is a maximum flow per week: subjects, fed with the colles due in
-// them, send colles to the starts where examiners of the subject are free (at
-// most one per examiner), and the starts to their slots of the right length.
+// The fewest skips are a maximum flow per week: subjects, fed with the colles
+// due in them, send colles to the starts where examiners of the subject are
+// free (at most one per examiner), and the starts to their slots of the right
+// length. The ceiling adds, week by week, the pairs of a group's colles that
+// cost points wherever the group's colles sit among the starts they can take
+// at all (every slot at 18h: two colles within four days), the colles left
+// out shared among the groups so that they spare the most.
 #include "skip_bound.h"
 
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <queue>
 
 #include "cadence.h"
+#include "flow_network.h"
+#include "week_repair.h"
 
 namespace {
-
-class flow_network {
-  public:
-    explicit flow_network(int n_nodes) : edges_from_(static_cast<size_t>(n_nodes)) {}
-
-    void add_edge(int from, int to, int capacity) {
-        edges_from_[from].push_back(static_cast<int>(edges_.size()));
-        edges_.push_back(edge{to, capacity});
-        edges_from_[to].push_back(static_cast<int>(edges_.size()));
-        edges_.push_back(edge{from, 0});
-    }
-
-    // Edmonds-Karp: the networks hold a few hundred nodes.
-    int max_flow(int source, int sink) {
-        int flow = 0;
-        while (int pushed = augment(source, sink)) flow += pushed;
-        return flow;
-    }
-
-  private:
-    struct edge {
-        int to;
-        int capacity;
-    };
-
-    int augment(int source, int sink) {
-        std::vector<int> via(edges_from_.size(), -1);
-        std::queue<int> frontier;
-        frontier.push(source);
-        while (!frontier.empty() && via[sink] < 0) {
-            const int node = frontier.front();
-            frontier.pop();
-            for (int e : edges_from_[node]) {
-                const int next = edges_[e].to;
-                if (edges_[e].capacity > 0 && via[next] < 0 && next != source) {
-                    via[next] = e;
-                    frontier.push(next);
-                }
-            }
-        }
-        if (via[sink] < 0) return 0;
-        int pushed = INT_MAX;
-        for (int node = sink; node != source; node = edges_[via[node] ^ 1].to) {
-            pushed = std::min(pushed, edges_[via[node]].capacity);
-        }
-        for (int node = sink; node != source; node = edges_[via[node] ^ 1].to) {
-            edges_[via[node]].capacity -= pushed;
-            edges_[via[node] ^ 1].capacity += pushed;
-        }
-        return pushed;
-    }
-
-    std::vector<edge> edges_;
-    std::vector<std::vector<int>> edges_from_;
-};
 
 constexpr topic subjects[] = {MATH, PHYSICS, ENGLISH, INFO};
 
@@ -105,16 +55,56 @@ int placeable_in_week(const polish_state& state, int week, const std::map<topic,
     return network.max_flow(source, sink);
 }
 
-}  // namespace
-
-int fewest_skips(const polish_state& state) {
+// The fewest colles of each week that no timetable places.
+std::map<int, int> fewest_skips_by_week(const polish_state& state) {
     std::map<int, std::map<topic, int>> due_by_week;
     for (const colle_state& colle : state.colles()) ++due_by_week[colle.week][colle.mat];
-    int skips = 0;
+    std::map<int, int> skips;
     for (const auto& [week, due] : due_by_week) {
         int n_due = 0;
         for (const auto& [mat, count] : due) n_due += count;
-        skips += n_due - placeable_in_week(state, week, due);
+        skips[week] = n_due - placeable_in_week(state, week, due);
     }
     return skips;
+}
+
+// Adds INT_MAX-safe costs.
+int plus(int a, int b) { return a == INT_MAX || b == INT_MAX ? INT_MAX : a + b; }
+
+// The least that week `week` can cost with at least `skips` colles left out:
+// their skip penalty and the pairs each group's remaining colles cannot avoid,
+// the colles left out shared among the groups in the cheapest way.
+int least_week_cost(const polish_state& state, int week, int skips) {
+    std::vector<int> by_skips{0};  // least pair cost of the groups so far, by skips
+    for (int g = 1; g <= state.n_groups(); ++g) {
+        const std::vector<int> group = least_pair_cost(state, g, week);
+        std::vector<int> merged(by_skips.size() + group.size() - 1, INT_MAX);
+        for (size_t k = 0; k < by_skips.size(); ++k) {
+            for (size_t j = 0; j < group.size(); ++j) {
+                merged[k + j] = std::min(merged[k + j], plus(by_skips[k], group[j]));
+            }
+        }
+        by_skips = std::move(merged);
+    }
+    int least = INT_MAX;
+    for (size_t k = static_cast<size_t>(skips); k < by_skips.size(); ++k) {
+        least = std::min(least, plus(skip_penalty * static_cast<int>(k), by_skips[k]));
+    }
+    return least;
+}
+
+}  // namespace
+
+int fewest_skips(const polish_state& state) {
+    int skips = 0;
+    for (const auto& [week, count] : fewest_skips_by_week(state)) skips += count;
+    return skips;
+}
+
+int most_total(const polish_state& state) {
+    int total = 100 * state.n_groups();
+    for (const auto& [week, skips] : fewest_skips_by_week(state)) {
+        total -= least_week_cost(state, week, skips);
+    }
+    return total;
 }

@@ -13,19 +13,12 @@
 
 namespace {
 
-// One record of the file: its fields, or why its quoting is broken.
-struct csv_record {
-    int line;
-    std::vector<std::string> fields;
-    std::string error;
-};
-
 // Cuts the text into records. A record with broken quoting becomes an error
 // and reading resumes on the line after the one where it started, so that one
 // stray quote costs one line and not the rest of the file.
 class record_splitter {
   public:
-    explicit record_splitter(std::string_view text) : text_(text) {
+    record_splitter(std::string_view text, char separator) : text_(text), separator_(separator) {
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
 
@@ -47,7 +40,7 @@ class record_splitter {
             }
             record.fields.push_back(std::move(field));
             if (at_end()) return record;
-            if (text_[pos_] == ',') {
+            if (text_[pos_] == separator_) {
                 ++pos_;
                 continue;
             }
@@ -62,7 +55,7 @@ class record_splitter {
 
     bool at_field_end() const {
         const char c = text_[pos_];
-        return c == ',' || c == '\n' ||
+        return c == separator_ || c == '\n' ||
                (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
     }
 
@@ -95,11 +88,20 @@ class record_splitter {
     }
 
     std::string_view text_;
+    char separator_;
     size_t pos_ = 0;
     int line_ = 1;
 };
 
 constexpr int fields_per_line = 8;
+
+// A French spreadsheet saves its CSV with `;` between fields, since `,` is
+// its decimal mark: the first line, the header, tells which one the file uses.
+char field_separator(std::string_view text) {
+    const std::string_view first_line = text.substr(0, text.find('\n'));
+    const auto count = [&](char c) { return std::count(first_line.begin(), first_line.end(), c); };
+    return count(';') > count(',') ? ';' : ',';
+}
 
 bool is_blank(const csv_record& record) {
     if (!record.error.empty()) return false;
@@ -107,6 +109,28 @@ bool is_blank(const csv_record& record) {
         if (!field.empty()) return false;
     }
     return true;
+}
+
+}  // namespace
+
+std::vector<csv_record> csv_records(std::string_view text) {
+    std::vector<csv_record> records;
+    record_splitter splitter(text, field_separator(text));
+    while (!splitter.at_end()) {
+        csv_record record = splitter.next();
+        if (!is_blank(record)) records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool is_header_line(const csv_record& record, std::string_view header) {
+    if (!record.error.empty()) return false;
+    std::string joined;
+    for (const std::string& field : record.fields) {
+        if (!joined.empty()) joined += ',';
+        joined += trimmed(field);
+    }
+    return equal_ignoring_case(joined, header);
 }
 
 std::string trimmed(std::string_view text) {
@@ -127,14 +151,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool is_header(const csv_record& record) {
-    std::string joined;
-    for (const std::string& field : record.fields) {
-        if (!joined.empty()) joined += ',';
-        joined += trimmed(field);
-    }
-    return equal_ignoring_case(joined, csv_header);
-}
+namespace {
 
 // Reads the fields of one slot line in order, keeping the first thing wrong.
 class field_reader {
@@ -155,25 +172,6 @@ class field_reader {
         return error_.empty() ? value : lo;
     }
 
-    // The examiner's name: every field between the group and the subject, so
-    // that a name with commas written unquoted still reads whole.
-    std::string name() const {
-        std::string joined = fields_[6];
-        for (size_t i = 7; i + 1 < fields_.size(); ++i) joined += "," + fields_[i];
-        return joined;
-    }
-
-    topic subject() {
-        const std::string word = trimmed(fields_.back());
-        for (topic mat : {NOTHING, MATH, PHYSICS, ENGLISH, FRENCH, INFO}) {
-            if (word == subject_word(mat)) return mat;
-        }
-        fail("subject \"" + fields_.back() +
-             "\" is not a word of the matiere column (_, Maths, Physique, Anglais, Fran\xC3\xA7"
-             "ais, Info)");
-        return NOTHING;
-    }
-
     void fail(const std::string& what) {
         if (error_.empty()) error_ = what;
     }
@@ -184,6 +182,43 @@ class field_reader {
     std::string error_;
 };
 
+}  // namespace
+
+std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out) {
+    field_reader reader(fields);
+    out.start.hour = reader.number(0, "hour", 0, 23);
+    out.start.day = reader.number(1, "day", 1, 31);
+    out.start.month = reader.number(2, "month", 1, 12);
+    out.start.year = reader.number(3, "year", 1900, 9999);
+    out.length = reader.number(4, "length", 1, 24);
+    out.group = reader.number(5, "group", 0, INT_MAX);
+    if (reader.error().empty() && !is_real_day(out.start)) {
+        reader.fail("day " + day_text(out.start) + " does not exist");
+    }
+    return reader.error();
+}
+
+namespace {
+
+// The examiner's name: every field between the group and the subject, so
+// that a name with commas written unquoted still reads whole.
+std::string name_field(const std::vector<std::string>& fields) {
+    std::string joined = fields[6];
+    for (size_t i = 7; i + 1 < fields.size(); ++i) joined += "," + fields[i];
+    return joined;
+}
+
+topic subject_of(const std::string& field, field_reader& fields) {
+    const std::string word = trimmed(field);
+    for (topic mat : {NOTHING, MATH, PHYSICS, ENGLISH, FRENCH, INFO}) {
+        if (word == subject_word(mat)) return mat;
+    }
+    fields.fail("subject \"" + field +
+                "\" is not a word of the matiere column (_, Maths, Physique, Anglais, Fran\xC3\xA7"
+                "ais, Info)");
+    return NOTHING;
+}
+
 // Reads a record as a slot; the text says what is wrong, empty when nothing is.
 std::string read_slot(const csv_record& record, creneau& slot) {
     if (!record.error.empty()) return record.error;
@@ -192,18 +227,14 @@ std::string read_slot(const csv_record& record, creneau& slot) {
         return std::to_string(n) + (n == 1 ? " field" : " fields") +
                " where a slot line has 8: " + std::string(csv_header);
     }
-    field_reader fields(record.fields);
     slot = free_creneau();
-    slot.date.hour = fields.number(0, "hour", 0, 23);
-    slot.date.day = fields.number(1, "day", 1, 31);
-    slot.date.month = fields.number(2, "month", 1, 12);
-    slot.date.year = fields.number(3, "year", 1900, 9999);
-    slot.length = fields.number(4, "length", 1, 24);
-    slot.group = fields.number(5, "group", 0, INT_MAX);
-    if (fields.error().empty() && !is_real_day(slot.date)) {
-        fields.fail("day " + day_text(slot.date) + " does not exist");
-    }
-    const std::string name = fields.name();
+    slot_start start;
+    field_reader fields(record.fields);
+    fields.fail(read_slot_start(record.fields, start));
+    slot.date = start.start;
+    slot.length = start.length;
+    slot.group = start.group;
+    const std::string name = name_field(record.fields);
     if (name.size() >= creneau_name_room || name.find('\0') != std::string::npos) {
         fields.fail("examiner name of " + std::to_string(name.size()) +
                     " bytes; a slot holds at most " + std::to_string(creneau_name_room - 1));
@@ -211,7 +242,7 @@ std::string read_slot(const csv_record& record, creneau& slot) {
         str_copy(name.data(), static_cast<int>(name.size()), slot.name);
         slot.namelen = static_cast<int>(name.size());
     }
-    slot.mat = fields.subject();
+    slot.mat = subject_of(record.fields.back(), fields);
     return fields.error();
 }
 
@@ -259,14 +290,11 @@ std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
 
 timetable_csv parse_timetable_csv(std::string_view text, const std::string& path) {
     timetable_csv csv{path, {}, {}};
-    record_splitter splitter(text);
     bool first = true;
-    while (!splitter.at_end()) {
-        const csv_record record = splitter.next();
-        if (is_blank(record)) continue;
+    for (const csv_record& record : csv_records(text)) {
         const bool expect_header = first;
         first = false;
-        if (expect_header && record.error.empty() && is_header(record)) continue;
+        if (expect_header && is_header_line(record, csv_header)) continue;
         creneau slot{};
         const std::string error = read_slot(record, slot);
         if (!error.empty()) {
@@ -285,5 +313,6 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
 }
 
 timetable_csv read_timetable_csv(const std::string& path) {
-    return parse_timetable_csv(read_whole_file(path.c_str()), path);
+    return parse_timetable_csv(read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
+                               path);
 }

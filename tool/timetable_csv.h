@@ -30,7 +30,44 @@ struct timetable_csv {
     std::vector<csv_problem> problems;  // in file order
 };
 
-// Reads the CSV at `path`; throws input_error only when the file cannot be read.
+// One record of a CSV file: its fields, or why its quoting is broken.
+struct csv_record {
+    int line;  // where the record starts, from 1
+    std::vector<std::string> fields;
+    std::string error;
+};
+
+// The records of a CSV text, blank ones left out. Fields are separated by `,`
+// or, when the first line has more of them, by `;` as a French spreadsheet
+// saves it.
+std::vector<csv_record> csv_records(std::string_view text);
+
+// Whether a record is the header line `header`, in any case and spacing.
+bool is_header_line(const csv_record& record, std::string_view header);
+
+// The start, length and group of a slot line, from its first six fields.
+struct slot_start {
+    date start;
+    int length = 1;
+    int group = 0;
+};
+
+// Reads the first six fields of a slot line (there must be six at least);
+// returns what is wrong, empty when nothing is.
+std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out);
+
+// The text without its leading and trailing blanks and carriage returns.
+std::string trimmed(std::string_view text);
+
+// Whether two texts are equal, ASCII letters in any case.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+// Far more than the timetable of a year of the largest class (plan writes it
+// in memory and checks it there, so it never reads its own file back).
+inline constexpr size_t max_csv_bytes = size_t{1} << 30;
+
+// Reads the CSV at `path`; throws input_error only when the file cannot be
+// read or is larger than max_csv_bytes.
 timetable_csv read_timetable_csv(const std::string& path);
 
 // The same on text already in memory; `path` only names it in reports.

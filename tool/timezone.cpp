@@ -142,7 +142,7 @@ zone_rule rule_of(const std::string& zone) {
     if (!is_safe_zone_name(zone)) throw input_error(zone, unknown);
     std::string bytes;
     try {
-        bytes = read_whole_file((zone_folder + zone).c_str());
+        bytes = read_whole_file((zone_folder + zone).c_str(), "a zone file");
     } catch (const input_error&) {
         throw input_error(zone, unknown);
     }

@@ -22,9 +22,9 @@ timetable_csv read_draft(std::string_view text, const std::string& path) {
 }
 
 std::string draft_text(const timetable_csv& draft) {
-    std::string text = std::string(csv_header) + "\n";
-    for (const csv_slot& row : draft.slots) text += csv_line_of(row.slot);
-    return text;
+    std::vector<creneau> slots;
+    for (const csv_slot& row : draft.slots) slots.push_back(row.slot);
+    return timetable_csv_text(slots.data(), static_cast<int>(slots.size()));
 }
 
 namespace {

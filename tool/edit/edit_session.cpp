@@ -7,7 +7,8 @@
 #include "output_file.h"
 
 edit_session::edit_session(const edit_files& files)
-    : path_(files.timetable), content_(read_whole_file(files.timetable.c_str())) {
+    : path_(files.timetable),
+      content_(read_whole_file(files.timetable.c_str(), "a timetable CSV", max_csv_bytes)) {
     const timetable_csv draft = read_draft(content_, path_);
     cls_ = read_check_class(files.slots, files.colleurs, draft);
     n_groups_ = class_size(draft);
@@ -16,7 +17,7 @@ edit_session::edit_session(const edit_files& files)
 void edit_session::refresh() {
     std::string content;
     try {
-        content = read_whole_file(path_.c_str());
+        content = read_whole_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     } catch (const input_error&) {
         content.clear();  // a file gone or unreadable is a change like any other
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithm.h"
 #include "structure.h"
 
 // A day of the calendar, without hour.
@@ -81,6 +82,9 @@ struct class_examiner {
     std::vector<day_range> absent;     // no colle on these days
     std::optional<int> most_per_week;  // colles a week at most
     source_place place;
+    // Where the class file says absent and most_per_week, for the reports.
+    source_place absent_place = {};
+    source_place most_per_week_place = {};
 };
 
 struct class_calendar {
@@ -109,9 +113,10 @@ struct class_rules {
     std::optional<int> same_examiner_within;
     bool spread_examiners = false;
     // The spacing score's points, today's by default.
-    int same_day = -4;
-    int same_hour_next_week = -5;
-    int both_evenings_within_4_days = -10;
+    int same_day = default_spacing.same_day;
+    int same_hour_next_week = default_spacing.same_hour_next_week;
+    int both_evenings_within_4_days = default_spacing.both_evenings_within_4_days;
+    source_place place = {};  // the class file's [rules], when it has one
 };
 
 struct class_model {
@@ -123,6 +128,7 @@ struct class_model {
     // from here; empty when the class writes its slots or examiners itself.
     std::string slots_file;
     std::string examiners_file;
+    bool slots_file_has_carriage_returns = false;  // Windows line ends: every slot an hour longer
     std::vector<class_subject> subjects;
     std::vector<class_slot> slots;  // the template week, in time order
     std::vector<class_examiner> examiners;

@@ -1,0 +1,105 @@
+// How far the polishing is from one seed to the next: on adversarial classes
+// (every slot at 18h, where every two colles of a group within four days cost
+// points; examiners free one start in two; 44 groups in five weeks; an info
+// week with two two-hour slots at 18h) and on the example and a large class,
+// the polishing of 100 attempts of the search from seeds 1 to 10 on one
+// thread, with its exact repairs and with single moves and exchanges alone
+// on the budget they had before. Counters: the lowest and the highest total,
+// the seeds that reach the highest, the bound, and the time of one run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "algorithm.h"
+#include "bench_classes.h"
+#include "parallel_search.h"
+#include "polish.h"
+
+namespace {
+
+constexpr unsigned seeds = 10;
+
+struct adversarial_class {
+    instance_params params;
+    int n_weeks;
+    int n_groups;
+};
+
+const date monday{8, 8, 9, 2025};
+
+// Index 0 is the example class, index 1 the large generated class.
+const std::vector<adversarial_class> classes{
+    {{25, 11, monday, 1, 0, 100, 50, 18}, 10, 14},  // all 18h, examiners free one start in two
+    {{20, 10, monday, 1, 0, 100, 0, 18}, 10, 12},   // all 18h
+    {{25, 11, monday, 1, 0, 100, 0, 18}, 10, 14},   // all 18h
+    {{75, 32, monday, 1, 0, 100, 0, 18}, 5, 44},    // 44 groups, all 18h
+    {{22, 12, monday, 1, 0, 100, 0, 18}, 26, 12},   // an info week at 18h
+};
+
+loaded_class class_at(int index) {
+    if (index == 0) return example_class();
+    if (index == 1) return generated_class({60, 40, 30, 24});
+    const adversarial_class& c = classes[static_cast<size_t>(index - 2)];
+    return generated_class(c.params, c.n_weeks, c.n_groups);
+}
+
+polish_outcome polish_from(const loaded_class& c, const std::vector<int>& weeks_len, unsigned seed,
+                           bool exact_repair) {
+    search_options searching;
+    searching.seed = seed;
+    searching.attempts = 100;
+    search_progress progress;
+    search_result found =
+        parallel_search(c.edt, c.dudes, c.sizes.n_weeks, c.sizes.n_groups, searching, progress);
+    polish_options polishing;
+    polishing.seed = seed;
+    polishing.exact_repair = exact_repair;
+    if (!exact_repair) polishing.effort = 2000;
+    return polish(found.edt, c.dudes, weeks_len, c.sizes.n_groups, polishing);
+}
+
+void BM_polish_spread(benchmark::State& state) {
+    const loaded_class c = class_at(static_cast<int>(state.range(0)));
+    const bool exact_repair = state.range(1) != 0;
+    const std::vector<int> weeks_len =
+        split_weeks(c.edt.data(), static_cast<int>(c.edt.size()), c.sizes.n_weeks);
+    std::vector<int> totals;
+    int bound = 0;
+    for (auto _ : state) {
+        totals.clear();
+        const quiet_stdout quiet;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            const polish_outcome outcome = polish_from(c, weeks_len, seed, exact_repair);
+            totals.push_back(outcome.total_after);
+            bound = outcome.ceiling;
+        }
+    }
+    const int highest = *std::max_element(totals.begin(), totals.end());
+    state.counters["lowest"] = *std::min_element(totals.begin(), totals.end());
+    state.counters["highest"] = highest;
+    state.counters["at_highest"] =
+        static_cast<double>(std::count(totals.begin(), totals.end(), highest));
+    state.counters["bound"] = bound;
+    state.counters["per_run"] = benchmark::Counter(
+        static_cast<double>(seeds),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void spread_points(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"class", "repair"});
+    for (int64_t index = 0; index < 2 + static_cast<int64_t>(classes.size()); ++index) {
+        for (int64_t repair : {0, 1}) b->Args({index, repair});
+    }
+}
+
+BENCHMARK(BM_polish_spread)
+    ->Apply(spread_points)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

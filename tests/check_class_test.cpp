@@ -1,0 +1,331 @@
+// Tests of reading and checking a timetable over a class: the clean timetable
+// of a small class, one planted fault per line, the cadence with its phases,
+// the causes of skipped colles, busy groups, absences, weekly limits, the
+// examiner rules, the spacing weights and the report's words.
+#include "check_class.h"
+
+#include <set>
+
+#include "check_class_report.h"
+#include "model/builtin_class.h"
+#include "model/class_csv_writer.h"
+#include "small_class.h"
+
+namespace {
+
+class_check_report check_text_over(const class_model& c, const std::string& csv) {
+    return check_class_timetable(c, parse_class_csv(c, csv, "t.csv"));
+}
+
+using finding = std::pair<std::string, int>;  // kind and line
+
+std::set<finding> findings_of(const class_check_report& report) {
+    std::set<finding> found;
+    for (const conflict& c : report.conflicts) found.insert({conflict_kind_name(c.kind), c.line});
+    return found;
+}
+
+}  // namespace
+
+TEST(ClassCheck, CleanTimetableHasOnlyTheSkipTheCalendarForces) {
+    const class_check_report report = check_text_over(small_class_model(), small_class_csv);
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_TRUE(report.deviations.empty());
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].group, 2);
+    EXPECT_EQ(report.skipped[0].week, 1);
+    EXPECT_EQ(report.skipped[0].cause, skip_cause::calendar);
+    EXPECT_EQ(report.weeks, 3);
+    EXPECT_EQ(class_check_status(report), 0);
+    // Maths at Monday 16h week after week: two pairs at the same hour a week apart.
+    for (const group_spacing& g : report.spacing) EXPECT_EQ(g.score, 90) << g.group;
+    EXPECT_EQ(class_total_score(report), 2 * 90 - 30);
+    EXPECT_EQ(class_total_line(report),
+              "Total: 0 hard conflicts, 0 deviations, 1 skipped colle, score 150/200 (spacing, "
+              "less 30 for each skipped colle)");
+}
+
+struct planted_fault {
+    const char* what;
+    int line;
+    const char* text;
+    std::set<finding> expected;
+};
+
+class PlantedFault : public testing::TestWithParam<planted_fault> {};
+
+TEST_P(PlantedFault, IsFoundOnItsLine) {
+    const planted_fault& fault = GetParam();
+    const class_check_report report =
+        check_text_over(small_class_model(), edited_small_csv(fault.line, fault.text));
+    EXPECT_EQ(findings_of(report), fault.expected) << fault.what;
+    EXPECT_EQ(class_check_status(report), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClassCheck, PlantedFault,
+    testing::Values(
+        planted_fault{"length", 2, "16,15,9,2025,2,1,M. A,Maths", {{"wrong_length", 2}}},
+        planted_fault{"group beyond the class",
+                      2,
+                      "16,15,9,2025,1,3,M. A,Maths",
+                      {{"group_out_of_range", 2}}},
+        planted_fault{
+            "unknown examiner", 2, "16,15,9,2025,1,1,M. Z,Maths", {{"unknown_examiner", 2}}},
+        planted_fault{
+            "unknown subject", 2, "16,15,9,2025,1,1,M. A,Chimie", {{"unknown_subject", 2}}},
+        planted_fault{"examiner of another subject, not free then",
+                      2,
+                      "16,15,9,2025,1,1,M. C,Maths",
+                      {{"wrong_subject", 2}, {"unavailable_examiner", 2}}},
+        planted_fault{
+            "colle without group", 2, "16,15,9,2025,1,0,M. A,Maths", {{"colle_incomplete", 2}}},
+        planted_fault{"group in two slots at once",
+                      3,
+                      "16,15,9,2025,1,1,Mme B,Maths",
+                      {{"group_overlap", 3}}},
+        planted_fault{"examiner in two slots at once",
+                      3,
+                      "16,15,9,2025,1,2,M. A,Maths",
+                      {{"examiner_twice", 3}, {"over_weekly_limit", 3}}},
+        planted_fault{"colle on the closed day",
+                      4,
+                      "14,23,9,2025,2,1,M. C,Info",
+                      {{"day_off", 4}, {"missing_slot", 4}}},
+        planted_fault{"no such slot",
+                      4,
+                      "15,16,9,2025,2,1,M. C,Info",
+                      {{"not_a_slot", 4}, {"missing_slot", 4}}},
+        planted_fault{
+            "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
+        planted_fault{"broken quoting", 5, "10,17,9,2025,1,0,\"none,_", {{"malformed_line", 5}}}),
+    [](const testing::TestParamInfo<planted_fault>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c != '\0'; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        }
+        return name;
+    });
+
+TEST(ClassCheck, SemicolonSeparatedTimetableReadsAsTheCommaOne) {
+    std::string french = small_class_csv;
+    for (char& c : french) {
+        if (c == ',') c = ';';
+    }
+    const class_check_report comma = check_text_over(small_class_model(), small_class_csv);
+    const class_check_report semicolon = check_text_over(small_class_model(), french);
+    EXPECT_EQ(findings_of(semicolon), findings_of(comma));
+    EXPECT_EQ(class_total_score(semicolon), class_total_score(comma));
+}
+
+TEST(ClassCheck, RoomColumnAfterTheSubjectIsRead) {
+    std::vector<std::string> lines = lines_of(small_class_csv);
+    lines[0] += ",salle";
+    for (size_t i = 1; i < lines.size(); ++i)
+        lines[i] += lines[i].starts_with("14,") ? ",B12" : ",";
+    const class_check_report report = check_text_over(small_class_model(), joined_lines(lines));
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_TRUE(report.deviations.empty());
+}
+
+TEST(ClassCheck, ColleOutOfItsCadenceIsADeviationAndItsDueColleSkipped) {
+    // Group 2 takes group 1's Info of the first week, when it has none.
+    const class_check_report report =
+        check_text_over(small_class_model(), edited_small_csv(4, "14,16,9,2025,2,2,M. C,Info"));
+    EXPECT_TRUE(report.conflicts.empty());
+    ASSERT_EQ(report.deviations.size(), 1u);
+    EXPECT_EQ(report.deviations[0].line, 4);
+    EXPECT_EQ(report.deviations[0].group, 2);
+    EXPECT_EQ(report.deviations[0].rule, "cadence");
+    std::set<std::pair<int, int>> skipped;  // group and week
+    for (const skipped_colle& s : report.skipped) skipped.insert({s.group, s.week});
+    EXPECT_EQ(skipped, (std::set<std::pair<int, int>>{{1, 0}, {2, 1}}));
+    EXPECT_EQ(report.skipped[0].cause, skip_cause::search);
+}
+
+TEST(ClassCheck, FreePhaseIsTheOneThatFitsTheGroupsColles) {
+    // Group 2 takes both Info colles: with staggered phases two deviations
+    // and two skips; with free phases group 2 fits phase 0 and group 1 phase 1.
+    std::string csv = edited_small_csv(4, "14,16,9,2025,2,2,M. C,Info");
+    std::vector<std::string> lines = lines_of(csv);
+    lines[10] = "14,30,9,2025,2,2,M. C,Info";
+    csv = joined_lines(lines);
+    class_model c = small_class_model();
+    EXPECT_EQ(check_text_over(c, csv).deviations.size(), 2u);
+    c.subjects[1].when.phase = phase_kind::free;
+    const class_check_report report = check_text_over(c, csv);
+    EXPECT_TRUE(report.deviations.empty());
+    EXPECT_EQ(report.phases[1], (std::vector<int>{1, 0}));
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].group, 1);
+    EXPECT_EQ(report.skipped[0].cause, skip_cause::calendar);
+}
+
+TEST(ClassCheck, SkippedColleNamesItsCause) {
+    const struct {
+        phase_kind phase;
+        std::vector<skip_cause> causes;
+    } cases[] = {
+        // Staggered: group 2's one Info falls in the week whose Tuesday is closed.
+        {phase_kind::staggered, {skip_cause::calendar}},
+        // Together: both groups are due the weeks with one two-hour slot.
+        {phase_kind::together, {skip_cause::too_few, skip_cause::too_few}},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.subjects[1].when.phase = one.phase;
+        std::string csv = small_class_csv;
+        const class_check_report report = check_text_over(c, csv);
+        std::vector<skip_cause> causes;
+        for (const skipped_colle& s : report.skipped) causes.push_back(s.cause);
+        EXPECT_EQ(causes, one.causes) << static_cast<int>(one.phase);
+    }
+}
+
+TEST(ClassCheck, BusyTimesAreHardConflictsNamingTheClassFileLine) {
+    const struct {
+        int from;
+        int to;
+        std::vector<int> groups;
+        std::set<finding> expected;
+    } cases[] = {
+        {14, 16, {1}, {{"busy_group", 4}, {"busy_group", 11}}},
+        {15, 16, {}, {{"busy_group", 4}, {"busy_group", 11}}},  // overlapping the slot's end
+        {16, 18, {1}, {}},                                      // from the slot's end on
+        {12, 14, {1}, {}},                                      // up to the slot's start
+        {14, 16, {2}, {}},                                      // another group
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.busy.push_back({one.groups, 1, one.from, one.to, 1, INT_MAX, "LV2", {"class.toml", 30}});
+        const class_check_report report = check_text_over(c, small_class_csv);
+        EXPECT_EQ(findings_of(report), one.expected) << one.from << "-" << one.to;
+        for (const conflict& found : report.conflicts) {
+            EXPECT_NE(found.message.find("class.toml:30"), std::string::npos) << found.message;
+        }
+    }
+}
+
+TEST(ClassCheck, BusyWeeksBoundTheBusyTime) {
+    class_model c = small_class_model();
+    c.busy.push_back({{}, 1, 14, 16, 3, 3, "", {"class.toml", 30}});
+    EXPECT_EQ(findings_of(check_text_over(c, small_class_csv)),
+              (std::set<finding>{{"busy_group", 11}}));
+}
+
+TEST(ClassCheck, AbsentExaminerIsAHardConflict) {
+    class_model c = small_class_model();
+    c.examiners[2].absent.push_back({{2025, 9, 29}, {2025, 10, 3}});
+    c.examiners[2].place = {"class.toml", 40};
+    const class_check_report report = check_text_over(c, small_class_csv);
+    EXPECT_EQ(findings_of(report), (std::set<finding>{{"absent_examiner", 11}}));
+    EXPECT_NE(report.conflicts[0].message.find("class.toml:40"), std::string::npos);
+}
+
+TEST(ClassCheck, SameExaminerTooSoonIsADeviation) {
+    class_model c = small_class_model();
+    // Maths alternates between two examiners; Info has one, met twice in a row.
+    const struct {
+        int within;
+        std::set<int> lines;
+    } cases[] = {{1, {}}, {2, {11}}, {3, {9, 10, 11}}};
+    for (const auto& one : cases) {
+        c.rules.same_examiner_within = one.within;
+        std::set<int> lines;
+        for (const class_deviation& d : check_text_over(c, small_class_csv).deviations) {
+            EXPECT_EQ(d.rule, "same_examiner_within");
+            lines.insert(d.line);
+        }
+        EXPECT_EQ(lines, one.lines) << one.within;
+    }
+}
+
+TEST(ClassCheck, CountsHowOftenEachGroupMetEachExaminer) {
+    const class_check_report report = check_text_over(small_class_model(), small_class_csv);
+    ASSERT_EQ(report.meetings.size(), 2u);
+    EXPECT_EQ(report.meetings[0].examiners, (std::vector<int>{0, 1}));
+    EXPECT_EQ(report.meetings[0].met, (std::vector<std::vector<int>>{{2, 1}, {1, 2}}));
+    EXPECT_EQ(report.meetings[1].met, (std::vector<std::vector<int>>{{2}, {0}}));
+}
+
+TEST(ClassCheck, SpacingUsesTheClassWeights) {
+    class_model c = small_class_model();
+    c.rules.same_hour_next_week = -2;
+    const class_check_report report = check_text_over(c, small_class_csv);
+    for (const group_spacing& g : report.spacing) {
+        EXPECT_EQ(g.score, 96) << g.group;
+        ASSERT_EQ(g.pairs.size(), 2u);
+        EXPECT_EQ(g.pairs[0].cost.same_hour_next_week, -2);
+    }
+}
+
+TEST(ClassCheck, ReportSpeaksTheClassLanguage) {
+    class_model c = small_class_model();
+    c.language = "fr";
+    const class_check_report report =
+        check_text_over(c, edited_small_csv(2, "16,15,9,2025,1,3,M. A,Maths"));
+    const std::string text = class_check_text(report, false);
+    EXPECT_NE(text.find("t.csv:2: erreur : groupe 3 dans une classe de 2 groupes"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Total : 1 conflit, 0 écart, 2 colles manquantes"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("lignes"), std::string::npos) << "pairs only with --details";
+    EXPECT_NE(class_check_text(report, true).find("lignes 6 et 9"), std::string::npos);
+}
+
+TEST(ClassCheck, JsonCarriesEveryFinding) {
+    const class_check_report report =
+        check_text_over(small_class_model(), edited_small_csv(2, "16,15,9,2025,1,3,M. A,Maths"));
+    const nlohmann::ordered_json json = class_check_json(report);
+    EXPECT_EQ(json["conflicts"][0]["kind"], "group_out_of_range");
+    EXPECT_EQ(json["conflicts"][0]["line"], 2);
+    EXPECT_EQ(json["skipped"].size(), report.skipped.size());
+    EXPECT_EQ(json["skipped"][0]["cause"], skip_cause_name(report.skipped[0].cause));
+    EXPECT_EQ(json["examiners_met"][0]["groups"][0]["met"]["M. A"], 1);
+    EXPECT_EQ(json["total"]["status"], 1);
+    EXPECT_EQ(json["total"]["score"], class_total_score(report));
+}
+
+TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
+    // The small class has a room: the writer adds the salle column.
+    class_model c = small_class_model();
+    c.examiners[0].name = "Lefèvre, \"Hélène\"";
+    const class_csv clean = parse_class_csv(small_class_model(), small_class_csv, "t.csv");
+    class_timetable timetable = clean.timetable;
+    const std::string written = class_timetable_csv(c, timetable);
+    EXPECT_NE(written.find(",salle\n"), std::string::npos);
+    const class_csv read = parse_class_csv(c, written, "t.csv");
+    EXPECT_TRUE(read.conflicts.empty()) << read.conflicts.front().message;
+    ASSERT_EQ(read.timetable.colles.size(), timetable.colles.size());
+    for (size_t i = 0; i < timetable.colles.size(); ++i) {
+        EXPECT_EQ(read.timetable.colles[i].group, timetable.colles[i].group) << i;
+        EXPECT_EQ(read.timetable.colles[i].examiner, timetable.colles[i].examiner) << i;
+        EXPECT_EQ(read.timetable.colles[i].subject, timetable.colles[i].subject) << i;
+    }
+}
+
+TEST(ClassCheck, TimetableInMemoryIsCheckedAsItsCsvWouldBe) {
+    class_model c = small_class_model();
+    const class_csv read = parse_class_csv(c, small_class_csv, "t.csv");
+    class_timetable timetable = read.timetable;
+    timetable.colles[1].group = 1;  // group 1 twice at Monday 16h, group 2 without Maths
+    const class_check_report in_memory =
+        check_class_timetable(c, as_written(c, timetable, "t.csv"));
+    const class_check_report from_csv =
+        check_class_timetable(c, parse_class_csv(c, class_timetable_csv(c, timetable), "t.csv"));
+    EXPECT_EQ(findings_of(in_memory), findings_of(from_csv));
+    EXPECT_EQ(findings_of(in_memory), (std::set<finding>{{"group_overlap", 3}}));
+    EXPECT_EQ(in_memory.deviations.size(), from_csv.deviations.size());
+    EXPECT_EQ(class_total_score(in_memory), class_total_score(from_csv));
+}
+
+TEST(ClassCheck, TodaysTrackAsAClassJudgesAsTodaysCheck) {
+    const class_model track = builtin_class(tool_slots, tool_colleurs, 4, 2);
+    const check_report today = run_check({tool_slots, tool_colleurs, clean_csv, 2});
+    const class_check_report report = run_class_check(track, clean_csv);
+    EXPECT_TRUE(report.conflicts.empty()) << report.conflicts.front().message;
+    EXPECT_TRUE(report.deviations.empty()) << report.deviations.front().message;
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(class_total_score(report), total_score(today));
+}

@@ -1,0 +1,451 @@
+// The class file read into the class model: every key, the slot and examiner
+// files beside it, the errors with their places, and today's track as a class.
+#include "model/class_file.h"
+
+#include <gtest/gtest.h>
+
+#include "cadence.h"
+#include "dates.h"
+#include "model/builtin_class.h"
+#include "model/week_files.h"
+#include "model/year.h"
+#include "support.h"
+
+namespace {
+
+const std::string example_slots = std::string(ROTA_SOURCE_DIR) + "/examples/creneaux.txt";
+const std::string example_colleurs = std::string(ROTA_SOURCE_DIR) + "/examples/colleurs.txt";
+
+// Every key of the class file, slots and examiners written inline.
+const char* const full_class = R"(name = "PC* 1"
+groups = 4
+language = "fr"
+
+[calendar]
+first_monday = 2025-09-15
+weeks = 10
+holidays = [[2025-10-18, 2025-11-02], 2025-12-24]
+closed = [2025-11-11, [2025-11-20, 2025-11-21]]
+
+[[subject]]
+name = "Chimie"
+aliases = ["C", "Chemistry"]
+hours = 2
+every = 4
+weeks = 1
+from_week = 3
+phase = "together"
+offset = 1
+
+[[subject]]
+name = "Anglais"
+
+[[slot]]
+day = "Wed"
+hour = 14
+hours = 2
+room = "B 204"
+count = 2
+
+[[slot]]
+day = "lundi"
+hour = 17
+
+[[examiner]]
+name = "Mme Lefèvre"
+subject = "chemistry"
+free = ["Wed 14", "mer. 15h"]
+absent = [[2025-11-17, 2025-11-21]]
+most_per_week = 3
+
+[[examiner]]
+name = "Ms. Smith"
+subject = "Anglais"
+free = ["Mon 17"]
+
+[[busy]]
+groups = [1, 2]
+day = "Tue"
+from = 17
+to = 19
+weeks = [1, 6]
+why = "LV2 Allemand"
+
+[[busy]]
+groups = "all"
+day = "Fri"
+from = 8
+to = 10
+
+[rules]
+same_examiner_within = 3
+spread_examiners = true
+same_day = -2
+same_hour_next_week = 0
+both_evenings_within_4_days = -7
+)";
+
+TEST(ClassFile, ReadsEveryKeyOfAClassWrittenInline) {
+    scratch_dir dir;
+    const class_model c = read_class_file(dir.write("pc.toml", full_class));
+    EXPECT_EQ(c.name, "PC* 1");
+    EXPECT_EQ(c.groups, 4);
+    EXPECT_EQ(c.language, "fr");
+    EXPECT_TRUE(c.slots_file.empty());
+
+    EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 15}));
+    EXPECT_EQ(c.calendar.weeks, 10);
+    ASSERT_EQ(c.calendar.holidays.size(), 2u);
+    EXPECT_EQ(c.calendar.holidays[1].first, (civil_day{2025, 12, 24}));
+    EXPECT_EQ(c.calendar.holidays[1].last, (civil_day{2025, 12, 24}));
+    EXPECT_EQ(c.calendar.closed,
+              (std::vector<civil_day>{{2025, 11, 11}, {2025, 11, 20}, {2025, 11, 21}}));
+
+    ASSERT_EQ(c.subjects.size(), 2u);
+    const class_subject& chimie = c.subjects[0];
+    EXPECT_EQ(chimie.aliases, (std::vector<std::string>{"C", "Chemistry"}));
+    EXPECT_EQ(chimie.hours, 2);
+    EXPECT_EQ(chimie.when.every, 4);
+    EXPECT_EQ(chimie.when.weeks, 1);
+    EXPECT_EQ(chimie.when.from_week, 3);
+    EXPECT_EQ(chimie.when.phase, phase_kind::together);
+    EXPECT_EQ(chimie.when.offset, 1);
+    EXPECT_EQ(chimie.place.line, 11);
+    const class_subject& anglais = c.subjects[1];
+    EXPECT_EQ(anglais.hours, 1);
+    EXPECT_EQ(anglais.when.every, 1);
+    EXPECT_EQ(anglais.when.phase, phase_kind::staggered);
+
+    // In time order: Monday's slot first, then Wednesday's two parallel ones.
+    ASSERT_EQ(c.slots.size(), 3u);
+    EXPECT_EQ(c.slots[0].weekday, 0);
+    EXPECT_EQ(c.slots[0].hour, 17);
+    EXPECT_TRUE(c.slots[0].room.empty());
+    EXPECT_EQ(c.slots[1].weekday, 2);
+    EXPECT_EQ(c.slots[1].hours, 2);
+    EXPECT_EQ(c.slots[2].room, "B 204");
+    EXPECT_TRUE(c.has_rooms());
+
+    ASSERT_EQ(c.examiners.size(), 2u);
+    const class_examiner& lefevre = c.examiners[0];
+    EXPECT_EQ(lefevre.subject, 0);
+    EXPECT_EQ(lefevre.free, (std::vector<weekly_start>{{2, 14, 38}, {2, 15, 38}}));
+    ASSERT_EQ(lefevre.absent.size(), 1u);
+    EXPECT_EQ(lefevre.absent[0].last, (civil_day{2025, 11, 21}));
+    EXPECT_EQ(lefevre.most_per_week, 3);
+    EXPECT_EQ(lefevre.absent_place.line, 39);
+    EXPECT_EQ(lefevre.most_per_week_place.line, 40);
+    EXPECT_EQ(c.examiners[1].subject, 1);
+    EXPECT_FALSE(c.examiners[1].most_per_week.has_value());
+
+    ASSERT_EQ(c.busy.size(), 2u);
+    EXPECT_EQ(c.busy[0].groups, (std::vector<int>{1, 2}));
+    EXPECT_EQ(c.busy[0].weekday, 1);
+    EXPECT_EQ(c.busy[0].from, 17);
+    EXPECT_EQ(c.busy[0].to, 19);
+    EXPECT_EQ(c.busy[0].first_week, 1);
+    EXPECT_EQ(c.busy[0].last_week, 6);
+    EXPECT_EQ(c.busy[0].why, "LV2 Allemand");
+    EXPECT_EQ(c.busy[0].place.line, 47);
+    EXPECT_TRUE(c.busy[1].groups.empty());
+    EXPECT_EQ(c.busy[1].last_week, INT_MAX);
+
+    EXPECT_EQ(c.rules.same_examiner_within, 3);
+    EXPECT_TRUE(c.rules.spread_examiners);
+    EXPECT_EQ(c.rules.same_day, -2);
+    EXPECT_EQ(c.rules.same_hour_next_week, 0);
+    EXPECT_EQ(c.rules.both_evenings_within_4_days, -7);
+}
+
+TEST(ClassFile, LeavesTodaysValuesWhereTheClassSaysNothing) {
+    scratch_dir dir;
+    const class_model c = read_class_file(dir.write("mp2i.toml", R"(groups = 2
+[calendar]
+first_monday = "2025-09-15"
+weeks = 3
+[[subject]]
+name = "Maths"
+[[slot]]
+day = "Mon"
+hour = 16
+[[examiner]]
+name = "A"
+subject = "maths"
+free = ["Mon 16"]
+)"));
+    EXPECT_EQ(c.name, "mp2i");
+    EXPECT_EQ(c.language, "en");
+    EXPECT_FALSE(c.rules.same_examiner_within.has_value());
+    EXPECT_EQ(c.rules.same_day, -4);
+    EXPECT_EQ(c.rules.same_hour_next_week, -5);
+    EXPECT_EQ(c.rules.both_evenings_within_4_days, -10);
+    EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 15}));
+}
+
+// The slot and examiner files open from the class file's folder; the
+// examiner file's subject lines match names and aliases in any case.
+TEST(ClassFile, ReadsTheSlotAndExaminerFilesBesideIt) {
+    scratch_dir dir;
+    dir.write("creneaux.txt", "16 15 9 2025\n16 15 9 2025\n14 17 9 2025 \n$\n");
+    dir.write("colleurs.txt",
+              "M. Bernard\nMATHÉMATIQUES\n16 15 9 2025\n+\n\nMme Lefèvre\nchimie\n14 17 9 "
+              "2025\n+\n$\n");
+    std::filesystem::create_directory(dir.path() / "class");
+    const std::string path = dir.write("class/c.toml", R"(groups = 3
+slots = "../creneaux.txt"
+examiners = "../colleurs.txt"
+[calendar]
+first_monday = 2025-09-01
+weeks = 4
+[[subject]]
+name = "Maths"
+aliases = ["Mathématiques"]
+[[subject]]
+name = "Chimie"
+hours = 2
+[[examiner]]
+name = "M. Bernard"
+most_per_week = 2
+free = ["Wed 14"]
+)");
+    const class_model c = read_class_file(path);
+    ASSERT_EQ(c.slots.size(), 3u);
+    EXPECT_EQ(c.slots[0].weekday, 0);
+    EXPECT_EQ(c.slots[2].weekday, 2);
+    EXPECT_EQ(c.slots[2].hours, 2);
+    EXPECT_EQ(c.slots[2].place.line, 3);
+    // The first Monday is the calendar's: the file's dates give weekdays only.
+    EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 1}));
+    ASSERT_EQ(c.examiners.size(), 2u);
+    EXPECT_EQ(c.examiners[0].subject, 0);
+    EXPECT_EQ(c.examiners[0].most_per_week, 2);
+    EXPECT_EQ(c.examiners[0].free, (std::vector<weekly_start>{{0, 16, 3}, {2, 14, 16}}));
+    EXPECT_EQ(c.examiners[1].subject, 1);
+    EXPECT_EQ(c.examiners[1].place.line, 6);
+    EXPECT_FALSE(c.slots_file_has_carriage_returns);
+
+    // Saved with Windows line ends, every slot reads an hour longer: the
+    // class notes it for the warnings.
+    dir.write("creneaux.txt", "16 15 9 2025\r\n16 15 9 2025\r\n14 17 9 2025 \r\n");
+    const class_model windows = read_class_file(path);
+    EXPECT_TRUE(windows.slots_file_has_carriage_returns);
+    EXPECT_EQ(windows.slots[0].hours, 2);
+}
+
+struct bad_class {
+    const char* what;
+    std::string toml;
+    std::string expected;             // in the message after the file's name
+    std::string file = "class.toml";  // the file the message names
+};
+
+const std::string calendar = "[calendar]\nfirst_monday = 2025-09-15\nweeks = 4\n";
+const std::string one_slot = "[[slot]]\nday = \"Mon\"\nhour = 16\n";
+const std::string one_examiner = "[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\n";
+const std::string maths = "[[subject]]\nname = \"Maths\"\n";
+const std::string whole = calendar + maths + one_slot + one_examiner;
+
+class ClassFileErrors : public testing::TestWithParam<bad_class> {};
+
+TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
+    scratch_dir dir;
+    dir.write("colleurs.txt", "A\nChimie\n16 15 9 2025\n+\n");
+    const std::string path = dir.write("class.toml", GetParam().toml);
+    try {
+        read_class_file(path);
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const input_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(dir.path(GetParam().file) + ":", 0), 0u) << message;
+        EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassFileErrors,
+    testing::Values(
+        bad_class{"syntax", "groups = 4\nname = \"MP\n" + whole, ":2:"},
+        bad_class{"unknown key before a missing one", "[[subject]]\nname = \"M\"\nevry = 4\n",
+                  ":3:1: unknown key \"evry\" in [[subject]]; did you mean \"every\"?"},
+        bad_class{
+            "unknown top key", "group = 4\n" + whole,
+            ":1:1: unknown key \"group\" at the top of the class file; did you mean \"groups\"?"},
+        bad_class{"missing groups", whole, ":1:1: no \"groups\""},
+        bad_class{"groups zero", "groups = 0\n" + whole, ":1:10: \"groups\" is 0"},
+        bad_class{"groups a string", "groups = \"4\"\n" + whole,
+                  ":1:10: \"groups\" must be a whole number"},
+        bad_class{"language", "groups = 1\nlanguage = \"de\"\n" + whole,
+                  ":2:12: \"language\" must be \"fr\" or \"en\""},
+        bad_class{"not a Monday",
+                  "groups = 1\n[calendar]\nfirst_monday = 2025-09-16\nweeks = 4\n" + maths +
+                      one_slot + one_examiner,
+                  ":3:16: \"first_monday\" is a Tuesday; the Monday of that week is 2025-09-15"},
+        bad_class{"no such day",
+                  "groups = 1\n[calendar]\nfirst_monday = \"2025-02-30\"\nweeks = 4\n" + maths +
+                      one_slot + one_examiner,
+                  ":3:16: \"first_monday\": there is no such day"},
+        bad_class{"holiday backwards",
+                  "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 4\nholidays = "
+                  "[[2025-11-02, 2025-10-18]]\n" +
+                      maths + one_slot + one_examiner,
+                  ":5:13: \"holidays\": the last day comes before the first"},
+        bad_class{"weeks beyond every",
+                  "groups = 1\n" + calendar +
+                      "[[subject]]\nname = \"Maths\"\nevery = 2\nweeks = 3\n" + one_slot +
+                      one_examiner,
+                  ":8:9: \"weeks\" is 3, more than the 2 weeks of a period"},
+        bad_class{"every zero",
+                  "groups = 1\n" + calendar + "[[subject]]\nname = \"Maths\"\nevery = 0\n" +
+                      one_slot + one_examiner,
+                  ":7:9: \"every\" is 0; it must be from 1"},
+        bad_class{"from_week zero",
+                  "groups = 1\n" + calendar + "[[subject]]\nname = \"Maths\"\nfrom_week = 0\n" +
+                      one_slot + one_examiner,
+                  ":7:13: \"from_week\" is 0"},
+        bad_class{"phase",
+                  "groups = 1\n" + calendar +
+                      "[[subject]]\nname = \"Maths\"\nphase = \"random\"\n" + one_slot +
+                      one_examiner,
+                  ":7:9: \"phase\" must be \"staggered\", \"together\" or \"free\""},
+        bad_class{"two subjects one name",
+                  "groups = 1\n" + calendar + maths +
+                      "[[subject]]\nname = \"Physique\"\naliases = [\"MATHS\"]\n" + one_slot +
+                      one_examiner,
+                  ":7:1: subject \"Physique\": \"MATHS\" already names the subject \"Maths\""},
+        bad_class{
+            "subject as a table",
+            "groups = 1\n" + calendar + "[subject]\nname = \"Maths\"\n" + one_slot + one_examiner,
+            ":5:1: \"subject\" must be a list of tables: write [[subject]]"},
+        bad_class{"slot day",
+                  "groups = 1\n" + calendar + maths + "[[slot]]\nday = \"Mo\"\nhour = 16\n" +
+                      one_examiner,
+                  ":8:7: \"day\" must be a day of the week"},
+        bad_class{"slot past midnight",
+                  "groups = 1\n" + calendar + maths +
+                      "[[slot]]\nday = \"Mon\"\nhour = 23\nhours = 2\n" + one_examiner,
+                  ":10:9: \"hours\" is 2; it must be from 1 to 1"},
+        bad_class{"no slot", "groups = 1\n" + calendar + maths + one_examiner, ":1:1: no slot"},
+        bad_class{"examiner of no subject",
+                  "groups = 1\n" + calendar + maths + one_slot +
+                      "[[examiner]]\nname = \"A\"\nsubject = \"Info\"\n",
+                  ":12:11: \"Info\" names no subject of the class"},
+        bad_class{"examiner without subject",
+                  "groups = 1\n" + calendar + maths + one_slot + "[[examiner]]\nname = \"A\"\n",
+                  ":10:1: no \"subject\" for the examiner \"A\""},
+        bad_class{"free start", "groups = 1\n" + whole + "free = [\"Mon 16h30\"]\n",
+                  ":13:9: \"Mon 16h30\" is not a start of the week"},
+        bad_class{"examiner file subject",
+                  "groups = 1\nexaminers = \"colleurs.txt\"\n" + calendar + maths + one_slot,
+                  ":2: subject line \"Chimie\" names no subject of the class (Maths)",
+                  "colleurs.txt"},
+        bad_class{"busy group beyond the class",
+                  "groups = 2\n" + whole +
+                      "[[busy]]\ngroups = [1, 3]\nday = \"Tue\"\nfrom = 17\nto = 19\n",
+                  ":14:14: \"groups\" is 3; it must be from 1 to 2"},
+        bad_class{"busy ends before it starts",
+                  "groups = 2\n" + whole +
+                      "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = 17\n",
+                  ":17:6: \"to\" is 17; it must be from 18 to 24"},
+        bad_class{
+            "busy weeks backwards",
+            "groups = 2\n" + whole +
+                "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = 18\nweeks = [5, 2]\n",
+            ":18:13: \"weeks\" is 2; it must be from 5 to 260"},
+        bad_class{"positive penalty", "groups = 2\n" + whole + "[rules]\nsame_day = 4\n",
+                  ":14:12: \"same_day\" is 4; it must be from -100 to 0"},
+        bad_class{"unknown rule", "groups = 2\n" + whole + "[rules]\nsame_examiner = 3\n",
+                  ":14:1: unknown key \"same_examiner\" in [rules]; did you mean "
+                  "\"same_examiner_within\"?"}),
+    [](const testing::TestParamInfo<bad_class>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';
+        return name;
+    });
+
+TEST(ClassFile, RefusesAFileThatCannotBeRead) {
+    scratch_dir dir;
+    EXPECT_THROW(read_class_file(dir.path("absent.toml")), input_error);
+    dir.write("c.toml", "groups = 1\nslots = \"none.txt\"\n" + whole);
+    EXPECT_THROW(read_class_file(dir.path("c.toml")), input_error);
+}
+
+// Today's rotation of subjects_due, as the built-in class's cadences give it.
+TEST(BuiltinClass, CadencesGiveTodaysRotation) {
+    const std::vector<class_subject> subjects = builtin_subjects();
+    const topic order[] = {MATH, PHYSICS, ENGLISH, INFO};
+    for (int group = 1; group <= 40; ++group) {
+        for (int week = 0; week < 120; ++week) {
+            std::vector<topic> due;
+            for (size_t s = 0; s < subjects.size(); ++s) {
+                if (is_due(subjects[s].when, group_phase(subjects[s].when, group), week)) {
+                    due.push_back(order[s]);
+                }
+            }
+            std::vector<topic> today = subjects_due(group, week);
+            std::sort(today.begin(), today.end());
+            std::sort(due.begin(), due.end());
+            ASSERT_EQ(due, today) << "group " << group << ", week " << week;
+        }
+    }
+    EXPECT_EQ(subjects[3].hours, colle_length(INFO));
+}
+
+TEST(BuiltinClass, TakesEverySubjectLineOfTodaysReader) {
+    const std::vector<class_subject> subjects = builtin_subjects();
+    const std::pair<const char*, int> lines[] = {
+        {"Maths", 0},    {"M", 0}, {"Mathématiques", 0},
+        {"Physique", 1}, {"P", 1}, {"English", 2},
+        {"ENG", 2},      {"E", 2}, {"Anglais", 2},
+        {"Info", 3},     {"I", 3}, {"Informatique", 3},
+        {"Chimie", -1},  {"", -1},
+    };
+    for (const auto& [line, subject] : lines)
+        EXPECT_EQ(subject_named(subjects, line), subject) << line;
+}
+
+TEST(BuiltinClass, IsTheExampleClassOfTodaysFiles) {
+    const class_model c = builtin_class(example_slots, example_colleurs, 6, 15);
+    EXPECT_EQ(c.groups, 15);
+    EXPECT_EQ(c.calendar.weeks, 6);
+    EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 8}));
+    EXPECT_TRUE(c.calendar.holidays.empty());
+    const std::vector<creneau> week = import_creneaux_quietly(example_slots.c_str(), 1);
+    ASSERT_EQ(c.slots.size(), week.size());
+    const std::vector<dated_slot> year = year_slots(c);
+    const std::vector<creneau> six = import_creneaux_quietly(example_slots.c_str(), 6);
+    ASSERT_EQ(year.size(), six.size());
+    for (size_t i = 0; i < year.size(); ++i) {
+        EXPECT_EQ(start_key(year[i].start), start_key(six[i].date)) << i;
+        EXPECT_EQ(year[i].hours, six[i].length) << i;
+    }
+    const std::vector<colleur> today =
+        import_colleurs_quietly(example_colleurs.c_str(), 1, static_cast<int>(week.size()));
+    ASSERT_EQ(c.examiners.size(), today.size());
+    const topic order[] = {MATH, PHYSICS, ENGLISH, INFO};
+    for (size_t e = 0; e < today.size(); ++e) {
+        EXPECT_EQ(c.examiners[e].name, today[e].name);
+        EXPECT_EQ(order[c.examiners[e].subject], today[e].mat);
+        ASSERT_EQ(c.examiners[e].free.size(), today[e].disp.size());
+    }
+    EXPECT_TRUE(is_todays_track(c));
+}
+
+TEST(BuiltinClass, RefusesWhatTodaysReaderRefuses) {
+    scratch_dir dir;
+    const std::string slots = dir.write("creneaux.txt", "16 8 9 2025\n");
+    EXPECT_THROW(builtin_class(slots, dir.write("c.txt", "A\nmaths\n16 8 9 2025\n+\n"), 1, 1),
+                 input_error);
+    EXPECT_THROW(builtin_class(slots, dir.write("d.txt", "A\nChimie\n16 8 9 2025\n+\n"), 1, 1),
+                 input_error);
+}
+
+TEST(BuiltinClass, AClassThatAddsToTodaysTrackIsNotIt) {
+    class_model c = builtin_class(example_slots, example_colleurs, 6, 15);
+    c.examiners[0].most_per_week = 2;
+    EXPECT_FALSE(is_todays_track(c));
+    c = builtin_class(example_slots, example_colleurs, 6, 15);
+    c.calendar.closed.push_back({2025, 9, 10});
+    EXPECT_FALSE(is_todays_track(c));
+}
+
+}  // namespace

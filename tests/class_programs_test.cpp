@@ -1,0 +1,100 @@
+// End-to-end tests of check --class and export --class: the real rota_tool
+// on the small class's file and timetables written beside it.
+#include <nlohmann/json.hpp>
+
+#include "calendars.h"
+#include "program_runs.h"
+#include "small_class.h"
+
+namespace {
+
+const std::string small_class_file =
+    std::string(ROTA_SOURCE_DIR) + "/tests/fixtures/class/small.toml";
+
+program_result rota_tool(const std::vector<std::string>& args) {
+    return run_program(program_path("rota_tool"), args);
+}
+
+}  // namespace
+
+TEST(ClassPrograms, CheckFindsEachPlantedFaultWithItsLineAndExitsOne) {
+    const struct {
+        const char* what;
+        int line;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"group beyond the class", 2, "16,15,9,2025,1,3,M. A,Maths",
+         ":2: error: group 3 in a class of 2 groups"},
+        {"colle on the closed day", 4, "14,23,9,2025,2,1,M. C,Info",
+         ":4: error: a colle on Tue 23/9/2025 14h, a closed day"},
+        {"examiner not free", 2, "16,15,9,2025,1,1,M. C,Info",
+         ":2: error: examiner \"M. C\" is not available at Mon 15/9/2025 16h"},
+    };
+    const scratch_dir scratch;
+    for (const auto& one : cases) {
+        const std::string csv = scratch.write("t.csv", edited_small_csv(one.line, one.text));
+        const program_result run = rota_tool({"check", "--class", small_class_file, csv});
+        EXPECT_EQ(run.status, 1) << one.what << "\n" << run.out << run.err;
+        EXPECT_NE(run.out.find(csv + one.message), std::string::npos) << one.what << "\n"
+                                                                      << run.out;
+    }
+}
+
+TEST(ClassPrograms, CleanTimetableExitsZeroWithOneTotal) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("t.csv", small_class_csv);
+    const program_result run = rota_tool({"check", "--class", small_class_file, csv});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(lines_of(run.out).back(),
+              "Total: 0 hard conflicts, 0 deviations, 1 skipped colle, score 150/200 (spacing, "
+              "less 30 for each skipped colle)");
+    const program_result json = rota_tool({"check", "--class", small_class_file, csv, "--json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["skipped"][0]["cause"], "calendar");
+}
+
+TEST(ClassPrograms, CheckTakesTheTimetableAloneWithTheClass) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("t.csv", small_class_csv);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", "--class", small_class_file, csv, csv},
+          std::vector<std::string>{"check", csv},
+          std::vector<std::string>{"check", "--class", small_class_file, "--groups", "2", csv}}) {
+        const program_result run = rota_tool(args);
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_FALSE(run.err.empty());
+    }
+}
+
+TEST(ClassPrograms, ExportWritesThePageAndCalendarsOfTheClass) {
+    const scratch_dir scratch;
+    std::string french = small_class_csv;
+    for (char& c : french) {
+        if (c == ',') c = ';';
+    }
+    const std::string csv = scratch.write("t.csv", french);
+    const std::string page = scratch.path("page.html");
+    const std::string dir = scratch.path("ics");
+    const program_result run = rota_tool(
+        {"export", "--class", small_class_file, csv, "--html", page, "--ics", dir, "--hide-free"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string html = read_file(page);
+    EXPECT_NE(html.find("<title>Colles \u2014 MPSI 2</title>"), std::string::npos);
+    EXPECT_NE(html.find("id=\"hide-free\" checked"), std::string::npos);
+    EXPECT_NE(html.find("No conflict found."), std::string::npos);
+    const nlohmann::json calendars = parsed_calendars(dir);
+    EXPECT_EQ(calendars["group-01.ics"]["events"].size(), 5u);
+    EXPECT_TRUE(calendars["examiner-m-c.ics"]["events"][0]["has_location"].get<bool>());
+}
+
+TEST(ClassPrograms, BadClassFileWritesNothing) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("t.csv", small_class_csv);
+    const std::string broken = scratch.write("class.toml", "name = \"MPSI 2\"\ngroups = \n");
+    const std::string page = scratch.path("page.html");
+    const program_result run = rota_tool({"export", "--class", broken, csv, "--html", page});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(broken + ":2"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(page));
+}

@@ -1,0 +1,126 @@
+// Tests of the page and the calendars of a timetable over a class: the
+// class's name, words and rooms, the box that hides the free slots, a
+// calendar for every examiner, and UIDs that survive a re-planning.
+#include <set>
+
+#include "calendars.h"
+#include "export.h"
+#include "small_class.h"
+
+namespace {
+
+// Writes the page of `csv` read over the class and returns it.
+std::string class_page(const class_model& c, const std::string& csv, const scratch_dir& scratch) {
+    const class_csv read = parse_class_csv(c, csv, "t.csv");
+    const std::string path = scratch.path("page.html");
+    write_html(shown_of(c, read), read.conflicts, path);
+    return read_file(path);
+}
+
+nlohmann::json class_calendars(const class_model& c, const std::string& csv,
+                               const std::string& dir) {
+    write_ics(shown_of(c, parse_class_csv(c, csv, "t.csv")), dir, "Europe/Paris");
+    return parsed_calendars(dir);
+}
+
+std::set<std::string> uids_of(const nlohmann::json& calendar) {
+    std::set<std::string> uids;
+    for (const nlohmann::json& event : calendar["events"]) uids.insert(event["uid"]);
+    return uids;
+}
+
+}  // namespace
+
+TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
+    const struct {
+        const char* language;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"en",
+         {"<html lang=\"en\"", "<title>Colles \u2014 MPSI 2</title>", "Hide the free slots",
+          "<th>Room</th>", "<td class=\"label room\">B12</td>", "Group 1", "W3<br>29/9",
+          "3 weeks from Monday 15/9/2025", ">Tuesday<"}},
+        {"fr",
+         {"<html lang=\"fr\"", "Masquer les cr\u00e9neaux libres", "<th>Salle</th>",
+          "<th>Mati\u00e8re</th>", "Groupe 2", "S3<br>29/9", "3 semaines \u00e0 partir du lundi",
+          ">mardi<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>"}},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const scratch_dir scratch;
+        const std::string html = class_page(c, small_class_csv, scratch);
+        for (const std::string& word : one.words) {
+            EXPECT_NE(html.find(word), std::string::npos) << one.language << ": " << word;
+        }
+        EXPECT_NE(html.find("input#hide-free:checked ~ table.grid tbody.free-slots"),
+                  std::string::npos);
+    }
+}
+
+TEST(ClassExport, HideFreeSlotsTicksTheBox) {
+    const class_model c = small_class_model();
+    const class_csv read = parse_class_csv(c, small_class_csv, "t.csv");
+    shown_timetable shown = shown_of(c, read);
+    const scratch_dir scratch;
+    for (bool hide : {false, true}) {
+        shown.hide_free = hide;
+        write_html(shown, read.conflicts, scratch.path("page.html"));
+        const std::string html = read_file(scratch.path("page.html"));
+        EXPECT_EQ(html.find("id=\"hide-free\" checked") != std::string::npos, hide);
+    }
+}
+
+TEST(ClassExport, ConflictsOfTheClassAreListedOnThePage) {
+    const scratch_dir scratch;
+    const std::string html = class_page(
+        small_class_model(), edited_small_csv(2, "16,15,9,2025,1,3,M. A,Maths"), scratch);
+    EXPECT_NE(html.find("line 2: group 3 in a class of 2 groups"), std::string::npos);
+}
+
+TEST(ClassExport, CalendarsHaveRoomsWordsAndOneFileForEveryExaminer) {
+    class_model c = small_class_model();
+    c.language = "fr";
+    for (const char* name :
+         {"Mme Lef\u00e8vre H\u00e9l\u00e8ne", "M. \u00c7elik \u0152uvre", "Ms. Ng \u738b"}) {
+        c.examiners.push_back({name, 0, {{4, 9, 0}}, {}, std::nullopt, {}});
+    }
+    const scratch_dir scratch;
+    const nlohmann::json calendars = class_calendars(c, small_class_csv, scratch.path("calendars"));
+    EXPECT_EQ(names_in(scratch.path("calendars")),
+              (std::vector<std::string>{"examiner-m-a.ics", "examiner-m-c.ics",
+                                        "examiner-m-celik-oeuvre.ics", "examiner-mme-b.ics",
+                                        "examiner-mme-lefevre-helene.ics", "examiner-ms-ng.ics",
+                                        "group-01.ics", "group-02.ics"}));
+    EXPECT_TRUE(calendars["examiner-mme-lefevre-helene.ics"]["events"].empty());
+    EXPECT_EQ(calendars["group-01.ics"]["name"], "MPSI 2 \u2014 Colles du groupe 1");
+    for (const nlohmann::json& event : calendars["group-01.ics"]["events"]) {
+        const std::string summary = event["summary"];
+        const bool info = summary.starts_with("Info");
+        EXPECT_EQ(event["location"], info ? "B12" : "") << summary;
+        EXPECT_NE(summary.find(" avec "), std::string::npos) << summary;
+    }
+}
+
+TEST(ClassExport, UidsFollowGroupSubjectAndWeekNotExaminerOrSlot) {
+    // Re-planned: group 1's Maths of the first week moves to Wednesday 10h,
+    // and in the second week the two groups exchange their Maths examiners.
+    std::vector<std::string> lines = lines_of(small_class_csv);
+    lines[1] = "16,15,9,2025,1,0,none,_";
+    lines[4] = "10,17,9,2025,1,1,M. A,Maths";
+    lines[5] = "16,22,9,2025,1,1,M. A,Maths";
+    lines[6] = "16,22,9,2025,1,2,Mme B,Maths";
+    const scratch_dir scratch;
+    const nlohmann::json before =
+        class_calendars(small_class_model(), small_class_csv, scratch.path("before"));
+    const nlohmann::json after =
+        class_calendars(small_class_model(), joined_lines(lines), scratch.path("after"));
+    for (const char* group : {"group-01.ics", "group-02.ics"}) {
+        EXPECT_EQ(uids_of(after[group]), uids_of(before[group])) << group;
+        EXPECT_EQ(uids_of(before[group]).size(), before[group]["events"].size()) << group;
+    }
+    EXPECT_NE(before["group-01.ics"]["events"][0]["start"],
+              after["group-01.ics"]["events"][0]["start"]);
+    // An examiner's events are told apart by group: M. A's second colle changed hands.
+    EXPECT_NE(uids_of(after["examiner-m-a.ics"]), uids_of(before["examiner-m-a.ics"]));
+}

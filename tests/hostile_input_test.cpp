@@ -1,0 +1,340 @@
+// rota_tool as a hostile user runs it: sizes past every bound, outputs that
+// name an input or each other, options wrong after a good one, folders that
+// cannot be written, links in the calendar folder, pipes and FIFOs as the
+// output. Every run goes through the real program, must end by an exit with a
+// message (never by a signal or a hang) and leave every file that was there
+// before as it was.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "program_runs.h"
+#include "timetable_csv.h"
+#include "tool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run stopped after this long has hung; its status (128 + the signal) fails the test.
+const std::string run_bound_seconds = "60";
+
+// Runs rota_tool with `args`, killed if it hangs.
+program_result run_tool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-s", "KILL", run_bound_seconds, program_path("rota_tool")});
+    return run_program("/usr/bin/timeout", args);
+}
+
+// Every entry below `root`, with its content, or the target of a link.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink()) {
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            entries[name] = read_file(entry.path());
+        } else if (entry.is_directory()) {
+            entries[name] = "folder";
+        }
+    }
+    return entries;
+}
+
+// A class and what earlier runs left beside it, all in one scratch folder:
+// the example class (33 slots a week), the small class of the tool's tests
+// with its clean timetable, a timetable, a page and a calendar folder of
+// earlier runs, and links onto some of them.
+class hostile_runs : public testing::Test {
+  protected:
+    hostile_runs() {
+        dir.write("slots.txt", read_file(example_path("creneaux.txt")));
+        dir.write("examiners.txt", read_file(example_path("colleurs.txt")));
+        dir.write("small-slots.txt", read_file(tool_slots));
+        dir.write("small-examiners.txt", read_file(tool_colleurs));
+        dir.write("t.csv", read_file(clean_csv));
+        dir.write("old.csv", "hour,day,month,year,length,group,colleur,matiere\n");
+        dir.write("old.html", "<html>an earlier page</html>\n");
+        fs::create_directory(dir.path("cal"));
+        dir.write("cal/group-01.ics", "an earlier calendar\n");
+        dir.write("victim", "not a calendar\n");
+        fs::create_directories(dir.path("cal-with-folder/group-03.ics"));
+        fs::create_symlink("slots.txt", dir.path("link-to-slots"));
+        fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
+    }
+
+    // `args` with every word that starts with @ made a path of the scratch folder.
+    std::vector<std::string> in_dir(const std::vector<std::string>& args) const {
+        std::vector<std::string> placed;
+        for (const std::string& arg : args) {
+            placed.push_back(arg.starts_with("@") ? dir.path(arg.substr(1)) : arg);
+        }
+        return placed;
+    }
+
+    scratch_dir dir;
+};
+
+struct refused_run {
+    const char* what;
+    std::vector<std::string> args;  // @name: the file `name` of the scratch folder
+    const char* message;
+};
+
+std::vector<std::string> plan_example(std::vector<std::string> more) {
+    std::vector<std::string> args{"plan", "@slots.txt", "@examiners.txt", "--seed", "1"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+const std::vector<std::string> six_weeks{"--weeks", "6", "--groups", "15"};
+
+std::vector<std::string> with(std::vector<std::string> first,
+                              const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+const refused_run refused_runs[] = {
+    // Sizes, refused before anything is allocated.
+    {"weeks beyond an int",
+     plan_example({"--weeks", "2147483647", "--groups", "15", "-o", "@o.csv"}),
+     "--weeks: \"2147483647\" is too large for a count; at most 214748364"},
+    {"groups beyond an int",
+     plan_example({"--weeks", "6", "--groups", "2147483647", "-o", "@o.csv"}),
+     "--groups: \"2147483647\" is too large for a count; at most 214748364"},
+    {"a number of 300 digits",
+     plan_example({"--weeks", std::string(300, '9'), "--groups", "15", "-o", "@o.csv"}),
+     "is too large for a count; at most 214748364"},
+    {"groups whose total score overflows",
+     plan_example({"--weeks", "1", "--groups", "21474837", "-o", "@o.csv"}),
+     "21474837 groups are too many: their total score of 100 each must fit an int"},
+    {"no week", plan_example({"--weeks", "0", "--groups", "15", "-o", "@o.csv"}),
+     "--weeks: at least 1 week, not 0"},
+    {"no group", plan_example({"--weeks", "6", "--groups", "0", "-o", "@o.csv"}),
+     "--groups: at least 1 group, not 0"},
+    {"a negative count", plan_example({"--weeks", "-3", "--groups", "15", "-o", "@o.csv"}),
+     "a whole number is expected"},
+    {"more slots than an int counts",
+     plan_example({"--weeks", "70000000", "--groups", "15", "-o", "@o.csv"}),
+     "33 slots a week over 70000000 weeks are more slots than an int counts"},
+    {"group-weeks beyond an int",
+     plan_example({"--weeks", "100000", "--groups", "30000", "-o", "@o.csv"}),
+     "30000 groups over 100000 weeks are more group-weeks than an int counts"},
+    {"a timetable beyond any memory",
+     plan_example({"--weeks", "60000000", "--groups", "15", "-o", "@o.csv"}),
+     "not enough memory for a run of these sizes"},
+    {"more groups than slots", plan_example({"--weeks", "6", "--groups", "1000", "-o", "@o.csv"}),
+     "--groups 1000: the 198 slots of 6 weeks cannot give a colle to more than 198 groups"},
+    {"a seed beyond its field",
+     plan_example(with(six_weeks, {"-o", "@o.csv", "--seed", "99999999999"})),
+     "--seed: \"99999999999\" is too large for a seed; at most 4294967295"},
+    {"attempts beyond an int",
+     plan_example(with(six_weeks, {"-o", "@o.csv", "--attempts", "99999999999"})),
+     "\"99999999999\" is too large for a number of attempts; at most 2147483647"},
+    {"no attempt", plan_example(with(six_weeks, {"-o", "@o.csv", "--attempts", "0"})),
+     "--attempts: at least 1 attempt, not 0"},
+    {"a time limit below nothing",
+     plan_example(with(six_weeks, {"-o", "@o.csv", "--time-limit", "-1"})),
+     "--time-limit: at least 0 seconds, not -1"},
+    {"check of groups beyond an int",
+     {"check", "@small-slots.txt", "@small-examiners.txt", "@t.csv", "--groups", "2147483647"},
+     "--groups: \"2147483647\" is too large"},
+    {"check of more groups than lines",
+     {"check", "@small-slots.txt", "@small-examiners.txt", "@t.csv", "--groups", "100000"},
+     "cannot give a colle to each of 100000 groups (--groups)"},
+    // Outputs that name an input or another output.
+    {"the page onto the slot file",
+     plan_example(with(six_weeks, {"-o", "@o.csv", "--html", "@slots.txt"})), "is the slot file"},
+    {"the timetable onto the slot file by a link",
+     plan_example(with(six_weeks, {"-o", "@link-to-slots"})), "is the slot file"},
+    {"the page onto the timetable",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "@old.csv"})),
+     "is also the timetable's path"},
+    {"the page onto a new timetable by another name",
+     plan_example(with(six_weeks, {"-o", "@new.csv", "--html", "@./new.csv"})),
+     "is also the timetable's path"},
+    {"the calendar folder onto the page",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "@old.html", "--ics", "@old.html"})),
+     "is not a folder"},
+    {"export's page onto its timetable",
+     {"export", "@t.csv", "--html", "@t.csv"},
+     "is the timetable CSV"},
+    {"export's page onto its timetable by a link",
+     {"export", "@t.csv", "--html", "@link-to-t.csv"},
+     "is the timetable CSV"},
+    {"export's page onto the slot file",
+     {"export", "@t.csv", "--slots", "@small-slots.txt", "--examiners", "@small-examiners.txt",
+      "--html", "@small-slots.txt"},
+     "is the slot file"},
+    {"an input named as a calendar of the calendar folder",
+     {"export", "@cal/group-01.ics", "--ics", "@cal"},
+     "named as a calendar in the calendar folder"},
+    // Options that fail after a good output.
+    {"an unknown zone after the timetable",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@cal", "--tz", "Mars/Olympus"})),
+     "Mars/Olympus: unknown time zone"},
+    {"an unknown zone for the page only",
+     {"export", "@t.csv", "--html", "@old.html", "--tz", "Mars/Olympus"},
+     "unknown time zone"},
+    {"a page in a missing folder",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "@no/such/folder/p.html"})),
+     "cannot write in folder"},
+    {"a folder where a calendar goes",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@cal-with-folder"})),
+     "is a folder, where a calendar would go"},
+    {"calendars in a file", plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@victim"})),
+     "is not a folder"},
+    {"calendars where no folder can be made",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "/proc/rota-calendars"})),
+     "cannot create the folder"},
+    {"export's page where nothing can be written",
+     {"export", "@t.csv", "--ics", "@cal", "--html", "/proc/rota-page.html"},
+     "cannot write in folder /proc"},
+};
+
+TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_file_as_it_was) {
+    for (const refused_run& row : refused_runs) {
+        const std::map<std::string, std::string> before = snapshot(dir.path());
+        const program_result run = run_tool(in_dir(row.args));
+        EXPECT_FALSE(run.signaled) << row.what;
+        EXPECT_EQ(run.status, 2) << row.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(row.message), std::string::npos) << row.what << "\n" << run.err;
+        EXPECT_EQ(snapshot(dir.path()), before) << row.what;
+    }
+}
+
+TEST_F(hostile_runs, a_link_in_the_calendar_folder_is_replaced_and_its_target_left_alone) {
+    fs::create_symlink("../victim", dir.path("cal/group-02.ics"));
+    const program_result run = run_tool(in_dir({"export", "@t.csv", "--ics", "@cal"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.path("victim")), "not a calendar\n");
+    EXPECT_FALSE(fs::is_symlink(dir.path("cal/group-02.ics")));
+    EXPECT_NE(read_file(dir.path("cal/group-02.ics")).find("BEGIN:VCALENDAR"), std::string::npos);
+}
+
+TEST_F(hostile_runs, calendars_of_an_earlier_export_are_removed_and_other_files_named) {
+    ASSERT_EQ(run_tool(in_dir({"export", "@t.csv", "--ics", "@cal"})).status, 0);
+    // An earlier export of a class with a third group, and a file of the user's.
+    fs::copy_file(dir.path("cal/group-02.ics"), dir.path("cal/group-03.ics"));
+    dir.write("cal/examiner-notes.ics", "the user's own notes\n");
+    dir.write("cal/notes.txt", "not named as a calendar\n");
+    const program_result run = run_tool(in_dir({"export", "@t.csv", "--ics", "@cal"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path("cal/group-03.ics")));
+    EXPECT_NE(
+        run.out.find("Removed 1 calendar of an earlier export that this one does not write: " +
+                     dir.path("cal/group-03.ics")),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_file(dir.path("cal/examiner-notes.ics")), "the user's own notes\n");
+    EXPECT_NE(run.out.find("Left 1 file that export did not write, named as calendars: " +
+                           dir.path("cal/examiner-notes.ics")),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_file(dir.path("cal/notes.txt")), "not named as a calendar\n");
+}
+
+TEST_F(hostile_runs, the_page_replaces_the_file_that_a_link_names) {
+    fs::create_symlink("old.html", dir.path("link-to-page"));
+    const program_result run = run_tool(in_dir({"export", "@t.csv", "--html", "@link-to-page"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path("link-to-page")));
+    EXPECT_NE(read_file(dir.path("old.html")).find("<html"), std::string::npos);
+    EXPECT_NE(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
+}
+
+// The timetable written to a pipe, once, and checked from memory: reading the
+// pipe back would wait for ever.
+TEST_F(hostile_runs, a_timetable_written_into_a_pipe_is_written_once_and_checked) {
+    const std::string plan = shell_quoted(program_path("rota_tool")) + " plan " +
+                             shell_quoted(dir.path("slots.txt")) + " " +
+                             shell_quoted(dir.path("examiners.txt")) +
+                             " --weeks 6 --groups 15 --seed 1 --quiet -o /dev/stdout";
+    const program_result run = run_program(
+        "/bin/bash",
+        {"-c", "set -o pipefail; timeout -s KILL " + run_bound_seconds + " " + plan + " | cat"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const timetable_csv csv = parse_timetable_csv(run.out, "piped");
+    EXPECT_EQ(csv.slots.size(), 6u * 33u);
+    EXPECT_TRUE(csv.problems.empty());
+}
+
+TEST_F(hostile_runs, a_timetable_written_into_a_fifo_reaches_its_reader_whole) {
+    const std::string fifo = dir.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader gives up after the bound too, should the plan never open the FIFO.
+    const std::string got = dir.path("got.csv");
+    const pid_t reader = start_program("/usr/bin/timeout", {run_bound_seconds, "cat", fifo}, got,
+                                       dir.path("reader.err"));
+    const program_result run =
+        run_tool(in_dir(plan_example(with(six_weeks, {"--quiet", "-o", "@fifo"}))));
+    int reader_status = 0;
+    waitpid(reader, &reader_status, 0);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(WIFEXITED(reader_status) && WEXITSTATUS(reader_status) == 0);
+    EXPECT_EQ(parse_timetable_csv(read_file(got), got).slots.size(), 6u * 33u);
+}
+
+TEST_F(hostile_runs, a_reader_that_goes_away_makes_a_message_not_a_signal) {
+    const std::string plan = shell_quoted(program_path("rota_tool")) + " plan " +
+                             shell_quoted(dir.path("slots.txt")) + " " +
+                             shell_quoted(dir.path("examiners.txt")) +
+                             " --weeks 6 --groups 15 --seed 1 -o /dev/stdout";
+    const program_result run =
+        run_program("/bin/bash", {"-c", "timeout -s KILL " + run_bound_seconds + " " + plan +
+                                            " | true; exit ${PIPESTATUS[0]}"});
+    EXPECT_LT(run.status, 128) << run.err;
+    if (run.status != 0) {
+        EXPECT_NE(run.err.find("Broken pipe"), std::string::npos) << run.err;
+    }
+}
+
+// A sanitizer's runtime cannot start under a bound on the address space.
+TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the bound leaves";
+#endif
+    std::string lines = "hour,day,month,year,length,group,colleur,matiere\n";
+    for (int k = 0; k < 1'500'000; ++k) lines += "16,8,9,2025,1,0,none,_\n";
+    dir.write("huge.csv", lines);
+    // 100 MB: the CSV's text and the lines read from it need more.
+    const program_result run = run_program(
+        "/bin/bash", {"-c", "ulimit -v 100000 && exec " + shell_quoted(program_path("rota_tool")) +
+                                " export " + shell_quoted(dir.path("huge.csv")) + " --html " +
+                                shell_quoted(dir.path("old.html"))});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("not enough memory for this run"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
+}
+
+// A timetable of a hundred thousand weeks is far beyond the bound of a slot
+// file; the reader of the CSV takes it as plan writes it.
+TEST(timetable_csv_bound, the_reader_takes_a_timetable_beyond_the_bound_of_the_class_files) {
+    const scratch_dir dir;
+    const std::vector<creneau> year(3'000'000, slot_at(at(16, 11)));
+    const std::string text = timetable_csv_text(year.data(), static_cast<int>(year.size()));
+    ASSERT_GT(text.size(), max_input_file_bytes);
+    const timetable_csv csv = read_timetable_csv(dir.write("large.csv", text));
+    EXPECT_EQ(csv.slots.size(), year.size());
+    EXPECT_TRUE(csv.problems.empty());
+}
+
+TEST(timetable_csv_bound, a_file_beyond_it_is_refused_with_the_kind_it_guards) {
+    const scratch_dir dir;
+    const std::string huge = dir.path("huge.csv");
+    fs::resize_file(dir.write("huge.csv", ""), max_csv_bytes + 1);
+    try {
+        read_timetable_csv(huge);
+        ADD_FAILURE() << "a file beyond the bound was read";
+    } catch (const input_error& e) {
+        EXPECT_NE(std::string(e.what()).find("MiB: too large for a timetable CSV"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// rota_tool init: the class file of today's track, read back as the same
+// class, and a run that writes nothing when it cannot write a whole file.
+#include "init.h"
+
+#include <gtest/gtest.h>
+
+#include "model/builtin_class.h"
+#include "model/class_file.h"
+#include "model/class_file_writer.h"
+#include "program_runs.h"
+#include "run.h"
+#include "tool_fixture.h"
+
+namespace {
+
+init_options options_for(const std::string& output, int weeks, int groups) {
+    init_options options;
+    options.slots = example_path("creneaux.txt");
+    options.examiners = example_path("colleurs.txt");
+    options.weeks = weeks;
+    options.groups = groups;
+    options.output = output;
+    return options;
+}
+
+TEST(Init, WritesAClassFileThatReadsBackAsTodaysTrack) {
+    scratch_dir dir;
+    for (const char* language : {"en", "fr"}) {
+        init_options options = options_for(dir.path(std::string(language) + ".toml"), 30, 12);
+        options.language = language;
+        run_init(options);
+        const class_model read = read_class_file(options.output);
+        EXPECT_TRUE(same_class(read, builtin_class(options.slots, options.examiners, 30, 12)));
+        EXPECT_TRUE(is_todays_track(read));
+        EXPECT_EQ(read.language, language);
+        EXPECT_EQ(read.name, language);
+    }
+}
+
+TEST(Init, NamesTheFilesFromTheClassFilesFolder) {
+    scratch_dir dir;
+    std::filesystem::create_directory(dir.path() / "data");
+    const std::string slots = dir.write("data/creneaux.txt", read_file(tool_slots));
+    const std::string examiners = dir.write("data/colleurs.txt", read_file(tool_colleurs));
+    std::filesystem::create_directory(dir.path() / "class");
+    init_options options = options_for(dir.path("class/c.toml"), 4, 2);
+    options.slots = slots;
+    options.examiners = examiners;
+    run_init(options);
+    const std::string text = read_file(options.output);
+    EXPECT_NE(text.find("slots = \"../data/creneaux.txt\""), std::string::npos) << text;
+    EXPECT_TRUE(is_todays_track(read_class_file(options.output)));
+}
+
+TEST(Init, StartsOnTheMondayItIsGiven) {
+    scratch_dir dir;
+    init_options options = options_for(dir.path("c.toml"), 6, 15);
+    options.first_monday = "2026-01-05";
+    run_init(options);
+    const class_model c = read_class_file(options.output);
+    EXPECT_EQ(c.calendar.first_monday, (civil_day{2026, 1, 5}));
+    // Another week than the slot file's: the dates of the timetable change.
+    EXPECT_FALSE(is_todays_track(c));
+    for (const char* wrong : {"2026-01-06", "2026-13-05", "5/1/2026"}) {
+        options.first_monday = wrong;
+        options.force = true;
+        EXPECT_THROW(run_init(options), argument_error) << wrong;
+    }
+}
+
+TEST(Init, EscapesWhatTomlWouldRead) {
+    EXPECT_EQ(toml_string("MP2I \"B\" C:\\x"), "\"MP2I \\\"B\\\" C:\\\\x\"");
+    EXPECT_EQ(toml_string("a\tb"), "\"a\\u0009b\"");
+}
+
+struct init_run {
+    const char* what;
+    std::vector<std::string> args;  // after "init"; OUT stands for the output
+    const char* message;            // on standard error
+};
+
+class InitRuns : public testing::TestWithParam<init_run> {};
+
+// A run that fails leaves the output as it was: absent, or the file there.
+TEST_P(InitRuns, FailWithAMessageAndLeaveTheOutputAsItWas) {
+    scratch_dir dir;
+    const std::string out = dir.path("class.toml");
+    const std::string bad_colleurs = dir.write("bad.txt", "A\nChimie\n16 8 9 2025\n+\n");
+    for (const bool exists : {false, true}) {
+        if (exists) dir.write("class.toml", "kept\n");
+        std::vector<std::string> args{"init"};
+        for (const std::string& a : GetParam().args) {
+            args.push_back(a == "OUT" ? out : a == "BAD" ? bad_colleurs : a);
+        }
+        const program_result run = run_program(program_path("rota_tool"), args);
+        EXPECT_EQ(run.status, 2) << GetParam().what;
+        EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(out), exists);
+        if (exists) {
+            EXPECT_EQ(read_file(out), "kept\n");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InitRuns,
+    testing::Values(
+        init_run{"examiner file refused by today's reader",
+                 {example_path("creneaux.txt"), "BAD", "--weeks", "6", "--groups", "4", "-o", "OUT",
+                  "--force"},
+                 "bad.txt:2: subject line \"Chimie\" must start with M, P, E or I"},
+        init_run{"first Monday a Tuesday",
+                 {example_path("creneaux.txt"), example_path("colleurs.txt"), "--weeks", "6",
+                  "--groups", "4", "--first-monday", "2025-09-09", "-o", "OUT", "--force"},
+                 "--first-monday: 2025-09-09 is a Tuesday; the Monday of that week is 2025-09-08"},
+        init_run{"no weeks",
+                 {example_path("creneaux.txt"), example_path("colleurs.txt"), "--groups", "4", "-o",
+                  "OUT"},
+                 "--weeks is required"}));
+
+TEST(InitRun, RefusesToReplaceAClassFileWithoutForce) {
+    scratch_dir dir;
+    const std::string out = dir.write("class.toml", "name = \"mine\"\n");
+    std::vector<std::string> args{"init",
+                                  example_path("creneaux.txt"),
+                                  example_path("colleurs.txt"),
+                                  "--weeks",
+                                  "6",
+                                  "--groups",
+                                  "15",
+                                  "-o",
+                                  out};
+    const program_result refused = run_program(program_path("rota_tool"), args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, out + ": the file exists; --force replaces it\n");
+    EXPECT_EQ(read_file(out), "name = \"mine\"\n");
+    args.push_back("--force");
+    const program_result replaced = run_program(program_path("rota_tool"), args);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(is_todays_track(read_class_file(out)));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"class.toml"});
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// rota_tool plan --class end to end: a class file of today's track gives
+// the bytes of plan without it, a class file of another track is planned
+// keeping its calendar and rules, a repair and diff print the changes, and
+// a bad run writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "class_judge.h"
+#include "model/class_file.h"
+#include "program_runs.h"
+#include "support.h"
+
+namespace {
+
+const std::string source_dir = ROTA_SOURCE_DIR;
+
+program_result rota_tool(const std::vector<std::string>& args) {
+    return run_program(program_path("rota_tool"), args);
+}
+
+// Today's track over the files of examples/ (in `folder`), written as a class
+// file beside copies of them.
+struct track_files {
+    const char* folder;
+    int weeks;
+    int groups;
+    const char* first_monday;
+};
+
+const track_files example_track{"", 6, 15, "2025-09-08"};
+const track_files year_track{"year/", 30, 12, "2025-09-15"};
+
+std::string track_class_text(const track_files& t) {
+    return "name = \"Today\"\ngroups = " + std::to_string(t.groups) +
+           "\nslots = \"creneaux.txt\"\nexaminers = \"colleurs.txt\"\n\n[calendar]\n"
+           "first_monday = " +
+           t.first_monday + "\nweeks = " + std::to_string(t.weeks) +
+           "\n\n"
+           "[[subject]]\nname = \"Maths\"\naliases = [\"M*\"]\nevery = 4\nweeks = 3\noffset = 1\n\n"
+           "[[subject]]\nname = \"Physique\"\naliases = [\"P*\", \"Physics\"]\nevery = 2\n"
+           "offset = 1\n\n"
+           "[[subject]]\nname = \"Anglais\"\naliases = [\"E*\", \"English\"]\nevery = 2\n\n"
+           "[[subject]]\nname = \"Info\"\naliases = [\"I*\"]\nhours = 2\nevery = 6\n"
+           "from_week = 26\nphase = \"together\"\n";
+}
+
+// The class file of `t` and its two files in `dir`; returns the class file.
+std::string write_track(const scratch_dir& dir, const track_files& t) {
+    for (const char* name : {"creneaux.txt", "colleurs.txt"}) {
+        std::filesystem::copy_file(source_dir + "/examples/" + t.folder + name, dir.path(name));
+    }
+    return dir.write("class.toml", track_class_text(t));
+}
+
+struct track_case {
+    const track_files* track;
+    const char* seed;
+    bool polish;
+    const char* jobs;
+};
+
+const track_case track_cases[] = {
+    {&example_track, "1", false, "1"},
+    {&example_track, "7", true, "1"},
+    {&example_track, "1767225600", true, "3"},
+    {&year_track, "4", false, "2"},
+    {&year_track, "11", true, "2"},
+};
+
+class todays_track : public testing::TestWithParam<track_case> {};
+
+TEST_P(todays_track, plan_with_its_class_file_writes_the_bytes_of_plan_without) {
+    const track_case& c = GetParam();
+    const scratch_dir dir;
+    const std::string class_file = write_track(dir, *c.track);
+    std::vector<std::string> common{"--seed", c.seed, "--jobs", c.jobs, "--quiet"};
+    if (c.polish) common.push_back("--polish");
+    std::vector<std::string> with_class{"plan", "--class", class_file, "-o", dir.path("class.csv")};
+    std::vector<std::string> without{"plan",
+                                     dir.path("creneaux.txt"),
+                                     dir.path("colleurs.txt"),
+                                     "--weeks",
+                                     std::to_string(c.track->weeks),
+                                     "--groups",
+                                     std::to_string(c.track->groups),
+                                     "-o",
+                                     dir.path("plain.csv")};
+    with_class.insert(with_class.end(), common.begin(), common.end());
+    without.insert(without.end(), common.begin(), common.end());
+    const program_result classed = rota_tool(with_class);
+    const program_result plain = rota_tool(without);
+    ASSERT_FALSE(classed.signaled) << classed.err;
+    EXPECT_EQ(classed.status, plain.status) << classed.err << plain.err;
+    EXPECT_TRUE(read_file(dir.path("class.csv")) == read_file(dir.path("plain.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, todays_track, testing::ValuesIn(track_cases));
+
+// Three groups over a school term with the All Saints' holidays and
+// Armistice Day: maths every week, physics every two weeks, a language
+// every four weeks in a free phase, and a group busy on Tuesday evenings.
+// One maths examiner at three starts cannot give all of them their colle in
+// the weeks where the others take his starts' slots: five colles go without.
+const char* const term_class = R"(name = "PCSI 1"
+groups = 3
+language = "fr"
+
+[calendar]
+first_monday = 2025-09-15
+weeks = 8
+holidays = [[2025-10-18, 2025-11-02]]
+closed = [2025-11-11]
+
+[[subject]]
+name = "Mathématiques"
+every = 1
+
+[[subject]]
+name = "Physique, chimie"
+every = 2
+
+[[subject]]
+name = "Allemand"
+every = 4
+phase = "free"
+
+[[slot]]
+day = "Mon"
+hour = 17
+count = 2
+
+[[slot]]
+day = "Tue"
+hour = 17
+room = "B 12"
+
+[[slot]]
+day = "Thu"
+hour = 16
+count = 2
+
+[[examiner]]
+name = "M. Bernard"
+subject = "Mathématiques"
+free = ["Mon 17", "Tue 17", "Thu 16"]
+
+[[examiner]]
+name = "Mme \"Lulu\" Petit"
+subject = "Physique, chimie"
+free = ["Mon 17", "Thu 16"]
+
+[[examiner]]
+name = "Frau Weber"
+subject = "Allemand"
+free = ["Mon 17", "Thu 16"]
+
+[[busy]]
+groups = [2]
+day = "Tue"
+from = 17
+to = 19
+why = "LV2"
+)";
+
+TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    const program_result run = rota_tool(
+        {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "3", "--polish"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const class_model c = read_class_file(class_file);
+    const class_judgement judged = judge_class_csv(read_file(dir.path("t.csv")), c);
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+    EXPECT_EQ(judged.missing, 5);
+    EXPECT_NE(run.out.find("Total : " + std::to_string(judged.total) + "/300"), std::string::npos)
+        << run.out;
+    const program_result check = rota_tool({"check", "--class", class_file, dir.path("t.csv")});
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
+                         "--polish", "--quiet"})
+                  .status,
+              0);
+    // M. Bernard away in the last three weeks; M. Caron takes his colles.
+    std::string changed = term_class;
+    changed +=
+        "\n[[examiner]]\nname = \"M. Bernard\"\nabsent = [[2025-11-10, 2025-11-30]]\n"
+        "\n[[examiner]]\nname = \"M. Caron\"\nsubject = \"Mathématiques\"\n"
+        "free = [\"Mon 17\", \"Thu 16\"]\n";
+    const std::string new_class = dir.write("new.toml", changed);
+    const program_result repair =
+        rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week", "6",
+                   "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
+    ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_NE(repair.out.find(": Mathématiques déplacée de M. Bernard "), std::string::npos)
+        << repair.out;
+    const program_result diff =
+        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
+    ASSERT_EQ(diff.status, 0) << diff.err;
+    for (const std::string& line : lines_of(diff.out)) {
+        if (line.rfind("  ", 0) == 0) {
+            EXPECT_NE(repair.out.find(line), std::string::npos) << line;
+        }
+    }
+    const program_result json =
+        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
+    EXPECT_NE(json.out.find("\"change\": \"moved\""), std::string::npos) << json.out;
+}
+
+TEST(plan_class_file, a_bad_run_writes_nothing) {
+    const scratch_dir dir;
+    const std::string class_file =
+        dir.write("class.toml", std::string(term_class) + "colour = 1\n");
+    const program_result unknown =
+        rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find(class_file + ":"), std::string::npos) << unknown.err;
+    const std::string good = dir.write("good.toml", term_class);
+    const program_result onto_itself = rota_tool({"plan", "--class", good, "-o", good});
+    EXPECT_EQ(onto_itself.status, 2);
+    EXPECT_EQ(read_file(good), term_class);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("t.csv")));
+    const program_result both =
+        rota_tool({"plan", "--class", good, "--weeks", "3", "-o", dir.path("t.csv")});
+    EXPECT_EQ(both.status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The general planner on classes made in the tests: every cadence, holiday
+// and closed day kept, no group or examiner in two places, the most there
+// can be reached where it is known, and the same timetable for the same seed.
+#include "plan_class.h"
+
+#include <gtest/gtest.h>
+
+#include "class_builders.h"
+#include "class_judge.h"
+#include "diff.h"
+#include "planning/class_search.h"
+#include "planning/free_phases.h"
+#include "support.h"
+
+namespace {
+
+// Eight groups from Monday 15 September 2025 over ten weeks of colles, with
+// the All Saints' week off and Armistice Day closed: four subjects of
+// different cadences, one of two-hour colles, and room enough for all.
+class_model roomy_class() {
+    class_model c = class_from_september("Roomy", 8, 10);
+    c.calendar.holidays = {{{2025, 10, 18}, {2025, 11, 2}}};
+    c.calendar.closed = {{2025, 11, 11}};
+    for (int day = 0; day < 5; ++day) {
+        for (int hour : {16, 17, 18}) {
+            c.slots.push_back(slot(day, hour));
+            c.slots.push_back(slot(day, hour));
+        }
+        c.slots.push_back(slot(day, 14, 2));
+        c.slots.push_back(slot(day, 14, 2));
+    }
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Physique", {2, 1, 1, phase_kind::staggered, 0}),
+                  subject("Chimie", {3, 2, 2, phase_kind::staggered, 1}),
+                  subject("TIPE", {4, 1, 3, phase_kind::together, 0}, 2)};
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "Mme Petit", 0),
+                   examiner_of(c, "M. Durand", 1),  examiner_of(c, "Mme Roux", 2),
+                   examiner_of(c, "M. Faure", 3),   examiner_of(c, "Mme Blanc", 3)};
+    return c;
+}
+
+// Eight groups and eight two-hour slots a week: one subject every group
+// takes in the even weeks, and one whose phase is free, which fits only in
+// the odd weeks.
+class_model free_phase_class() {
+    class_model c = class_from_september("Free", 8, 6);
+    for (int day = 0; day < 4; ++day) {
+        c.slots.push_back(slot(day, 14, 2));
+        c.slots.push_back(slot(day, 14, 2));
+    }
+    c.subjects = {subject("Anglais", {2, 1, 1, phase_kind::together, 0}, 2),
+                  subject("Allemand", {2, 1, 1, phase_kind::free, 0}, 2)};
+    c.examiners = {examiner_of(c, "Ms Smith", 0), examiner_of(c, "Mr Jones", 0),
+                   examiner_of(c, "Frau Weber", 1), examiner_of(c, "Herr Koch", 1)};
+    return c;
+}
+
+// Two groups due maths every week with two slots on Monday and one on
+// Tuesday; the second week's Monday is closed, which leaves one slot.
+class_model calendar_short_class() {
+    class_model c = class_from_september("Short", 2, 3);
+    c.calendar.closed = {{2025, 9, 22}};
+    c.slots = {slot(0, 16), slot(0, 17), slot(1, 16)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    c.examiners[0].free = {{0, 16, 0}, {0, 17, 0}};
+    c.examiners.push_back(examiner_of(c, "Mme Petit", 0));
+    c.examiners[1].free = {{1, 16, 0}};
+    return c;
+}
+
+// Two parallel slots at a single start for one week: one group due two subjects, or two
+// groups due one subject with one examiner, can take only one of them.
+class_model one_start_class(int groups, int subjects) {
+    class_model c = class_from_september("One start", groups, 1);
+    c.slots = {slot(0, 16), slot(0, 16)};
+    for (int s = 0; s < subjects; ++s) {
+        c.subjects.push_back(subject("S" + std::to_string(s), {1, 1, 1, phase_kind::staggered, 0}));
+        c.examiners.push_back(examiner_of(c, "E" + std::to_string(s), s));
+    }
+    return c;
+}
+
+class_model one_group_two_subjects() { return one_start_class(1, 2); }
+class_model two_groups_one_examiner() { return one_start_class(2, 1); }
+
+// The roomy class with groups 1 to 4 busy on Tuesday from 16h to 19h in
+// the first five weeks, and all of them on Thursday at 17h.
+class_model busy_class() {
+    class_model c = roomy_class();
+    busy_time language;
+    language.groups = {1, 2, 3, 4};
+    language.weekday = 1;
+    language.from = 16;
+    language.to = 19;
+    language.last_week = 5;
+    busy_time sport;
+    sport.weekday = 3;
+    sport.from = 17;
+    sport.to = 18;
+    c.busy = {language, sport};
+    return c;
+}
+
+// The only physics examiner away in the second week: the four groups due
+// physics then go without.
+class_model absent_class() {
+    class_model c = roomy_class();
+    c.examiners[2].absent = {{{2025, 9, 22}, {2025, 9, 26}}};
+    return c;
+}
+
+// The only chemistry examiner takes three colles a week: of the 5, 5 and 6
+// due in turn over nine weeks, 21 go without.
+class_model weekly_limit_class() {
+    class_model c = roomy_class();
+    c.examiners[3].most_per_week = 3;
+    return c;
+}
+
+// Two examiners in every subject, whom each group meets in turn.
+class_model alternating_class() {
+    class_model c = roomy_class();
+    c.examiners.push_back(examiner_of(c, "Mme Morel", 1));
+    c.examiners.push_back(examiner_of(c, "M. Caron", 2));
+    c.rules.same_examiner_within = 2;
+    return c;
+}
+
+// One examiner for one group every week: the rule cannot be kept, and no
+// colle is skipped for it.
+class_model one_examiner_rule() {
+    class_model c = class_from_september("One examiner", 1, 3);
+    c.slots = {slot(0, 16), slot(1, 16)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    c.rules.same_examiner_within = 2;
+    return c;
+}
+
+struct planned {
+    class_plan_result result;
+    std::string csv;
+};
+
+planned plan_in(const scratch_dir& dir, const class_model& c, unsigned seed, bool polish,
+                int jobs = 1, const std::optional<repair_request>& repair = std::nullopt,
+                const std::string& name = "out.csv") {
+    plan_options run;
+    run.output = dir.path(name);
+    run.seed = seed;
+    run.polish = polish;
+    run.jobs = jobs;
+    plan_progress progress;
+    class_plan_result result = plan_class(c, run, progress, repair);
+    return planned{std::move(result), read_file(run.output)};
+}
+
+// The first `n` lines of a text.
+std::string first_lines(const std::string& text, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+}
+
+// The roomy class planned, then changed and repaired from `from_week`.
+struct repaired_class {
+    class_model after;
+    planned old;
+    planned repaired;
+};
+
+repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&), int from_week,
+                            bool polish) {
+    const class_model before = roomy_class();
+    planned old = plan_in(dir, before, 5, polish, 1, std::nullopt, "old.csv");
+    class_model after = before;
+    change(after);
+    planned repaired =
+        plan_in(dir, after, 9, polish, 1, repair_request{dir.path("old.csv"), from_week});
+    EXPECT_GT(repaired.result.kept_lines, 1);
+    EXPECT_EQ(first_lines(repaired.csv, repaired.result.kept_lines),
+              first_lines(old.csv, repaired.result.kept_lines));
+    return repaired_class{after, std::move(old), std::move(repaired)};
+}
+
+TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {
+    const scratch_dir dir;
+    // M. Bernard leaves after the fourth week of colles (the holidays fall after the fifth).
+    const repaired_class r = repair_roomy(
+        dir,
+        [](class_model& c) {
+            c.examiners[0].absent = {{{2025, 10, 13}, {2026, 7, 1}}};
+        },
+        5, true);
+    const class_judgement judged = judge_class_csv(r.repaired.csv, r.after);
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+    EXPECT_EQ(judged.missing, 0);
+    const std::vector<colle_change>& changes = r.repaired.result.changes;
+    const int forced =
+        static_cast<int>(std::count_if(changes.begin(), changes.end(), [](const colle_change& c) {
+            return c.before && c.before->examiner == "M. Bernard";
+        }));
+    EXPECT_GT(forced, 0);
+    EXPECT_EQ(changes.size(), static_cast<size_t>(forced));
+    for (const colle_change& c : changes) EXPECT_GE(c.week, 4);
+    const planned scratch = plan_in(dir, r.after, 9, true, 1, std::nullopt, "scratch.csv");
+    const std::vector<colle_change> from_scratch = colle_changes(
+        colles_of_csv(r.old.csv, &r.after, {}), colles_of_csv(scratch.csv, &r.after, {}));
+    EXPECT_LE(changes.size(), from_scratch.size());
+    const std::string summary = class_plan_summary(r.repaired.result);
+    EXPECT_NE(summary.find(": Maths moved from M. Bernard "), std::string::npos) << summary;
+}
+
+TEST(repair, a_kept_colle_that_the_class_now_refuses_is_reported_not_changed) {
+    const scratch_dir dir;
+    // The physics examiner away all year, another one in his place.
+    const repaired_class r = repair_roomy(
+        dir,
+        [](class_model& c) {
+            c.examiners[2].absent = {{{2025, 9, 15}, {2026, 7, 1}}};
+            c.examiners.push_back(examiner_of(c, "Mme Morel", 1));
+        },
+        3, false);
+    EXPECT_FALSE(r.repaired.result.check.conflicts.empty());
+    EXPECT_EQ(planned_conflicts(r.repaired.result), 0);
+    EXPECT_NE(class_plan_summary(r.repaired.result).find("kept as it was"), std::string::npos);
+}
+
+TEST(repair, a_week_beyond_the_class_is_refused) {
+    const scratch_dir dir;
+    plan_in(dir, roomy_class(), 5, false, 1, std::nullopt, "old.csv");
+    EXPECT_THROW(plan_in(dir, roomy_class(), 5, false, 1, repair_request{dir.path("old.csv"), 11}),
+                 input_error);
+}
+
+struct class_case {
+    const char* name;
+    class_model (*make)();
+    int skipped;  // the fewest there can be
+    int breaches = 0;
+};
+
+const class_case class_cases[] = {
+    {"roomy", roomy_class, 0},
+    {"free_phase", free_phase_class, 0},
+    {"calendar_short", calendar_short_class, 1},
+    {"one_group_two_subjects", one_group_two_subjects, 1},
+    {"two_groups_one_examiner", two_groups_one_examiner, 1},
+    {"busy", busy_class, 0},
+    {"absent", absent_class, 4},
+    {"weekly_limit", weekly_limit_class, 21},
+    {"alternating", alternating_class, 0},
+    {"one_examiner_rule", one_examiner_rule, 0, 2},
+};
+
+class planner_on : public testing::TestWithParam<class_case> {};
+
+TEST_P(planner_on, keeps_every_rule_and_reaches_the_most_there_can_be) {
+    const scratch_dir dir;
+    const class_model c = GetParam().make();
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const planned p = plan_in(dir, c, seed, true);
+        const class_judgement judged = judge_class_csv(p.csv, c);
+        EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+        EXPECT_EQ(judged.missing, GetParam().skipped) << "seed " << seed;
+        EXPECT_EQ(judged.breaches, GetParam().breaches) << "seed " << seed;
+        EXPECT_EQ(judged.total, p.result.total) << "seed " << seed;
+        EXPECT_EQ(p.result.ceiling, p.result.total) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(classes, planner_on, testing::ValuesIn(class_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
+    const class_model c = free_phase_class();
+    const phase_table phases = choose_phases(c);
+    for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
+}
+
+TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, calendar_short_class(), 1, true);
+    ASSERT_EQ(p.result.check.skipped.size(), 1u);
+    EXPECT_EQ(p.result.check.skipped[0].week, 1);
+    EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::calendar);
+    const std::string summary = class_plan_summary(p.result);
+    EXPECT_NE(summary.find(", week 2: Maths: the calendar"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos) << summary;
+}
+
+TEST(plan_class, the_summary_speaks_the_class_language) {
+    const scratch_dir dir;
+    class_model c = calendar_short_class();
+    c.language = "fr";
+    const std::string summary = class_plan_summary(plan_in(dir, c, 1, false).result);
+    EXPECT_NE(summary.find("semaine 2 : Maths : le calendrier"), std::string::npos) << summary;
+}
+
+TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
+    const scratch_dir dir;
+    plan_options run;
+    run.output = dir.path("out.csv");
+    run.attempts = 1;
+    class_plan_result result;
+    plan_progress progress;
+    result = plan_class(roomy_class(), run, progress);
+    result.ceiling = result.total + 7;
+    EXPECT_NE(class_plan_summary(result).find("no timetable can total more than " +
+                                              std::to_string(result.ceiling) + " (7 below it)"),
+              std::string::npos);
+}
+
+TEST(plan_class, the_same_seed_gives_the_same_timetable) {
+    const scratch_dir dir;
+    const class_model c = roomy_class();
+    const std::string one_job = plan_in(dir, c, 7, false, 1).csv;
+    EXPECT_EQ(plan_in(dir, c, 7, false, 3).csv, one_job) << "constructions do not hang on jobs";
+    EXPECT_EQ(plan_in(dir, c, 7, true, 2).csv, plan_in(dir, c, 7, true, 2).csv);
+}
+
+TEST(plan_class, rooms_go_to_a_ninth_column) {
+    const scratch_dir dir;
+    class_model c = calendar_short_class();
+    c.slots[0].room = "B, 12";
+    const planned p = plan_in(dir, c, 1, false);
+    EXPECT_EQ(p.csv.substr(0, p.csv.find('\n')),
+              "hour,day,month,year,length,group,colleur,matiere,salle");
+    EXPECT_NE(p.csv.find(",\"B, 12\"\n"), std::string::npos) << p.csv;
+    EXPECT_TRUE(judge_class_csv(p.csv, c).broken.empty());
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Reading a timetable CSV over a class: each line matched with a dated slot
+// of the class's year, its examiner and subject with the class's own. What
+// does not fit the class is kept as a conflict with its line, so that check
+// and export can show it instead of failing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "model/class_model.h"
+
+// The header of a class's timetable CSV when its slots have rooms.
+inline constexpr std::string_view class_csv_header_with_rooms =
+    "hour,day,month,year,length,group,colleur,matiere,salle";
+
+struct class_csv {
+    std::string path;
+    class_timetable timetable;        // every dated slot of the year, free unless a line fills it
+    std::vector<conflict> conflicts;  // by line
+    // Per slot of the timetable, the examiner and the subject as its line
+    // wrote them (a name that is none of the class's included), for the page.
+    std::vector<std::string> examiners_written;
+    std::vector<std::string> subjects_written;
+};
+
+// A timetable made in memory (by plan) as if read from the CSV written of
+// it at `path`: each slot on line i + 2, its names the class's, no conflict
+// of reading. Check and export then work on it without reading it back.
+class_csv as_written(const class_model& c, const class_timetable& timetable,
+                     const std::string& path);
+
+// Reads the CSV at `path` over the class; throws input_error only when the
+// file cannot be read.
+class_csv read_class_csv(const class_model& c, const std::string& path);
+
+// The same on text already in memory; `path` only names it in reports.
+class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path);

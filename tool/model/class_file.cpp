@@ -1,0 +1,583 @@
+// The class file read with toml++ into the class model: the keys checked
+// first, then every table read and checked with its place in the file.
+#include "model/class_file.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+#include "dates.h"
+#include "model/week_files.h"
+#include "model/year.h"
+
+namespace {
+
+constexpr int most_groups = 999;
+constexpr int most_weeks = 260;
+constexpr int most_hours = 12;
+
+// Edit distance, to name the known key nearest to a mistyped one.
+size_t distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A known key that starts with the one written is what was meant ("same_examiner");
+// otherwise the one fewest edits away.
+std::string_view nearest(std::string_view key, const std::vector<std::string_view>& known) {
+    for (std::string_view k : known) {
+        if (!key.empty() && k.substr(0, key.size()) == key) return k;
+    }
+    return *std::min_element(known.begin(), known.end(),
+                             [&](std::string_view x, std::string_view y) {
+                                 return distance(key, x) < distance(key, y);
+                             });
+}
+
+const std::vector<std::string_view>& keys_of(std::string_view table) {
+    for (const class_file_table& t : class_file_keys()) {
+        if (t.name == table) return t.keys;
+    }
+    return class_file_keys().front().keys;
+}
+
+std::string heading(std::string_view table) {
+    if (table.empty()) return "at the top of the class file";
+    if (table == "calendar" || table == "rules") return "in [" + std::string(table) + "]";
+    return "in [[" + std::string(table) + "]]";
+}
+
+std::string in_quotes(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
+
+const char* type_name(const toml::node& n) {
+    switch (n.type()) {
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "a list";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "a whole number";
+        case toml::node_type::floating_point:
+            return "a decimal number";
+        case toml::node_type::boolean:
+            return "true or false";
+        case toml::node_type::date:
+            return "a date";
+        case toml::node_type::time:
+            return "a time";
+        case toml::node_type::date_time:
+            return "a date and time";
+        default:
+            return "nothing";
+    }
+}
+
+class class_file_reader {
+  public:
+    explicit class_file_reader(const std::string& path) : path_(path) {}
+
+    class_model read() {
+        const std::string bytes = read_whole_file(path_.c_str(), "a class file");
+        toml::table root;
+        try {
+            root = toml::parse(bytes, path_);
+        } catch (const toml::parse_error& e) {
+            fail_at(e.source().begin, std::string(e.description()));
+        }
+        refuse_unknown_keys(root);
+        class_model c;
+        c.place = {path_, 0};
+        read_top(root, c);
+        c.calendar = read_calendar(root);
+        read_subjects(root, c);
+        read_slots(root, c);
+        read_examiners(root, c);
+        read_busy(root, c);
+        read_rules(root, c);
+        return c;
+    }
+
+  private:
+    [[noreturn]] void fail_at(const toml::source_position& at, const std::string& what) const {
+        throw input_error(path_, static_cast<int>(at.line), static_cast<int>(at.column), what);
+    }
+    [[noreturn]] void fail(const toml::node& n, const std::string& what) const {
+        fail_at(n.source().begin, what);
+    }
+
+    // Every key of every table is known, before any value is looked at.
+    void refuse_unknown_keys(const toml::table& root) const {
+        check_keys(root, "");
+        for (std::string_view table : {"calendar", "rules"}) {
+            const toml::node* n = root.get(table);
+            if (n == nullptr) continue;
+            if (!n->is_table())
+                fail(*n, in_quotes(table) + " must be a table: [" + std::string(table) + "]");
+            check_keys(*n->as_table(), table);
+        }
+        for (std::string_view table : {"subject", "slot", "examiner", "busy"}) {
+            const toml::node* n = root.get(table);
+            if (n == nullptr) continue;
+            if (!n->is_array_of_tables()) {
+                fail(*n, in_quotes(table) + " must be a list of tables: write [[" +
+                             std::string(table) + "]] above each one");
+            }
+            for (const toml::node& element : *n->as_array()) check_keys(*element.as_table(), table);
+        }
+    }
+
+    void check_keys(const toml::table& t, std::string_view table) const {
+        const std::vector<std::string_view>& known = keys_of(table);
+        for (auto&& [key, value] : t) {
+            if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
+            fail_at(key.source().begin, "unknown key " + in_quotes(key.str()) + " " +
+                                            heading(table) + "; did you mean " +
+                                            in_quotes(nearest(key.str(), known)) + "?");
+        }
+    }
+
+    const toml::node& required(const toml::table& t, std::string_view key,
+                               std::string_view table) const {
+        const toml::node* n = t.get(key);
+        if (n == nullptr) {
+            const toml::source_position top{1, 1};
+            fail_at(table.empty() ? top : t.source().begin,
+                    "no " + in_quotes(key) + " " + heading(table));
+        }
+        return *n;
+    }
+
+    int whole(const toml::node& n, std::string_view key, int lowest, int highest) const {
+        const std::string range =
+            " from " + std::to_string(lowest) + " to " + std::to_string(highest);
+        const auto* value = n.as_integer();
+        if (value == nullptr) {
+            fail(n, in_quotes(key) + " must be a whole number" + range + ", not " + type_name(n));
+        }
+        const int64_t v = value->get();
+        if (v < lowest || v > highest) {
+            fail(n, in_quotes(key) + " is " + std::to_string(v) + "; it must be" + range);
+        }
+        return static_cast<int>(v);
+    }
+
+    int whole_or(const toml::table& t, std::string_view key, int lowest, int highest,
+                 int otherwise) const {
+        const toml::node* n = t.get(key);
+        return n == nullptr ? otherwise : whole(*n, key, lowest, highest);
+    }
+
+    std::string text(const toml::node& n, std::string_view key) const {
+        const auto* value = n.as_string();
+        if (value == nullptr) fail(n, in_quotes(key) + " must be a string, not " + type_name(n));
+        return value->get();
+    }
+
+    std::string text_or(const toml::table& t, std::string_view key, std::string otherwise) const {
+        const toml::node* n = t.get(key);
+        return n == nullptr ? otherwise : text(*n, key);
+    }
+
+    std::string name_of(const toml::table& t, std::string_view table) const {
+        const toml::node& n = required(t, "name", table);
+        const std::string name = text(n, "name");
+        if (name.find_first_not_of(" \t") == std::string::npos) fail(n, "\"name\" is empty");
+        return name;
+    }
+
+    bool flag(const toml::node& n, std::string_view key) const {
+        const auto* value = n.as_boolean();
+        if (value == nullptr)
+            fail(n, in_quotes(key) + " must be true or false, not " + type_name(n));
+        return value->get();
+    }
+
+    const toml::array& list(const toml::node& n, std::string_view key) const {
+        if (!n.is_array()) fail(n, in_quotes(key) + " must be a list [...], not " + type_name(n));
+        return *n.as_array();
+    }
+
+    // A TOML date (2025-09-15), or the same in a string.
+    civil_day day(const toml::node& n, std::string_view key) const {
+        std::optional<civil_day> d;
+        if (const auto* value = n.as_date()) {
+            d = civil_day{value->get().year, value->get().month, value->get().day};
+            if (d->year < 1900 || !is_real_day(date_of(*d, 0))) d.reset();
+        } else if (const auto* written = n.as_string()) {
+            d = civil_day_from_iso(written->get());
+        } else {
+            fail(n, in_quotes(key) + " must be a date such as 2025-09-15, not " + type_name(n));
+        }
+        if (!d) fail(n, in_quotes(key) + ": there is no such day; write a date such as 2025-09-15");
+        return *d;
+    }
+
+    // A date, or a pair [first, last] of dates, both included.
+    day_range days(const toml::node& n, std::string_view key) const {
+        if (!n.is_array()) {
+            const civil_day one = day(n, key);
+            return {one, one};
+        }
+        const toml::array& pair = *n.as_array();
+        if (pair.size() != 2) {
+            fail(n, in_quotes(key) + " takes days or pairs [first, last] of days, not " +
+                        std::to_string(pair.size()) + " days in brackets");
+        }
+        const day_range range{day(*pair.get(0), key), day(*pair.get(1), key)};
+        if (range.last < range.first)
+            fail(n, in_quotes(key) + ": the last day comes before the first");
+        return range;
+    }
+
+    std::vector<day_range> day_ranges(const toml::node* n, std::string_view key) const {
+        std::vector<day_range> ranges;
+        if (n == nullptr) return ranges;
+        for (const toml::node& element : list(*n, key)) ranges.push_back(days(element, key));
+        return ranges;
+    }
+
+    int weekday_of(const toml::node& n, std::string_view key) const {
+        const int d = weekday_named(text(n, key));
+        if (d < 0) fail(n, in_quotes(key) + " must be a day of the week: \"Mon\" to \"Sat\"");
+        return d;
+    }
+
+    source_place place(const toml::node& n) const {
+        return {path_, static_cast<int>(n.source().begin.line)};
+    }
+
+    // A file named by the class file opens from the class file's folder.
+    std::string beside(const std::string& file) const {
+        return (std::filesystem::path(path_).parent_path() / file).string();
+    }
+
+    void read_top(const toml::table& root, class_model& c) const {
+        const std::string stem = std::filesystem::path(path_).stem().string();
+        c.name = root.contains("name") ? name_of(root, "") : stem;
+        c.groups = whole(required(root, "groups", ""), "groups", 1, most_groups);
+        if (const toml::node* n = root.get("language")) {
+            c.language = text(*n, "language");
+            if (c.language != "fr" && c.language != "en") {
+                fail(*n, "\"language\" must be \"fr\" or \"en\", not " + in_quotes(c.language));
+            }
+        }
+    }
+
+    class_calendar read_calendar(const toml::table& root) const {
+        const toml::table* t = required(root, "calendar", "").as_table();
+        class_calendar calendar;
+        calendar.place = place(*t);
+        const toml::node& first = required(*t, "first_monday", "calendar");
+        calendar.first_monday = day(first, "first_monday");
+        const date monday = date_of(calendar.first_monday, 0);
+        if (weekday(monday) != 0) {
+            fail(first, "\"first_monday\" is a " + std::string(weekday_name(monday)) +
+                            "; the Monday of that week is " + iso_day(monday_of(monday)));
+        }
+        calendar.weeks = whole(required(*t, "weeks", "calendar"), "weeks", 1, most_weeks);
+        calendar.holidays = day_ranges(t->get("holidays"), "holidays");
+        for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
+            for (date d = date_of(closed.first, 0); civil_day_of(d) <= closed.last;
+                 d = increment_date(d, 1)) {
+                calendar.closed.push_back(civil_day_of(d));
+            }
+        }
+        return calendar;
+    }
+
+    void read_subjects(const toml::table& root, class_model& c) const {
+        const toml::node& all = required(root, "subject", "");
+        for (const toml::node& element : *all.as_array()) {
+            const toml::table& t = *element.as_table();
+            class_subject s;
+            s.name = name_of(t, "subject");
+            s.place = place(t);
+            if (const toml::node* n = t.get("aliases")) {
+                for (const toml::node& alias : list(*n, "aliases")) {
+                    s.aliases.push_back(text(alias, "aliases"));
+                    if (s.aliases.back().empty()) fail(alias, "an alias is empty");
+                }
+            }
+            s.hours = whole_or(t, "hours", 1, most_hours, 1);
+            s.when = read_cadence(t);
+            refuse_same_name(c.subjects, s, t);
+            c.subjects.push_back(std::move(s));
+        }
+    }
+
+    cadence read_cadence(const toml::table& t) const {
+        cadence when;
+        when.every = whole_or(t, "every", 1, most_weeks, 1);
+        when.weeks = whole_or(t, "weeks", 1, most_weeks, 1);
+        if (when.weeks > when.every) {
+            fail(*t.get("weeks"), "\"weeks\" is " + std::to_string(when.weeks) +
+                                      ", more than the " + std::to_string(when.every) +
+                                      " weeks of a period (\"every\"): at most " +
+                                      std::to_string(when.every));
+        }
+        when.from_week = whole_or(t, "from_week", 1, most_weeks, 1);
+        when.offset = whole_or(t, "offset", -most_weeks, most_weeks, 0);
+        if (const toml::node* n = t.get("phase")) {
+            const std::string phase = text(*n, "phase");
+            if (phase == "staggered") {
+                when.phase = phase_kind::staggered;
+            } else if (phase == "together") {
+                when.phase = phase_kind::together;
+            } else if (phase == "free") {
+                when.phase = phase_kind::free;
+            } else {
+                fail(*n, "\"phase\" must be \"staggered\", \"together\" or \"free\", not " +
+                             in_quotes(phase));
+            }
+        }
+        return when;
+    }
+
+    // An examiner's subject line must name one subject only.
+    void refuse_same_name(const std::vector<class_subject>& earlier, const class_subject& s,
+                          const toml::table& t) const {
+        std::vector<std::string> names{s.name};
+        names.insert(names.end(), s.aliases.begin(), s.aliases.end());
+        for (const std::string& name : names) {
+            const int other = subject_named(earlier, name);
+            if (other >= 0 && name.back() != '*') {
+                fail(t, "subject " + in_quotes(s.name) + ": " + in_quotes(name) +
+                            " already names the subject " +
+                            in_quotes(earlier[static_cast<size_t>(other)].name));
+            }
+        }
+    }
+
+    void read_slots(const toml::table& root, class_model& c) const {
+        if (const toml::node* n = root.get("slots")) {
+            c.slots_file = beside(text(*n, "slots"));
+            template_week week = read_template_week(c.slots_file);
+            c.slots = std::move(week.slots);
+            c.slots_file_has_carriage_returns = week.carriage_returns;
+        }
+        if (const toml::node* n = root.get("slot")) {
+            for (const toml::node& element : *n->as_array()) read_slot(*element.as_table(), c);
+        }
+        if (c.slots.empty()) {
+            fail_at(
+                {1, 1},
+                "no slot: name a slot file (slots = \"creneaux.txt\") or write [[slot]] tables");
+        }
+        std::stable_sort(c.slots.begin(), c.slots.end(),
+                         [](const class_slot& a, const class_slot& b) {
+                             return std::pair(a.weekday, a.hour) < std::pair(b.weekday, b.hour);
+                         });
+    }
+
+    void read_slot(const toml::table& t, class_model& c) const {
+        class_slot s;
+        s.weekday = weekday_of(required(t, "day", "slot"), "day");
+        s.hour = whole(required(t, "hour", "slot"), "hour", 0, 23);
+        s.hours = whole_or(t, "hours", 1, 24 - s.hour, 1);
+        s.room = text_or(t, "room", "");
+        s.place = place(t);
+        const int count = whole_or(t, "count", 1, 100, 1);
+        c.slots.insert(c.slots.end(), static_cast<size_t>(count), s);
+    }
+
+    void read_examiners(const toml::table& root, class_model& c) const {
+        if (const toml::node* n = root.get("examiners")) {
+            c.examiners_file = beside(text(*n, "examiners"));
+            c.examiners = read_examiners_file(c.examiners_file, c.subjects);
+        }
+        if (const toml::node* n = root.get("examiner")) {
+            for (const toml::node& element : *n->as_array()) read_examiner(*element.as_table(), c);
+        }
+        if (c.examiners.empty()) {
+            fail_at({1, 1},
+                    "no examiner: name an examiner file (examiners = \"colleurs.txt\") or "
+                    "write [[examiner]] tables");
+        }
+    }
+
+    // A new examiner, or more about one of the examiner file, matched by name.
+    void read_examiner(const toml::table& t, class_model& c) const {
+        const std::string name = name_of(t, "examiner");
+        const auto known = std::find_if(c.examiners.begin(), c.examiners.end(),
+                                        [&](const class_examiner& e) { return e.name == name; });
+        const bool added = known == c.examiners.end();
+        class_examiner& e = added ? c.examiners.emplace_back() : *known;
+        if (added) {
+            e.name = name;
+            e.place = place(t);
+        }
+        if (const toml::node* n = t.get("subject")) {
+            const int subject = subject_named(c.subjects, text(*n, "subject"));
+            if (subject < 0)
+                fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
+            if (!added && subject != e.subject) {
+                fail(*n, "examiner " + in_quotes(name) + " teaches " +
+                             c.subjects[static_cast<size_t>(e.subject)].name +
+                             " in the examiner file");
+            }
+            e.subject = subject;
+        } else if (added) {
+            fail(t, "no \"subject\" for the examiner " + in_quotes(name) +
+                        ", who is not in the examiner file");
+        }
+        if (const toml::node* n = t.get("free")) {
+            for (const toml::node& start : list(*n, "free")) e.free.push_back(weekly(start));
+        }
+        if (const toml::node* n = t.get("absent")) {
+            const std::vector<day_range> absent = day_ranges(n, "absent");
+            e.absent.insert(e.absent.end(), absent.begin(), absent.end());
+            e.absent_place = place(*n);
+        }
+        if (const toml::node* n = t.get("most_per_week")) {
+            e.most_per_week = whole(*n, "most_per_week", 0, 100);
+            e.most_per_week_place = place(*n);
+        }
+    }
+
+    // "Mon 16" or "Mon 16h": a start of the template week.
+    weekly_start weekly(const toml::node& n) const {
+        const std::string written = text(n, "free");
+        const size_t space = written.find(' ');
+        const int d = weekday_named(std::string_view(written).substr(0, space));
+        const std::string_view rest =
+            space == std::string::npos ? "" : std::string_view(written).substr(space + 1);
+        int hour = 0;
+        size_t i = 0;
+        for (; i < rest.size() && i < 2 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+            hour = hour * 10 + (rest[i] - '0');
+        }
+        const bool hour_read =
+            i > 0 && (i == rest.size() || (i + 1 == rest.size() && rest[i] == 'h'));
+        if (d < 0 || !hour_read || hour > 23) {
+            fail(n, in_quotes(written) +
+                        " is not a start of the week; write a day and an hour, such as \"Mon 16\"");
+        }
+        return {d, hour, static_cast<int>(n.source().begin.line)};
+    }
+
+    void read_busy(const toml::table& root, class_model& c) const {
+        const toml::node* all = root.get("busy");
+        if (all == nullptr) return;
+        for (const toml::node& element : *all->as_array()) {
+            const toml::table& t = *element.as_table();
+            busy_time b;
+            b.place = place(t);
+            b.groups = busy_groups(required(t, "groups", "busy"), c.groups);
+            b.weekday = weekday_of(required(t, "day", "busy"), "day");
+            b.from = whole(required(t, "from", "busy"), "from", 0, 23);
+            b.to = whole(required(t, "to", "busy"), "to", b.from + 1, 24);
+            if (const toml::node* n = t.get("weeks")) read_busy_weeks(*n, b);
+            b.why = text_or(t, "why", "");
+            c.busy.push_back(std::move(b));
+        }
+    }
+
+    std::vector<int> busy_groups(const toml::node& n, int groups) const {
+        if (n.is_string() && text(n, "groups") == "all") return {};
+        if (!n.is_array()) fail(n, "\"groups\" must be a list of groups such as [1, 2] or \"all\"");
+        std::vector<int> numbers;
+        for (const toml::node& g : *n.as_array()) numbers.push_back(whole(g, "groups", 1, groups));
+        if (numbers.empty()) fail(n, "\"groups\" is empty; write \"all\" for every group");
+        return numbers;
+    }
+
+    void read_busy_weeks(const toml::node& n, busy_time& b) const {
+        const toml::array& pair = list(n, "weeks");
+        if (pair.size() != 2) fail(n, "\"weeks\" must be [first, last], weeks of colles from 1");
+        b.first_week = whole(*pair.get(0), "weeks", 1, most_weeks);
+        b.last_week = whole(*pair.get(1), "weeks", b.first_week, most_weeks);
+    }
+
+    void read_rules(const toml::table& root, class_model& c) const {
+        const toml::node* n = root.get("rules");
+        if (n == nullptr) return;
+        const toml::table& t = *n->as_table();
+        c.rules.place = place(t);
+        if (const toml::node* within = t.get("same_examiner_within")) {
+            c.rules.same_examiner_within = whole(*within, "same_examiner_within", 1, most_weeks);
+        }
+        if (const toml::node* spread = t.get("spread_examiners")) {
+            c.rules.spread_examiners = flag(*spread, "spread_examiners");
+        }
+        c.rules.same_day = penalty(t, "same_day", c.rules.same_day);
+        c.rules.same_hour_next_week =
+            penalty(t, "same_hour_next_week", c.rules.same_hour_next_week);
+        c.rules.both_evenings_within_4_days =
+            penalty(t, "both_evenings_within_4_days", c.rules.both_evenings_within_4_days);
+    }
+
+    // Points taken off a group's score: 0 or below.
+    int penalty(const toml::table& t, std::string_view key, int otherwise) const {
+        return whole_or(t, key, -100, 0, otherwise);
+    }
+
+    const std::string& path_;
+};
+
+}  // namespace
+
+const std::vector<class_file_table>& class_file_keys() {
+    static const std::vector<class_file_table> keys{
+        {"",
+         {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
+          "examiner", "busy", "rules"}},
+        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
+        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
+        {"slot", {"day", "hour", "hours", "room", "count"}},
+        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
+        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
+        {"rules",
+         {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
+          "both_evenings_within_4_days"}},
+    };
+    return keys;
+}
+
+int weekday_named(std::string_view word) {
+    static const char* const names[][4] = {
+        {"mon", "monday", "lun", "lundi"},       {"tue", "tuesday", "mar", "mardi"},
+        {"wed", "wednesday", "mer", "mercredi"}, {"thu", "thursday", "jeu", "jeudi"},
+        {"fri", "friday", "ven", "vendredi"},    {"sat", "saturday", "sam", "samedi"},
+        {"sun", "sunday", "dim", "dimanche"},
+    };
+    std::string lower = folded(word);
+    if (!lower.empty() && lower.back() == '.') lower.pop_back();
+    for (int d = 0; d < 7; ++d) {
+        for (const char* name : names[d]) {
+            if (lower == name) return d;
+        }
+    }
+    return -1;
+}
+
+std::optional<civil_day> civil_day_from_iso(std::string_view text) {
+    civil_day d;
+    char after = 0;
+    const std::string written(text);
+    if (std::sscanf(written.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &after) != 3 ||
+        written.size() != 10 || d.year < 1900 || !is_real_day(date_of(d, 0))) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+class_model read_class_file(const std::string& path) { return class_file_reader(path).read(); }

@@ -1,0 +1,19 @@
+// What makes colles of a class impossible, said before any search in the
+// class's words: a subject without examiner or without a slot of its length,
+// an availability when no slot starts, a week with more colles due than
+// slots to hold them, a slot file whose line ends or trailing spaces were
+// changed by an editor.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/class_model.h"
+
+// The warnings about `c`, each a line of text without its line feed, led by
+// the file and line it is about when there is one ("colleurs.txt:12: ...").
+std::vector<std::string> class_warnings(const class_model& c);
+
+// The warnings as printed before a run: one line each, led by "warning: "
+// ("attention : " in French); empty when there is none.
+std::string warnings_text(const class_model& c);

@@ -1,0 +1,128 @@
+// The slot file and the examiner file read into a class.
+#include "model/week_files.h"
+
+#include "dates.h"
+#include "model/examiner_file.h"
+#include "model/year.h"
+
+namespace {
+
+// Today's slot reader gives no lines: the n-th slot is on the n-th line that
+// holds anything before the "$".
+std::vector<int> slot_lines(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('$'));
+    std::vector<int> lines;
+    int line = 1;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > start) lines.push_back(line);
+        ++line;
+        start = end + 1;
+    }
+    return lines;
+}
+
+int day_offset(date from, date to) {
+    int offset = 0;
+    for (date d = from; day_key(d) < day_key(to) && offset < 7; d = increment_date(d, 1)) ++offset;
+    return offset;
+}
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
+}
+
+std::string subject_list(const std::vector<class_subject>& subjects) {
+    std::string list;
+    for (const class_subject& s : subjects) list += (list.empty() ? "" : ", ") + s.name;
+    return list;
+}
+
+}  // namespace
+
+template_week read_template_week(const std::string& path) {
+    const std::string bytes = read_whole_file(path.c_str(), "a slot file");
+    const std::vector<creneau> week = import_creneaux_quietly(path.c_str(), 1);
+    const std::vector<int> lines = slot_lines(bytes);
+    template_week t;
+    t.carriage_returns = bytes.substr(0, bytes.find('$')).find('\r') != std::string::npos;
+    if (week.empty()) return t;
+    const date monday = monday_of(week.front().date);
+    t.monday = civil_day_of(monday);
+    for (size_t i = 0; i < week.size(); ++i) {
+        const int line = i < lines.size() ? lines[i] : 0;
+        const int offset = day_offset(monday, week[i].date);
+        if (offset > 6) {
+            throw input_error(path, line,
+                              "the slot on " + day_text(week[i].date) +
+                                  " lies beyond the calendar week of the first slot (from Monday " +
+                                  day_text(monday) +
+                                  "); the file holds one week, its dates give the weekdays");
+        }
+        t.slots.push_back({offset, week[i].date.hour, week[i].length, "", {path, line}});
+    }
+    return t;
+}
+
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00C0 to U+00DE but U+00D7 (the sign ×): their lower case is 0x20 further.
+            const unsigned char next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 32);
+            ++i;
+        }
+    }
+    return out;
+}
+
+int subject_named(const std::vector<class_subject>& subjects, std::string_view line) {
+    const std::string wanted = folded(trimmed(line));
+    if (wanted.empty()) return -1;
+    for (size_t s = 0; s < subjects.size(); ++s) {
+        if (folded(subjects[s].name) == wanted) return static_cast<int>(s);
+        for (const std::string& alias : subjects[s].aliases) {
+            if (folded(alias) == wanted) return static_cast<int>(s);
+        }
+    }
+    for (size_t s = 0; s < subjects.size(); ++s) {
+        for (const std::string& alias : subjects[s].aliases) {
+            if (alias.empty() || alias.back() != '*') continue;
+            const std::string prefix = folded(std::string_view(alias).substr(0, alias.size() - 1));
+            if (wanted.compare(0, prefix.size(), prefix) == 0) return static_cast<int>(s);
+        }
+    }
+    return -1;
+}
+
+std::vector<class_examiner> read_examiners_file(const std::string& path,
+                                                const std::vector<class_subject>& subjects) {
+    std::vector<class_examiner> examiners;
+    for (const examiner_block& block : read_examiner_blocks(path)) {
+        const int subject = subject_named(subjects, block.subject);
+        if (subject < 0) {
+            throw input_error(path, block.subject_line,
+                              "subject line \"" + block.subject +
+                                  "\" names no subject of the class (" + subject_list(subjects) +
+                                  "); add it to a subject's aliases");
+        }
+        class_examiner e;
+        e.name = block.name;
+        e.subject = subject;
+        e.place = {path, block.name_line};
+        for (const examiner_availability& a : block.free) {
+            e.free.push_back({weekday(a.start), a.start.hour, a.line});
+        }
+        examiners.push_back(std::move(e));
+    }
+    return examiners;
+}

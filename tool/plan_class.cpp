@@ -1,0 +1,265 @@
+// The plan of a class file and its summary.
+#include "plan_class.h"
+
+#include <algorithm>
+
+#include "algorithm.h"
+#include "check_class_report.h"
+#include "model/builtin_class.h"
+#include "model/class_csv.h"
+#include "model/class_csv_writer.h"
+#include "model/wording.h"
+#include "output_file.h"
+#include "planning/class_ceiling.h"
+#include "planning/class_repair.h"
+#include "planning/class_search.h"
+#include "planning/free_phases.h"
+#include "report.h"
+#include "run_outputs.h"
+#include "timetable_csv.h"
+
+namespace {
+
+// The options of today's plan for the class when it is today's track, with
+// the run's output, seed and bounds; nothing otherwise.
+std::optional<plan_options> as_todays_track(const class_model& c, const plan_options& run) {
+    if (!is_todays_track(c)) return std::nullopt;
+    plan_options today = run;
+    today.slots = c.slots_file;
+    today.colleurs = c.examiners_file;
+    today.n_weeks = c.calendar.weeks;
+    today.n_groups = c.groups;
+    return today;
+}
+
+// Today's search and polishing on the class's own files: the CSV of plan.
+std::string plan_todays_track(class_plan_result& result, const plan_options& today,
+                              plan_progress& progress) {
+    const plan_result track = search_and_polish(today, progress);
+    result.todays_track = true;
+    result.attempts = track.attempts;
+    result.attempts_made = track.search.attempts_made;
+    result.attempt = track.search.attempt;
+    if (track.polished) result.total_before_polish = track.polished->total_before;
+    result.seconds = track.search_seconds + track.polish_seconds;
+    result.out_of_time = track.out_of_time;
+    return timetable_csv_text(track.timetable.data(), static_cast<int>(track.timetable.size()));
+}
+
+std::string plan_general_class(class_plan_result& result, const class_problem& problem,
+                               plan_progress& progress,
+                               const class_placement* repair_from = nullptr) {
+    const plan_clock::time_point start = plan_clock::now();
+    class_search_options options;
+    options.start = repair_from;
+    if (result.repair) options.first_week = result.repair->from_week - 1;
+    options.seed = result.run.seed;
+    options.attempts = class_attempts_of(result.run);
+    options.jobs = result.run.jobs;
+    options.polish = result.run.polish;
+    options.ceiling = result.ceiling;
+    options.deadline = deadline_of(result.run, start);
+    const class_search_result found = search_class(problem, options, progress);
+    result.attempts = options.attempts;
+    result.attempts_made = found.attempts_made;
+    result.attempt = found.attempt;
+    if (found.polished) result.total_before_polish = found.constructed_total;
+    result.seconds = seconds_since(start);
+    result.out_of_time = options.deadline && plan_clock::now() >= *options.deadline;
+    return class_timetable_csv(result.model, found.best.timetable());
+}
+
+// The repair's CSV: the kept lines, then the weeks planned again from the
+// kept timetable.
+std::string plan_repair(class_plan_result& result, const class_problem& problem,
+                        plan_progress& progress) {
+    const repair_request& repair = *result.repair;
+    if (repair.from_week > problem.n_weeks()) {
+        throw input_error(repair.keep, "--from-week " + std::to_string(repair.from_week) +
+                                           " is beyond the class's " +
+                                           std::to_string(problem.n_weeks()) + " weeks of colles");
+    }
+    const std::string old_text =
+        read_whole_file(repair.keep.c_str(), "a timetable CSV", max_csv_bytes);
+    const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
+    const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
+    const std::string planned = plan_general_class(result, problem, progress, &start);
+    const auto first_row =
+        std::find_if(problem.rows().begin(), problem.rows().end(),
+                     [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
+    const civil_day monday =
+        weeks_of_colles(result.model)[static_cast<size_t>(repair.from_week - 1)];
+    const std::string text =
+        spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
+                    result.kept_lines);
+    result.changes = colle_changes(colles_of_csv(old_text, &result.model, {}),
+                                   colles_of_csv(text, &result.model, {}));
+    return text;
+}
+
+std::string search_line(const class_plan_result& r, const wording& say) {
+    const std::string attempts =
+        r.todays_track ? say.count(r.attempts_made, "attempt", "attempts", "essai", "essais")
+                       : say.count(r.attempts_made, "construction", "constructions", "construction",
+                                   "constructions");
+    std::string line = say("Seed ", "Graine ") + std::to_string(r.run.seed) + say(": ", " : ") +
+                       attempts + say(" of ", " sur ") + std::to_string(r.attempts) +
+                       say(" on ", " avec ") +
+                       say.count(std::max(1, r.run.jobs), "thread", "threads", "fil", "fils") +
+                       say(" in ", " en ") + decimal_text(r.seconds, 2) + " s";
+    if (r.attempt >= 0) {
+        line += say(", the best is number ", ", la meilleure est la numéro ") +
+                std::to_string(r.attempt + 1);
+    }
+    return line + "\n";
+}
+
+std::string total_text(const class_plan_result& r, const wording& say) {
+    const int perfect = 100 * r.model.groups;
+    std::string text;
+    if (r.total_before_polish) {
+        text += say("Polished: ", "Polissage : ") + std::to_string(*r.total_before_polish) +
+                " -> " + std::to_string(r.total) + "\n";
+    }
+    if (r.out_of_time)
+        text += say("Stopped by the time limit\n", "Arrêté par la limite de temps\n");
+    text += say("Total: ", "Total : ") + std::to_string(r.total) + "/" + std::to_string(perfect);
+    if (r.total >= r.ceiling) {
+        text += say(", the most there can be", ", le mieux possible");
+    } else {
+        text +=
+            say("; no timetable can total more than ", " ; aucun colloscope ne peut dépasser ") +
+            std::to_string(r.ceiling) + " (" + std::to_string(r.ceiling - r.total) +
+            say(" below it)", " de moins)");
+    }
+    return text + "\n";
+}
+
+std::string skipped_text(const class_plan_result& r, const wording& say) {
+    const std::vector<skipped_colle>& skipped = r.check.skipped;
+    if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
+    std::string text =
+        say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
+    for (const skipped_colle& s : skipped) {
+        text += say("  group ", "  groupe ") + std::to_string(s.group) +
+                say(", week ", ", semaine ") + std::to_string(s.week + 1) + say(": ", " : ") +
+                r.model.subjects[static_cast<size_t>(s.subject)].name + say(": ", " : ") +
+                s.message + "\n";
+    }
+    return text;
+}
+
+std::string lowest_group_text(const class_plan_result& r, const wording& say) {
+    const std::vector<group_spacing>& spacing = r.check.spacing;
+    if (spacing.empty()) return "";
+    const auto lowest = std::min_element(
+        spacing.begin(), spacing.end(),
+        [](const group_spacing& a, const group_spacing& b) { return a.score < b.score; });
+    return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
+           std::to_string(lowest->score) + "/100\n";
+}
+
+std::string conflicts_text(const class_plan_result& r, const wording& say) {
+    std::string text;
+    for (const conflict& c : r.check.conflicts) {
+        const bool kept = c.line <= r.kept_lines;
+        text += r.run.output + ":" + std::to_string(c.line) +
+                (kept ? say(": kept as it was, though the class now refuses it: ",
+                            " : gardée telle quelle, bien que la classe la refuse désormais : ")
+                      : say(": error: ", " : erreur : ")) +
+                c.message + "\n";
+    }
+    return text;
+}
+
+std::string repair_text(const class_plan_result& r, const wording& say) {
+    if (!r.repair) return "";
+    return say("Kept ", "Gardées : ") +
+           say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
+           r.repair->keep + say(", up to week ", ", jusqu'à la semaine ") +
+           std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
+}
+
+}  // namespace
+
+std::vector<run_input> class_inputs(const class_model& model,
+                                    const std::optional<repair_request>& repair) {
+    std::vector<run_input> inputs;
+    if (repair) inputs.push_back({repair->keep, "the timetable kept"});
+    if (!model.place.file.empty()) inputs.push_back({model.place.file, "the class file"});
+    if (!model.slots_file.empty()) inputs.push_back({model.slots_file, "the slot file"});
+    if (!model.examiners_file.empty())
+        inputs.push_back({model.examiners_file, "the examiner file"});
+    return inputs;
+}
+
+int class_attempts_of(const plan_options& run) {
+    return run.attempts.value_or(run.polish ? class_polish_attempts : class_attempts);
+}
+
+int class_plan_attempts(const class_model& model, const plan_options& run) {
+    return as_todays_track(model, run) ? attempts_of(run) : class_attempts_of(run);
+}
+
+class_plan_result plan_class(const class_model& model, const plan_options& run,
+                             plan_progress& progress, const std::optional<repair_request>& repair) {
+    // Refused before the search, which may run for long, rather than after it.
+    check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
+    class_plan_result result;
+    result.model = model;
+    result.run = run;
+    result.repair = repair;
+    const class_problem problem(result.model, choose_phases(result.model));
+    result.ceiling = ceiling_of(problem).total;
+    const std::optional<plan_options> today =
+        repair ? std::nullopt : as_todays_track(result.model, run);
+    const std::string text = repair  ? plan_repair(result, problem, progress)
+                             : today ? plan_todays_track(result, *today, progress)
+                                     : plan_general_class(result, problem, progress);
+    replace_file_content(run.output.c_str(), text);
+    result.check =
+        check_class_timetable(result.model, parse_class_csv(result.model, text, run.output));
+    result.total = class_total_score(result.check);
+    return result;
+}
+
+std::string class_plan_summary(const class_plan_result& result) {
+    const wording say(result.model);
+    return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
+           lowest_group_text(result, say) + repair_text(result, say) + conflicts_text(result, say) +
+           say("Timetable written to ", "Colloscope écrit dans ") + result.run.output + "\n";
+}
+
+nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
+    nlohmann::ordered_json json;
+    json["class"] = result.model.name;
+    json["seed"] = result.run.seed;
+    json["jobs"] = std::max(1, result.run.jobs);
+    json["todays_track"] = result.todays_track;
+    json["attempts"] = result.attempts;
+    json["attempts_made"] = result.attempts_made;
+    json["best_attempt"] = result.attempt;
+    if (result.total_before_polish) json["total_before_polish"] = *result.total_before_polish;
+    json["seconds"] = result.seconds;
+    json["out_of_time"] = result.out_of_time;
+    json["total"] = result.total;
+    json["perfect"] = 100 * result.model.groups;
+    json["bound"] = result.ceiling;
+    json["gap"] = result.ceiling - result.total;
+    json["proven_optimal"] = result.total >= result.ceiling;
+    json["check"] = class_check_json(result.check);
+    if (result.repair) {
+        json["kept"] = result.repair->keep;
+        json["from_week"] = result.repair->from_week;
+        json["kept_lines"] = result.kept_lines;
+        json["repair"] = changes_json(result.changes);
+    }
+    json["output"] = result.run.output;
+    return json;
+}
+
+int planned_conflicts(const class_plan_result& result) {
+    return static_cast<int>(
+        std::count_if(result.check.conflicts.begin(), result.check.conflicts.end(),
+                      [&](const conflict& c) { return c.line > result.kept_lines; }));
+}

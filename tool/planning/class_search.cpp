@@ -1,0 +1,393 @@
+// The general planner's constructions and local search.
+#include "planning/class_search.h"
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Keeps the numbers of the constructions and of the local search apart for one seed.
+constexpr unsigned construction_tag = 0x636c6173u;
+constexpr unsigned improvement_tag = 0x696d7072u;
+
+// Rounds of kicks in a row that find no better timetable before the local
+// search gives up, and moves gaining nothing allowed in each descent.
+constexpr int patience = 3000;
+constexpr int sideways_moves = 20;
+
+// How far below its best total the local search may wander between kicks:
+// the smallest penalty, so that it can step over one.
+constexpr int walk_slack = 4;
+
+std::mt19937 generator(unsigned seed, unsigned tag, int number) {
+    std::seed_seq sequence{seed, tag, static_cast<unsigned>(number)};
+    return std::mt19937(sequence);
+}
+
+int below(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+bool past(const std::optional<plan_clock::time_point>& deadline) {
+    return deadline && plan_clock::now() >= *deadline;
+}
+
+// A place for a colle and what it would cost its group there: spacing
+// points and the change in the examiners it meets.
+struct spot {
+    int row = -1;
+    int examiner = -1;
+    long long cost = LLONG_MAX;
+};
+
+// The examiner for the colle at `row`: the one the examiner rules like best,
+// then the one with the fewest colles that week, so that weekly limits and
+// later colles keep room; -1 when none. Its cost change in `change`.
+int best_examiner(const class_placement& p, int colle, int row, long long& change,
+                  int ignored = -1) {
+    int best = -1;
+    std::pair<long long, int> best_key{LLONG_MAX, INT_MAX};
+    const int week = p.problem().colles()[colle].week;
+    for (int e : p.free_examiners(colle, row, colle, ignored)) {
+        const std::pair<long long, int> key{
+            p.examiner_change(colle, e) + p.target_cost(colle, row, e), p.examiner_load(e, week)};
+        if (key < best_key) {
+            best = e;
+            best_key = key;
+        }
+    }
+    change = best_key.first;
+    return best;
+}
+
+// The free row and examiner where the colle costs least, ties drawn at
+// random; `ignored` counts as gone.
+spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int ignored = -1) {
+    spot best;
+    int ties = 0;
+    for (int r : p.problem().candidates(colle)) {
+        const int occupant = p.colle_at(r);
+        // Its own row is no move.
+        if (occupant == colle || (occupant >= 0 && occupant != ignored) ||
+            !p.group_free(colle, r, ignored)) {
+            continue;
+        }
+        const int penalty = p.penalty_at(colle, r, ignored);
+        // The examiner rules can only lower the cost below the spacing's.
+        if (penalty > best.cost && !p.examiner_rules()) continue;
+        long long change = 0;
+        const int e = best_examiner(p, colle, r, change, ignored);
+        if (e < 0) continue;
+        const long long cost = penalty + change;
+        if (cost > best.cost) continue;
+        ties = cost < best.cost ? 1 : ties + 1;
+        if (ties == 1 || below(rng, ties) == 0) best = spot{r, e, cost};
+    }
+    return best;
+}
+
+class local_search {
+  public:
+    local_search(class_placement& placement, const class_search_options& options, int thread,
+                 std::atomic<int>* best_total)
+        : p_(placement),
+          problem_(placement.problem()),
+          options_(options),
+          rng_(generator(options.seed, improvement_tag, thread)),
+          budget_(static_cast<long long>(options.effort) *
+                  static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
+          best_total_(best_total) {}
+
+    void run() {
+        class_placement best = p_;
+        int stale = 0;
+        while (!must_stop() && !at_ceiling(best) && stale < patience) {
+            descend();
+            if (p_.objective() > best.objective()) {
+                best = p_;
+                stale = 0;
+                if (best_total_) raise_to(*best_total_, best.total());
+            } else {
+                ++stale;
+                if (p_.objective() < best.objective() - walk_slack) p_ = best;
+            }
+            kick();
+        }
+        p_ = best;
+    }
+
+  private:
+    // No timetable totals more, and no examiner rule asks for better.
+    bool at_ceiling(const class_placement& p) const {
+        return p.total() >= options_.ceiling && !p.examiner_rules();
+    }
+
+    // A repair keeps the weeks before its first one as they are.
+    bool movable(int c) const { return problem_.colles()[c].week >= options_.first_week; }
+
+    bool must_stop() {
+        return weighed_ >= budget_ || (++polls_ % 64 == 0 && past(options_.deadline));
+    }
+
+    // Visits every colle in random order, giving each its best move while
+    // it gains points, or gains nothing while some sideways moves are left.
+    void descend() {
+        std::vector<int> order(problem_.colles().size());
+        for (int c = 0; c < static_cast<int>(order.size()); ++c) order[c] = c;
+        int sideways = sideways_moves;
+        bool moved = true;
+        while (moved && !must_stop()) {
+            moved = false;
+            std::shuffle(order.begin(), order.end(), rng_);
+            for (int c : order) {
+                if (must_stop() || at_ceiling(p_)) return;
+                if (!movable(c)) continue;
+                const long long gain = improve_colle(c, sideways > 0);
+                if (gain > 0) moved = true;
+                if (gain == 0) --sideways;
+            }
+        }
+    }
+
+    // The colle's best move when it gains (or gains nothing, when allowed);
+    // returns the gain, or -1 when no move was made.
+    long long improve_colle(int c, bool allow_equal) {
+        if (!p_.is_placed(c)) return place_skipped(c);
+        const long long cost =
+            p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
+        if (cost == 0 && !p_.examiner_rules()) return -1;
+        const spot moved = relocation(c);
+        const auto [partner, swap_gain] = best_swap(c);
+        const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
+        const long long gain = std::max(move_gain, swap_gain);
+        if (gain < 0 || (gain == 0 && !allow_equal)) return -1;
+        if (move_gain >= swap_gain) {
+            p_.unplace(c);
+            p_.place(c, moved.row, moved.examiner);
+        } else {
+            swap_groups(c, partner);
+        }
+        return gain;
+    }
+
+    spot relocation(int c) {
+        weighed_ += static_cast<long long>(problem_.candidates(c).size());
+        return cheapest_spot(p_, c, rng_, c);
+    }
+
+    // The colle of another group, same subject and week, whose slot and
+    // examiner it would best trade for its own.
+    std::pair<int, long long> best_swap(int c) {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const int row = p_.row_of(c);
+        const int examiner = p_.examiner_of(c);
+        const long long cost = p_.penalty_at(c, row) + p_.target_cost(c, row, examiner);
+        std::pair<int, long long> best{-1, LLONG_MIN};
+        for (int d : problem_.colles_of_week(due.week)) {
+            const due_colle_of_class& other = problem_.colles()[d];
+            if (other.subject != due.subject || other.group == due.group || !p_.is_placed(d)) {
+                continue;
+            }
+            ++weighed_;
+            const int there = p_.row_of(d);
+            if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
+            const int examiner_d = p_.examiner_of(d);
+            const long long d_cost = p_.penalty_at(d, there) + p_.target_cost(d, there, examiner_d);
+            const long long gain =
+                cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
+                p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
+                p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
+            if (gain > best.second) best = {d, gain};
+        }
+        return best;
+    }
+
+    void swap_groups(int c, int d) {
+        const int row_c = p_.row_of(c), examiner_c = p_.examiner_of(c);
+        const int row_d = p_.row_of(d), examiner_d = p_.examiner_of(d);
+        p_.unplace(c);
+        p_.unplace(d);
+        p_.place(c, row_d, examiner_d);
+        p_.place(d, row_c, examiner_c);
+    }
+
+    // A skipped colle at its cheapest free place, or in the place of a colle
+    // of its week that moves elsewhere (or is skipped in its turn) when that
+    // raises the objective.
+    long long place_skipped(int c) {
+        const long long before = p_.objective();
+        const spot free = relocation(c);
+        if (free.row >= 0) {
+            p_.place(c, free.row, free.examiner);
+            return p_.objective() - before;
+        }
+        for (int r : problem_.candidates(c)) {
+            if (displace(c, r)) return p_.objective() - before;
+        }
+        return -1;
+    }
+
+    // Puts `c` at `row` by moving the colle that holds the row, or one that
+    // holds the examiner it needs there; keeps the change when it gains.
+    bool displace(int c, int row) {
+        const long long before = p_.objective();
+        for (int blocker : blockers(c, row)) {
+            ++weighed_;
+            const int blocker_row = p_.row_of(blocker), blocker_examiner = p_.examiner_of(blocker);
+            p_.unplace(blocker);
+            long long change = 0;
+            const int e = p_.colle_at(row) < 0 && p_.group_free(c, row)
+                              ? best_examiner(p_, c, row, change)
+                              : -1;
+            if (e >= 0) {
+                p_.place(c, row, e);
+                weighed_ += static_cast<long long>(problem_.candidates(blocker).size());
+                const spot elsewhere = cheapest_spot(p_, blocker, rng_);
+                if (elsewhere.row >= 0) p_.place(blocker, elsewhere.row, elsewhere.examiner);
+                if (p_.objective() > before) return true;
+                if (p_.is_placed(blocker)) p_.unplace(blocker);
+                p_.unplace(c);
+            }
+            p_.place(blocker, blocker_row, blocker_examiner);
+        }
+        return false;
+    }
+
+    // The colles that keep `c` out of `row`: the one holding it, and those of
+    // the examiners of its subject free at that start.
+    std::vector<int> blockers(int c, int row) const {
+        std::vector<int> found;
+        const int occupant = p_.colle_at(row);
+        if (occupant >= 0 && problem_.colles()[occupant].group != problem_.colles()[c].group) {
+            found.push_back(occupant);
+        }
+        if (occupant >= 0) return found;
+        const plan_row& at = problem_.rows()[row];
+        for (int e : problem_.examiners_at(row, problem_.colles()[c].subject)) {
+            for (int d : problem_.colles_of_week(at.week)) {
+                if (p_.is_placed(d) && p_.examiner_of(d) == e &&
+                    problem_.colles()[d].group != problem_.colles()[c].group) {
+                    found.push_back(d);
+                }
+            }
+        }
+        return found;
+    }
+
+    // Two random moves whatever they cost: a costly colle to a random free
+    // place of its week, and another colle of that week.
+    void kick() {
+        std::vector<int> costly;
+        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
+            if (movable(c) && p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) {
+                costly.push_back(c);
+            }
+        }
+        if (costly.empty()) return;
+        const int c = costly[below(rng_, static_cast<int>(costly.size()))];
+        random_move(c);
+        const std::vector<int>& week = problem_.colles_of_week(problem_.colles()[c].week);
+        random_move(week[below(rng_, static_cast<int>(week.size()))]);
+    }
+
+    void random_move(int c) {
+        if (!p_.is_placed(c) || !movable(c)) return;
+        std::vector<spot> spots;
+        for (int r : problem_.candidates(c)) {
+            if (p_.colle_at(r) >= 0 || !p_.group_free(c, r)) continue;
+            long long change = 0;
+            const int e = best_examiner(p_, c, r, change);
+            if (e >= 0) spots.push_back(spot{r, e, 0});
+        }
+        if (spots.empty()) return;
+        const spot to = spots[below(rng_, static_cast<int>(spots.size()))];
+        p_.unplace(c);
+        p_.place(c, to.row, to.examiner);
+    }
+
+    class_placement& p_;
+    const class_problem& problem_;
+    const class_search_options& options_;
+    std::mt19937 rng_;
+    long long budget_;
+    long long weighed_ = 0;
+    unsigned polls_ = 0;
+    std::atomic<int>* best_total_;
+};
+
+// Runs `work(i)` for i in [0, n) on `jobs` threads, i going to thread i mod jobs.
+template <class Work>
+void on_threads(int n, int jobs, Work work) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < n; i += jobs) work(i);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+void construct(class_placement& placement, unsigned seed, int first_week) {
+    std::mt19937 rng(seed);
+    const class_problem& problem = placement.problem();
+    for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
+        std::vector<int> order;
+        for (int c : problem.colles_of_week(w)) {
+            if (!placement.is_placed(c)) order.push_back(c);
+        }
+        std::shuffle(order.begin(), order.end(), rng);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return problem.candidates(a).size() < problem.candidates(b).size();
+        });
+        for (int c : order) {
+            const spot best = cheapest_spot(placement, c, rng);
+            if (best.row >= 0) placement.place(c, best.row, best.examiner);
+        }
+    }
+}
+
+void improve(class_placement& placement, const class_search_options& options, int thread,
+             std::atomic<int>* best_total) {
+    local_search(placement, options, thread, best_total).run();
+}
+
+class_search_result search_class(const class_problem& problem, const class_search_options& options,
+                                 plan_progress& progress) {
+    const int jobs = std::max(1, options.jobs);
+    const int attempts = std::max(1, options.attempts);
+    std::vector<std::optional<class_placement>> built(static_cast<size_t>(attempts));
+    on_threads(attempts, jobs, [&](int i) {
+        // The first attempt is always made, so that a timetable is written.
+        if (i > 0 && past(options.deadline)) return;
+        class_placement p = options.start ? *options.start : class_placement(problem);
+        construct(p, generator(options.seed, construction_tag, i)(), options.first_week);
+        raise_to(progress.search.best_total, p.total());
+        ++progress.search.attempts_done;
+        built[static_cast<size_t>(i)] = std::move(p);
+    });
+    class_search_result result{class_placement(problem)};
+    for (int i = 0; i < attempts; ++i) {
+        const std::optional<class_placement>& p = built[static_cast<size_t>(i)];
+        if (!p) continue;
+        ++result.attempts_made;
+        if (result.attempt < 0 || p->objective() > result.best.objective()) {
+            result.best = *p;
+            result.attempt = i;
+        }
+    }
+    result.constructed_total = result.best.total();
+    if (!options.polish) return result;
+    progress.polish_best.store(result.best.total());
+    progress.polishing.store(true);
+    std::vector<class_placement> improved(static_cast<size_t>(jobs), result.best);
+    on_threads(jobs, jobs, [&](int t) {
+        improve(improved[static_cast<size_t>(t)], options, t, &progress.polish_best);
+    });
+    for (const class_placement& p : improved) {
+        if (p.objective() > result.best.objective()) result.best = p;
+    }
+    result.polished = true;
+    return result;
+}
