@@ -73,6 +73,36 @@ TEST(Init, EscapesWhatTomlWouldRead) {
     EXPECT_EQ(toml_string("a\tb"), "\"a\\u0009b\"");
 }
 
+// The class file that init writes plans as today's plan does, byte for byte.
+TEST(InitRun, GivesTheClassThatPlansTodaysTimetable) {
+    scratch_dir dir;
+    const std::string slots = example_path("year/creneaux.txt");
+    const std::string colleurs = example_path("year/colleurs.txt");
+    const std::string class_file = dir.path("year.toml");
+    ASSERT_EQ(run_program(program_path("rota_tool"), {"init", slots, colleurs, "--weeks", "30",
+                                                      "--groups", "12", "-o", class_file})
+                  .status,
+              0);
+    const std::vector<std::vector<std::string>> runs{
+        {"--seed", "1", "--attempts", "30"},
+        {"--seed", "4242", "--attempts", "30", "--jobs", "3"},
+        {"--seed", "9", "--attempts", "10", "--polish", "--jobs", "2"},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        std::vector<std::string> today{"plan",    slots, colleurs,
+                                       "--weeks", "30",  "--groups",
+                                       "12",      "-o",  dir.path("today.csv"),
+                                       "--quiet"};
+        std::vector<std::string> with_class{
+            "plan", "--class", class_file, "-o", dir.path("class.csv"), "--quiet"};
+        today.insert(today.end(), run.begin(), run.end());
+        with_class.insert(with_class.end(), run.begin(), run.end());
+        run_program(program_path("rota_tool"), today);
+        run_program(program_path("rota_tool"), with_class);
+        EXPECT_EQ(read_file(dir.path("class.csv")), read_file(dir.path("today.csv"))) << run[1];
+    }
+}
+
 struct init_run {
     const char* what;
     std::vector<std::string> args;  // after "init"; OUT stands for the output

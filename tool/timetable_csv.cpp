@@ -156,7 +156,8 @@ namespace {
 // Reads the fields of one slot line in order, keeping the first thing wrong.
 class field_reader {
   public:
-    explicit field_reader(const std::vector<std::string>& fields) : fields_(fields) {}
+    explicit field_reader(const std::vector<std::string>& fields, bool french = false)
+        : fields_(fields), french_(french) {}
 
     int number(size_t i, const char* name, int lo, int hi) {
         if (!error_.empty()) return lo;
@@ -164,10 +165,11 @@ class field_reader {
         int value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-            error_ = std::string(name) + " \"" + fields_[i] + "\" is not a whole number";
+            error_ = std::string(name) + " \"" + fields_[i] +
+                     (french_ ? "\" n'est pas un nombre entier" : "\" is not a whole number");
         } else if (value < lo || value > hi) {
-            error_ = std::string(name) + " " + text + " is outside " + std::to_string(lo) + " to " +
-                     std::to_string(hi);
+            error_ = std::string(name) + " " + text + (french_ ? " hors de " : " is outside ") +
+                     std::to_string(lo) + (french_ ? " à " : " to ") + std::to_string(hi);
         }
         return error_.empty() ? value : lo;
     }
@@ -179,21 +181,23 @@ class field_reader {
 
   private:
     const std::vector<std::string>& fields_;
+    bool french_;
     std::string error_;
 };
 
 }  // namespace
 
-std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out) {
-    field_reader reader(fields);
-    out.start.hour = reader.number(0, "hour", 0, 23);
-    out.start.day = reader.number(1, "day", 1, 31);
-    out.start.month = reader.number(2, "month", 1, 12);
-    out.start.year = reader.number(3, "year", 1900, 9999);
-    out.length = reader.number(4, "length", 1, 24);
-    out.group = reader.number(5, "group", 0, INT_MAX);
+std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out, bool french) {
+    field_reader reader(fields, french);
+    out.start.hour = reader.number(0, french ? "heure" : "hour", 0, 23);
+    out.start.day = reader.number(1, french ? "jour" : "day", 1, 31);
+    out.start.month = reader.number(2, french ? "mois" : "month", 1, 12);
+    out.start.year = reader.number(3, french ? "année" : "year", 1900, 9999);
+    out.length = reader.number(4, french ? "durée" : "length", 1, 24);
+    out.group = reader.number(5, french ? "groupe" : "group", 0, INT_MAX);
     if (reader.error().empty() && !is_real_day(out.start)) {
-        reader.fail("day " + day_text(out.start) + " does not exist");
+        reader.fail((french ? "le jour " : "day ") + day_text(out.start) +
+                    (french ? " n'existe pas" : " does not exist"));
     }
     return reader.error();
 }

@@ -53,8 +53,9 @@ struct slot_start {
 };
 
 // Reads the first six fields of a slot line (there must be six at least);
-// returns what is wrong, empty when nothing is.
-std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out);
+// returns what is wrong, empty when nothing is, in French when asked.
+std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out,
+                            bool french = false);
 
 // The text without its leading and trailing blanks and carriage returns.
 std::string trimmed(std::string_view text);

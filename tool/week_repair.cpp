@@ -21,9 +21,11 @@
 
 namespace {
 
-// Ways kept per group at most, the cheapest: beyond, a group's colles have so
-// many places that one of the cheap ones will do.
-constexpr size_t most_ways = 4000;
+// Starts tried per colle at most, the cheapest on their own, and ways kept per
+// group and week, the cheapest: beyond, a group's colles have so many places
+// that one of the cheap ones will do.
+constexpr size_t most_options = 16;
+constexpr size_t most_ways = 2000;
 
 // One way a group's colles of the week can sit: a start for each, -1 for none.
 struct sitting {
@@ -42,19 +44,26 @@ struct placed_colle {
     int examiner;
 };
 
-// Calls `visit(starts, pairs)` for every way the colles `colles` of one
-// group and week can sit (each at a start where a slot of its length and an
-// examiner of its subject exist, or at -1: none), their own colles never
+// Where each of the colles `colles` may sit: the starts where a slot of its
+// length and an examiner of its subject exist, then -1 (no slot).
+std::vector<std::vector<int>> every_start(const polish_state& state,
+                                          const std::vector<int>& colles) {
+    std::vector<std::vector<int>> options;
+    for (int id : colles) {
+        const colle_state& colle = state.colles()[id];
+        options.push_back(state.candidates(colle.week, colle.mat));
+        options.back().push_back(-1);
+    }
+    return options;
+}
+
+// Calls `visit(picks, pairs)` for every way the colles `colles` of one group
+// and week can sit, colle i at options[i][picks[i]], their own colles never
 // overlapping, with what their pairs cost among themselves.
 template <class Visit>
-void for_each_way(const polish_state& state, const std::vector<int>& colles, Visit visit) {
+void for_each_way(const polish_state& state, const std::vector<int>& colles,
+                  const std::vector<std::vector<int>>& options, Visit visit) {
     const size_t n = colles.size();
-    std::vector<std::vector<int>> options(n);
-    for (size_t i = 0; i < n; ++i) {
-        const colle_state& colle = state.colles()[colles[i]];
-        options[i] = state.candidates(colle.week, colle.mat);
-        options[i].push_back(-1);
-    }
     // The cost of the pair, INT_MAX when the two overlap.
     auto together = [&](size_t i, int start_i, size_t j, int start_j) {
         if (start_i < 0 || start_j < 0) return 0;
@@ -65,37 +74,63 @@ void for_each_way(const polish_state& state, const std::vector<int>& colles, Vis
         if (a.day == b.day && spans_overlap(a.hour, length_i, b.hour, length_j)) return INT_MAX;
         return pair_penalty(std::abs(a.day - b.day), a.hour, b.hour, state.spacing());
     };
-    std::vector<int> starts(n, -1);
+    std::vector<size_t> picks(n, 0);
     auto extend = [&](auto&& self, size_t i, int pairs) -> void {
         if (i == n) {
-            visit(starts, pairs);
+            visit(picks, pairs);
             return;
         }
-        for (int start : options[i]) {
+        for (size_t k = 0; k < options[i].size(); ++k) {
+            const int start = options[i][k];
             int added = 0;
             for (size_t j = 0; j < i && added != INT_MAX; ++j) {
-                const int pair = together(j, starts[j], i, start);
+                const int pair = together(j, options[j][picks[j]], i, start);
                 added = pair == INT_MAX ? INT_MAX : added + pair;
             }
             if (added == INT_MAX) continue;
-            starts[i] = start;
+            picks[i] = k;
             self(self, i + 1, pairs + added);
         }
-        starts[i] = -1;
     };
     extend(extend, 0, 0);
 }
 
 // The ways of the colles `colles`, none of them placed, to sit, with what
-// each costs with the group's colles placed in other weeks.
+// each costs with the group's colles placed in other weeks: each colle at one
+// of the most_options starts where it costs the least on its own, or nowhere.
 std::vector<sitting> ways_to_sit(const polish_state& state, const std::vector<int>& colles) {
-    std::vector<sitting> ways;
-    for_each_way(state, colles, [&](const std::vector<int>& starts, int pairs) {
-        int cost = pairs;
-        for (size_t i = 0; i < starts.size(); ++i) {
-            cost += starts[i] < 0 ? skip_penalty : state.penalty_at(colles[i], starts[i]);
+    std::vector<std::vector<int>> options = every_start(state, colles);
+    std::vector<std::vector<int>> alone(colles.size());
+    for (size_t i = 0; i < colles.size(); ++i) {
+        std::vector<std::pair<int, int>> by_cost;  // cost on its own, start
+        for (int start : options[i]) {
+            by_cost.push_back(
+                {start < 0 ? skip_penalty : state.penalty_at(colles[i], start), start});
         }
-        ways.push_back(sitting{starts, cost});
+        std::stable_sort(by_cost.begin(), by_cost.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Nowhere stays among the options, however many starts cost less.
+        const auto nowhere = std::find_if(by_cost.begin(), by_cost.end(),
+                                          [](const auto& option) { return option.second < 0; });
+        if (nowhere - by_cost.begin() >= static_cast<long>(most_options)) {
+            std::rotate(by_cost.begin() + static_cast<long>(most_options) - 1, nowhere,
+                        nowhere + 1);
+        }
+        by_cost.resize(std::min(by_cost.size(), most_options));
+        options[i].clear();
+        for (const auto& [cost, start] : by_cost) {
+            options[i].push_back(start);
+            alone[i].push_back(cost);
+        }
+    }
+    std::vector<sitting> ways;
+    for_each_way(state, colles, options, [&](const std::vector<size_t>& picks, int pairs) {
+        sitting way{std::vector<int>(picks.size()), pairs};
+        for (size_t i = 0; i < picks.size(); ++i) {
+            way.starts[i] = options[i][picks[i]];
+            way.cost += alone[i][picks[i]];
+        }
+        ways.push_back(std::move(way));
     });
     std::stable_sort(ways.begin(), ways.end(),
                      [](const sitting& a, const sitting& b) { return a.cost < b.cost; });
@@ -272,9 +307,11 @@ bool repair(polish_state& state, std::span<const repair_unit> units, repair_budg
 
 std::vector<int> least_pair_cost(const polish_state& state, int grp, int week) {
     const std::vector<int>& colles = state.colles_of_group(grp, week);
+    const std::vector<std::vector<int>> options = every_start(state, colles);
     std::vector<int> least(colles.size() + 1, INT_MAX);
-    for_each_way(state, colles, [&](const std::vector<int>& starts, int pairs) {
-        const auto skipped = static_cast<size_t>(std::count(starts.begin(), starts.end(), -1));
+    for_each_way(state, colles, options, [&](const std::vector<size_t>& picks, int pairs) {
+        size_t skipped = 0;
+        for (size_t i = 0; i < picks.size(); ++i) skipped += options[i][picks[i]] < 0;
         least[skipped] = std::min(least[skipped], pairs);
     });
     return least;

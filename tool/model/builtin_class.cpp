@@ -23,6 +23,10 @@ auto subject_key(const class_subject& s) {
                     s.when.offset);
 }
 
+bool same_subject(const class_subject& a, const class_subject& b) {
+    return subject_key(a) == subject_key(b);
+}
+
 std::vector<std::pair<int, int>> starts(const class_examiner& e) {
     std::vector<std::pair<int, int>> all;
     for (const weekly_start& s : e.free) all.emplace_back(s.weekday, s.hour);
@@ -97,9 +101,6 @@ bool same_class(const class_model& a, const class_model& b) {
     const auto same_slot = [](const class_slot& x, const class_slot& y) {
         return slot_key(x) == slot_key(y);
     };
-    const auto same_subject = [](const class_subject& x, const class_subject& y) {
-        return subject_key(x) == subject_key(y);
-    };
     return a.groups == b.groups && all_same(a.subjects, b.subjects, same_subject) &&
            all_same(a.slots, b.slots, same_slot) &&
            all_same(a.examiners, b.examiners, same_examiner) &&
@@ -109,5 +110,12 @@ bool same_class(const class_model& a, const class_model& b) {
 
 bool is_todays_track(const class_model& c) {
     if (c.slots_file.empty() || c.examiners_file.empty()) return false;
-    return same_class(c, builtin_class(c.slots_file, c.examiners_file, c.calendar.weeks, c.groups));
+    if (!all_same(c.subjects, builtin_subjects(), same_subject)) return false;
+    try {
+        return same_class(
+            c, builtin_class(c.slots_file, c.examiners_file, c.calendar.weeks, c.groups));
+    } catch (const input_error&) {
+        // Files that today's readers refuse are a class of their own.
+        return false;
+    }
 }

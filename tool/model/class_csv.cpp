@@ -39,14 +39,17 @@ std::string name_between(const std::vector<std::string>& fields, size_t subject_
 }
 
 // Reads a record as a slot line; returns what is wrong, empty when nothing is.
-std::string read_line(const csv_record& record, bool with_rooms, class_line& out) {
+std::string read_line(const csv_record& record, bool with_rooms, const wording& say,
+                      class_line& out) {
     if (!record.error.empty()) return record.error;
     const size_t wanted = fields_per_line + (with_rooms ? 1 : 0);
     if (record.fields.size() < wanted) {
-        return std::to_string(record.fields.size()) + " fields where a slot line has " +
+        return say.count(static_cast<int>(record.fields.size()), "field", "fields", "champ",
+                         "champs") +
+               say(" where a slot line has ", " là où une ligne de créneau en a ") +
                std::to_string(wanted);
     }
-    const std::string error = read_slot_start(record.fields, out.start);
+    const std::string error = read_slot_start(record.fields, out.start, say.french());
     if (!error.empty()) return error;
     const size_t subject_field = record.fields.size() - (with_rooms ? 2 : 1);
     out.line = record.line;
@@ -68,7 +71,7 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
     std::vector<class_line> lines;
     for (size_t r = first; r < records.size(); ++r) {
         class_line line{};
-        const std::string error = read_line(records[r], with_rooms, line);
+        const std::string error = read_line(records[r], with_rooms, say, line);
         if (!error.empty()) {
             const std::string hint = r == 0 ? say("neither the header line nor a slot line: ",
                                                   "ni la ligne d'en-tête ni un créneau : ")
