@@ -20,6 +20,7 @@
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
+#include "model/class_warnings.h"
 #include "output_file.h"
 #include "plan.h"
 #include "plan_class.h"
@@ -184,6 +185,8 @@ int run_class_plan_command(const plan_command& command) {
     check_run_outputs(class_inputs(model, command.repair),
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
+    // Said before the search, which may run for long; standard output may hold JSON.
+    std::cerr << warnings_text(model);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;

@@ -8,6 +8,7 @@
 #include "model/builtin_class.h"
 #include "model/class_csv.h"
 #include "model/class_csv_writer.h"
+#include "model/class_warnings.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "planning/class_ceiling.h"
@@ -260,6 +261,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling;
+    json["warnings"] = class_warnings(result.model);
     json["check"] = class_check_json(result.check);
     if (result.repair) {
         json["kept"] = result.repair->keep;
