@@ -164,21 +164,30 @@ TEST(ClassCheck, FreePhaseIsTheOneThatFitsTheGroupsColles) {
 TEST(ClassCheck, SkippedColleNamesItsCause) {
     const struct {
         phase_kind phase;
+        bool closed_tuesday;        // of the second week, as the class has it
+        bool info_examiner_absent;  // the second week
         std::vector<skip_cause> causes;
     } cases[] = {
         // Staggered: group 2's one Info falls in the week whose Tuesday is closed.
-        {phase_kind::staggered, {skip_cause::calendar}},
+        {phase_kind::staggered, true, false, {skip_cause::calendar}},
+        // Without the closed day the week had room: the timetable left it out.
+        {phase_kind::staggered, false, false, {skip_cause::search}},
+        // An absence is no calendar: the week has too few examiners.
+        {phase_kind::staggered, false, true, {skip_cause::too_few}},
         // Together: both groups are due the weeks with one two-hour slot.
-        {phase_kind::together, {skip_cause::too_few, skip_cause::too_few}},
+        {phase_kind::together, true, false, {skip_cause::too_few, skip_cause::too_few}},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
         c.subjects[1].when.phase = one.phase;
-        std::string csv = small_class_csv;
-        const class_check_report report = check_text_over(c, csv);
+        if (!one.closed_tuesday) c.calendar.closed.clear();
+        if (one.info_examiner_absent)
+            c.examiners[2].absent.push_back({{2025, 9, 22}, {2025, 9, 26}});
         std::vector<skip_cause> causes;
-        for (const skipped_colle& s : report.skipped) causes.push_back(s.cause);
-        EXPECT_EQ(causes, one.causes) << static_cast<int>(one.phase);
+        for (const skipped_colle& s : check_text_over(c, small_class_csv).skipped) {
+            causes.push_back(s.cause);
+        }
+        EXPECT_EQ(causes, one.causes) << &one - cases;
     }
 }
 

@@ -98,3 +98,19 @@ TEST(ClassPrograms, BadClassFileWritesNothing) {
     EXPECT_NE(run.err.find(broken + ":2"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(page));
 }
+
+TEST(ClassPrograms, PlannedTimetableKeepsEveryHardRuleOfItsClass) {
+    // Busy groups, an absent examiner, weekly limits, holidays and a closed
+    // day: check reads the planner's CSV on its own and finds no conflict.
+    const std::string rules = std::string(ROTA_SOURCE_DIR) + "/tests/fixtures/class/rules.toml";
+    const scratch_dir scratch;
+    for (const char* seed : {"1", "2"}) {
+        const std::string csv = scratch.path("t.csv");
+        const program_result plan =
+            rota_tool({"plan", "--class", rules, "-o", csv, "--seed", seed, "--polish", "--quiet"});
+        ASSERT_EQ(plan.status, 0) << plan.err;
+        const program_result check = rota_tool({"check", "--class", rules, csv, "--json"});
+        EXPECT_EQ(check.status, 0) << seed << "\n" << check.out;
+        EXPECT_EQ(nlohmann::json::parse(check.out)["conflicts"].size(), 0u) << seed;
+    }
+}

@@ -166,9 +166,12 @@ why = "LV2"
 TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
-    const program_result run = rota_tool(
-        {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "3", "--polish"});
+    const program_result run =
+        rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "3",
+                   "--polish", "--html", dir.path("t.html"), "--ics", dir.path("calendars")});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(read_file(dir.path("t.html")).find("PCSI 1"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("calendars/examiner-frau-weber.ics")));
     const class_model c = read_class_file(class_file);
     const class_judgement judged = judge_class_csv(read_file(dir.path("t.csv")), c);
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);

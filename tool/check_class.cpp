@@ -253,12 +253,14 @@ class week_room {
         return room(week, false);  // 1 January 2024 is a Monday
     }
 
-    // The year's slots are in time order: a week's are found by bisection.
-    int in_week(int w) const {
+    // The room of week `w` of the year, with the examiners' absences or
+    // without them. The year's slots are in time order: a week's are found
+    // by bisection.
+    int in_week(int w, bool with_absences) const {
         const auto week_of = [](const dated_slot& slot) { return slot.week; };
         const auto first = std::ranges::lower_bound(v_.t.slots, w, {}, week_of);
         const auto last = std::ranges::upper_bound(v_.t.slots, w, {}, week_of);
-        return room(std::vector<dated_slot>(first, last), true);
+        return room(std::vector<dated_slot>(first, last), with_absences);
     }
 
   private:
@@ -380,14 +382,20 @@ class cadence_check {
                                  " dans une semaine où le groupe n'en a pas")});
     }
 
+    // The calendar is the cause when the template week had room for the
+    // colles due and the week's days off took it; too few slots or examiners
+    // when there was not room even so (absences and weekly limits included).
     void skip(size_t s, int g, int w, const week_room& room, int template_room) {
         const int due = due_[static_cast<size_t>(w)];
-        auto [known, added] = room_in_week_.try_emplace(w, 0);
-        if (added) known->second = room.in_week(w);
-        const int here = known->second;
-        const skip_cause cause = due <= here            ? skip_cause::search
-                                 : due <= template_room ? skip_cause::calendar
-                                                        : skip_cause::too_few;
+        auto [known, added] = room_in_week_.try_emplace(w, std::pair(0, 0));
+        if (added) known->second = {room.in_week(w, true), room.in_week(w, false)};
+        const auto [here, without_absences] = known->second;
+        skip_cause cause = skip_cause::too_few;
+        if (due <= here) {
+            cause = skip_cause::search;
+        } else if (due > without_absences && due <= template_room) {
+            cause = skip_cause::calendar;
+        }
         out_.skipped.push_back(
             {g, static_cast<int>(s), w, cause, cause_text(v_, cause, due, here)});
     }
@@ -396,8 +404,9 @@ class cadence_check {
     const colles_by_group& by_;
     const phase_table& phases_;
     class_check_report& out_;
-    std::vector<int> due_;             // per week, the groups due in the subject
-    std::map<int, int> room_in_week_;  // per week, the subject's room, once worked out
+    std::vector<int> due_;  // per week, the groups due in the subject
+    // Per week, the subject's room with and without absences, once worked out.
+    std::map<int, std::pair<int, int>> room_in_week_;
 };
 
 // "group 6 meets M. A again after only 1 colle of Maths (line 31); the class

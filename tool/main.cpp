@@ -20,6 +20,7 @@
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
+#include "model/class_warnings.h"
 #include "output_file.h"
 #include "plan.h"
 #include "plan_class.h"
@@ -184,6 +185,8 @@ int run_class_plan_command(const plan_command& command) {
     check_run_outputs(class_inputs(model, command.repair),
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
+    // Said before the search, which may run for long; standard output may hold JSON.
+    std::cerr << warnings_text(model);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;
@@ -198,6 +201,12 @@ int run_class_plan_command(const plan_command& command) {
         } else {
             std::cout << class_plan_summary(result);
         }
+    }
+    if (!command.exports.html.empty() || !command.exports.ics.empty()) {
+        const std::string written =
+            write_exports(command.exports, shown_of(model, result.csv), result.check.conflicts);
+        // Standard output holds the JSON document alone.
+        if (!command.quiet && !command.json) std::cout << written;
     }
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }

@@ -8,6 +8,7 @@
 #include "model/builtin_class.h"
 #include "model/class_csv.h"
 #include "model/class_csv_writer.h"
+#include "model/class_warnings.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "planning/class_ceiling.h"
@@ -140,11 +141,22 @@ std::string skipped_text(const class_plan_result& r, const wording& say) {
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
     std::string text =
         say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
+    // The check weighs each subject alone; the week's bound sees them all
+    // together, and knows skips that no timetable avoids.
+    std::vector<int> forced = r.forced_skips;
     for (const skipped_colle& s : skipped) {
+        int& left = forced[static_cast<size_t>(s.week)];
+        const bool week_full = s.cause == skip_cause::search && left > 0;
+        if (s.cause != skip_cause::search || week_full) --left;
         text += say("  group ", "  groupe ") + std::to_string(s.group) +
                 say(", week ", ", semaine ") + std::to_string(s.week + 1) + say(": ", " : ") +
                 r.model.subjects[static_cast<size_t>(s.subject)].name + say(": ", " : ") +
-                s.message + "\n";
+                (week_full ? say("too few slots, examiners or free groups that week for all the "
+                                 "colles due",
+                                 "trop peu de créneaux, d'examinateurs ou de groupes libres cette "
+                                 "semaine pour toutes les colles dues")
+                           : s.message) +
+                "\n";
     }
     return text;
 }
@@ -176,7 +188,7 @@ std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
-           r.repair->keep + say(", up to week ", ", jusqu'à la semaine ") +
+           r.repair->keep + say(", before week ", ", avant la semaine ") +
            std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
 }
 
@@ -210,15 +222,17 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     result.run = run;
     result.repair = repair;
     const class_problem problem(result.model, choose_phases(result.model));
-    result.ceiling = ceiling_of(problem).total;
+    const class_ceiling bound = ceiling_of(problem);
+    result.ceiling = bound.total;
+    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
     const std::string text = repair  ? plan_repair(result, problem, progress)
                              : today ? plan_todays_track(result, *today, progress)
                                      : plan_general_class(result, problem, progress);
     replace_file_content(run.output.c_str(), text);
-    result.check =
-        check_class_timetable(result.model, parse_class_csv(result.model, text, run.output));
+    result.csv = parse_class_csv(result.model, text, run.output);
+    result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
     return result;
 }
@@ -247,6 +261,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling;
+    json["warnings"] = class_warnings(result.model);
     json["check"] = class_check_json(result.check);
     if (result.repair) {
         json["kept"] = result.repair->keep;

@@ -11,12 +11,13 @@
 
 #include "check_class.h"
 #include "diff.h"
+#include "model/class_csv.h"
 #include "model/class_model.h"
 #include "plan.h"
 #include "run_outputs.h"
 
 // Constructions of the general planner by default, and with polishing.
-inline constexpr int class_attempts = 200;
+inline constexpr int class_attempts = 50;
 inline constexpr int class_polish_attempts = 20;
 
 // A repair: the timetable to keep, and the first week of colles (from 1)
@@ -40,6 +41,10 @@ struct class_plan_result {
     double seconds = 0;
     bool out_of_time = false;
     int ceiling = 0;  // no timetable of the class totals more
+    // Colles due beyond what each week's slots, examiners and groups can
+    // hold, by week: skips that no timetable avoids.
+    std::vector<int> forced_skips;
+    class_csv csv;  // the timetable written, read over the class
     class_check_report check;
     int total = 0;  // of the timetable written, as check counts it
 };

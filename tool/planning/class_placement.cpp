@@ -83,15 +83,6 @@ bool class_placement::examiner_free(int examiner, int row, int ignored_a, int ig
     return held < problem_->most_per_week(examiner);
 }
 
-std::vector<int> class_placement::free_examiners(int colle, int row, int ignored_a,
-                                                 int ignored_b) const {
-    std::vector<int> free;
-    for (int e : problem_->examiners_at(row, problem_->colles()[colle].subject)) {
-        if (examiner_free(e, row, ignored_a, ignored_b)) free.push_back(e);
-    }
-    return free;
-}
-
 int class_placement::penalty_at(int colle, int row, int ignored) const {
     const due_colle_of_class& due = problem_->colles()[colle];
     const plan_row& at = problem_->rows()[row];

@@ -36,9 +36,6 @@ class class_placement {
     // The examiner sits in no colle overlapping `row` and stays under its
     // weekly limit; colles `ignored_a` and `ignored_b` not counted.
     bool examiner_free(int examiner, int row, int ignored_a = -1, int ignored_b = -1) const;
-    // The examiners of the colle's subject who could take it at `row`.
-    std::vector<int> free_examiners(int colle, int row, int ignored_a = -1,
-                                    int ignored_b = -1) const;
 
     // Spacing points the colle would cost its group at `row`, with the
     // group's other colles where they are (`ignored` not counted).

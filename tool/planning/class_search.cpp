@@ -48,7 +48,8 @@ int best_examiner(const class_placement& p, int colle, int row, long long& chang
     int best = -1;
     std::pair<long long, int> best_key{LLONG_MAX, INT_MAX};
     const int week = p.problem().colles()[colle].week;
-    for (int e : p.free_examiners(colle, row, colle, ignored)) {
+    for (int e : p.problem().examiners_at(row, p.problem().colles()[colle].subject)) {
+        if (!p.examiner_free(e, row, colle, ignored)) continue;
         const std::pair<long long, int> key{
             p.examiner_change(colle, e) + p.target_cost(colle, row, e), p.examiner_load(e, week)};
         if (key < best_key) {
