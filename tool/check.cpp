@@ -517,46 +517,73 @@ std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
     return conflicts;
 }
 
+check_class read_check_class(const std::string& slots, const std::string& colleurs,
+                             const timetable_csv& csv) {
+    check_class cls{slots, colleurs, import_creneaux_quietly(slots.c_str(), 1), 0, {}, {}};
+    cls.n_weeks = count_weeks(csv, cls.week0);
+    cls.slots = import_creneaux_quietly(slots.c_str(), cls.n_weeks);
+    cls.guys =
+        import_colleurs_quietly(colleurs.c_str(), cls.n_weeks, static_cast<int>(cls.week0.size()));
+    return cls;
+}
+
+std::vector<conflict> hard_conflicts(const timetable_csv& csv, const std::vector<creneau>& slots,
+                                     const std::vector<colleur>& guys) {
+    std::vector<conflict> conflicts = timetable_conflicts(csv);
+    match_slots(csv, slots, conflicts);
+    find_examiner_mismatches(csv, guys, conflicts);
+    sort_by_line(conflicts);
+    return conflicts;
+}
+
+check_report check_timetable(const timetable_csv& csv, const check_class& cls, int n_groups) {
+    check_report report{csv.path,
+                        cls.slots_path,
+                        cls.colleurs_path,
+                        static_cast<int>(cls.week0.size()),
+                        static_cast<int>(cls.guys.size()),
+                        cls.n_weeks,
+                        n_groups > 0 ? n_groups : class_size(csv),
+                        cls.week0.front().date,
+                        timetable_conflicts(csv),
+                        {},
+                        {}};
+    const std::vector<int> slot_of = match_slots(csv, cls.slots, report.conflicts);
+    find_examiner_mismatches(csv, cls.guys, report.conflicts);
+    find_groups_out_of_range(
+        csv, report.n_groups,
+        n_groups > 0 ? ""
+                     : ", the highest group that is not beyond the timetable's number of "
+                       "colles; --groups gives the class size",
+        report.conflicts);
+    sort_by_line(report.conflicts);
+
+    evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, cls.n_weeks};
+    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
+    int tally_before[5];
+    std::copy(stats, stats + 5, tally_before);
+    for (int g = 1; g <= report.n_groups; ++g) report.groups.push_back(check_group(ev, g));
+    for (int k = 0; k < 5; ++k) report.validator_tally[k] = stats[k] - tally_before[k];
+    return report;
+}
+
+std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp) {
+    std::vector<conflict> ignored;
+    const std::vector<int> slot_of = match_slots(csv, cls.slots, ignored);
+    evaluation ev{timetable_of(csv, slot_of), {}, cls.week0.front().date, cls.n_weeks};
+    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
+    return group_weeks(ev, grp);
+}
+
 check_report run_check(const check_files& files) {
     return run_check(files, read_timetable_csv(files.timetable));
 }
 
 check_report run_check(const check_files& files, const timetable_csv& csv) {
     refuse_groups_beyond_lines(csv, files.n_groups);
-    const std::vector<creneau> week0 = import_creneaux_quietly(files.slots.c_str(), 1);
-    const int n_weeks = count_weeks(csv, week0);
-    const std::vector<creneau> slots = import_creneaux_quietly(files.slots.c_str(), n_weeks);
-    const int slots_per_week = static_cast<int>(week0.size());
-    const std::vector<colleur> guys =
-        import_colleurs_quietly(files.colleurs.c_str(), n_weeks, slots_per_week);
-
-    check_report report{files.timetable,
-                        files.slots,
-                        files.colleurs,
-                        slots_per_week,
-                        static_cast<int>(guys.size()),
-                        n_weeks,
-                        files.n_groups > 0 ? files.n_groups : class_size(csv),
-                        week0.front().date,
-                        timetable_conflicts(csv),
-                        {},
-                        {}};
-    const std::vector<int> slot_of = match_slots(csv, slots, report.conflicts);
-    find_examiner_mismatches(csv, guys, report.conflicts);
-    find_groups_out_of_range(
-        csv, report.n_groups,
-        files.n_groups > 0 ? ""
-                           : ", the highest group that is not beyond the timetable's number of "
-                             "colles; --groups gives the class size",
-        report.conflicts);
-    sort_by_line(report.conflicts);
-
-    evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, n_weeks};
-    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
-    int tally_before[5];
-    std::copy(stats, stats + 5, tally_before);
-    for (int g = 1; g <= report.n_groups; ++g) report.groups.push_back(check_group(ev, g));
-    for (int k = 0; k < 5; ++k) report.validator_tally[k] = stats[k] - tally_before[k];
+    check_report report =
+        check_timetable(csv, read_check_class(files.slots, files.colleurs, csv), files.n_groups);
+    report.timetable_path = files.timetable;
     return report;
 }
 

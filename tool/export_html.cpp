@@ -121,6 +121,7 @@ struct page_context {
     wording say;
     week_columns weeks;
     conflict_marks marks;
+    bool lines = false;  // each colle and free slot of the grid names its CSV line
 };
 
 std::string row_heading(const page_context& page, const grid_key& key, bool free) {
@@ -138,12 +139,18 @@ std::string row_heading(const page_context& page, const grid_key& key, bool free
            span + "</td>" + room;
 }
 
-std::string colle_cell(const std::vector<const shown_line*>& rows, const conflict_marks& marks,
+// The editor's page finds the CSV line of every colle and free slot by the
+// grid's data-line attributes.
+std::string line_attribute(const page_context& page, const shown_line& row) {
+    return page.lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
+}
+
+std::string colle_cell(const page_context& page, const std::vector<const shown_line*>& rows,
                        const std::string& attributes) {
-    std::string cell = cell_open(rows, marks, attributes);
+    std::string cell = cell_open(rows, page.marks, attributes);
     for (const shown_line* row : rows) {
-        cell += "<span class=\"g\">" + std::to_string(row->group) + "</span>" +
-                mark_if(marks.count(row->line) > 0);
+        cell += "<span class=\"g\"" + line_attribute(page, *row) + ">" +
+                std::to_string(row->group) + "</span>" + mark_if(page.marks.count(row->line) > 0);
     }
     return cell + "</td>";
 }
@@ -153,7 +160,8 @@ std::string free_cell(const page_context& page, const std::vector<const shown_li
     if (rows.empty()) return "<td" + attributes + "></td>";
     const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
     return cell_open(rows, page.marks,
-                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"") +
+                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
+                         line_attribute(page, *rows.front())) +
            "<span class=\"free\">" + count + page.say("free", "libre") + "</span></td>";
 }
 
@@ -168,8 +176,7 @@ std::string grid_body(const page_context& page, const std::map<grid_key, grid_ce
         for (int w = 0; w < page.weeks.count(); ++w) {
             const std::string attributes = " data-week=\"" + iso_day(page.weeks.monday(w)) + "\"";
             const auto& cell = cells[static_cast<size_t>(w)];
-            html +=
-                free ? free_cell(page, cell, attributes) : colle_cell(cell, page.marks, attributes);
+            html += free ? free_cell(page, cell, attributes) : colle_cell(page, cell, attributes);
         }
         html += "</tr>\n";
     }
@@ -357,9 +364,11 @@ std::string free_slots_toggle(const page_context& page) {
            page.say("Hide the free slots", "Masquer les cr\u00e9neaux libres") + "</label>\n";
 }
 
-std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
+page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                    bool lines) {
     const wording say(shown.language);
-    const page_context context{shown, say, week_columns(shown, say), marks_of(conflicts, say)};
+    const page_context context{shown, say, week_columns(shown, say), marks_of(conflicts, say),
+                               lines};
     std::vector<const shown_line*> colles;
     for (const shown_line& row : shown.lines) {
         if (row.taken) colles.push_back(&row);
@@ -367,32 +376,48 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
     std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
         return start_key(a->start) < start_key(b->start);
     });
+    page_parts parts;
+    if (context.weeks.count() > 0) {
+        parts.summary = "<p class=\"meta\">" +
+                        say.count(context.weeks.count(), "week", "weeks", "semaine", "semaines") +
+                        say(" from Monday ", " \u00e0 partir du lundi ") +
+                        day_text(context.weeks.monday(0)) +
+                        say("; a cell holds the group that has the colle.</p>\n",
+                            " ; une case donne le groupe qui a la colle.</p>\n");
+    }
+    parts.conflicts = conflict_list(context, conflicts);
+    if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
+    parts.grid = class_grid(context);
+    parts.groups = group_tables(context, colles);
+    parts.examiners = examiner_tables(context, colles);
+    return parts;
+}
+
+std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
+    const wording say(shown.language);
+    const page_parts parts = parts_of(shown, conflicts, false);
     const std::string title = escaped(shown.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                        "</title>\n<style>" + page_style +
                        (shown.class_page || shown.hide_free ? class_page_style : "") +
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    if (context.weeks.count() > 0) {
-        html += "<p class=\"meta\">" +
-                say.count(context.weeks.count(), "week", "weeks", "semaine", "semaines") +
-                say(" from Monday ", " \u00e0 partir du lundi ") +
-                day_text(context.weeks.monday(0)) +
-                say("; a cell holds the group that has the colle.</p>\n",
-                    " ; une case donne le groupe qui a la colle.</p>\n");
-    }
-    html += conflict_list(context, conflicts);
-    if (shown.class_page || shown.hide_free) html += free_slots_toggle(context);
-    html += class_grid(context);
+    html += parts.summary + parts.conflicts + parts.free_toggle + parts.grid;
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
-            "</h2><div class=\"cards\">\n" + group_tables(context, colles) + "</div></section>\n";
+            "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
     html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
-            "</h2><div class=\"cards\">\n" + examiner_tables(context, colles) +
-            "</div></section>\n";
+            "</h2><div class=\"cards\">\n" + parts.examiners + "</div></section>\n";
     return html + "</body>\n</html>\n";
 }
 
 }  // namespace
+
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts,
+                      bool lines) {
+    return parts_of(shown_of(csv), conflicts, lines);
+}
+
+const char* html_page_style() { return page_style; }
 
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path) {

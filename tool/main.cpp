@@ -1,6 +1,6 @@
 // Front end of rota_tool: `plan` makes a timetable, `check` proves a timetable
 // CSV against the slot and examiner files, `export` writes it as a printable
-// page and as calendars.
+// page and as calendars, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "check_class.h"
 #include "check_class_report.h"
 #include "diff.h"
+#include "edit/edit_server.h"
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
@@ -346,6 +347,24 @@ void add_export(CLI::App& app, export_options& options) {
                        "write the page with its free slots hidden (a box on the page shows them)");
 }
 
+void add_edit(CLI::App& app, edit_options& options) {
+    CLI::App* edit = app.add_subcommand(
+        "edit", "Edit a timetable CSV in a browser, every rule checked as colles are moved");
+    edit->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("TIMETABLE", options.files.timetable, "the timetable CSV to edit")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("--port", options.port, "port on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(0, 65535))
+        ->type_name("N");
+    edit->add_flag("--no-open", options.no_open, "print the address without opening a browser");
+}
+
 // The files of check's command line: three, or the timetable alone with --class.
 void place_check_files(check_options& options) {
     const size_t wanted = options.class_file.empty() ? 3 : 1;
@@ -507,11 +526,13 @@ int main(int argc, char** argv) {
     export_options exporting;
     diff_options diffing;
     init_options initing;
+    edit_options editing;
     add_plan(app, planning);
     add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
     add_diff(app, diffing);
+    add_edit(app, editing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -524,6 +545,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("edit")) {
+            run_edit(editing);
+            return 0;
+        }
         if (app.got_subcommand("diff")) {
             std::cout << run_diff(diffing);
             return 0;
