@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
     const std::string clean = read_file(clean_csv);
+    const class_model track = builtin_class(tool_slots, tool_colleurs, 4, 2);
     const std::string bytes = ",,\"\n\r0123456789-_ Mathsnoe\xC3";
     const scratch_dir scratch;
     std::mt19937 rng(2024);
@@ -179,6 +180,20 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
         const timetable_csv parsed = read_timetable_csv(csv);
         ASSERT_NO_THROW(write_html(parsed, report.conflicts, scratch.path("page.html")));
         ASSERT_NO_THROW(write_ics(parsed, scratch.path("ics"), "Europe/Paris"));
+
+        // The same over today's track as a class; a slot without line may
+        // belong after the last line.
+        const class_csv over_the_class = read_class_csv(track, csv);
+        class_check_report class_report;
+        ASSERT_NO_THROW(class_report = check_class_timetable(track, over_the_class)) << text;
+        for (const conflict& c : class_report.conflicts) {
+            EXPECT_GE(c.line, 1) << text;
+            EXPECT_LE(c.line, std::max(last_line + 1, 29)) << c.message << "\n" << text;
+        }
+        if (round % 5 != 0) continue;  // each writing waits for the disk
+        const shown_timetable shown = shown_of(track, over_the_class);
+        ASSERT_NO_THROW(write_html(shown, class_report.conflicts, scratch.path("class.html")));
+        ASSERT_NO_THROW(write_ics(shown, scratch.path("class-ics"), "Europe/Paris"));
     }
 }
 
