@@ -456,3 +456,29 @@ TEST(BuiltinClass, AClassThatAddsToTodaysTrackIsNotIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExampleClasses, TheBundledClassFileIsTodaysTrack) {
+    const class_model c = read_class_file(std::string(ROTA_SOURCE_DIR) + "/examples/mp2i.toml");
+    EXPECT_TRUE(is_todays_track(c));
+    EXPECT_EQ(c.name, "MP2I");
+}
+
+// The classes of other tracks keep the calendar of 2025-2026: thirty weeks
+// of colles from 15 September to the week of 1 June, none on a holiday.
+TEST(ExampleClasses, KeepTheSchoolYear) {
+    for (const char* file : {"mpsi.toml", "pcsi/pcsi.toml"}) {
+        const class_model c = read_class_file(std::string(ROTA_SOURCE_DIR) + "/examples/" + file);
+        const std::vector<civil_day> weeks = weeks_of_colles(c);
+        ASSERT_EQ(weeks.size(), 30u) << file;
+        EXPECT_EQ(weeks.back(), (civil_day{2026, 6, 1})) << file;
+        for (const dated_slot& s : year_slots(c)) {
+            const civil_day day = civil_day_of(s.start);
+            EXPECT_FALSE(is_day_off(c.calendar, day)) << file;
+            EXPECT_NE(day, (civil_day{2026, 5, 14})) << file;
+        }
+    }
+}
+
+}  // namespace

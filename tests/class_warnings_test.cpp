@@ -8,6 +8,7 @@
 
 #include "class_builders.h"
 #include "model/builtin_class.h"
+#include "model/class_file.h"
 #include "program_runs.h"
 
 namespace {
@@ -128,6 +129,18 @@ TEST(ClassWarnings, LeadEachLineWhenPrinted) {
     c.language = "fr";
     EXPECT_EQ(warnings_text(c), "attention : Info : aucun colleur\n");
     EXPECT_EQ(warnings_text(sound_class()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The example classes of other tracks plan without a warning.
+TEST(ClassWarnings, SayNothingOfTheExampleClasses) {
+    for (const char* file : {"mp2i.toml", "mpsi.toml", "pcsi/pcsi.toml"}) {
+        EXPECT_EQ(class_warnings(read_class_file(example_path(file))), std::vector<std::string>{})
+            << file;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // What makes a timetable wrong, whatever its rotation or spacing.
 enum class conflict_kind {
     malformed_line,        // a line that does not read as a slot
+    repeated_line,         // a colle line that repeats an earlier one exactly
     not_a_slot,            // a start and length that no slot of the slot file has
     wrong_length,          // a slot of the slot file, written with another length
     missing_slot,          // a slot of the slot file with no line
@@ -108,6 +109,35 @@ struct check_files {
     std::string timetable;
     int n_groups;  // 0: the class size of the timetable (class_size)
 };
+
+// What a check reads besides the timetable: the slot file's week, repeated
+// over the weeks that the timetable covers, and the examiners.
+struct check_class {
+    std::string slots_path;
+    std::string colleurs_path;
+    std::vector<creneau> week0;  // the slot file
+    int n_weeks;
+    std::vector<creneau> slots;  // week0 repeated n_weeks times
+    std::vector<colleur> guys;
+};
+
+// Reads the slot and examiner files over the weeks of `csv`. Throws
+// input_error when a file cannot be read or is malformed.
+check_class read_check_class(const std::string& slots, const std::string& colleurs,
+                             const timetable_csv& csv);
+
+// The check of a timetable in memory against a class already read;
+// `n_groups` as in check_files.
+check_report check_timetable(const timetable_csv& csv, const check_class& cls, int n_groups);
+
+// The hard conflicts of `csv` against `slots`, which may be the class's slots
+// of a few days only with `csv` holding the lines of those days: each rule
+// reads one line or lines of one day, so such a part is judged as the whole.
+std::vector<conflict> hard_conflicts(const timetable_csv& csv, const std::vector<creneau>& slots,
+                                     const std::vector<colleur>& guys);
+
+// Group `grp`'s weeks with their rotation deviations, as the check reports them.
+std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp);
 
 // Reads the three files and checks the timetable. Throws input_error when a
 // file cannot be read or the slot or examiner file is malformed; whatever is

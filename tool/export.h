@@ -62,6 +62,24 @@ void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path);
 
+// The page's pieces, each a fragment of HTML: the line on the weeks, the list
+// of conflicts, the box that hides the free slots (on a class's page), the
+// class grid, the tables per group and per examiner. With `lines`, every
+// colle and free slot of the grid names its CSV line in a data-line
+// attribute, for the editor's page.
+struct page_parts {
+    std::string summary;
+    std::string conflicts;
+    std::string free_toggle;
+    std::string grid;
+    std::string groups;
+    std::string examiners;
+};
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
+
+// The style sheet of the page.
+const char* html_page_style();
+
 // What a writing of the calendars did in their folder.
 struct ics_outcome {
     std::vector<std::string> written;  // the paths written

@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -121,6 +122,7 @@ struct page_context {
     wording say;
     week_columns weeks;
     conflict_marks marks;
+    bool lines = false;  // each colle and free slot of the grid names its CSV line
 };
 
 std::string row_heading(const page_context& page, const grid_key& key, bool free) {
@@ -138,12 +140,18 @@ std::string row_heading(const page_context& page, const grid_key& key, bool free
            span + "</td>" + room;
 }
 
-std::string colle_cell(const std::vector<const shown_line*>& rows, const conflict_marks& marks,
+// The editor's page finds the CSV line of every colle and free slot by the
+// grid's data-line attributes.
+std::string line_attribute(const page_context& page, const shown_line& row) {
+    return page.lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
+}
+
+std::string colle_cell(const page_context& page, const std::vector<const shown_line*>& rows,
                        const std::string& attributes) {
-    std::string cell = cell_open(rows, marks, attributes);
+    std::string cell = cell_open(rows, page.marks, attributes);
     for (const shown_line* row : rows) {
-        cell += "<span class=\"g\">" + std::to_string(row->group) + "</span>" +
-                mark_if(marks.count(row->line) > 0);
+        cell += "<span class=\"g\"" + line_attribute(page, *row) + ">" +
+                std::to_string(row->group) + "</span>" + mark_if(page.marks.count(row->line) > 0);
     }
     return cell + "</td>";
 }
@@ -153,7 +161,8 @@ std::string free_cell(const page_context& page, const std::vector<const shown_li
     if (rows.empty()) return "<td" + attributes + "></td>";
     const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
     return cell_open(rows, page.marks,
-                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"") +
+                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
+                         line_attribute(page, *rows.front())) +
            "<span class=\"free\">" + count + page.say("free", "libre") + "</span></td>";
 }
 
@@ -168,8 +177,7 @@ std::string grid_body(const page_context& page, const std::map<grid_key, grid_ce
         for (int w = 0; w < page.weeks.count(); ++w) {
             const std::string attributes = " data-week=\"" + iso_day(page.weeks.monday(w)) + "\"";
             const auto& cell = cells[static_cast<size_t>(w)];
-            html +=
-                free ? free_cell(page, cell, attributes) : colle_cell(cell, page.marks, attributes);
+            html += free ? free_cell(page, cell, attributes) : colle_cell(page, cell, attributes);
         }
         html += "</tr>\n";
     }
@@ -192,24 +200,64 @@ std::string grid_head(const page_context& page) {
     return html + "</tr></thead>\n";
 }
 
+// The largest class grid the page holds: beyond it a page is no longer read
+// on a wall, and its cells would grow with the square of the lines.
+constexpr int grid_weeks_at_most = 100;
+constexpr long long grid_cells_at_most = 1'000'000;
+
+std::string grid_left_out(const page_context& page, long long rows) {
+    const wording& say = page.say;
+    const int shown_rows = static_cast<int>(std::min<long long>(rows, INT_MAX));
+    return std::string("<p id=\"class-grid\" class=\"meta\">") +
+           say("The class grid is left out: ", "La grille de la classe est omise : ") +
+           say.count(page.weeks.count(), "week", "weeks", "semaine", "semaines") +
+           say(" and ", " et ") + say.count(shown_rows, "row", "rows", "ligne", "lignes") +
+           say(" make more than ", " d\u00e9passent ") + std::to_string(grid_weeks_at_most) +
+           say(" weeks or ", " semaines ou ") + std::to_string(grid_cells_at_most) +
+           say(" cells. The tables of the groups and of the examiners follow.",
+               " cases. Les tableaux des groupes et des examinateurs suivent.") +
+           "</p>\n";
+}
+
 std::string class_grid(const page_context& page) {
     std::map<grid_key, grid_cells> colle_rows;
     std::map<grid_key, grid_cells> free_rows;
-    for (const shown_line& row : page.shown.lines) {
+    auto row_of = [&](const shown_line& row) -> grid_cells& {
         grid_key key = key_of(row);
         if (!row.taken) key.name = "";
-        auto& rows = row.taken ? colle_rows : free_rows;
-        auto [it, added] =
-            rows.try_emplace(key, grid_cells(static_cast<size_t>(page.weeks.count())));
-        it->second[static_cast<size_t>(row.week)].push_back(&row);
+        return (row.taken ? colle_rows : free_rows)[key];
+    };
+    for (const shown_line& row : page.shown.lines) row_of(row);
+    const long long rows = static_cast<long long>(colle_rows.size() + free_rows.size());
+    if (page.weeks.count() > grid_weeks_at_most || rows * page.weeks.count() > grid_cells_at_most) {
+        return grid_left_out(page, rows);
+    }
+    for (const shown_line& row : page.shown.lines) {
+        grid_cells& cells = row_of(row);
+        if (cells.empty()) cells.resize(static_cast<size_t>(page.weeks.count()));
+        cells[static_cast<size_t>(row.week)].push_back(&row);
     }
     return grid_head(page) + "<tbody>\n" + grid_body(page, colle_rows, false) +
            "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, free_rows, true) +
            "</tbody>\n</table>\n";
 }
 
+std::string week_text(const page_context& page, int week) {
+    return page.weeks.label(week) + " " + short_day(page.weeks.monday(week));
+}
+
 std::string week_cell(const page_context& page, int week) {
-    return "<td>" + page.weeks.label(week) + " " + short_day(page.weeks.monday(week)) + "</td>";
+    return "<td>" + week_text(page, week) + "</td>";
+}
+
+// A row for the weeks from `first` to `last` that hold no colle: one row for
+// a run of such weeks, so that a table grows with its colles and not with
+// the weeks of the page.
+std::string no_colle_row(const page_context& page, int first, int last, int n_columns) {
+    const std::string span =
+        week_text(page, first) + (first == last ? "" : " \u2013 " + week_text(page, last));
+    return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" + std::to_string(n_columns) +
+           "\">" + page.say("no colle", "pas de colle") + "</td></tr>\n";
 }
 
 // A small table of colles, week by week; `columns` heads the per-colle cells.
@@ -220,23 +268,20 @@ std::string colle_table(const page_context& page, const std::vector<const shown_
     std::string html = std::string("<table class=\"small\"><thead><tr><th>") +
                        say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
                        say("Hour", "Heure") + "</th>" + columns + "</tr></thead><tbody>\n";
-    size_t next = 0;
-    for (int w = 0; w < page.weeks.count(); ++w) {
-        const bool none = next == colles.size() || colles[next]->week != w;
-        if (none) {
-            html += "<tr class=\"none\"><td>" + page.weeks.label(w) + " " +
-                    short_day(page.weeks.monday(w)) + "</td><td colspan=\"" +
-                    std::to_string(n_columns) + "\">" + say("no colle", "pas de colle") +
-                    "</td></tr>\n";
-        }
-        for (; next < colles.size() && colles[next]->week == w; ++next) {
-            const shown_line& row = *colles[next];
-            const bool conflicting = page.marks.count(row.line) > 0;
-            html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                    week_cell(page, w) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
-                    short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
-                    "</tr>\n";
-        }
+    int next_week = 0;  // the first week not yet shown
+    for (const shown_line* colle : colles) {
+        const shown_line& row = *colle;
+        if (row.week < 0) continue;  // outside the weeks of the page
+        if (row.week > next_week) html += no_colle_row(page, next_week, row.week - 1, n_columns);
+        next_week = std::max(next_week, row.week + 1);
+        const bool conflicting = page.marks.count(row.line) > 0;
+        html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
+                week_cell(page, row.week) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
+                short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
+                "</tr>\n";
+    }
+    if (page.weeks.count() > next_week) {
+        html += no_colle_row(page, next_week, page.weeks.count() - 1, n_columns);
     }
     return html + "</tbody></table>\n";
 }
@@ -357,9 +402,11 @@ std::string free_slots_toggle(const page_context& page) {
            page.say("Hide the free slots", "Masquer les cr\u00e9neaux libres") + "</label>\n";
 }
 
-std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
+page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                    bool lines) {
     const wording say(shown.language);
-    const page_context context{shown, say, week_columns(shown, say), marks_of(conflicts, say)};
+    const page_context context{shown, say, week_columns(shown, say), marks_of(conflicts, say),
+                               lines};
     std::vector<const shown_line*> colles;
     for (const shown_line& row : shown.lines) {
         if (row.taken) colles.push_back(&row);
@@ -367,32 +414,48 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
     std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
         return start_key(a->start) < start_key(b->start);
     });
+    page_parts parts;
+    if (context.weeks.count() > 0) {
+        parts.summary = "<p class=\"meta\">" +
+                        say.count(context.weeks.count(), "week", "weeks", "semaine", "semaines") +
+                        say(" from Monday ", " \u00e0 partir du lundi ") +
+                        day_text(context.weeks.monday(0)) +
+                        say("; a cell holds the group that has the colle.</p>\n",
+                            " ; une case donne le groupe qui a la colle.</p>\n");
+    }
+    parts.conflicts = conflict_list(context, conflicts);
+    if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
+    parts.grid = class_grid(context);
+    parts.groups = group_tables(context, colles);
+    parts.examiners = examiner_tables(context, colles);
+    return parts;
+}
+
+std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
+    const wording say(shown.language);
+    const page_parts parts = parts_of(shown, conflicts, false);
     const std::string title = escaped(shown.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                        "</title>\n<style>" + page_style +
                        (shown.class_page || shown.hide_free ? class_page_style : "") +
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    if (context.weeks.count() > 0) {
-        html += "<p class=\"meta\">" +
-                say.count(context.weeks.count(), "week", "weeks", "semaine", "semaines") +
-                say(" from Monday ", " \u00e0 partir du lundi ") +
-                day_text(context.weeks.monday(0)) +
-                say("; a cell holds the group that has the colle.</p>\n",
-                    " ; une case donne le groupe qui a la colle.</p>\n");
-    }
-    html += conflict_list(context, conflicts);
-    if (shown.class_page || shown.hide_free) html += free_slots_toggle(context);
-    html += class_grid(context);
+    html += parts.summary + parts.conflicts + parts.free_toggle + parts.grid;
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
-            "</h2><div class=\"cards\">\n" + group_tables(context, colles) + "</div></section>\n";
+            "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
     html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
-            "</h2><div class=\"cards\">\n" + examiner_tables(context, colles) +
-            "</div></section>\n";
+            "</h2><div class=\"cards\">\n" + parts.examiners + "</div></section>\n";
     return html + "</body>\n</html>\n";
 }
 
 }  // namespace
+
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts,
+                      bool lines) {
+    return parts_of(shown_of(csv), conflicts, lines);
+}
+
+const char* html_page_style() { return page_style; }
 
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path) {

@@ -9,6 +9,7 @@
 #include "model/class_file.h"
 #include "model/class_file_writer.h"
 #include "model/class_warnings.h"
+#include "model/wording.h"
 #include "model/year.h"
 #include "output_file.h"
 #include "run.h"
@@ -68,8 +69,15 @@ std::string run_init(const init_options& options) {
     replace_file_content(options.output.c_str(),
                          class_file_text(c, seen_from(options.output, options.slots),
                                          seen_from(options.output, options.examiners)));
-    return warnings_text(c) + "Wrote " + options.output + ": " + std::to_string(c.groups) +
-           " groups, " + std::to_string(c.calendar.weeks) + " weeks of colles from " +
-           iso_day(date_of(c.calendar.first_monday, 0)) + ", " + std::to_string(c.slots.size()) +
-           " slots a week, " + std::to_string(c.examiners.size()) + " examiners\n";
+    const wording w(c);
+    return warnings_text(c) + w("Wrote ", "Écrit ") + options.output + w(": ", " : ") +
+           w.count(c.groups, "group", "groups", "groupe", "groupes") + ", " +
+           w.count(c.calendar.weeks, "week", "weeks", "semaine", "semaines") +
+           w(" of colles from ", " de colles à partir du ") +
+           iso_day(date_of(c.calendar.first_monday, 0)) + ", " +
+           w.count(static_cast<int>(c.slots.size()), "slot", "slots", "créneau", "créneaux") +
+           w(" a week, ", " par semaine, ") +
+           w.count(static_cast<int>(c.examiners.size()), "examiner", "examiners", "colleur",
+                   "colleurs") +
+           "\n";
 }

@@ -1,6 +1,6 @@
 // Front end of rota_tool: `plan` makes a timetable, `check` proves a timetable
 // CSV against the slot and examiner files, `export` writes it as a printable
-// page and as calendars.
+// page and as calendars, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "check_class.h"
 #include "check_class_report.h"
 #include "diff.h"
+#include "edit/edit_server.h"
 #include "export.h"
 #include "init.h"
 #include "model/class_file.h"
@@ -24,6 +25,7 @@
 #include "output_file.h"
 #include "plan.h"
 #include "plan_class.h"
+#include "printable.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -61,7 +63,7 @@ struct export_options {
 // The message goes after what the run printed so far.
 int report_failure(const char* message) {
     std::cout.flush();
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "%s\n", printable(message).c_str());
     return exit_trouble;
 }
 
@@ -76,7 +78,7 @@ int run_class_check_command(const check_options& options) {
     if (options.json) {
         print_json(class_check_json(report));
     } else {
-        std::cout << class_check_text(report, options.details);
+        std::cout << printable_lines(class_check_text(report, options.details));
     }
     return class_check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -87,7 +89,7 @@ int run_check_command(const check_options& options) {
     if (options.json) {
         print_json(check_json(report));
     } else {
-        std::cout << check_text(report, options.details);
+        std::cout << printable_lines(check_text(report, options.details));
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -153,7 +155,7 @@ int run_class_export_command(const export_options& options) {
     check_zone(options);
     const class_csv csv = read_class_csv(model, options.timetable);
     const class_check_report report = check_class_timetable(model, csv);
-    std::cout << write_exports(options, shown_of(model, csv), report.conflicts);
+    std::cout << printable_lines(write_exports(options, shown_of(model, csv), report.conflicts));
     return 0;
 }
 
@@ -166,7 +168,7 @@ int run_export_command(const export_options& options) {
         options.slots.empty()
             ? timetable_conflicts(csv)
             : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << write_exports(options, shown_of(csv), conflicts);
+    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
     return 0;
 }
 
@@ -199,7 +201,7 @@ int run_class_plan_command(const plan_command& command) {
         if (command.json) {
             print_json(class_plan_json(result));
         } else {
-            std::cout << class_plan_summary(result);
+            std::cout << printable_lines(class_plan_summary(result));
         }
     }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
@@ -229,14 +231,14 @@ int run_plan_command(const plan_command& command) {
         if (command.json) {
             print_json(plan_json(result));
         } else {
-            std::cout << plan_summary(result);
+            std::cout << printable_lines(plan_summary(result));
         }
     }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
         const std::string written =
             write_exports(command.exports, shown_of(result.csv), result.check.conflicts);
         // Standard output holds the JSON document alone.
-        if (!command.quiet && !command.json) std::cout << written;
+        if (!command.quiet && !command.json) std::cout << printable_lines(written);
     }
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -344,6 +346,24 @@ void add_export(CLI::App& app, export_options& options) {
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
                        "write the page with its free slots hidden (a box on the page shows them)");
+}
+
+void add_edit(CLI::App& app, edit_options& options) {
+    CLI::App* edit = app.add_subcommand(
+        "edit", "Edit a timetable CSV in a browser, every rule checked as colles are moved");
+    edit->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("TIMETABLE", options.files.timetable, "the timetable CSV to edit")
+        ->required()
+        ->type_name("FILE");
+    edit->add_option("--port", options.port, "port on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(0, 65535))
+        ->type_name("N");
+    edit->add_flag("--no-open", options.no_open, "print the address without opening a browser");
 }
 
 // The files of check's command line: three, or the timetable alone with --class.
@@ -507,11 +527,13 @@ int main(int argc, char** argv) {
     export_options exporting;
     diff_options diffing;
     init_options initing;
+    edit_options editing;
     add_plan(app, planning);
     add_init(app, initing);
     add_check(app, check);
     add_export(app, exporting);
     add_diff(app, diffing);
+    add_edit(app, editing);
     try {
         app.parse(argc, argv);
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
@@ -524,12 +546,16 @@ int main(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
+        if (app.got_subcommand("edit")) {
+            run_edit(editing);
+            return 0;
+        }
         if (app.got_subcommand("diff")) {
-            std::cout << run_diff(diffing);
+            std::cout << printable_lines(run_diff(diffing));
             return 0;
         }
         if (app.got_subcommand("init")) {
-            std::cout << run_init(initing);
+            std::cout << printable_lines(run_init(initing));
             return 0;
         }
         return app.got_subcommand("check") ? run_check_command(check)

@@ -23,10 +23,6 @@ auto subject_key(const class_subject& s) {
                     s.when.offset);
 }
 
-bool same_subject(const class_subject& a, const class_subject& b) {
-    return subject_key(a) == subject_key(b);
-}
-
 std::vector<std::pair<int, int>> starts(const class_examiner& e) {
     std::vector<std::pair<int, int>> all;
     for (const weekly_start& s : e.free) all.emplace_back(s.weekday, s.hour);
@@ -95,6 +91,10 @@ class_model builtin_class(const std::string& slots, const std::string& examiners
     c.calendar.first_monday = first_monday.value_or(week.monday);
     c.calendar.weeks = weeks;
     return c;
+}
+
+bool same_subject(const class_subject& a, const class_subject& b) {
+    return subject_key(a) == subject_key(b);
 }
 
 bool same_class(const class_model& a, const class_model& b) {

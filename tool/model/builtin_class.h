@@ -26,6 +26,9 @@ class_model builtin_class(const std::string& slots, const std::string& examiners
 // language, the subjects' aliases and the places values come from aside.
 bool same_class(const class_model& a, const class_model& b);
 
+// Whether two subjects are the same to a timetable: name, length and cadence.
+bool same_subject(const class_subject& a, const class_subject& b);
+
 // Whether the class is today's track over the files it names, which plan
 // can give to today's search.
 bool is_todays_track(const class_model& c);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "model/builtin_class.h"
+#include "model/week_files.h"
 #include "model/wording.h"
 #include "model/year.h"
 
@@ -73,12 +75,18 @@ void slot_file_warnings(const class_model& c, const wording& w, std::vector<std:
     }
 }
 
+bool is_builtin_subject(const class_subject& s) {
+    const std::vector<class_subject> builtin = builtin_subjects();
+    return std::any_of(builtin.begin(), builtin.end(),
+                       [&](const class_subject& b) { return same_subject(b, s); });
+}
+
 void subject_warnings(const class_model& c, const wording& w, std::vector<std::string>& out) {
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         if (!falls_in_run(s, c)) {
-            // The built-in track's info starts at week 26 whatever the run: no news.
-            if (s.place.line == 0) continue;
+            // Today's info starts at week 26 whatever the run: no news.
+            if (is_builtin_subject(s)) continue;
             out.push_back(located(
                 s.place, s.name + w(": from week ", " : à partir de la semaine ") +
                              std::to_string(s.when.from_week) +
@@ -177,17 +185,33 @@ int room_in_week(const class_model& c, const std::vector<dated_slot>& week, int 
     }
     int room = 0;
     for (const auto& [start, at] : starts) room += std::min(at.slots, at.examiners);
-    return room;
+    // Examiners with a weekly limit take no more than it.
+    long limited = 0;
+    for (int e : examiners_of(c, subject)) {
+        const std::optional<int>& most = c.examiners[static_cast<size_t>(e)].most_per_week;
+        limited += most ? *most : static_cast<long>(week.size());
+    }
+    return static_cast<int>(std::min<long>(room, limited));
 }
 
 std::string plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "de Maths", "d'Anglais".
+std::string of_name(const std::string& name) {
+    const std::string first = folded(name.substr(0, name.size() > 1 && name[0] & 0x80 ? 2 : 1));
+    for (const char* vowel : {"a", "e", "i", "o", "u", "y", "h", "é", "è", "ê", "â", "î", "ô"}) {
+        if (first == vowel) return "d'" + name;
+    }
+    return "de " + name;
+}
+
 std::string too_full(const class_subject& s, int due, int room, const wording& w) {
     if (w.french()) {
-        return plural(due, "colle de " + s.name + " due", "colles de " + s.name + " dues") + ", " +
-               plural(room, "créneau ", "créneaux ") + length_words(s.hours, w) +
+        return plural(due, "colle " + of_name(s.name) + " due",
+                      "colles " + of_name(s.name) + " dues") +
+               ", " + plural(room, "créneau ", "créneaux ") + length_words(s.hours, w) +
                " avec un colleur libre";
     }
     return plural(due, s.name + " colle due", s.name + " colles due") + ", " +

@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""End to end test of rota_tool edit in Debian's headless Chromium, driven
+through the DevTools protocol with real mouse events: drags onto a free cell
+and onto a colle, the marks and the reasons while dragging, the confirmation
+of a drop that breaks a rule, the check panel, undo, redo, saves that check
+then judges as the panel did, a second tab's stale save refused, and the
+question before leaving a page with unsaved changes.
+
+Usage: edit_browser_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+PATIENCE = 20  # seconds for any one thing to happen
+
+
+def wait_until(what, probe, patience=PATIENCE):
+    deadline = time.monotonic() + patience
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+class Tab:
+    """One page of the browser, over its DevTools WebSocket."""
+
+    def __init__(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=PATIENCE, suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise AssertionError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self.events.append(message)
+        raise AssertionError(f"no answer to {method}")
+
+    def eval(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise AssertionError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait(self, what, expression):
+        return wait_until(what, lambda: self.eval(expression))
+
+    def at(self):
+        return int(self.eval("document.body.dataset.at"))
+
+    def wait_at(self, position):
+        self.wait(f"history position {position}",
+                  f"document.body !== null && document.body.dataset.at === '{position}' && "
+                  "document.body.dataset.state === 'ready'")
+
+    def center(self, selector):
+        point = self.eval(f"""(() => {{
+            const e = document.querySelector({json.dumps(selector)});
+            if (!e) return null;
+            e.scrollIntoView({{block: 'center', inline: 'center'}});
+            const r = e.getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2];
+        }})()""")
+        check(point is not None, f"nothing matches {selector}")
+        return point
+
+    def mouse(self, kind, point, buttons):
+        # A tab behind another draws no frame, and its input waits for one.
+        self.call("Page.bringToFront")
+        self.call("Input.dispatchMouseEvent", type=kind, x=point[0], y=point[1], button="left",
+                  buttons=buttons, clickCount=1)
+
+    def click(self, selector):
+        point = self.center(selector)
+        self.mouse("mousePressed", point, 1)
+        self.mouse("mouseReleased", point, 0)
+
+    def drag(self, source, target, while_over=None):
+        """Drags from one element to another; `while_over` runs over the target."""
+        end = self.center(target)
+        start = self.center(source)
+        self.mouse("mousePressed", start, 1)
+        steps = 5
+        for i in range(1, steps + 1):
+            point = [start[0] + (end[0] - start[0]) * i / steps,
+                     start[1] + (end[1] - start[1]) * i / steps]
+            self.mouse("mouseMoved", point, 1)
+        self.wait("the verdicts of the drop", "document.querySelector('.drop-ok') !== null")
+        self.mouse("mouseMoved", end, 1)
+        if while_over:
+            while_over()
+        self.mouse("mouseReleased", end, 0)
+
+    def conflicts(self):
+        return self.eval("[...document.querySelectorAll('#conflict-list li[data-line]')]"
+                         ".map(li => li.textContent)")
+
+    def group_on(self, line):
+        return self.eval(f"(document.querySelector('span.g[data-line=\"{line}\"]') || {{}})"
+                         ".textContent || null")
+
+
+class Browser:
+    def __init__(self, profile):
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--remote-debugging-port=0", "--window-size=1600,1000",
+                 f"--user-data-dir={profile}"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        program = shutil.which("chromium")
+        check(program is not None, "Debian's chromium must be installed (.ci/deps does it)")
+        self.process = subprocess.Popen([program, *flags, "about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        active = os.path.join(profile, "DevToolsActivePort")
+        self.port = int(wait_until("Chromium's DevTools port",
+                                   lambda: os.path.exists(active) and
+                                   open(active).read().split("\n")[0]))
+
+    def endpoint(self, path, method="GET"):
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", method=method)
+        with urllib.request.urlopen(request, timeout=PATIENCE) as answer:
+            return json.load(answer)
+
+    def open(self, url):
+        target = self.endpoint("/json/new?" + url, method="PUT")
+        return Tab(target["webSocketDebuggerUrl"])
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=PATIENCE)
+
+
+class Editor:
+    """rota_tool edit on a copy of the small class's clean timetable."""
+
+    def __init__(self, rota_tool, source, folder):
+        fixtures = os.path.join(source, "tests", "fixtures", "tool")
+        self.slots = os.path.join(fixtures, "creneaux.txt")
+        self.colleurs = os.path.join(fixtures, "colleurs.txt")
+        self.clean = open(os.path.join(fixtures, "clean.csv")).read()
+        self.csv = os.path.join(folder, "rota.csv")
+        with open(self.csv, "w") as out:
+            out.write(self.clean)
+        self.rota_tool = rota_tool
+        self.process = subprocess.Popen(
+            [rota_tool, "edit", self.slots, self.colleurs, self.csv, "--port", "0", "--no-open"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        check(self.url.startswith("http://127.0.0.1:"), f"no address printed: {self.url!r}")
+
+    def check_json(self):
+        run = subprocess.run([self.rota_tool, "check", self.slots, self.colleurs, self.csv,
+                              "--json"], capture_output=True, text=True, timeout=PATIENCE)
+        return run.returncode, json.loads(run.stdout)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        return self.process.wait(timeout=PATIENCE)
+
+
+def with_lines(text, changes):
+    lines = text.split("\n")
+    for number, line in changes.items():
+        lines[number - 1] = line
+    return "\n".join(lines)
+
+
+def test_editing(editor, browser):
+    first = browser.open(editor.url)
+    first.wait_at(0)
+    second = browser.open(editor.url)
+    second.wait_at(0)
+    check(first.conflicts() == [], "the clean timetable shows conflicts")
+    check(first.group_on(3) == "1", "line 3 holds group 1's colle")
+
+    # Onto a free slot where its examiner is not free: marked, explained, confirmed.
+    def marked_as_breaking():
+        cell = 'td[data-line="2"]'
+        check(first.eval(f"document.querySelector('{cell}').classList.contains('drop-bad')"),
+              "the slot where Gamma is not free is not marked")
+        check("examiner not free" in first.eval(f"document.querySelector('{cell}').title"),
+              "the marked cell does not say which rule")
+        first.wait("the reasons beside the pointer",
+                   "!document.getElementById('tip').hidden && "
+                   "document.getElementById('tip').textContent.includes('not available')")
+        check(first.eval("document.querySelector('td[data-line=\"4\"]')"
+                         ".classList.contains('drop-ok')"), "the free parallel slot is not marked good")
+
+    first.drag('span.g[data-line="3"]', 'td[data-line="2"]', marked_as_breaking)
+    first.wait("the confirmation", "document.getElementById('confirm').open")
+    check(first.at() == 0, "the drop happened before it was confirmed")
+    first.click("#confirm-drop")
+    first.wait_at(1)
+    conflicts = first.conflicts()
+    check(len(conflicts) == 1 and conflicts[0].startswith("line 2:") and
+          "not available" in conflicts[0], f"the panel shows {conflicts}")
+    check(first.group_on(2) == "1" and first.group_on(3) is None, "the colle did not move")
+
+    first.click("#undo")
+    first.wait_at(0)
+    check(first.conflicts() == [] and first.group_on(3) == "1", "undo left the move")
+    first.click("#redo")
+    first.wait_at(1)
+    check(len(first.conflicts()) == 1 and first.group_on(2) == "1", "redo lost the move")
+    first.click("#undo")
+    first.wait_at(0)
+
+    # Onto the free parallel slot: no question asked; then a swap with another colle.
+    first.drag('span.g[data-line="3"]', 'td[data-line="4"]')
+    first.wait_at(1)
+    check(first.group_on(4) == "1" and first.conflicts() == [], "the move to a free slot failed")
+    first.drag('span.g[data-line="7"]', 'span.g[data-line="4"]')
+    first.wait_at(2)
+    check(first.group_on(4) == "2" and first.group_on(7) == "1", "the two colles did not swap")
+
+    first.click("#save")
+    first.wait("the save", "document.getElementById('status').textContent.startsWith('Saved')")
+    expected = with_lines(editor.clean, {3: "14,3,9,2024,1,0,none,_",
+                                         4: "14,3,9,2024,1,2,Delta,Physique",
+                                         7: "12,6,9,2024,1,1,Gamma,Anglais"})
+    check(open(editor.csv).read() == expected, "the saved CSV is not the edited timetable")
+    check(open(editor.csv + ".bak").read() == editor.clean, "the .bak is not the previous file")
+    status, report = editor.check_json()
+    check(status == 0 and report["conflicts"] == [], f"check finds {report['conflicts']}")
+
+    # A drop that breaks a rule, saved: check reports what the panel showed.
+    first.drag('span.g[data-line="5"]', 'td[data-line="6"]')
+    first.wait("the confirmation", "document.getElementById('confirm').open")
+    first.click("#confirm-drop")
+    first.wait_at(3)
+    shown = [text.split(":")[0] for text in first.conflicts()]
+    first.click("#save")
+    first.wait("the second save",
+               "document.getElementById('status').textContent.startsWith('Saved') && "
+               "document.getElementById('save').disabled")
+    status, report = editor.check_json()
+    check(status == 1, "check does not see the conflict saved")
+    check([f"line {c['line']}" for c in report["conflicts"]] == shown,
+          f"check reports {report['conflicts']}, the page showed {shown}")
+
+    # The second tab still edits the first version: its save is refused, its edit kept.
+    second.drag('span.g[data-line="3"]', 'td[data-line="2"]')
+    second.wait("the confirmation", "document.getElementById('confirm').open")
+    second.click("#confirm-drop")
+    second.wait_at(1)
+    saved = open(editor.csv).read()
+    second.click("#save")
+    second.wait("the refusal", "document.body.dataset.state === 'save-refused'")
+    status_text = second.eval("document.getElementById('status').textContent")
+    check("another page" in status_text, f"the refusal says {status_text!r}")
+    check(open(editor.csv).read() == saved, "the stale save overwrote the file")
+    check(second.at() == 1 and not second.eval("document.getElementById('save').disabled"),
+          "the refused page lost its edit")
+
+    # Leaving with unsaved changes asks first.
+    second.events.clear()
+    second.ws.send(json.dumps({"id": 0, "method": "Page.navigate",
+                               "params": {"url": "about:blank"}}))
+    wait_until("the question before leaving", lambda: asked_before_leaving(second))
+    second.call("Page.handleJavaScriptDialog", accept=False)
+
+
+def asked_before_leaving(tab):
+    tab.ws.settimeout(0.2)
+    try:
+        tab.events.append(json.loads(tab.ws.recv()))
+    except websocket.WebSocketTimeoutException:
+        pass
+    finally:
+        tab.ws.settimeout(PATIENCE)
+    return any(event.get("method") == "Page.javascriptDialogOpening" and
+               event["params"].get("type") == "beforeunload" for event in tab.events)
+
+
+def main():
+    rota_tool, source = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="rota_edit_")
+    editor = browser = None
+    try:
+        editor = Editor(rota_tool, source, folder)
+        browser = Browser(os.path.join(folder, "profile"))
+        test_editing(editor, browser)
+        browser.close()
+        browser = None
+        status = editor.stop()
+        editor = None
+        check(status == 0, f"the server ended with status {status} on SIGTERM")
+        leftovers = sorted(name for name in os.listdir(folder) if name != "profile")
+        check(leftovers == ["rota.csv", "rota.csv.bak"], f"the folder holds {leftovers}")
+    finally:
+        if browser:
+            browser.close()
+        if editor:
+            editor.process.kill()
+            editor.process.wait(timeout=PATIENCE)
+        shutil.rmtree(folder, ignore_errors=True)
+    print("edit in Chromium: every step passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,493 @@
+// Tests of rota_tool edit without a browser: drops of colles on the small
+// class, the verdict of every drop against what check reports after it, the
+// session's saves and versions, and the server's refusals over real sockets.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <thread>
+
+#include "edit/draft.h"
+#include "edit/edit_server.h"
+#include "edit/edit_session.h"
+#include "output_file.h"
+#include "program_runs.h"
+#include "tool_fixture.h"
+
+namespace {
+
+struct clean_class {
+    timetable_csv draft = read_draft(read_file(clean_csv), "clean.csv");
+    check_class cls = read_check_class(tool_slots, tool_colleurs, draft);
+};
+
+const creneau& slot_on(const timetable_csv& draft, int line) {
+    for (const csv_slot& row : draft.slots) {
+        if (row.line == line) return row.slot;
+    }
+    throw std::out_of_range("no line " + std::to_string(line));
+}
+
+// A line of the draft as the CSV writes it, without its line feed.
+std::string text_on(const timetable_csv& draft, int line) {
+    return lines_of(draft_text(draft)).at(static_cast<size_t>(line - 1));
+}
+
+std::set<std::string> conflict_texts(const std::vector<conflict>& conflicts) {
+    std::set<std::string> texts;
+    for (const conflict& c : conflicts)
+        texts.insert("line " + std::to_string(c.line) + ": " + c.message);
+    return texts;
+}
+
+}  // namespace
+
+TEST(EditDraft, WritesBackWhatItReads) {
+    const clean_class c;
+    EXPECT_EQ(draft_text(c.draft), read_file(clean_csv));
+}
+
+TEST(EditDraft, RefusesALineThatIsNotASlot) {
+    const std::string text = edited_clean_csv(5, "10,4,9,2024,1,2,Alpha");
+    try {
+        read_draft(text, "draft.csv");
+        FAIL() << "a draft with a broken line was read";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(names_place(e.what(), "draft.csv", ":5: ")) << e.what();
+    }
+}
+
+// A drop and the lines it leaves, as the CSV writes them.
+struct drop_case {
+    const char* name;
+    int from;
+    int to;
+    std::vector<std::pair<int, std::string>> lines;
+};
+
+void PrintTo(const drop_case& drop, std::ostream* out) { *out << drop.name; }
+
+class EditDrop : public testing::TestWithParam<drop_case> {};
+
+TEST_P(EditDrop, LeavesTheLinesItShould) {
+    const clean_class c;
+    const drop_case& drop = GetParam();
+    const timetable_csv after = dropped(c.draft, c.cls, drop.from, drop.to);
+    for (const auto& [line, text] : drop.lines) EXPECT_EQ(text_on(after, line), text) << line;
+    const std::vector<std::string> before = lines_of(draft_text(c.draft));
+    const std::vector<std::string> now = lines_of(draft_text(after));
+    ASSERT_EQ(before.size(), now.size());
+    int changed = 0;
+    for (size_t i = 0; i < now.size(); ++i) changed += before[i] != now[i] ? 1 : 0;
+    EXPECT_EQ(changed, static_cast<int>(drop.lines.size())) << "only the two lines change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, EditDrop,
+    testing::Values(
+        drop_case{"OntoAFreeSlotMoves",
+                  3,
+                  4,
+                  {{3, "14,3,9,2024,1,0,none,_"}, {4, "14,3,9,2024,1,1,Gamma,Anglais"}}},
+        drop_case{"OntoAColleSwaps",
+                  3,
+                  7,
+                  {{3, "14,3,9,2024,1,2,Delta,Physique"}, {7, "12,6,9,2024,1,1,Gamma,Anglais"}}},
+        // The colle keeps its hour, the two-hour slot left free its two hours.
+        drop_case{"IntoATwoHourSlotKeepsItsLength",
+                  3,
+                  8,
+                  {{3, "14,3,9,2024,1,0,none,_"}, {8, "14,6,9,2024,1,1,Gamma,Anglais"}}}),
+    [](const testing::TestParamInfo<drop_case>& info) { return std::string(info.param.name); });
+
+TEST(EditDrop, AFreedSlotTakesItsLengthFromTheSlotFile) {
+    const clean_class c;
+    const timetable_csv there = dropped(c.draft, c.cls, 3, 8);
+    const timetable_csv back = dropped(there, c.cls, 8, 3);
+    EXPECT_EQ(slot_on(back, 8).length, 2);
+    EXPECT_EQ(draft_text(back), draft_text(c.draft));
+}
+
+TEST(EditDrop, RefusesWhatIsNotAColleOrNotALine) {
+    const clean_class c;
+    for (const auto& [from, to] : {std::pair{2, 3}, std::pair{3, 99}, std::pair{1, 3}}) {
+        EXPECT_THROW(dropped(c.draft, c.cls, from, to), input_error) << from << " onto " << to;
+    }
+}
+
+// Which rule a drop of the small class's colles breaks, and where the check says so.
+struct verdict_case {
+    const char* name;
+    int from;
+    int to;
+    const char* rule;  // null: nothing breaks
+};
+
+void PrintTo(const verdict_case& v, std::ostream* out) { *out << v.name; }
+
+class EditVerdict : public testing::TestWithParam<verdict_case> {};
+
+TEST_P(EditVerdict, NamesTheRuleThatTheDropBreaks) {
+    const clean_class c;
+    const verdict_case& expected = GetParam();
+    const std::vector<drop_verdict> verdicts = drop_verdicts(c.draft, c.cls, expected.from);
+    const auto found = std::find_if(verdicts.begin(), verdicts.end(),
+                                    [&](const drop_verdict& v) { return v.line == expected.to; });
+    if (expected.rule == nullptr) {
+        EXPECT_EQ(found, verdicts.end());
+        return;
+    }
+    ASSERT_NE(found, verdicts.end());
+    std::set<std::string> rules;
+    for (const broken_rule& rule : found->hard) rules.insert(rule.rule);
+    for (const broken_rule& rule : found->rotation) rules.insert(rule.rule);
+    EXPECT_EQ(rules.count(expected.rule), 1u) << testing::PrintToString(rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, EditVerdict,
+    testing::Values(verdict_case{"ParallelFreeSlot", 3, 4, nullptr},
+                    verdict_case{"SwapInTheWeek", 3, 7, nullptr},
+                    verdict_case{"ExaminerNotFree", 3, 2, "examiner not free"},
+                    verdict_case{"TwoHourSlot", 3, 8, "wrong length"},
+                    verdict_case{"ExaminerAlreadyBusy", 3, 11, "examiner already busy then"},
+                    verdict_case{"GroupAlreadyBusy", 3, 25, "group already busy then"},
+                    verdict_case{"AnotherWeek", 3, 10, "not this subject's week"},
+                    verdict_case{"MathsInTheWeekWithout", 9, 2, "not this group's maths week"}),
+    [](const testing::TestParamInfo<verdict_case>& info) { return std::string(info.param.name); });
+
+// Every drop of every colle: its verdict names exactly the conflicts that the
+// check finds after it and not before, though it only reads the days touched.
+TEST(EditVerdict, AgreesWithTheCheckOfTheWholeTimetable) {
+    clean_class c;
+    // A conflict already there stays out of the verdicts.
+    c.draft = dropped(c.draft, c.cls, 3, 11);
+    const std::set<std::string> before =
+        conflict_texts(check_timetable(c.draft, c.cls, 0).conflicts);
+    ASSERT_FALSE(before.empty());
+    for (const csv_slot& source : c.draft.slots) {
+        if (!is_taken(source.slot)) continue;
+        std::vector<drop_verdict> verdicts = drop_verdicts(c.draft, c.cls, source.line);
+        for (const csv_slot& target : c.draft.slots) {
+            if (target.line == source.line) continue;
+            std::set<std::string> expected;
+            for (const std::string& text : conflict_texts(
+                     check_timetable(dropped(c.draft, c.cls, source.line, target.line), c.cls, 0)
+                         .conflicts)) {
+                if (before.count(text) == 0) expected.insert(text);
+            }
+            std::set<std::string> judged;
+            for (const drop_verdict& v : verdicts) {
+                if (v.line != target.line) continue;
+                for (const broken_rule& rule : v.hard) judged.insert(rule.message);
+            }
+            EXPECT_EQ(judged, expected) << source.line << " onto " << target.line;
+        }
+    }
+}
+
+namespace {
+
+// A copy of the clean timetable in a scratch folder, open in a session.
+struct saved_copy {
+    scratch_dir scratch;
+    std::string path = scratch.write("rota.csv", read_file(clean_csv));
+    edit_session session{{tool_slots, tool_colleurs, path}};
+
+    std::string moved(int from, int to) {
+        const clean_class c;
+        return draft_text(dropped(c.draft, c.cls, from, to));
+    }
+};
+
+}  // namespace
+
+TEST(EditSession, SavesTheDraftAndKeepsThePreviousFile) {
+    saved_copy copy;
+    const int version = copy.session.state()["version"];
+    const std::string draft = copy.moved(3, 4);
+    const save_outcome outcome = copy.session.save(draft, version);
+    EXPECT_TRUE(outcome.saved) << outcome.message;
+    EXPECT_EQ(outcome.version, version + 1);
+    EXPECT_EQ(read_file(copy.path), draft);
+    EXPECT_EQ(read_file(copy.path + ".bak"), read_file(clean_csv));
+    EXPECT_EQ(names_in(copy.scratch.path()),
+              (std::vector<std::string>{"rota.csv", "rota.csv.bak"}));
+
+    const save_outcome again = copy.session.save(copy.moved(3, 7), outcome.version);
+    EXPECT_TRUE(again.saved);
+    EXPECT_EQ(read_file(copy.path + ".bak"), draft) << "the .bak is the file before each save";
+}
+
+TEST(EditSession, RefusesASaveFromAnOlderVersion) {
+    saved_copy copy;
+    const int version = copy.session.state()["version"];
+    ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved);
+    const std::string first = read_file(copy.path);
+
+    const save_outcome stale = copy.session.save(copy.moved(3, 7), version);
+    EXPECT_FALSE(stale.saved);
+    EXPECT_NE(stale.message.find("another page"), std::string::npos) << stale.message;
+    EXPECT_EQ(read_file(copy.path), first);
+}
+
+TEST(EditSession, RefusesASaveOverAFileChangedOnDisk) {
+    saved_copy copy;
+    const int version = copy.session.state()["version"];
+    copy.scratch.write("rota.csv", copy.moved(3, 7));
+    EXPECT_FALSE(copy.session.save(copy.moved(3, 4), version).saved);
+    EXPECT_EQ(read_file(copy.path), copy.moved(3, 7));
+    EXPECT_EQ(copy.session.state()["csv"], copy.moved(3, 7)) << "a reload shows the file as it is";
+}
+
+TEST(EditSession, AFailedSaveChangesNothingAndSaysWhy) {
+    saved_copy copy;
+    const int version = copy.session.state()["version"];
+    EXPECT_THROW(copy.session.save("hour,day\n1,2\n", version), input_error);
+    // A folder where the .bak goes: neither file can be written.
+    std::filesystem::create_directory(copy.path + ".bak");
+    try {
+        copy.session.save(copy.moved(3, 4), version);
+        FAIL() << "a save that cannot keep the previous file succeeded";
+    } catch (const output_error& e) {
+        EXPECT_NE(std::string(e.what()).find("rota.csv.bak"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(copy.path), read_file(clean_csv));
+    std::filesystem::remove(copy.path + ".bak");
+    EXPECT_TRUE(copy.session.save(copy.moved(3, 4), version).saved) << "the draft is still good";
+}
+
+TEST(EditServer, KnowsItsOwnHostAndOrigin) {
+    struct header_case {
+        const char* value;
+        bool host;
+        bool origin;
+    };
+    for (const header_case& h : std::vector<header_case>{
+             {"127.0.0.1:8123", true, false},
+             {"localhost:8123", true, false},
+             {"http://127.0.0.1:8123", false, true},
+             {"http://localhost:8123", false, true},
+             {"", false, true},
+             {"127.0.0.1:81234", false, false},
+             {"127.0.0.1", false, false},
+             {"evil.example:8123", false, false},
+             {"localhost.evil.example:8123", false, false},
+             {"http://evil.example:8123", false, false},
+             {"https://127.0.0.1:8123", false, false},
+             {"null", false, false},
+         }) {
+        EXPECT_EQ(is_own_host(h.value, 8123), h.host) << h.value;
+        EXPECT_EQ(is_own_origin(h.value, 8123), h.origin) << h.value;
+    }
+    EXPECT_NE(random_token(), random_token());
+    EXPECT_EQ(random_token().size(), 32u);
+}
+
+namespace {
+
+using std::chrono::steady_clock;
+constexpr auto patience = std::chrono::seconds(15);
+
+// rota_tool edit started on a copy of the clean timetable, on a free port.
+class running_editor {
+  public:
+    explicit running_editor(const std::vector<std::string>& wrapper = {}) {
+        csv_ = scratch_.write("rota.csv", read_file(clean_csv));
+        std::vector<std::string> args{"edit", tool_slots, tool_colleurs, csv_, "--no-open"};
+        std::string program = program_path("rota_tool");
+        if (!wrapper.empty()) {
+            args.insert(args.begin(), program);
+            args.insert(args.begin(), wrapper.begin() + 1, wrapper.end());
+            program = wrapper.front();
+        }
+        pid_ = start_program(program, args, scratch_.path("out"), scratch_.path("err"));
+        const auto deadline = steady_clock::now() + patience;
+        while (address_.empty() && steady_clock::now() < deadline && !ended()) {
+            const std::string out = read_file(scratch_.path("out"));
+            if (out.find('\n') != std::string::npos) address_ = out.substr(0, out.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (address_.empty())
+            throw std::runtime_error("no address: " + read_file(scratch_.path("err")));
+        const size_t port_at = address_.find(':', 7) + 1;
+        const size_t path_at = address_.find('/', port_at);
+        port_ = std::stoi(address_.substr(port_at, path_at - port_at));
+        path_ = address_.substr(path_at);
+    }
+
+    ~running_editor() {
+        if (!ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    running_editor(const running_editor&) = delete;
+    running_editor& operator=(const running_editor&) = delete;
+
+    const std::string& address() const { return address_; }
+    int port() const { return port_; }
+    const std::string& path() const { return path_; }  // "/TOKEN/"
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    const std::string& csv() const { return csv_; }
+    std::string out() const { return read_file(scratch_.path("out")); }
+
+    // Sends the signal and waits, for a bounded time, for the end; the exit
+    // status, or -1 when it is still running.
+    int stop_with(int sig) {
+        kill(pid_, sig);
+        const auto deadline = steady_clock::now() + patience;
+        while (!ended() && steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ended() && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+  private:
+    bool ended() {
+        if (!done_ && waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
+        return done_;
+    }
+
+    scratch_dir scratch_;
+    std::string csv_;
+    pid_t pid_ = 0;
+    int status_ = 0;
+    bool done_ = false;
+    std::string address_;
+    int port_ = 0;
+    std::string path_;
+};
+
+// Sends one raw HTTP request to 127.0.0.1 and returns the answer's status
+// code, 0 when none came in time.
+int status_of(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[512];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!answer.starts_with("HTTP/1.1 ") || answer.size() < 12) return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+std::string request(const std::string& method, const std::string& path,
+                    const std::vector<std::string>& headers, const std::string& body = "") {
+    std::string text = method + " " + path + " HTTP/1.1\r\n";
+    for (const std::string& header : headers) text += header + "\r\n";
+    if (method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return text + "Connection: close\r\n\r\n" + body;
+}
+
+std::string view_body() { return nlohmann::json{{"csv", read_file(clean_csv)}}.dump(); }
+
+}  // namespace
+
+TEST(EditServer, AnswersThePageAndItsRequestsWithTheToken) {
+    running_editor editor;
+    EXPECT_EQ(editor.out(), editor.address() + "\n") << "the address alone on its line";
+    const std::string host = "Host: " + editor.host();
+    EXPECT_EQ(status_of(editor.port(), request("GET", editor.path(), {host})), 200);
+    EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "edit.js", {host})), 200);
+    EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "api/state", {host})), 200);
+    EXPECT_EQ(
+        status_of(editor.port(), request("POST", editor.path() + "api/view",
+                                         {host, "Origin: http://" + editor.host()}, view_body())),
+        200);
+    EXPECT_EQ(
+        status_of(editor.port(), request("GET", editor.path(),
+                                         {"Host: localhost:" + std::to_string(editor.port())})),
+        200);
+}
+
+// A request that the server must refuse, and the status it refuses it with.
+struct refusal {
+    const char* name;
+    int status;
+};
+
+TEST(EditServer, RefusesWhatDoesNotComeFromItsOwnPage) {
+    running_editor editor;
+    const std::string host = "Host: " + editor.host();
+    const std::string token = editor.path().substr(1, 32);
+    std::string wrong = token;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    const std::string api = editor.path() + "api/view";
+    const std::string big(edit_body_limit + 1, ' ');
+    const std::vector<std::pair<refusal, std::string>> cases{
+        {{"no token", 403}, request("GET", "/", {host})},
+        {{"no token on a file", 403}, request("GET", "/edit.js", {host})},
+        {{"a wrong token", 403}, request("GET", "/" + wrong + "/", {host})},
+        {{"the token without its slash", 403}, request("GET", "/" + token, {host})},
+        {{"a foreign Host", 403}, request("GET", editor.path(), {"Host: evil.example"})},
+        {{"a foreign Host with the port", 403},
+         request("GET", editor.path(), {"Host: evil.example:" + std::to_string(editor.port())})},
+        {{"no Host", 403}, request("GET", editor.path(), {})},
+        {{"a foreign Origin on a write", 403},
+         request("POST", api, {host, "Origin: http://evil.example"}, view_body())},
+        {{"a cross-site write", 403},
+         request("POST", api, {host, "Sec-Fetch-Site: cross-site"}, view_body())},
+        {{"an oversized body", 413}, request("POST", api, {host}, big)},
+        {{"a body that is not JSON", 400}, request("POST", api, {host}, "{\"csv\": ")},
+        {{"a body without the draft", 400}, request("POST", api, {host}, "{\"from\": 3}")},
+        {{"a draft that does not read", 400},
+         request("POST", api, {host}, R"({"csv": "hour,day\n1,2\n"})")},
+        {{"a drop of a free slot", 400},
+         request("POST", editor.path() + "api/drop", {host},
+                 nlohmann::json{{"csv", read_file(clean_csv)}, {"from", 2}, {"to", 3}}.dump())},
+        {{"a path outside its files", 404}, request("GET", editor.path() + "rota.csv", {host})},
+        {{"a path up and out", 404}, request("GET", editor.path() + "../../etc/passwd", {host})},
+        {{"an unknown request", 404}, request("POST", editor.path() + "api/delete", {host}, "{}")},
+    };
+    for (const auto& [expected, text] : cases) {
+        EXPECT_EQ(status_of(editor.port(), text), expected.status) << expected.name;
+    }
+    EXPECT_EQ(read_file(editor.csv()), read_file(clean_csv));
+}
+
+TEST(EditServer, StopsOnTerm) {
+    running_editor editor;
+    EXPECT_EQ(editor.stop_with(SIGTERM), 0);
+}
+
+// A shell's background job ignores SIGINT: the server takes it back.
+TEST(EditServer, StopsOnCtrlCAlsoInTheBackground) {
+    running_editor editor({"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"});
+    EXPECT_EQ(editor.stop_with(SIGINT), 0);
+}
+
+TEST(EditServer, ExplainsAPortThatIsTaken) {
+    running_editor first;
+    const program_result second = run_program(
+        program_path("rota_tool"), {"edit", tool_slots, tool_colleurs, first.csv(), "--no-open",
+                                    "--port", std::to_string(first.port())});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("127.0.0.1:" + std::to_string(first.port())), std::string::npos)
+        << second.err;
+}
+
+TEST(EditServer, RefusesATimetableThatDoesNotRead) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("broken.csv", edited_clean_csv(5, "10,4,9,2024"));
+    const program_result run = run_program(program_path("rota_tool"),
+                                           {"edit", tool_slots, tool_colleurs, csv, "--no-open"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(names_place(run.err, csv, ":5: ")) << run.err;
+    EXPECT_EQ(run.out, "");
+}

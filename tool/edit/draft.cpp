@@ -1,0 +1,239 @@
+// The editor's draft: drops of colles, and what each possible drop would break,
+// judged by the check itself on the days that the drop touches.
+#include "edit/draft.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "algorithm.h"
+#include "dates.h"
+#include "export.h"
+#include "report.h"
+
+timetable_csv read_draft(std::string_view text, const std::string& path) {
+    timetable_csv draft = parse_timetable_csv(text, path);
+    if (!draft.problems.empty()) {
+        throw input_error(path, draft.problems.front().line, draft.problems.front().what);
+    }
+    if (draft.slots.empty()) throw input_error(path, "the timetable holds no slot");
+    return draft;
+}
+
+std::string draft_text(const timetable_csv& draft) {
+    std::vector<creneau> slots;
+    for (const csv_slot& row : draft.slots) slots.push_back(row.slot);
+    return timetable_csv_text(slots.data(), static_cast<int>(slots.size()));
+}
+
+namespace {
+
+size_t index_of(const timetable_csv& draft, int line) {
+    for (size_t i = 0; i < draft.slots.size(); ++i) {
+        if (draft.slots[i].line == line) return i;
+    }
+    throw input_error(draft.path, line, "no slot of the timetable starts on this line");
+}
+
+// The length of the slot file's slot at the start of `slot`: its own when one
+// has it, since parallel slots may differ.
+int slot_length(const check_class& cls, const creneau& slot) {
+    int length = slot.length;
+    bool found = false;
+    for (const creneau& own : cls.slots) {
+        if (!is_equal_date(own.date, slot.date)) continue;
+        if (own.length == slot.length) return own.length;
+        if (!found) length = own.length;
+        found = true;
+    }
+    return length;
+}
+
+// What a colle carries when it goes to another slot.
+void swap_colles(creneau& a, creneau& b) {
+    std::swap(a.group, b.group);
+    std::swap(a.name, b.name);
+    std::swap(a.namelen, b.namelen);
+    std::swap(a.mat, b.mat);
+    std::swap(a.length, b.length);
+}
+
+}  // namespace
+
+timetable_csv dropped(const timetable_csv& draft, const check_class& cls, int from, int to) {
+    timetable_csv after = draft;
+    creneau& source = after.slots[index_of(after, from)].slot;
+    creneau& target = after.slots[index_of(after, to)].slot;
+    if (!is_taken(source)) throw input_error(draft.path, from, "this slot holds no colle to move");
+    if (from == to) return after;
+    const bool onto_free = !is_taken(target);
+    swap_colles(source, target);
+    if (onto_free) {
+        remove_colle(&source, 0);
+        source.length = slot_length(cls, source);
+    }
+    return after;
+}
+
+namespace {
+
+using day = std::tuple<int, int, int>;
+
+timetable_csv lines_on(const timetable_csv& draft, const std::set<day>& days) {
+    timetable_csv part{draft.path, {}, {}};
+    for (const csv_slot& row : draft.slots) {
+        if (days.count(day_key(row.slot.date)) > 0) part.slots.push_back(row);
+    }
+    return part;
+}
+
+std::vector<creneau> slots_on(const check_class& cls, const std::set<day>& days) {
+    std::vector<creneau> part;
+    for (const creneau& slot : cls.slots) {
+        if (days.count(day_key(slot.date)) > 0) part.push_back(slot);
+    }
+    return part;
+}
+
+const char* rule_of(conflict_kind kind) {
+    switch (kind) {
+        case conflict_kind::unavailable_examiner:
+            return "examiner not free";
+        case conflict_kind::examiner_twice:
+            return "examiner already busy then";
+        case conflict_kind::group_overlap:
+            return "group already busy then";
+        case conflict_kind::wrong_length:
+            return "wrong length";
+        default:
+            return conflict_kind_name(kind);
+    }
+}
+
+const char* rotation_rule(const std::string& rule) {
+    if (rule == "maths") return "not this group's maths week";
+    if (rule == "info") return "not this group's info week";
+    return "not this subject's week";
+}
+
+auto conflict_key(const conflict& c) { return std::tie(c.line, c.kind, c.other_line, c.message); }
+
+// The conflicts of `after` that `before` does not have.
+std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
+                                       const std::vector<conflict>& after) {
+    std::vector<broken_rule> found;
+    for (const conflict& c : after) {
+        const bool known = std::any_of(before.begin(), before.end(), [&](const conflict& old) {
+            return conflict_key(old) == conflict_key(c);
+        });
+        if (!known) {
+            found.push_back({rule_of(c.kind), "line " + std::to_string(c.line) + ": " + c.message});
+        }
+    }
+    return found;
+}
+
+// A group's deviations as texts that a move does not change unless it changes
+// the deviation: the week, the rule and the message.
+std::set<std::tuple<int, std::string, std::string>> deviations_of(const timetable_csv& draft,
+                                                                  const check_class& cls, int grp) {
+    std::set<std::tuple<int, std::string, std::string>> found;
+    for (const group_week& week : rotation_of(draft, cls, grp)) {
+        for (const deviation& dev : week.deviations) {
+            found.insert({week.week, dev.rule, dev.message});
+        }
+    }
+    return found;
+}
+
+// The judge of every drop of one colle, which keeps what it learnt of the
+// timetable as it is.
+class drop_judge {
+  public:
+    drop_judge(const timetable_csv& draft, const check_class& cls, int from)
+        : draft_(draft), cls_(cls), from_(from), source_(draft.slots[index_of(draft, from)].slot) {}
+
+    drop_verdict judge(const csv_slot& target) {
+        const timetable_csv after = dropped(draft_, cls_, from_, target.line);
+        const std::set<day> days{day_key(source_.date), day_key(target.slot.date)};
+        const std::vector<creneau> slots = slots_on(cls_, days);
+        drop_verdict verdict{target.line,
+                             new_conflicts(hard_conflicts(lines_on(draft_, days), slots, cls_.guys),
+                                           hard_conflicts(lines_on(after, days), slots, cls_.guys)),
+                             {}};
+        std::set<int> groups{source_.group};
+        if (is_taken(target.slot)) groups.insert(target.slot.group);
+        for (int grp : groups) add_rotation(verdict, after, grp);
+        return verdict;
+    }
+
+  private:
+    void add_rotation(drop_verdict& verdict, const timetable_csv& after, int grp) {
+        auto known = before_.find(grp);
+        if (known == before_.end()) {
+            known = before_.emplace(grp, deviations_of(draft_, cls_, grp)).first;
+        }
+        for (const auto& [week, rule, message] : deviations_of(after, cls_, grp)) {
+            if (known->second.count({week, rule, message}) > 0) continue;
+            verdict.rotation.push_back(
+                {rotation_rule(rule), "group " + std::to_string(grp) + ", week " +
+                                          std::to_string(week + 1) + ": " + message});
+        }
+    }
+
+    const timetable_csv& draft_;
+    const check_class& cls_;
+    int from_;
+    creneau source_;
+    std::map<int, std::set<std::tuple<int, std::string, std::string>>> before_;
+};
+
+nlohmann::ordered_json rules_json(const std::vector<broken_rule>& rules) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const broken_rule& rule : rules) {
+        list.push_back({{"rule", rule.rule}, {"message", rule.message}});
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<drop_verdict> drop_verdicts(const timetable_csv& draft, const check_class& cls,
+                                        int from) {
+    drop_judge judge(draft, cls, from);
+    std::vector<drop_verdict> verdicts;
+    for (const csv_slot& target : draft.slots) {
+        if (target.line == from) continue;
+        drop_verdict verdict = judge.judge(target);
+        if (!verdict.hard.empty() || !verdict.rotation.empty()) {
+            verdicts.push_back(std::move(verdict));
+        }
+    }
+    return verdicts;
+}
+
+nlohmann::ordered_json verdicts_json(const std::vector<drop_verdict>& verdicts) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const drop_verdict& verdict : verdicts) {
+        list.push_back({{"line", verdict.line},
+                        {"hard", rules_json(verdict.hard)},
+                        {"rotation", rules_json(verdict.rotation)}});
+    }
+    return list;
+}
+
+nlohmann::ordered_json draft_view(const timetable_csv& draft, const check_class& cls,
+                                  int n_groups) {
+    const check_report report = check_timetable(draft, cls, n_groups);
+    const page_parts parts = html_parts(draft, report.conflicts, true);
+    return {{"csv", draft_text(draft)},
+            {"check", check_json(report)},
+            {"total_line", total_line(report)},
+            {"html",
+             {{"summary", parts.summary},
+              {"conflicts", parts.conflicts},
+              {"grid", parts.grid},
+              {"groups", parts.groups},
+              {"examiners", parts.examiners}}}};
+}

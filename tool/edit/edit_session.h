@@ -1,0 +1,64 @@
+// One timetable open in the editor: the class it is checked against, the
+// file's version that pages edit from, and the save that keeps the previous
+// file beside it. Every page edits a draft of its own; a save from a draft of
+// an older version is refused, so that no page overwrites another's save.
+#pragma once
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+
+struct edit_files {
+    std::string slots;
+    std::string colleurs;
+    std::string timetable;
+};
+
+// How a save went: saved at a new version, or refused and why.
+struct save_outcome {
+    bool saved;
+    int version;
+    std::string message;
+};
+
+class edit_session {
+  public:
+    // Reads the class and the timetable. Throws input_error when a file cannot
+    // be read, or when a line of the timetable does not read as a slot.
+    explicit edit_session(const edit_files& files);
+
+    // The timetable as the file holds it now, checked, with its version.
+    nlohmann::ordered_json state();
+
+    // The check and the page's pieces of a draft; throws input_error when the
+    // draft does not read.
+    nlohmann::ordered_json view(std::string_view draft);
+
+    // The draft after a drop, and its view.
+    nlohmann::ordered_json drop(std::string_view draft, int from, int to);
+
+    // Where a drop of the colle of line `from` would break a rule.
+    nlohmann::ordered_json verdicts(std::string_view draft, int from);
+
+    // Writes the draft over the timetable, the file it replaces kept as
+    // TIMETABLE.bak, unless the file has changed since `version`. Throws
+    // output_error when a file cannot be written.
+    save_outcome save(std::string_view draft, int version);
+
+    const std::string& timetable_path() const { return path_; }
+    std::string backup_path() const { return path_ + ".bak"; }
+
+  private:
+    // Reads the file again; a content other than the one known makes a new version.
+    void refresh();
+
+    std::mutex mutex_;  // the check's validator counts into shared tallies
+    std::string path_;
+    check_class cls_;
+    int n_groups_;
+    std::string content_;  // the file as last read or written
+    int version_ = 1;
+};
