@@ -11,6 +11,7 @@
 
 #include "algorithm.h"
 #include "dates.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ bool is_blank(const csv_record& record) {
 
 }  // namespace
 
-std::vector<csv_record> csv_records(std::string_view text) {
+std::vector<csv_record> csv_records(std::string_view bytes) {
+    const std::string text = as_utf8(bytes);
     std::vector<csv_record> records;
     record_splitter splitter(text, field_separator(text));
     while (!splitter.at_end()) {

@@ -46,8 +46,8 @@ struct csv_record {
 };
 
 // The records of a CSV text, blank ones left out. Fields are separated by `,`
-// or, when the first line has more of them, by `;` as a French spreadsheet
-// saves it.
+// or, when the first line has more of them, by `;`; a text that is not UTF-8
+// is read as Windows-1252: both as a French spreadsheet saves its CSV.
 std::vector<csv_record> csv_records(std::string_view text);
 
 // Whether a record is the header line `header`, in any case and spacing.
