@@ -405,6 +405,8 @@ TEST(EditServer, AnswersThePageAndItsRequestsWithTheToken) {
     const std::string host = "Host: " + editor.host();
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path(), {host})), 200);
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "edit.js", {host})), 200);
+    EXPECT_EQ(status_of(editor.port(), request("GET", editor.path().substr(0, 33), {host})), 302)
+        << "the address without its last slash leads to the page";
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "api/state", {host})), 200);
     EXPECT_EQ(
         status_of(editor.port(), request("POST", editor.path() + "api/view",
@@ -434,7 +436,6 @@ TEST(EditServer, RefusesWhatDoesNotComeFromItsOwnPage) {
         {{"no token", 403}, request("GET", "/", {host})},
         {{"no token on a file", 403}, request("GET", "/edit.js", {host})},
         {{"a wrong token", 403}, request("GET", "/" + wrong + "/", {host})},
-        {{"the token without its slash", 403}, request("GET", "/" + token, {host})},
         {{"a foreign Host", 403}, request("GET", editor.path(), {"Host: evil.example"})},
         {{"a foreign Host with the port", 403},
          request("GET", editor.path(), {"Host: evil.example:" + std::to_string(editor.port())})},
