@@ -136,9 +136,10 @@ std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
 
 // A group's deviations as texts that a move does not change unless it changes
 // the deviation: the week, the rule and the message.
-std::set<std::tuple<int, std::string, std::string>> deviations_of(const timetable_csv& draft,
-                                                                  const check_class& cls, int grp) {
-    std::set<std::tuple<int, std::string, std::string>> found;
+using deviation_set = std::set<std::tuple<int, std::string, std::string>>;
+
+deviation_set deviations_of(const timetable_csv& draft, const check_class& cls, int grp) {
+    deviation_set found;
     for (const group_week& week : rotation_of(draft, cls, grp)) {
         for (const deviation& dev : week.deviations) {
             found.insert({week.week, dev.rule, dev.message});
@@ -186,7 +187,7 @@ class drop_judge {
     const check_class& cls_;
     int from_;
     creneau source_;
-    std::map<int, std::set<std::tuple<int, std::string, std::string>>> before_;
+    std::map<int, deviation_set> before_;  // by group, the deviations before the drop
 };
 
 nlohmann::ordered_json rules_json(const std::vector<broken_rule>& rules) {
