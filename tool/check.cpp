@@ -422,7 +422,9 @@ struct evaluation {
     }
 };
 
-std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
+// The weeks of a group with their deviations, and with the spacing heuristic
+// of each when `heuristic` asks for it.
+std::vector<group_week> group_weeks(const evaluation& ev, int grp, bool heuristic) {
     std::vector<group_week> weeks;
     for (int w = 0; w < ev.n_weeks; ++w) weeks.push_back({w, ev.week_start(w), {}, {}, 0});
     for (const colle_at& row : ev.rows) {
@@ -439,7 +441,7 @@ std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
         check_english_physics(week, plan);
         check_maths(week, plan);
         check_info(week, plan);
-        week.heuristic = heuristique_MP2I(ev.edt.data(), len, grp, week.first_day);
+        if (heuristic) week.heuristic = heuristique_MP2I(ev.edt.data(), len, grp, week.first_day);
     }
     return weeks;
 }
@@ -488,7 +490,7 @@ validator_verdict validate(const evaluation& ev, int grp) {
 }
 
 group_check check_group(const evaluation& ev, int grp) {
-    return group_check{grp, group_weeks(ev, grp),
+    return group_check{grp, group_weeks(ev, grp, true),
                        score(ev.edt.data(), static_cast<int>(ev.edt.size()), grp),
                        penalised_pairs(ev, grp), validate(ev, grp)};
 }
@@ -568,11 +570,19 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
 }
 
 std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp) {
+    // The slots at the lines' starts order the lines as all the slots do; the
+    // others would only be reported missing, which the rotation does not read.
+    std::set<std::tuple<int, int, int, int>> starts;
+    for (const csv_slot& row : csv.slots) starts.insert(start_key(row.slot.date));
+    std::vector<creneau> slots;
+    for (const creneau& slot : cls.slots) {
+        if (starts.count(start_key(slot.date)) > 0) slots.push_back(slot);
+    }
     std::vector<conflict> ignored;
-    const std::vector<int> slot_of = match_slots(csv, cls.slots, ignored);
+    const std::vector<int> slot_of = match_slots(csv, slots, ignored);
     evaluation ev{timetable_of(csv, slot_of), {}, cls.week0.front().date, cls.n_weeks};
     for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
-    return group_weeks(ev, grp);
+    return group_weeks(ev, grp, false);
 }
 
 check_report run_check(const check_files& files) {

@@ -135,7 +135,8 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
 std::vector<conflict> hard_conflicts(const timetable_csv& csv, const std::vector<creneau>& slots,
                                      const std::vector<colleur>& guys);
 
-// Group `grp`'s weeks with their rotation deviations, as the check reports them.
+// Group `grp`'s weeks with their rotation deviations, as the check reports
+// them; the spacing heuristic of each is left 0.
 std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp);
 
 // Reads the three files and checks the timetable. Throws input_error when a

@@ -139,8 +139,14 @@ std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
 using deviation_set = std::set<std::tuple<int, std::string, std::string>>;
 
 deviation_set deviations_of(const timetable_csv& draft, const check_class& cls, int grp) {
+    // A group's rotation reads its own colles only: the check of them alone is
+    // the check of the whole timetable, and far quicker.
+    timetable_csv own{draft.path, {}, {}};
+    for (const csv_slot& row : draft.slots) {
+        if (row.slot.group == grp) own.slots.push_back(row);
+    }
     deviation_set found;
-    for (const group_week& week : rotation_of(draft, cls, grp)) {
+    for (const group_week& week : rotation_of(own, cls, grp)) {
         for (const deviation& dev : week.deviations) {
             found.insert({week.week, dev.rule, dev.message});
         }
