@@ -81,17 +81,19 @@ TEST(ClassExport, ConflictsOfTheClassAreListedOnThePage) {
 TEST(ClassExport, CalendarsHaveRoomsWordsAndOneFileForEveryExaminer) {
     class_model c = small_class_model();
     c.language = "fr";
-    for (const char* name :
-         {"Mme Lef\u00e8vre H\u00e9l\u00e8ne", "M. \u00c7elik \u0152uvre", "Ms. Ng \u738b"}) {
+    // Accents written in ASCII, other letters left out, a name too long for a file cut.
+    for (const std::string& name :
+         {std::string("Mme Lef\u00e8vre H\u00e9l\u00e8ne"), std::string("M. \u00c7elik \u0152uvre"),
+          std::string("Ms. Ng \u738b"), std::string(300, 'z')}) {
         c.examiners.push_back({name, 0, {{4, 9, 0}}, {}, std::nullopt, {}});
     }
     const scratch_dir scratch;
     const nlohmann::json calendars = class_calendars(c, small_class_csv, scratch.path("calendars"));
     EXPECT_EQ(names_in(scratch.path("calendars")),
-              (std::vector<std::string>{"examiner-m-a.ics", "examiner-m-c.ics",
-                                        "examiner-m-celik-oeuvre.ics", "examiner-mme-b.ics",
-                                        "examiner-mme-lefevre-helene.ics", "examiner-ms-ng.ics",
-                                        "group-01.ics", "group-02.ics"}));
+              (std::vector<std::string>{
+                  "examiner-m-a.ics", "examiner-m-c.ics", "examiner-m-celik-oeuvre.ics",
+                  "examiner-mme-b.ics", "examiner-mme-lefevre-helene.ics", "examiner-ms-ng.ics",
+                  "examiner-" + std::string(64, 'z') + ".ics", "group-01.ics", "group-02.ics"}));
     EXPECT_TRUE(calendars["examiner-mme-lefevre-helene.ics"]["events"].empty());
     EXPECT_EQ(calendars["group-01.ics"]["name"], "MPSI 2 \u2014 Colles du groupe 1");
     for (const nlohmann::json& event : calendars["group-01.ics"]["events"]) {

@@ -14,6 +14,7 @@
 // What makes a timetable wrong, whatever its rotation or spacing.
 enum class conflict_kind {
     malformed_line,        // a line that does not read as a slot
+    repeated_line,         // a colle line that repeats an earlier one exactly
     not_a_slot,            // a start and length that no slot of the slot file has
     wrong_length,          // a slot of the slot file, written with another length
     missing_slot,          // a slot of the slot file with no line
@@ -135,8 +136,7 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
 std::vector<conflict> hard_conflicts(const timetable_csv& csv, const std::vector<creneau>& slots,
                                      const std::vector<colleur>& guys);
 
-// Group `grp`'s weeks with their rotation deviations, as the check reports
-// them; the spacing heuristic of each is left 0.
+// Group `grp`'s weeks with their rotation deviations, as the check reports them.
 std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp);
 
 // Reads the three files and checks the timetable. Throws input_error when a

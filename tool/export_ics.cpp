@@ -99,7 +99,7 @@ std::pair<std::string, size_t> ascii_letter(std::string_view text, size_t at) {
 
 // A name as it can stand in a file name or a UID: lower-case letters and
 // digits, accented letters written without their accents, everything else
-// one hyphen.
+// one hyphen, 64 bytes at most.
 std::string slug(std::string_view name) {
     std::string out;
     const auto hyphen = [&] {
@@ -122,6 +122,9 @@ std::string slug(std::string_view name) {
         }
         ++i;
     }
+    // A file name holds 255 bytes at most: a name that long is a mistake.
+    constexpr size_t longest = 64;
+    if (out.size() > longest) out.resize(longest);
     while (!out.empty() && out.back() == '-') out.pop_back();
     return out.empty() ? "x" : out;
 }

@@ -135,6 +135,7 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
         }
     }
 
+    state.link_neighbours();
     state.row_colle_.assign(edt.size(), -1);
     state.cost_.assign(state.colles_.size(), skip_penalty);
     state.skipped_ = static_cast<int>(state.colles_.size());
@@ -159,37 +160,45 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
     return state;
 }
 
+void polish_state::link_neighbours() {
+    neighbour_begin_.assign(1, 0);
+    for (int id = 0; id < static_cast<int>(colles_.size()); ++id) {
+        const colle_state& colle = colles_[id];
+        for (int w : near_weeks_[colle.week]) {
+            for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
+                if (other != id) neighbours_.push_back(other);
+            }
+        }
+        neighbour_begin_.push_back(static_cast<int>(neighbours_.size()));
+    }
+}
+
 const std::vector<int>& polish_state::candidates(int week, topic mat) const {
     return candidates_[candidate_index(week, mat)];
 }
 
 int polish_state::penalty_at(int id, int start) const {
-    const colle_state& colle = colles_[id];
     const start_time& at = starts_[start];
     int points = 0;
-    for (int w : near_weeks_[colle.week]) {
-        for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
-            if (other == id || colles_[other].row < 0) continue;
-            const start_time& there = starts_[colles_[other].start];
-            points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
-        }
+    for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
+        const colle_state& there = colles_[neighbours_[k]];
+        if (there.row < 0) continue;
+        points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
     }
     return points;
 }
 
 int polish_state::spread_penalties(int id, int sign) {
     const colle_state& colle = colles_[id];
-    const start_time& at = starts_[colle.start];
     int points = 0;
-    for (int w : near_weeks_[colle.week]) {
-        for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
-            if (other == id || colles_[other].row < 0) continue;
-            const start_time& there = starts_[colles_[other].start];
-            const int pair =
-                pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
-            cost_[other] += sign * pair;
-            points += pair;
-        }
+    for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
+        const int other = neighbours_[k];
+        const colle_state& there = colles_[other];
+        if (there.row < 0) continue;
+        const int pair =
+            pair_penalty(std::abs(colle.day - there.day), colle.hour, there.hour, spacing_);
+        cost_[other] += sign * pair;
+        points += pair;
     }
     return points;
 }
@@ -198,10 +207,9 @@ bool polish_state::group_free(int id, int start, int length) const {
     const colle_state& colle = colles_[id];
     const start_time& at = starts_[start];
     for (int other : group_week_[(colle.grp - 1) * n_weeks_ + colle.week]) {
-        const int row = colles_[other].row;
-        if (other == id || row < 0) continue;
-        const start_time& there = starts_[row_start_[row]];
-        if (there.day == at.day && spans_overlap(at.hour, length, there.hour, row_length_[row])) {
+        const colle_state& there = colles_[other];
+        if (other == id || there.row < 0) continue;
+        if (there.day == at.day && spans_overlap(at.hour, length, there.hour, there.length)) {
             return false;
         }
     }
@@ -261,6 +269,8 @@ void polish_state::place(int id, int row, int examiner) {
     colle.row = row;
     colle.examiner = examiner;
     colle.start = row_start_[row];
+    colle.day = starts_[colle.start].day;
+    colle.hour = starts_[colle.start].hour;
     row_colle_[row] = id;
     cost_[id] = spread_penalties(id, 1);
     penalties_ += cost_[id];

@@ -29,6 +29,8 @@ struct colle_state {
     int row = -1;  // -1: the colle has no slot
     int examiner = -1;
     int start = -1;
+    int day = 0;  // of the start, when placed
+    int hour = 0;
 };
 
 class polish_state {
@@ -106,6 +108,8 @@ class polish_state {
     // Marks in busy_mark_ the examiners sitting in a slot that overlaps
     // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
     void mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const;
+    // Fills neighbours_ once the colles are known.
+    void link_neighbours();
     // Examiner `examiner` sits in a slot overlapping `length` hours at `start`.
     bool examiner_busy(int start, int length, int examiner) const;
     // Adds `sign` times the penalty of each pair of colle `id` with its group's
@@ -123,7 +127,11 @@ class polish_state {
     std::vector<std::vector<int>> candidates_;   // by week and subject
     std::vector<std::vector<int>> group_week_;   // colles of each group and week
     std::vector<std::vector<int>> week_colles_;  // colles of each week
-    std::vector<int> week_first_start_;          // and one past the last week
+    // The other colles of each colle's group in the weeks near its own, those
+    // of colle id from neighbour_begin_[id] to neighbour_begin_[id + 1].
+    std::vector<int> neighbours_;
+    std::vector<int> neighbour_begin_;
+    std::vector<int> week_first_start_;  // and one past the last week
     std::vector<colle_state> colles_;
     std::vector<int> row_colle_;
     std::vector<int> cost_;

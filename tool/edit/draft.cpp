@@ -81,7 +81,8 @@ namespace {
 using day = std::tuple<int, int, int>;
 
 timetable_csv lines_on(const timetable_csv& draft, const std::set<day>& days) {
-    timetable_csv part{draft.path, {}, {}};
+    timetable_csv part;
+    part.path = draft.path;
     for (const csv_slot& row : draft.slots) {
         if (days.count(day_key(row.slot.date)) > 0) part.slots.push_back(row);
     }
@@ -141,7 +142,8 @@ using deviation_set = std::set<std::tuple<int, std::string, std::string>>;
 deviation_set deviations_of(const timetable_csv& draft, const check_class& cls, int grp) {
     // A group's rotation reads its own colles only: the check of them alone is
     // the check of the whole timetable, and far quicker.
-    timetable_csv own{draft.path, {}, {}};
+    timetable_csv own;
+    own.path = draft.path;
     for (const csv_slot& row : draft.slots) {
         if (row.slot.group == grp) own.slots.push_back(row);
     }
