@@ -163,6 +163,42 @@ to = 19
 why = "LV2"
 )";
 
+TEST(plan_class_file, the_example_of_todays_track_gives_the_bytes_of_plan) {
+    const scratch_dir dir;
+    for (const char* seed : {"2", "5"}) {
+        const program_result classed =
+            rota_tool({"plan", "--class", source_dir + "/examples/mp2i.toml", "-o",
+                       dir.path("class.csv"), "--seed", seed, "--polish", "--quiet"});
+        const program_result plain =
+            rota_tool({"plan", source_dir + "/examples/creneaux.txt",
+                       source_dir + "/examples/colleurs.txt", "--weeks", "6", "--groups", "15",
+                       "-o", dir.path("plain.csv"), "--seed", seed, "--polish", "--quiet"});
+        ASSERT_EQ(classed.status, 0) << classed.err;
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_TRUE(read_file(dir.path("class.csv")) == read_file(dir.path("plain.csv"))) << seed;
+    }
+}
+
+// The example classes of other tracks, over a whole school year with its
+// holidays: every rule kept, every colle placed, the most there can be.
+class example_class : public testing::TestWithParam<const char*> {};
+
+TEST_P(example_class, is_planned_keeping_every_rule) {
+    const scratch_dir dir;
+    const std::string class_file = source_dir + "/examples/" + GetParam();
+    const program_result run = rota_tool(
+        {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "1", "--polish"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const class_judgement judged =
+        judge_class_csv(read_file(dir.path("t.csv")), read_class_file(class_file));
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+    EXPECT_EQ(judged.missing, 0);
+    EXPECT_EQ(judged.breaches, 0);
+    EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(examples, example_class, testing::Values("mpsi.toml", "pcsi/pcsi.toml"));
+
 TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);

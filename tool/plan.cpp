@@ -12,6 +12,7 @@
 
 #include "algorithm.h"
 #include "output_file.h"
+#include "printable.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -158,10 +159,10 @@ std::string skipped_text(const plan_result& result) {
 }
 
 std::string check_verdict(const plan_result& result) {
-    std::string text = "Check of " + result.options.output + ": " + total_line(result.check) + "\n";
+    const std::string output = printable(result.options.output);
+    std::string text = "Check of " + output + ": " + total_line(result.check) + "\n";
     for (const conflict& c : result.check.conflicts) {
-        text +=
-            "  " + result.options.output + ":" + std::to_string(c.line) + ": " + c.message + "\n";
+        text += "  " + output + ":" + std::to_string(c.line) + ": " + printable(c.message) + "\n";
     }
     return text;
 }
@@ -304,5 +305,6 @@ nlohmann::ordered_json plan_json(const plan_result& result) {
 
 std::string plan_summary(const plan_result& result) {
     return search_line(result) + totals_text(result) + groups_text(result) + skipped_text(result) +
-           check_verdict(result) + "Timetable written to " + result.options.output + "\n";
+           check_verdict(result) + "Timetable written to " + printable(result.options.output) +
+           "\n";
 }

@@ -81,7 +81,7 @@ namespace {
 using day = std::tuple<int, int, int>;
 
 timetable_csv lines_on(const timetable_csv& draft, const std::set<day>& days) {
-    timetable_csv part{draft.path, {}, {}};
+    timetable_csv part{draft.path, {}, {}, {}};
     for (const csv_slot& row : draft.slots) {
         if (days.count(day_key(row.slot.date)) > 0) part.slots.push_back(row);
     }
