@@ -779,8 +779,16 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
 }
 
 std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp) {
+    // The slots at the lines' starts order the lines as all the slots do; the
+    // others would only be reported missing, which the rotation does not read.
+    std::set<std::tuple<int, int, int, int>> starts;
+    for (const csv_slot& row : csv.slots) starts.insert(start_key(row.slot.date));
+    std::vector<creneau> slots;
+    for (const creneau& slot : cls.slots) {
+        if (starts.count(start_key(slot.date)) > 0) slots.push_back(slot);
+    }
     std::vector<conflict> ignored;
-    const std::vector<int> slot_of = match_slots(csv, cls.slots, ignored);
+    const std::vector<int> slot_of = match_slots(csv, slots, ignored);
     const evaluation ev(timetable_of(csv, slot_of), cls.week0.front().date, cls.n_weeks, grp);
     return group_weeks(ev, group_view(ev, grp), grp);
 }
