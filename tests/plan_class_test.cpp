@@ -327,6 +327,16 @@ TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
               std::string::npos);
 }
 
+TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, one_examiner_rule(), 1, true);
+    EXPECT_EQ(p.result.check.deviations.size(), 2u);
+    EXPECT_TRUE(p.result.check.skipped.empty());
+    const std::string summary = class_plan_summary(p.result);
+    EXPECT_NE(summary.find(": group 1, week 2: group 1 meets M. Bernard again"), std::string::npos)
+        << summary;
+}
+
 TEST(plan_class, the_same_seed_gives_the_same_timetable) {
     const scratch_dir dir;
     const class_model c = roomy_class();
