@@ -67,6 +67,7 @@ void class_problem::index_examiners() {
 }
 
 void class_problem::mark_busy_times() {
+    if (model_->busy.empty()) return;
     const int n_groups = model_->groups;
     busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {
