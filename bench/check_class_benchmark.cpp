@@ -54,15 +54,14 @@ std::string timetable_of(const class_model& c) {
 void check_class_csv(benchmark::State& state) {
     const class_model c = class_of(static_cast<int>(state.range(0)));
     const std::string csv = timetable_of(c);
-    size_t lines = 0;
     for (auto _ : state) {
         const class_check_report report =
             check_class_timetable(c, parse_class_csv(c, csv, "t.csv"));
-        lines = report.spacing.size();
         benchmark::DoNotOptimize(report);
     }
-    state.SetComplexityN(static_cast<int64_t>(c.slots.size() * 30));
-    state.counters["groups"] = static_cast<double>(lines);
+    const auto lines = static_cast<int64_t>(year_slots(c).size());
+    state.SetComplexityN(lines);
+    state.counters["lines"] = static_cast<double>(lines);
 }
 
 }  // namespace

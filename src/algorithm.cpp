@@ -1311,7 +1311,10 @@ long long weekly_repeat_penalty(const std::vector<creneau>& window) {
 }  // namespace
 
 int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end) {
-    const int end_id = get_next_friday(edt, len_edt, end);
+    return heuristic_up_to(edt, get_next_friday(edt, len_edt, end), grp);
+}
+
+int heuristic_up_to(const creneau* edt, int end_id, int grp) {
     if (end_id == -1) return 0;
     std::vector<creneau> temp;
     temp.reserve(scratch_room);

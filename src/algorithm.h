@@ -292,6 +292,11 @@ int get_fst_offset(const creneau* edt, date d);
 // Crowding penalties of group `grp` over the weeks up to the one holding `end`.
 int heuristique_MP2I(const creneau* edt, int len_edt, int grp, date end);
 
+// The same over the weeks up to the one whose last slot is `end_id`, as
+// get_next_friday finds it (-1 when there is none), for a caller that has
+// found it already.
+int heuristic_up_to(const creneau* edt, int end_id, int grp);
+
 // The week-closing rule with which the heuristic and the validator cut the
 // timetable into weeks: slot `i` closes a week when it is slot 0, or the last
 // slot of a day whose offset from the first slot's day is 4 modulo 7 (the

@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "14,10,9,2024,1,1,none,Anglais",
                   {{"colle_incomplete", 11}}},
         hand_edit{
-            "unclosed_quote", 5, "10,4,9,2024,1,2,\"Alpha, Anne,Maths", {{"malformed_line", 5}}}),
+            "unclosed_quote", 5, "10,4,9,2024,1,2,\"Alpha, Anne,Maths", {{"malformed_line", 5}}},
+        hand_edit{"repeated_colle",
+                  3,
+                  "14,3,9,2024,1,1,Gamma,Anglais\n14,3,9,2024,1,1,Gamma,Anglais",
+                  {{"repeated_line", 4}}}),
     [](const testing::TestParamInfo<hand_edit>& info) { return std::string(info.param.name); });
 
 TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
@@ -194,6 +198,77 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
         const shown_timetable shown = shown_of(track, over_the_class);
         ASSERT_NO_THROW(write_html(shown, class_report.conflicts, scratch.path("class.html")));
         ASSERT_NO_THROW(write_ics(shown, scratch.path("class-ics"), "Europe/Paris"));
+    }
+}
+
+TEST(Check, ColleInTheSecondHourOfATwoHourColleOverlapsIt) {
+    // Friday's two-hour slot at 14h given to group 1, and a colle of group 1
+    // at 15h, on no slot, in either order: the later line clashes with the
+    // earlier one.
+    const struct {
+        const char* lines;
+        int other_line;
+        std::string message;
+    } cases[] = {
+        {"14,6,9,2024,2,1,Epsilon,Info\n15,6,9,2024,1,1,Delta,Physique", 8,
+         "group 1 is in two slots at once: Fri 6/9/2024 15h (1 h) here and 14h (2 h) on line 8"},
+        {"15,6,9,2024,1,1,Delta,Physique\n14,6,9,2024,2,1,Epsilon,Info", 8,
+         "group 1 is in two slots at once: Fri 6/9/2024 14h (2 h) here and 15h (1 h) on line 8"},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("edited.csv", edited_clean_csv(8, c.lines));
+        std::vector<conflict> overlaps;
+        for (const conflict& found : run_check(files_for(csv)).conflicts) {
+            if (found.kind == conflict_kind::group_overlap) overlaps.push_back(found);
+        }
+        ASSERT_EQ(overlaps.size(), 1u) << c.lines;
+        EXPECT_EQ(overlaps[0].line, 9);
+        EXPECT_EQ(overlaps[0].other_line, c.other_line);
+        EXPECT_EQ(overlaps[0].message, c.message);
+        const program_result run = run_check_program(csv);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(csv + ":9: error: " + c.message + "\n"), std::string::npos)
+            << run.out;
+    }
+}
+
+TEST(Check, RepeatedTimetableCountsEachRepeatedColleOnceAndJudgesTheFirstCopy) {
+    // The clean timetable three times over: each colle line of the copies
+    // repeats one of the first, each free line is one line too many.
+    const std::vector<std::string> clean = lines_of(read_file(clean_csv));
+    std::vector<std::string> lines = clean;
+    for (int copy = 1; copy < 3; ++copy) lines.insert(lines.end(), clean.begin() + 1, clean.end());
+    const scratch_dir scratch;
+    const check_report report =
+        run_check(files_for(scratch.write("thrice.csv", joined_lines(lines))));
+
+    const int body = static_cast<int>(clean.size()) - 1;
+    std::set<std::tuple<std::string, int, int>> expected;
+    for (int copy = 1; copy < 3; ++copy) {
+        for (int i = 0; i < body; ++i) {
+            const int line = 2 + copy * body + i;
+            const bool free =
+                clean[static_cast<size_t>(i) + 1].find(",0,none,_") != std::string::npos;
+            expected.insert(free ? std::tuple{std::string("not_a_slot"), line, 0}
+                                 : std::tuple{std::string("repeated_line"), line, 2 + i});
+        }
+    }
+    std::set<std::tuple<std::string, int, int>> found;
+    for (const conflict& c : report.conflicts) {
+        found.insert({conflict_kind_name(c.kind), c.line, c.other_line});
+    }
+    EXPECT_EQ(found, expected);
+
+    const check_report original = run_check(files_for(clean_csv));
+    ASSERT_EQ(report.n_groups, original.n_groups);
+    EXPECT_EQ(report.n_weeks, original.n_weeks);
+    for (int g = 1; g <= original.n_groups; ++g) {
+        EXPECT_EQ(group_of(report, g).score, group_of(original, g).score);
+        EXPECT_EQ(group_of(report, g).pairs.size(), group_of(original, g).pairs.size());
+        for (const group_week& week : group_of(report, g).weeks) {
+            EXPECT_TRUE(week.deviations.empty()) << "group " << g << " week " << week.week;
+        }
     }
 }
 
@@ -471,4 +546,52 @@ TEST(CheckEndToEnd, RotaFixedTimetableShowsExactlyTheOverlapsItHolds) {
         }
         EXPECT_EQ(points, group["score"]) << "group " << group["group"];
     }
+}
+
+TEST(CheckEndToEnd, TextFromFilesReachesTheTerminalEscaped) {
+    // An examiner's name that would forge a report line and clear the screen.
+    const std::string name =
+        "Zeta\n"
+        "x.csv:2: ok\x1b[2J";
+    const scratch_dir scratch;
+    const std::string csv = scratch.write(
+        "forged.csv", edited_clean_csv(13, ("16,12,9,2024,1,1,\"" + name + "\",Physique").c_str()));
+    const std::string missing = scratch.path("gone\x1b[2J.csv");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string shown;
+        bool on_stderr;
+    } cases[] = {
+        {"check's report",
+         {"check", tool_slots, tool_colleurs, csv},
+         "examiner \"Zeta\\nx.csv:2: ok\\x1b[2J\" is not in the examiner file",
+         false},
+        {"an error message",
+         {"check", tool_slots, tool_colleurs, missing},
+         scratch.path("gone\\x1b[2J.csv") + ": cannot open",
+         true},
+        {"plan's summary",
+         {"plan", tool_slots, tool_colleurs, "--weeks", "2", "--groups", "2", "--seed", "1", "-o",
+          scratch.path("out\n.csv")},
+         "Timetable written to " + scratch.path("out\\n.csv") + "\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        const program_result run = run_program(program_path("rota_tool"), c.args);
+        EXPECT_LT(run.status, 128) << c.name;
+        const std::string& shown = c.on_stderr ? run.err : run.out;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.name << ":\n" << shown;
+        EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << c.name;
+    }
+
+    // The JSON report escapes on its own and reads back the name as it is.
+    const program_result json = run_check_program(csv, true);
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+    bool named = false;
+    for (const nlohmann::json& c : report["conflicts"]) {
+        named = named || c["message"].get<std::string>().find(name) != std::string::npos;
+    }
+    EXPECT_TRUE(named) << json.out;
 }

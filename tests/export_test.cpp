@@ -242,6 +242,12 @@ TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
          "14,3,9,2024,1,1,Delta,Physique",
          false,
          {{"Gamma", "Tuesday", 14, "2024-09-02"}, {"Delta", "Tuesday", 14, "2024-09-02"}}},
+        // Group 1's two-hour colle on Friday at 14h, and a colle of group 1 at 15h.
+        {"second_hour",
+         8,
+         "14,6,9,2024,2,1,Epsilon,Info\n15,6,9,2024,1,1,Delta,Physique",
+         false,
+         {{"Epsilon", "Friday", 14, "2024-09-02"}, {"Delta", "Friday", 15, "2024-09-02"}}},
         // Beta is not free on Wednesday at 10h: only the examiner file tells.
         {"unavailable",
          12,
@@ -261,6 +267,85 @@ TEST(ExportHtml, ConflictsAreMarkedInTheGrid) {
         const dom_grid grid = read_grid(chromium_dom(page, scratch));
         EXPECT_EQ(grid.conflicts, c.marked) << c.name;
         EXPECT_EQ(grid.cells, expected_grid(read_csv(csv))) << c.name;
+    }
+}
+
+TEST(ExportHtml, EveryHtmlSpecialCharacterIsEscapedWhereverTextFromTheFilesGoes) {
+    // A name, a file name and a malformed field that hold every character
+    // with a meaning in HTML, and Gamma twice at one start for a conflict
+    // whose message quotes the name.
+    const std::string name = "<Gamma & \"Co\"> 'x'";
+    const std::string shown = "&lt;Gamma &amp; &quot;Co&quot;&gt; 'x'";
+    std::vector<std::string> lines = lines_of(read_file(clean_csv));
+    lines[2] = "14,3,9,2024,1,1,\"<Gamma & \"\"Co\"\"> 'x'\",Anglais";
+    lines[3] = "14,3,9,2024,1,2,\"<Gamma & \"\"Co\"\"> 'x'\",Anglais";
+    lines.push_back("<b>&\",2,9,2024,1,0,none,_");
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("a<&\">.csv", joined_lines(lines));
+    const std::string page = scratch.path("page.html");
+    ASSERT_EQ(run_export(csv, {"--html", page}).status, 0);
+    const std::string html = read_file(page);
+
+    for (const std::string& raw : {name, std::string("a<&\">"), std::string("<b>")}) {
+        EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+    }
+    const std::string title = "Colles \u2014 a&lt;&amp;&quot;&gt;.csv";
+    for (const std::string& escaped : {
+             "<title>" + title + "</title>",
+             "<h1>" + title + "</h1>",
+             "data-examiner=\"" + shown + "\"",
+             "<th class=\"label examiner\">" + shown + "</th>",
+             "<td>Anglais</td><td>" + shown + "</td>",
+             "<h3>" + shown + " <small>",
+             "line 4: examiner &quot;" + shown + "&quot; is in two slots",
+             "title=\"line 3: see line 4: examiner &quot;" + shown,
+             std::string("line 30: hour &quot;&lt;b&gt;&amp;&quot;&quot; is not a whole number"),
+         }) {
+        EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+    }
+}
+
+TEST(ExportHtml, GridHoldsTheWeeksPresentUpToItsBound) {
+    // The clean timetable's first week, then a colle of group 2 in each of
+    // the next weeks: a column per week, up to the bound, and in group 1's
+    // table one row for the run of weeks without its colles.
+    const struct {
+        int weeks_after;
+        bool grid;
+        const char* no_colle;
+    } cases[] = {{3, true, "<td>W2 9/9 \u2013 W4 23/9</td>"},
+                 {100, false, "<td>W2 9/9 \u2013 W101 3/8</td>"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = lines_of(read_file(clean_csv));
+        lines.resize(8);
+        for (int k = 1; k <= c.weeks_after; ++k) {
+            const std::chrono::year_month_day ymd(
+                std::chrono::sys_days(std::chrono::year{2024} / 9 / 6) + std::chrono::weeks(k));
+            lines.push_back("12," + std::to_string(static_cast<unsigned>(ymd.day())) + "," +
+                            std::to_string(static_cast<unsigned>(ymd.month())) + "," +
+                            std::to_string(static_cast<int>(ymd.year())) + ",1,2,Delta,Physique");
+        }
+        const scratch_dir scratch;
+        const std::string csv = scratch.write("weeks.csv", joined_lines(lines));
+        const std::string page = scratch.path("page.html");
+        ASSERT_EQ(run_export(csv, {"--html", page}).status, 0) << c.weeks_after;
+        const std::string html = read_file(page);
+        EXPECT_EQ(html.find("<table id=\"class-grid\"") != std::string::npos, c.grid);
+        EXPECT_EQ(html.find("The class grid is left out") == std::string::npos, c.grid);
+        const size_t group_1 = html.find("id=\"group-1\"");
+        const size_t group_2 = html.find("id=\"group-2\"");
+        ASSERT_LT(group_1, group_2);
+        const std::string table_1 = html.substr(group_1, group_2 - group_1);
+        EXPECT_EQ(table_1.find("no colle"), table_1.rfind("no colle")) << "one row for the run";
+        EXPECT_NE(table_1.find(c.no_colle), std::string::npos) << table_1;
+        const size_t examiners = html.find("<h2>Examiners</h2>");
+        EXPECT_EQ(html.substr(group_2, examiners - group_2).find("no colle"), std::string::npos)
+            << "group 2 has a colle every week";
+        if (c.grid) {
+            const dom_grid grid = read_grid(chromium_dom(page, scratch));
+            EXPECT_EQ(grid.weeks.size(), 4u);
+            EXPECT_EQ(grid.cells, expected_grid(read_csv(csv)));
+        }
     }
 }
 
@@ -404,6 +489,44 @@ TEST(ExportIcs, LongTextIsEscapedAndFoldedAndReadsBackWhole) {
     expect_all_folded(scratch.path("ics"));
     EXPECT_NE(read_file(scratch.path("ics/group-01.ics")).find("\r\n "), std::string::npos)
         << "the summary is long enough to be folded";
+}
+
+TEST(ExportIcs, EveryTextSpecialCharacterIsEscapedOnTheRawLine) {
+    const struct {
+        std::string csv_name;  // as the CSV's colleur field holds it
+        std::string read_back;
+        std::string escaped;
+    } cases[] = {
+        {"\"Alpha, Anne\"", "Alpha, Anne", "Alpha\\, Anne"},
+        {"A;B", "A;B", "A\\;B"},
+        {"A\\B", "A\\B", "A\\\\B"},
+        {"\"Two\nlines\"", "Two\nlines", "Two\\nlines"},
+        {"\"Two\r\nlines\"", "Two\nlines", "Two\\nlines"},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string csv =
+            scratch.write("one.csv", one_line_csv("14,3,9,2024,1,1," + c.csv_name + ",Maths"));
+        ASSERT_EQ(run_export(csv, {"--ics", scratch.path("ics")}).status, 0) << c.read_back;
+        std::string group = read_file(scratch.path("ics/group-01.ics"));
+        for (size_t fold; (fold = group.find("\r\n ")) != std::string::npos;) group.erase(fold, 3);
+        EXPECT_NE(group.find("\r\nSUMMARY:Maths with " + c.escaped + " (group 1)\r\n"),
+                  std::string::npos)
+            << group;
+        bool examiner_calendar = false;
+        for (const std::string& file : names_in(scratch.path("ics"))) {
+            if (!file.starts_with("examiner-")) continue;
+            examiner_calendar = true;
+            EXPECT_NE(read_file(scratch.path("ics/" + file))
+                          .find("\r\nX-WR-CALNAME:Colles of " + c.escaped + "\r\n"),
+                      std::string::npos)
+                << file;
+        }
+        EXPECT_TRUE(examiner_calendar);
+        const nlohmann::json calendars = parsed_calendars(scratch.path("ics"));
+        EXPECT_EQ(calendars["group-01.ics"]["events"][0]["summary"],
+                  "Maths with " + c.read_back + " (group 1)");
+    }
 }
 
 TEST(ExportIcs, UnknownZoneEndsWithStatusTwo) {

@@ -293,6 +293,25 @@ TEST_F(hostile_runs, a_reader_that_goes_away_makes_a_message_not_a_signal) {
     }
 }
 
+// Far more weeks than any year: plan checks what it wrote from memory, and
+// check reads the same file back to the same verdict.
+TEST_F(hostile_runs, a_timetable_of_a_hundred_thousand_weeks_goes_round_trip) {
+    const program_result plan =
+        run_tool(in_dir({"plan", "@small-slots.txt", "@small-examiners.txt", "--weeks", "100000",
+                         "--groups", "2", "--attempts", "1", "--seed", "1", "-o", "@year.csv"}));
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const program_result check =
+        run_tool(in_dir({"check", "@small-slots.txt", "@small-examiners.txt", "@year.csv"}));
+    ASSERT_EQ(check.status, 0) << check.err;
+    const std::string verdict = lines_of(check.out).back();
+    EXPECT_NE(plan.out.find("Check of " + dir.path("year.csv") + ": " + verdict + "\n"),
+              std::string::npos)
+        << plan.out << "\n"
+        << verdict;
+    EXPECT_EQ(parse_timetable_csv(read_file(dir.path("year.csv")), "year.csv").slots.size(),
+              100000u * 7u);
+}
+
 // A sanitizer's runtime cannot start under a bound on the address space.
 TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
 #ifdef __SANITIZE_ADDRESS__

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "dates.h"
 #include "report.h"
@@ -16,6 +18,8 @@ const char* conflict_kind_name(conflict_kind kind) {
     switch (kind) {
         case conflict_kind::malformed_line:
             return "malformed_line";
+        case conflict_kind::repeated_line:
+            return "repeated_line";
         case conflict_kind::not_a_slot:
             return "not_a_slot";
         case conflict_kind::wrong_length:
@@ -76,78 +80,128 @@ void find_incomplete_colles(const timetable_csv& csv, std::vector<conflict>& out
     }
 }
 
+// Each colle whose examiner already has a colle at its start, against the
+// first line that holds them there.
 void find_examiners_twice(const timetable_csv& csv, std::vector<conflict>& out) {
-    for (size_t i = 0; i < csv.slots.size(); ++i) {
-        const creneau& later = csv.slots[i].slot;
-        if (!has_examiner(later)) continue;
-        for (size_t j = 0; j < i; ++j) {
-            const creneau& earlier = csv.slots[j].slot;
-            if (!has_examiner(earlier) || !str_equal(earlier.name, later.name) ||
-                !is_equal_date(earlier.date, later.date)) {
-                continue;
-            }
-            out.push_back({csv.slots[i].line, conflict_kind::examiner_twice,
-                           "examiner " + quoted(later.name) + " is in two slots at " +
-                               start_text(later.date) + ": also on line " +
-                               std::to_string(csv.slots[j].line),
-                           csv.slots[j].line});
-            break;
-        }
+    std::unordered_map<std::string, int> first_line;
+    for (const csv_slot& row : csv.slots) {
+        const creneau& slot = row.slot;
+        if (!has_examiner(slot)) continue;
+        const std::string key = start_text(slot.date) + '\n' + slot.name;
+        const auto [first, added] = first_line.try_emplace(key, row.line);
+        if (added) continue;
+        out.push_back({row.line, conflict_kind::examiner_twice,
+                       "examiner " + quoted(slot.name) + " is in two slots at " +
+                           start_text(slot.date) + ": also on line " +
+                           std::to_string(first->second),
+                       first->second});
     }
 }
 
 // Two slots of one day overlap when the later one starts within the earlier one's length.
 bool overlap(const creneau& a, const creneau& b) {
-    if (day_key(a.date) != day_key(b.date)) return false;
     const creneau& first = a.date.hour <= b.date.hour ? a : b;
     const creneau& second = &first == &a ? b : a;
     return second.date.hour < first.date.hour + first.length;
 }
 
+// Each colle of a group against every earlier line of the group, in file
+// order, that overlaps it. Only the group's lines of the same day can: a day
+// holds 24 hours, so that comparing them costs little more than the clashes
+// it finds.
 void find_group_overlaps(const timetable_csv& csv, std::vector<conflict>& out) {
-    for (size_t i = 0; i < csv.slots.size(); ++i) {
-        const creneau& later = csv.slots[i].slot;
+    std::map<std::tuple<int, int, int, int>, std::vector<const csv_slot*>> same_day;
+    for (const csv_slot& row : csv.slots) {
+        const creneau& later = row.slot;
         if (later.group <= 0) continue;
-        for (size_t j = 0; j < i; ++j) {
-            const creneau& earlier = csv.slots[j].slot;
-            if (earlier.group != later.group || !overlap(earlier, later)) continue;
-            out.push_back({csv.slots[i].line, conflict_kind::group_overlap,
+        const date d = later.date;
+        std::vector<const csv_slot*>& earlier_rows =
+            same_day[{later.group, d.year, d.month, d.day}];
+        for (const csv_slot* earlier_row : earlier_rows) {
+            const creneau& earlier = earlier_row->slot;
+            if (!overlap(earlier, later)) continue;
+            out.push_back({row.line, conflict_kind::group_overlap,
                            "group " + std::to_string(later.group) +
                                " is in two slots at once: " + start_text(later.date) + " (" +
                                hours_text(later.length) + ") here and " + hour_text(earlier.date) +
                                " (" + hours_text(earlier.length) + ") on line " +
-                               std::to_string(csv.slots[j].line),
-                           csv.slots[j].line});
+                               std::to_string(earlier_row->line),
+                           earlier_row->line});
+        }
+        earlier_rows.push_back(&row);
+    }
+}
+
+// The slots of the repeated slot file that share a key (a start, or a start
+// and a length), in timetable order, with the first one not yet matched.
+struct slot_bucket {
+    std::vector<size_t> slots;
+    size_t next = 0;
+
+    // The first slot not yet matched, -1 when none; matched slots are passed
+    // once and for all, since a match is never undone.
+    int first_unmatched(const std::vector<bool>& matched) {
+        while (next < slots.size() && matched[slots[next]]) ++next;
+        return next < slots.size() ? static_cast<int>(slots[next]) : -1;
+    }
+};
+
+using start_of_slot = std::tuple<int, int, int, int>;
+using start_and_length = std::tuple<int, int, int, int, int>;
+
+start_and_length with_length(date d, int length) {
+    return {d.year, d.month, d.day, d.hour, length};
+}
+
+// The slots of the repeated slot file by start, and by start and length.
+class slot_index {
+  public:
+    explicit slot_index(const std::vector<creneau>& edt) : edt_(edt), matched_(edt.size(), false) {
+        for (size_t i = 0; i < edt.size(); ++i) {
+            by_start_[start_key(edt[i].date)].slots.push_back(i);
+            by_length_[with_length(edt[i].date, edt[i].length)].slots.push_back(i);
         }
     }
-}
 
-// A slot of the repeated slot file not yet matched with a line that has this
-// start, and this length unless `length` is 0; -1 when none. Among parallel
-// slots the one that belongs on the line itself comes first, so that a
-// missing one is reported where it belongs.
-int unmatched_slot(const std::vector<creneau>& edt, const std::vector<bool>& matched,
-                   const csv_slot& row, int length) {
-    auto fits = [&](size_t i) {
-        return !matched[i] && is_equal_date(edt[i].date, row.slot.date) &&
-               (length == 0 || edt[i].length == length);
-    };
-    const size_t own = static_cast<size_t>(row.line) - 2;
-    if (row.line >= 2 && own < edt.size() && fits(own)) return static_cast<int>(own);
-    for (size_t i = 0; i < edt.size(); ++i) {
-        if (fits(i)) return static_cast<int>(i);
+    // A slot not yet matched with a line that has this start, and this
+    // length unless `length` is 0; -1 when none. Among parallel slots the one
+    // that belongs on the line itself comes first, so that a missing one is
+    // reported where it belongs.
+    int unmatched_slot(const csv_slot& row, int length) {
+        const size_t own = static_cast<size_t>(row.line) - 2;
+        if (row.line >= 2 && own < edt_.size() && !matched_[own] &&
+            is_equal_date(edt_[own].date, row.slot.date) &&
+            (length == 0 || edt_[own].length == length)) {
+            return static_cast<int>(own);
+        }
+        if (length == 0) return first_unmatched(by_start_, start_key(row.slot.date));
+        return first_unmatched(by_length_, with_length(row.slot.date, length));
     }
-    return -1;
-}
 
-int slots_starting_at(const std::vector<creneau>& edt, date start) {
-    return static_cast<int>(std::count_if(edt.begin(), edt.end(), [&](const creneau& slot) {
-        return is_equal_date(slot.date, start);
-    }));
-}
+    void match(int slot) { matched_[static_cast<size_t>(slot)] = true; }
+    bool is_matched(size_t slot) const { return matched_[slot]; }
 
-std::string not_a_slot_text(const std::vector<creneau>& edt, const creneau& slot) {
-    const int parallel = slots_starting_at(edt, slot.date);
+    int slots_starting_at(date start) const {
+        const auto found = by_start_.find(start_key(start));
+        return found == by_start_.end() ? 0 : static_cast<int>(found->second.slots.size());
+    }
+
+  private:
+    template <class Key>
+    int first_unmatched(std::map<Key, slot_bucket>& buckets, const Key& key) {
+        const auto found = buckets.find(key);
+        return found == buckets.end() ? -1 : found->second.first_unmatched(matched_);
+    }
+
+    const std::vector<creneau>& edt_;
+    std::vector<bool> matched_;
+    std::map<start_of_slot, slot_bucket> by_start_;
+    std::map<start_and_length, slot_bucket> by_length_;
+};
+
+std::string not_a_slot_text(const std::vector<creneau>& edt, const slot_index& index,
+                            const creneau& slot) {
+    const int parallel = index.slots_starting_at(slot.date);
     if (parallel == 0) {
         std::string text = "no slot of the slot file starts at " + start_text(slot.date);
         if (day_key(slot.date) < day_key(edt.front().date) ||
@@ -161,49 +215,46 @@ std::string not_a_slot_text(const std::vector<creneau>& edt, const creneau& slot
            std::to_string(parallel) + (parallel == 1 ? " slot" : " slots") + " starting then";
 }
 
-bool is_malformed(const timetable_csv& csv, int line) {
-    return std::any_of(csv.problems.begin(), csv.problems.end(),
-                       [&](const csv_problem& problem) { return problem.line == line; });
-}
-
 // Matches every line with a slot of the slot file repeated over the weeks:
 // first on start and length, then on start alone (a wrong length), and what
 // is left over on either side is a conflict. Returns, line by line (in the
 // order of csv.slots), the slot that the line stands for, -1 for none.
 std::vector<int> match_slots(const timetable_csv& csv, const std::vector<creneau>& edt,
                              std::vector<conflict>& out) {
-    std::vector<bool> matched(edt.size(), false);
+    slot_index index(edt);
     std::vector<int> slot_of(csv.slots.size(), -1);
     std::vector<size_t> left_over;
     for (size_t r = 0; r < csv.slots.size(); ++r) {
-        slot_of[r] = unmatched_slot(edt, matched, csv.slots[r], csv.slots[r].slot.length);
+        slot_of[r] = index.unmatched_slot(csv.slots[r], csv.slots[r].slot.length);
         if (slot_of[r] >= 0) {
-            matched[slot_of[r]] = true;
+            index.match(slot_of[r]);
         } else {
             left_over.push_back(r);
         }
     }
     for (size_t r : left_over) {
         const csv_slot* row = &csv.slots[r];
-        const int i = unmatched_slot(edt, matched, *row, 0);
+        const int i = index.unmatched_slot(*row, 0);
         slot_of[r] = i;
         if (i < 0) {
             out.push_back(
-                {row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, row->slot), 0});
+                {row->line, conflict_kind::not_a_slot, not_a_slot_text(edt, index, row->slot), 0});
             continue;
         }
-        matched[i] = true;
+        index.match(i);
         out.push_back({row->line, conflict_kind::wrong_length,
                        "the slot of " + start_text(row->slot.date) + " lasts " +
                            hours_text(edt[i].length) + " in the slot file, not " +
                            hours_text(row->slot.length),
                        0});
     }
+    std::unordered_set<int> malformed;
+    for (const csv_problem& problem : csv.problems) malformed.insert(problem.line);
     for (size_t i = 0; i < edt.size(); ++i) {
         // Line 1 is the header: slot i of the timetable belongs on line i + 2. A
         // malformed line there already stands for the slot it was meant to be.
         const int line = static_cast<int>(i) + 2;
-        if (matched[i] || is_malformed(csv, line)) continue;
+        if (index.is_matched(i) || malformed.count(line) > 0) continue;
         out.push_back({line, conflict_kind::missing_slot,
                        "the slot of " + start_text(edt[i].date) + " (" + hours_text(edt[i].length) +
                            ") has no line",
@@ -212,24 +263,39 @@ std::vector<int> match_slots(const timetable_csv& csv, const std::vector<creneau
     return slot_of;
 }
 
-const colleur* find_colleur(const std::vector<colleur>& guys, const char* name) {
-    for (const colleur& guy : guys) {
-        if (str_equal(guy.name, name)) return &guy;
+// The examiners by name, the first of a name as the readers' lookups find
+// it, each with the starts at which they are free.
+class examiner_index {
+  public:
+    explicit examiner_index(const std::vector<colleur>& guys) {
+        for (const colleur& guy : guys) {
+            const auto [it, added] =
+                by_name_.try_emplace(guy.name, &guy, std::set<start_of_slot>{});
+            if (!added) continue;
+            for (date d : guy.disp) it->second.second.insert(start_key(d));
+        }
     }
-    return nullptr;
-}
 
-bool is_available(const colleur& guy, date start) {
-    return std::any_of(guy.disp.begin(), guy.disp.end(),
-                       [&](date d) { return is_equal_date(d, start); });
-}
+    const colleur* find(const char* name) const {
+        const auto found = by_name_.find(name);
+        return found == by_name_.end() ? nullptr : found->second.first;
+    }
+
+    bool is_available(const char* name, date start) const {
+        return by_name_.at(name).second.count(start_key(start)) > 0;
+    }
+
+  private:
+    std::unordered_map<std::string, std::pair<const colleur*, std::set<start_of_slot>>> by_name_;
+};
 
 void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleur>& guys,
                               std::vector<conflict>& out) {
+    const examiner_index examiners(guys);
     for (const csv_slot& row : csv.slots) {
         const creneau& slot = row.slot;
         if (!has_examiner(slot)) continue;
-        const colleur* guy = find_colleur(guys, slot.name);
+        const colleur* guy = examiners.find(slot.name);
         if (guy == nullptr) {
             out.push_back({row.line, conflict_kind::unknown_examiner,
                            "examiner " + quoted(slot.name) + " is not in the examiner file", 0});
@@ -241,7 +307,7 @@ void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleu
                                quoted(slot.name) + " examines " + subject_word(guy->mat),
                            0});
         }
-        if (!is_available(*guy, slot.date)) {
+        if (!examiners.is_available(slot.name, slot.date)) {
             out.push_back(
                 {row.line, conflict_kind::unavailable_examiner,
                  "examiner " + quoted(slot.name) + " is not available at " + start_text(slot.date),
@@ -273,37 +339,49 @@ constexpr int longest_gap_in_weeks = 4;
 
 // For each week in which some line falls on a slot of the slot file repeated
 // week after week, how many lines do; the slots' day offsets from the first
-// one say where.
+// one say where. A line counts once in each week where one of the slots at
+// its hour, moved by whole weeks, falls on its day.
 std::map<int, int> lines_per_week(const timetable_csv& csv, const std::vector<creneau>& week0) {
-    std::map<int, int> lines;
     const date first = week0.front().date;
+    // The distinct day offsets of the slots, by hour and by offset modulo 7.
+    std::map<std::pair<int, int>, std::set<int>> offsets;
+    for (const creneau& slot : week0) {
+        const int days = date_dist(first, slot.date);
+        offsets[{slot.date.hour, days % 7}].insert(days);
+    }
+    std::map<int, int> lines;
     for (const csv_slot& row : csv.slots) {
         const int offset = date_dist(first, row.slot.date);
         if (offset < 0) continue;
-        std::set<int> weeks;
-        for (const creneau& slot : week0) {
-            const int days = offset - date_dist(first, slot.date);
-            if (slot.date.hour == row.slot.date.hour && days >= 0 && days % 7 == 0) {
-                weeks.insert(days / 7);
-            }
+        const auto found = offsets.find({row.slot.date.hour, offset % 7});
+        if (found == offsets.end()) continue;
+        for (int days : found->second) {
+            if (days > offset) break;
+            ++lines[(offset - days) / 7];
         }
-        for (int week : weeks) ++lines[week];
     }
     return lines;
 }
 
+// Lines that a week of the run holds at least, for each slot of the slot
+// file: a tenth, so that a CSV cannot make the run, and its report of
+// missing slots, many times longer than itself.
+constexpr int slots_per_line_of_a_week = 10;
+
 // The number of weeks the timetable covers: up to the last week that holds at
-// least half as many lines as the fullest week, as long as no more than a few
-// weeks in a row go without such a week. A week of the run holds a line per
-// slot, or at least its colles when the free lines are left out; a date typed
-// wrong puts a single line in a week of its own, which does not count.
+// least half as many lines as the fullest week, and a line per ten slots of
+// the slot file, as long as no more than a few weeks in a row go without such
+// a week. A week of the run holds a line per slot, or at least its colles
+// when the free lines are left out; a date typed wrong puts a single line in
+// a week of its own, which does not count.
 int count_weeks(const timetable_csv& csv, const std::vector<creneau>& week0) {
     const std::map<int, int> lines = lines_per_week(csv, week0);
+    const size_t fewest = week0.size() / slots_per_line_of_a_week;
     int fullest = 0;
     for (const auto& [week, n] : lines) fullest = std::max(fullest, n);
     int last = 0;
     for (const auto& [week, n] : lines) {
-        if (2 * n < fullest) continue;
+        if (2 * n < fullest || static_cast<size_t>(n) < fewest) continue;
         if (week - last > longest_gap_in_weeks + 1) break;
         last = week;
     }
@@ -405,14 +483,104 @@ void check_info(group_week& week, const week_plan& plan) {
     }
 }
 
-// The evaluation of one check: the timetable and how its weeks are cut.
+// The last slot of the run of days that holds the first slot on or after
+// each of `days`, as get_next_friday finds it (-1 when none), for days in
+// increasing order: one pass over a timetable in day order.
+std::vector<int> week_ends(const std::vector<creneau>& edt, const std::vector<date>& days) {
+    const int len = static_cast<int>(edt.size());
+    std::vector<int> run_end(edt.size());
+    for (int i = len - 1; i >= 0; --i) {
+        const bool last = i == len - 1 || date_dist(edt[i].date, edt[i + 1].date) >= 2;
+        run_end[i] = last ? i : run_end[i + 1];
+    }
+    std::vector<int> ends;
+    int first = 0;
+    for (date d : days) {
+        while (first < len && date_dist(d, edt[first].date) < 0) ++first;
+        ends.push_back(first < len ? run_end[first] : -1);
+    }
+    return ends;
+}
+
+// What the validator passes through in its last week, from the first slot
+// on or after the end's day to the week's last slot `last`: a slot of each
+// day, which keeps the days of the week in a row, and of the slots that
+// start exactly at the end, the one where its search for an examiner clash
+// stops (the first one that holds the first slot's name, or the first that
+// starts at another time).
+void add_validator_week(const std::vector<creneau>& edt, int first, int last, date end,
+                        std::vector<size_t>& frame) {
+    const int len = static_cast<int>(edt.size());
+    if (first < 0) return;
+    for (int i = first; i <= last && i < len; ++i) {
+        if (i == first || day_key(edt[i].date) != day_key(edt[i - 1].date)) {
+            frame.push_back(static_cast<size_t>(i));
+        }
+    }
+    int stop = first + 1;
+    while (stop < len && is_equal_date(edt[stop].date, end) &&
+           !str_equal(edt[stop].name, edt[first].name)) {
+        ++stop;
+    }
+    if (stop < len) frame.push_back(static_cast<size_t>(stop));
+}
+
+// See evaluation::frame.
+std::vector<size_t> frame_of(const std::vector<creneau>& edt, const std::vector<int>& week_end_ids,
+                             date validator_end) {
+    const int len = static_cast<int>(edt.size());
+    std::vector<size_t> frame;
+    if (len == 0) return frame;
+    frame.push_back(0);
+    for (int i = 1; i + 1 < len; ++i) {
+        if (!is_week_closing(edt.data(), i)) continue;
+        frame.push_back(static_cast<size_t>(i));
+        frame.push_back(static_cast<size_t>(i) + 1);
+    }
+    for (int end_id : week_end_ids) {
+        for (int i = std::max(end_id - 1, 0); i <= end_id + 1 && i < len; ++i) {
+            frame.push_back(static_cast<size_t>(i));
+        }
+    }
+    add_validator_week(edt, get_date_index(edt.data(), len, validator_end),
+                       week_end_ids.empty() ? -1 : week_end_ids.back(), validator_end, frame);
+    std::sort(frame.begin(), frame.end());
+    frame.erase(std::unique(frame.begin(), frame.end()), frame.end());
+    return frame;
+}
+
+// The evaluation of one check: the timetable, how its weeks are cut, and
+// where each group's colles lie in it.
 struct evaluation {
     std::vector<colle_at> rows;
     std::vector<creneau> edt;
     date first_day;
     int n_weeks;
+    std::vector<date> week_starts;
+    std::vector<int> week_end_ids;                // get_next_friday of each week's first day
+    std::vector<std::vector<size_t>> group_rows;  // for group g, its rows in timetable order
+    // The slots that every group's view keeps: the first one, each slot that
+    // closes a week and the one after it, the slots around each week's end,
+    // and what the validator passes through in the last week.
+    std::vector<size_t> frame;
 
-    date week_start(int week) const { return increment_date(first_day, 7 * week); }
+    evaluation(std::vector<colle_at> timetable, date first, int weeks, int n_groups)
+        : rows(std::move(timetable)),
+          first_day(first),
+          n_weeks(weeks),
+          group_rows(static_cast<size_t>(n_groups) + 1) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            edt.push_back(rows[r].slot);
+            const int grp = rows[r].slot.group;
+            if (grp > 0 && grp <= n_groups) group_rows[static_cast<size_t>(grp)].push_back(r);
+        }
+        date start = first_day;
+        for (int w = 0; w < n_weeks; ++w, start = increment_date(start, 7)) {
+            week_starts.push_back(start);
+        }
+        week_end_ids = week_ends(edt, week_starts);
+        frame = frame_of(edt, week_end_ids, week_starts.empty() ? first_day : week_starts.back());
+    }
 
     // The week of a day, -1 outside the run: weeks are the slot file's seven
     // days, repeated.
@@ -422,14 +590,38 @@ struct evaluation {
     }
 };
 
-std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
-    std::vector<group_week> weeks;
-    for (int w = 0; w < ev.n_weeks; ++w) weeks.push_back({w, ev.week_start(w), {}, {}, 0});
-    for (const colle_at& row : ev.rows) {
-        const int w = ev.week_of(row.slot.date);
-        if (row.slot.group == grp && w >= 0) weeks[w].colles.push_back(row);
+// What the heuristic and the validator read of the timetable for one group:
+// its own slots and the evaluation's frame, in timetable order. They tally
+// the group's slots only, and every slot where a week closes, or where their
+// scans start, keeps its neighbours, so that they find in the view exactly
+// what they find in the whole timetable, at a cost that follows the group's
+// colles and the weeks instead of every line.
+struct group_view {
+    std::vector<creneau> edt;
+    std::vector<int> week_end_ids;  // each week's end, as an index of the view
+
+    group_view(const evaluation& ev, int grp) {
+        const std::vector<size_t>& mine = ev.group_rows[grp];
+        std::vector<size_t> kept;
+        std::merge(mine.begin(), mine.end(), ev.frame.begin(), ev.frame.end(),
+                   std::back_inserter(kept));
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        for (size_t i : kept) edt.push_back(ev.edt[i]);
+        for (int end_id : ev.week_end_ids) {
+            const auto at = std::lower_bound(kept.begin(), kept.end(),
+                                             static_cast<size_t>(std::max(end_id, 0)));
+            week_end_ids.push_back(end_id < 0 ? -1 : static_cast<int>(at - kept.begin()));
+        }
     }
-    const int len = static_cast<int>(ev.edt.size());
+};
+
+std::vector<group_week> group_weeks(const evaluation& ev, const group_view& view, int grp) {
+    std::vector<group_week> weeks;
+    for (int w = 0; w < ev.n_weeks; ++w) weeks.push_back({w, ev.week_starts[w], {}, {}, 0});
+    for (size_t r : ev.group_rows[grp]) {
+        const int w = ev.week_of(ev.rows[r].slot.date);
+        if (w >= 0) weeks[w].colles.push_back(ev.rows[r]);
+    }
     for (group_week& week : weeks) {
         std::stable_sort(week.colles.begin(), week.colles.end(),
                          [](const colle_at& a, const colle_at& b) {
@@ -439,23 +631,36 @@ std::vector<group_week> group_weeks(const evaluation& ev, int grp) {
         check_english_physics(week, plan);
         check_maths(week, plan);
         check_info(week, plan);
-        week.heuristic = heuristique_MP2I(ev.edt.data(), len, grp, week.first_day);
+        week.heuristic = heuristic_up_to(view.edt.data(), view.week_end_ids[week.week], grp);
     }
     return weeks;
 }
 
+// The score costs nothing to colles further apart than a week.
+constexpr int widest_penalised_days = 7;
+
+// Every pair of the group's colles that costs points; the rows are in day
+// order, so each colle is paired with those of the week after it only.
 std::vector<penalised_pair> penalised_pairs(const evaluation& ev, int grp) {
+    const std::vector<size_t>& mine = ev.group_rows[grp];
     std::vector<penalised_pair> pairs;
-    for (size_t i = 0; i < ev.rows.size(); ++i) {
-        if (ev.rows[i].slot.group != grp) continue;
-        for (size_t j = i + 1; j < ev.rows.size(); ++j) {
-            if (ev.rows[j].slot.group != grp) continue;
-            const score_penalty cost = score_pair(ev.rows[i].slot.date, ev.rows[j].slot.date);
-            if (penalty_points(cost) == 0) continue;
-            pairs.push_back({ev.rows[i], ev.rows[j], cost});
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const colle_at& earlier = ev.rows[mine[i]];
+        for (size_t j = i + 1; j < mine.size(); ++j) {
+            const colle_at& later = ev.rows[mine[j]];
+            if (date_dist(earlier.slot.date, later.slot.date) > widest_penalised_days) break;
+            const score_penalty cost = score_pair(earlier.slot.date, later.slot.date);
+            if (penalty_points(cost) != 0) pairs.push_back({earlier, later, cost});
         }
     }
     return pairs;
+}
+
+// The score of a group reads its own colles only.
+int group_score(const evaluation& ev, int grp) {
+    std::vector<creneau> mine;
+    for (size_t r : ev.group_rows[grp]) mine.push_back(ev.edt[r]);
+    return score(mine.data(), static_cast<int>(mine.size()), grp);
 }
 
 // Where the validator's examiner clash at `end` lies: the first slot on the
@@ -473,11 +678,12 @@ void find_clash(const evaluation& ev, validator_verdict& verdict) {
     }
 }
 
-validator_verdict validate(const evaluation& ev, int grp) {
-    const date end = ev.week_start(ev.n_weeks - 1);
+validator_verdict validate(const evaluation& ev, const group_view& view, int grp) {
+    const date end = ev.week_starts[ev.n_weeks - 1];
     int before[5];
     std::copy(stats, stats + 5, before);
-    const bool allowed = is_allowed_MP2I(ev.edt.data(), static_cast<int>(ev.edt.size()), grp, end);
+    const bool allowed =
+        is_allowed_MP2I(view.edt.data(), static_cast<int>(view.edt.size()), grp, end);
     int counter = -1;
     for (int k = 0; k < 5; ++k) {
         if (stats[k] != before[k]) counter = k;
@@ -488,9 +694,9 @@ validator_verdict validate(const evaluation& ev, int grp) {
 }
 
 group_check check_group(const evaluation& ev, int grp) {
-    return group_check{grp, group_weeks(ev, grp),
-                       score(ev.edt.data(), static_cast<int>(ev.edt.size()), grp),
-                       penalised_pairs(ev, grp), validate(ev, grp)};
+    const group_view view(ev, grp);
+    return group_check{grp, group_weeks(ev, view, grp), group_score(ev, grp),
+                       penalised_pairs(ev, grp), validate(ev, view, grp)};
 }
 
 // A class of more groups than the timetable has slot lines cannot give each
@@ -509,6 +715,12 @@ std::vector<conflict> timetable_conflicts(const timetable_csv& csv) {
     std::vector<conflict> conflicts;
     for (const csv_problem& problem : csv.problems) {
         conflicts.push_back({problem.line, conflict_kind::malformed_line, problem.what, 0});
+    }
+    for (const csv_repeat& repeat : csv.repeats) {
+        conflicts.push_back({repeat.line, conflict_kind::repeated_line,
+                             "the same colle as on line " + std::to_string(repeat.first_line) +
+                                 ", written twice: this line is left out",
+                             repeat.first_line});
     }
     find_incomplete_colles(csv, conflicts);
     find_examiners_twice(csv, conflicts);
@@ -543,7 +755,7 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
                         static_cast<int>(cls.week0.size()),
                         static_cast<int>(cls.guys.size()),
                         cls.n_weeks,
-                        n_groups > 0 ? n_groups : class_size(csv),
+                        n_groups > 0 ? n_groups : class_size(csv, cls.n_weeks),
                         cls.week0.front().date,
                         timetable_conflicts(csv),
                         {},
@@ -554,12 +766,11 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
         csv, report.n_groups,
         n_groups > 0 ? ""
                      : ", the highest group that is not beyond the timetable's number of "
-                       "colles; --groups gives the class size",
+                       "colles a week; --groups gives the class size",
         report.conflicts);
     sort_by_line(report.conflicts);
 
-    evaluation ev{timetable_of(csv, slot_of), {}, report.first_day, cls.n_weeks};
-    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
+    const evaluation ev(timetable_of(csv, slot_of), report.first_day, cls.n_weeks, report.n_groups);
     int tally_before[5];
     std::copy(stats, stats + 5, tally_before);
     for (int g = 1; g <= report.n_groups; ++g) report.groups.push_back(check_group(ev, g));
@@ -568,11 +779,18 @@ check_report check_timetable(const timetable_csv& csv, const check_class& cls, i
 }
 
 std::vector<group_week> rotation_of(const timetable_csv& csv, const check_class& cls, int grp) {
+    // The slots at the lines' starts order the lines as all the slots do; the
+    // others would only be reported missing, which the rotation does not read.
+    std::set<std::tuple<int, int, int, int>> starts;
+    for (const csv_slot& row : csv.slots) starts.insert(start_key(row.slot.date));
+    std::vector<creneau> slots;
+    for (const creneau& slot : cls.slots) {
+        if (starts.count(start_key(slot.date)) > 0) slots.push_back(slot);
+    }
     std::vector<conflict> ignored;
-    const std::vector<int> slot_of = match_slots(csv, cls.slots, ignored);
-    evaluation ev{timetable_of(csv, slot_of), {}, cls.week0.front().date, cls.n_weeks};
-    for (const colle_at& row : ev.rows) ev.edt.push_back(row.slot);
-    return group_weeks(ev, grp);
+    const std::vector<int> slot_of = match_slots(csv, slots, ignored);
+    const evaluation ev(timetable_of(csv, slot_of), cls.week0.front().date, cls.n_weeks, grp);
+    return group_weeks(ev, group_view(ev, grp), grp);
 }
 
 check_report run_check(const check_files& files) {

@@ -14,6 +14,7 @@
 // What makes a timetable wrong, whatever its rotation or spacing.
 enum class conflict_kind {
     malformed_line,        // a line that does not read as a slot
+    repeated_line,         // a colle line that repeats an earlier one exactly
     not_a_slot,            // a start and length that no slot of the slot file has
     wrong_length,          // a slot of the slot file, written with another length
     missing_slot,          // a slot of the slot file with no line

@@ -4,12 +4,9 @@
 #include "dates.h"
 #include "model/wording.h"
 #include "model/year.h"
+#include "report.h"
 
 namespace {
-
-std::string located(const std::string& path, int line, const std::string& what) {
-    return line > 0 ? path + ":" + std::to_string(line) + ": " + what : what;
-}
 
 const std::string& subject_name(const class_check_report& r, int s) {
     return r.subject_names[static_cast<size_t>(s)];

@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -199,24 +200,64 @@ std::string grid_head(const page_context& page) {
     return html + "</tr></thead>\n";
 }
 
+// The largest class grid the page holds: beyond it a page is no longer read
+// on a wall, and its cells would grow with the square of the lines.
+constexpr int grid_weeks_at_most = 100;
+constexpr long long grid_cells_at_most = 1'000'000;
+
+std::string grid_left_out(const page_context& page, long long rows) {
+    const wording& say = page.say;
+    const int shown_rows = static_cast<int>(std::min<long long>(rows, INT_MAX));
+    return std::string("<p id=\"class-grid\" class=\"meta\">") +
+           say("The class grid is left out: ", "La grille de la classe est omise : ") +
+           say.count(page.weeks.count(), "week", "weeks", "semaine", "semaines") +
+           say(" and ", " et ") + say.count(shown_rows, "row", "rows", "ligne", "lignes") +
+           say(" make more than ", " d\u00e9passent ") + std::to_string(grid_weeks_at_most) +
+           say(" weeks or ", " semaines ou ") + std::to_string(grid_cells_at_most) +
+           say(" cells. The tables of the groups and of the examiners follow.",
+               " cases. Les tableaux des groupes et des examinateurs suivent.") +
+           "</p>\n";
+}
+
 std::string class_grid(const page_context& page) {
     std::map<grid_key, grid_cells> colle_rows;
     std::map<grid_key, grid_cells> free_rows;
-    for (const shown_line& row : page.shown.lines) {
+    auto row_of = [&](const shown_line& row) -> grid_cells& {
         grid_key key = key_of(row);
         if (!row.taken) key.name = "";
-        auto& rows = row.taken ? colle_rows : free_rows;
-        auto [it, added] =
-            rows.try_emplace(key, grid_cells(static_cast<size_t>(page.weeks.count())));
-        it->second[static_cast<size_t>(row.week)].push_back(&row);
+        return (row.taken ? colle_rows : free_rows)[key];
+    };
+    for (const shown_line& row : page.shown.lines) row_of(row);
+    const long long rows = static_cast<long long>(colle_rows.size() + free_rows.size());
+    if (page.weeks.count() > grid_weeks_at_most || rows * page.weeks.count() > grid_cells_at_most) {
+        return grid_left_out(page, rows);
+    }
+    for (const shown_line& row : page.shown.lines) {
+        grid_cells& cells = row_of(row);
+        if (cells.empty()) cells.resize(static_cast<size_t>(page.weeks.count()));
+        cells[static_cast<size_t>(row.week)].push_back(&row);
     }
     return grid_head(page) + "<tbody>\n" + grid_body(page, colle_rows, false) +
            "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, free_rows, true) +
            "</tbody>\n</table>\n";
 }
 
+std::string week_text(const page_context& page, int week) {
+    return page.weeks.label(week) + " " + short_day(page.weeks.monday(week));
+}
+
 std::string week_cell(const page_context& page, int week) {
-    return "<td>" + page.weeks.label(week) + " " + short_day(page.weeks.monday(week)) + "</td>";
+    return "<td>" + week_text(page, week) + "</td>";
+}
+
+// A row for the weeks from `first` to `last` that hold no colle: one row for
+// a run of such weeks, so that a table grows with its colles and not with
+// the weeks of the page.
+std::string no_colle_row(const page_context& page, int first, int last, int n_columns) {
+    const std::string span =
+        week_text(page, first) + (first == last ? "" : " \u2013 " + week_text(page, last));
+    return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" + std::to_string(n_columns) +
+           "\">" + page.say("no colle", "pas de colle") + "</td></tr>\n";
 }
 
 // A small table of colles, week by week; `columns` heads the per-colle cells.
@@ -227,23 +268,20 @@ std::string colle_table(const page_context& page, const std::vector<const shown_
     std::string html = std::string("<table class=\"small\"><thead><tr><th>") +
                        say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
                        say("Hour", "Heure") + "</th>" + columns + "</tr></thead><tbody>\n";
-    size_t next = 0;
-    for (int w = 0; w < page.weeks.count(); ++w) {
-        const bool none = next == colles.size() || colles[next]->week != w;
-        if (none) {
-            html += "<tr class=\"none\"><td>" + page.weeks.label(w) + " " +
-                    short_day(page.weeks.monday(w)) + "</td><td colspan=\"" +
-                    std::to_string(n_columns) + "\">" + say("no colle", "pas de colle") +
-                    "</td></tr>\n";
-        }
-        for (; next < colles.size() && colles[next]->week == w; ++next) {
-            const shown_line& row = *colles[next];
-            const bool conflicting = page.marks.count(row.line) > 0;
-            html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                    week_cell(page, w) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
-                    short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
-                    "</tr>\n";
-        }
+    int next_week = 0;  // the first week not yet shown
+    for (const shown_line* colle : colles) {
+        const shown_line& row = *colle;
+        if (row.week < 0) continue;  // outside the weeks of the page
+        if (row.week > next_week) html += no_colle_row(page, next_week, row.week - 1, n_columns);
+        next_week = std::max(next_week, row.week + 1);
+        const bool conflicting = page.marks.count(row.line) > 0;
+        html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
+                week_cell(page, row.week) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
+                short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
+                "</tr>\n";
+    }
+    if (page.weeks.count() > next_week) {
+        html += no_colle_row(page, next_week, page.weeks.count() - 1, n_columns);
     }
     return html + "</tbody></table>\n";
 }

@@ -129,12 +129,26 @@ std::string slug(std::string_view name) {
     return out.empty() ? "x" : out;
 }
 
-// A name not yet in `taken`, from `wanted` with -2, -3 ... when it is.
-std::string unique_name(std::set<std::string>& taken, const std::string& wanted) {
-    std::string name = wanted;
-    for (int k = 2; !taken.insert(name).second; ++k) name = wanted + "-" + std::to_string(k);
-    return name;
-}
+// Names each given once: `wanted`, or when it is taken wanted-2, wanted-3 ...
+// the first not taken. Each wanted name remembers the suffix it reached, so
+// that a thousand colles wanting one name cost a thousand names, not a
+// million tries.
+class unique_names {
+  public:
+    std::string of(const std::string& wanted) {
+        if (taken_.insert(wanted).second) return wanted;
+        int& suffix = next_suffix_.try_emplace(wanted, 2).first->second;
+        std::string name;
+        do {
+            name = wanted + "-" + std::to_string(suffix++);
+        } while (!taken_.insert(name).second);
+        return name;
+    }
+
+  private:
+    std::set<std::string> taken_;
+    std::map<std::string, int> next_suffix_;
+};
 
 struct calendar {
     std::string file;
@@ -148,13 +162,13 @@ struct calendar {
 // importing a timetable re-planned after a change moves the event instead of
 // adding a second one.
 std::vector<std::string> event_uids(const calendar& cal) {
-    std::set<std::string> taken;
+    unique_names taken;
     std::vector<std::string> uids;
     for (const shown_line* row : cal.colles) {
         const std::string wanted = (cal.owner.empty() ? "" : cal.owner + "-") + "group" +
                                    std::to_string(row->group) + "-" + slug(row->subject) + "-week" +
                                    std::to_string(row->week + 1);
-        uids.push_back(unique_name(taken, wanted) + "@rota");
+        uids.push_back(taken.of(wanted) + "@rota");
     }
     return uids;
 }
@@ -240,10 +254,10 @@ std::vector<calendar> examiner_calendars(const shown_timetable& shown,
     for (const shown_line* row : colles) {
         if (row->has_examiner) by_name[row->examiner].colles.push_back(row);
     }
-    std::set<std::string> files;
+    unique_names files;
     std::vector<calendar> calendars;
     for (auto& [name, cal] : by_name) {
-        cal.file = unique_name(files, "examiner-" + slug(name)) + ".ics";
+        cal.file = files.of("examiner-" + slug(name)) + ".ics";
         cal.title = titled(shown, say("Colles of ", "Colles de ") + name);
         cal.owner = cal.file.substr(0, cal.file.size() - 4);
         calendars.push_back(std::move(cal));

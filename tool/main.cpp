@@ -25,6 +25,7 @@
 #include "output_file.h"
 #include "plan.h"
 #include "plan_class.h"
+#include "printable.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -62,7 +63,7 @@ struct export_options {
 // The message goes after what the run printed so far.
 int report_failure(const char* message) {
     std::cout.flush();
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "%s\n", printable(message).c_str());
     return exit_trouble;
 }
 
@@ -77,7 +78,7 @@ int run_class_check_command(const check_options& options) {
     if (options.json) {
         print_json(class_check_json(report));
     } else {
-        std::cout << class_check_text(report, options.details);
+        std::cout << printable_lines(class_check_text(report, options.details));
     }
     return class_check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -88,7 +89,7 @@ int run_check_command(const check_options& options) {
     if (options.json) {
         print_json(check_json(report));
     } else {
-        std::cout << check_text(report, options.details);
+        std::cout << printable_lines(check_text(report, options.details));
     }
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
@@ -154,7 +155,7 @@ int run_class_export_command(const export_options& options) {
     check_zone(options);
     const class_csv csv = read_class_csv(model, options.timetable);
     const class_check_report report = check_class_timetable(model, csv);
-    std::cout << write_exports(options, shown_of(model, csv), report.conflicts);
+    std::cout << printable_lines(write_exports(options, shown_of(model, csv), report.conflicts));
     return 0;
 }
 
@@ -167,7 +168,7 @@ int run_export_command(const export_options& options) {
         options.slots.empty()
             ? timetable_conflicts(csv)
             : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << write_exports(options, shown_of(csv), conflicts);
+    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
     return 0;
 }
 
@@ -200,7 +201,7 @@ int run_class_plan_command(const plan_command& command) {
         if (command.json) {
             print_json(class_plan_json(result));
         } else {
-            std::cout << class_plan_summary(result);
+            std::cout << printable_lines(class_plan_summary(result));
         }
     }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
@@ -230,14 +231,14 @@ int run_plan_command(const plan_command& command) {
         if (command.json) {
             print_json(plan_json(result));
         } else {
-            std::cout << plan_summary(result);
+            std::cout << printable_lines(plan_summary(result));
         }
     }
     if (!command.exports.html.empty() || !command.exports.ics.empty()) {
         const std::string written =
             write_exports(command.exports, shown_of(result.csv), result.check.conflicts);
         // Standard output holds the JSON document alone.
-        if (!command.quiet && !command.json) std::cout << written;
+        if (!command.quiet && !command.json) std::cout << printable_lines(written);
     }
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -550,11 +551,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (app.got_subcommand("diff")) {
-            std::cout << run_diff(diffing);
+            std::cout << printable_lines(run_diff(diffing));
             return 0;
         }
         if (app.got_subcommand("init")) {
-            std::cout << run_init(initing);
+            std::cout << printable_lines(run_init(initing));
             return 0;
         }
         return app.got_subcommand("check") ? run_check_command(check)

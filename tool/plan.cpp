@@ -12,6 +12,7 @@
 
 #include "algorithm.h"
 #include "output_file.h"
+#include "printable.h"
 #include "report.h"
 #include "run.h"
 #include "run_outputs.h"
@@ -158,10 +159,10 @@ std::string skipped_text(const plan_result& result) {
 }
 
 std::string check_verdict(const plan_result& result) {
-    std::string text = "Check of " + result.options.output + ": " + total_line(result.check) + "\n";
+    const std::string output = printable(result.options.output);
+    std::string text = "Check of " + output + ": " + total_line(result.check) + "\n";
     for (const conflict& c : result.check.conflicts) {
-        text +=
-            "  " + result.options.output + ":" + std::to_string(c.line) + ": " + c.message + "\n";
+        text += "  " + output + ":" + std::to_string(c.line) + ": " + printable(c.message) + "\n";
     }
     return text;
 }
@@ -185,6 +186,17 @@ std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
     const std::chrono::duration<double> limit(*options.time_limit);
     if (limit >= plan_clock::time_point::max() - start) return std::nullopt;
     return start + std::chrono::duration_cast<plan_clock::duration>(limit);
+}
+
+bool splits_into_weeks(const plan_options& options) {
+    const std::vector<creneau> edt =
+        import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
+    try {
+        split_weeks(edt.data(), static_cast<int>(edt.size()), options.n_weeks);
+    } catch (const week_split_error&) {
+        return false;
+    }
+    return true;
 }
 
 int attempts_of(const plan_options& options) {
@@ -304,5 +316,6 @@ nlohmann::ordered_json plan_json(const plan_result& result) {
 
 std::string plan_summary(const plan_result& result) {
     return search_line(result) + totals_text(result) + groups_text(result) + skipped_text(result) +
-           check_verdict(result) + "Timetable written to " + result.options.output + "\n";
+           check_verdict(result) + "Timetable written to " + printable(result.options.output) +
+           "\n";
 }

@@ -30,6 +30,9 @@ std::optional<plan_options> as_todays_track(const class_model& c, const plan_opt
     today.colleurs = c.examiners_file;
     today.n_weeks = c.calendar.weeks;
     today.n_groups = c.groups;
+    // A week without Wednesday, say, is cut wrongly by today's search; the
+    // class's calendar cuts it right, and the general planner follows it.
+    if (!splits_into_weeks(today)) return std::nullopt;
     return today;
 }
 
@@ -184,6 +187,17 @@ std::string conflicts_text(const class_plan_result& r, const wording& say) {
     return text;
 }
 
+// The examiner rule where it could not be kept, and any cadence deviation.
+std::string deviations_text(const class_plan_result& r, const wording& say) {
+    std::string text;
+    for (const class_deviation& d : r.check.deviations) {
+        text += r.run.output + ":" + std::to_string(d.line) + say(": group ", " : groupe ") +
+                std::to_string(d.group) + say(", week ", ", semaine ") +
+                std::to_string(d.week + 1) + say(": ", " : ") + d.message + "\n";
+    }
+    return text;
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
@@ -240,7 +254,8 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
 std::string class_plan_summary(const class_plan_result& result) {
     const wording say(result.model);
     return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
-           lowest_group_text(result, say) + repair_text(result, say) + conflicts_text(result, say) +
+           lowest_group_text(result, say) + repair_text(result, say) +
+           deviations_text(result, say) + conflicts_text(result, say) +
            say("Timetable written to ", "Colloscope écrit dans ") + result.run.output + "\n";
 }
 

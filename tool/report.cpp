@@ -5,6 +5,12 @@
 #include <cstdio>
 
 #include "dates.h"
+#include "printable.h"
+
+std::string located(const std::string& path, int line, const std::string& what) {
+    return line > 0 ? printable(path) + ":" + std::to_string(line) + ": " + printable(what)
+                    : printable(what);
+}
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -22,8 +28,8 @@ std::string verdict_text(const validator_verdict& verdict) {
                 " (tally counter " + std::to_string(verdict.counter) + ")";
         if (verdict.clash_lines.first == 0) return text;
         return text + ": lines " + std::to_string(verdict.clash_lines.first) + " and " +
-               std::to_string(verdict.clash_lines.second) + " both name \"" + verdict.clash_name +
-               "\" at " + start_text(verdict.end);
+               std::to_string(verdict.clash_lines.second) + " both name \"" +
+               printable(verdict.clash_name) + "\" at " + start_text(verdict.end);
     }
     if (verdict.counter < 0) return text + "allowed";
     return text + "allowed, no slot on or after that day (tally counter " +
@@ -48,10 +54,6 @@ std::string cost_text(const score_penalty& cost) {
     std::string text = std::to_string(penalty_points(cost)) + " (" + reasons[0];
     for (size_t i = 1; i < reasons.size(); ++i) text += ", " + reasons[i];
     return text + ")";
-}
-
-std::string located(const std::string& path, int line, const std::string& what) {
-    return line > 0 ? path + ":" + std::to_string(line) + ": " + what : what;
 }
 
 std::string week_row(const group_week& week, bool details) {
@@ -187,9 +189,10 @@ std::string validator_line(const check_report& report) {
 }
 
 std::string check_text(const check_report& report, bool details) {
-    std::string text = "Checking " + report.timetable_path + " against " + report.slots_path +
-                       " (" + plural(report.slots_per_week, "slot", "slots") + " a week) and " +
-                       report.colleurs_path + " (" +
+    std::string text = "Checking " + printable(report.timetable_path) + " against " +
+                       printable(report.slots_path) + " (" +
+                       plural(report.slots_per_week, "slot", "slots") + " a week) and " +
+                       printable(report.colleurs_path) + " (" +
                        plural(report.n_colleurs, "examiner", "examiners") + ")\n";
     text += plural(report.n_weeks, "week", "weeks") + " from " + weekday_name(report.first_day) +
             " " + day_text(report.first_day) + ", " + plural(report.n_groups, "group", "groups") +

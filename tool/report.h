@@ -6,6 +6,10 @@
 
 #include "check.h"
 
+// A finding as the terminal shows it, "path:line: what", with the path and
+// the text escaped (printable.h); `what` alone when the line is 0.
+std::string located(const std::string& path, int line, const std::string& what);
+
 // `n` and the noun for it: "1 slot", "2 slots".
 std::string plural(int n, const char* one, const char* many);
 

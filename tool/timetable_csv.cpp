@@ -7,9 +7,11 @@
 #include <charconv>
 #include <climits>
 #include <set>
+#include <unordered_map>
 
 #include "algorithm.h"
 #include "dates.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -113,7 +115,8 @@ bool is_blank(const csv_record& record) {
 
 }  // namespace
 
-std::vector<csv_record> csv_records(std::string_view text) {
+std::vector<csv_record> csv_records(std::string_view bytes) {
+    const std::string text = as_utf8(bytes);
     std::vector<csv_record> records;
     record_splitter splitter(text, field_separator(text));
     while (!splitter.at_end()) {
@@ -258,10 +261,11 @@ bool is_taken(const creneau& slot) {
 
 bool has_examiner(const creneau& slot) { return is_taken(slot) && !str_equal(slot.name, "none"); }
 
-int class_size(const timetable_csv& csv) {
+int class_size(const timetable_csv& csv, int n_weeks) {
     const int colles =
         static_cast<int>(std::count_if(csv.slots.begin(), csv.slots.end(),
-                                       [](const csv_slot& row) { return row.slot.group > 0; }));
+                                       [](const csv_slot& row) { return row.slot.group > 0; })) /
+        std::max(n_weeks, 1);
     int size = 0;
     for (const csv_slot& row : csv.slots) {
         if (row.slot.group <= colles) size = std::max(size, row.slot.group);
@@ -292,8 +296,19 @@ std::vector<csv_slot> colles_by_start(const timetable_csv& csv) {
     return colles;
 }
 
+std::string colle_key(const slot_start& start, std::string_view examiner,
+                      std::string_view subject) {
+    const date d = start.start;
+    std::string key;
+    for (int number : {d.hour, d.day, d.month, d.year, start.length, start.group}) {
+        key += std::to_string(number) + ',';
+    }
+    return key.append(subject).append(",").append(examiner);
+}
+
 timetable_csv parse_timetable_csv(std::string_view text, const std::string& path) {
-    timetable_csv csv{path, {}, {}};
+    timetable_csv csv{path, {}, {}, {}};
+    std::unordered_map<std::string, int> first_colle_line;
     bool first = true;
     for (const csv_record& record : csv_records(text)) {
         const bool expect_header = first;
@@ -310,6 +325,16 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
         if (expect_header) {
             csv.problems.push_back(
                 {record.line, "the header line \"" + std::string(csv_header) + "\" is missing"});
+        }
+        // Free lines repeat one another wherever parallel slots are free.
+        if (is_taken(slot)) {
+            const auto [first_line, added] = first_colle_line.try_emplace(
+                colle_key({slot.date, slot.length, slot.group}, slot.name, subject_word(slot.mat)),
+                record.line);
+            if (!added) {
+                csv.repeats.push_back({record.line, first_line->second});
+                continue;
+            }
         }
         csv.slots.push_back({record.line, slot});
     }

@@ -24,10 +24,18 @@ struct csv_problem {
     std::string what;
 };
 
+// A colle line that repeats an earlier colle line exactly: it stands for no
+// slot of its own, and is left out of `slots`.
+struct csv_repeat {
+    int line;
+    int first_line;  // the line it repeats
+};
+
 struct timetable_csv {
     std::string path;
     std::vector<csv_slot> slots;        // in file order
     std::vector<csv_problem> problems;  // in file order
+    std::vector<csv_repeat> repeats;    // in file order
 };
 
 // One record of a CSV file: its fields, or why its quoting is broken.
@@ -38,8 +46,8 @@ struct csv_record {
 };
 
 // The records of a CSV text, blank ones left out. Fields are separated by `,`
-// or, when the first line has more of them, by `;` as a French spreadsheet
-// saves it.
+// or, when the first line has more of them, by `;`; a text that is not UTF-8
+// is read as Windows-1252: both as a French spreadsheet saves its CSV.
 std::vector<csv_record> csv_records(std::string_view text);
 
 // Whether a record is the header line `header`, in any case and spacing.
@@ -51,6 +59,10 @@ struct slot_start {
     int length = 1;
     int group = 0;
 };
+
+// Everything a colle line says, as one key: two colle lines with the same
+// key are one colle written twice.
+std::string colle_key(const slot_start& start, std::string_view examiner, std::string_view subject);
 
 // Reads the first six fields of a slot line (there must be six at least);
 // returns what is wrong, empty when nothing is, in French when asked.
@@ -80,11 +92,12 @@ bool is_taken(const creneau& slot);
 // Whether it holds a colle with an examiner's name.
 bool has_examiner(const creneau& slot);
 
-// The groups of the class that the CSV stands for: 1 up to its highest group
-// number that is no more than its number of colles, since every group of a
-// class holds a colle at least. A larger number is a group number typed wrong,
-// and does not make a class of thousands of groups.
-int class_size(const timetable_csv& csv);
+// The groups of the class that the CSV stands for over `n_weeks` weeks: 1 up
+// to its highest group number that is no more than its number of colles a
+// week, since every group of a class holds a colle every week. A larger
+// number is a group number typed wrong, and does not make a class of
+// thousands of groups.
+int class_size(const timetable_csv& csv, int n_weeks = 1);
 
 // The groups that tables and calendars list: 1 to the class size, then every
 // larger group number that holds a colle.

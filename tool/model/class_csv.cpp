@@ -69,6 +69,7 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
         if (with_rooms || is_header_line(records[0], csv_header)) first = 1;
     }
     std::vector<class_line> lines;
+    std::unordered_map<std::string, int> first_colle_line;
     for (size_t r = first; r < records.size(); ++r) {
         class_line line{};
         const std::string error = read_line(records[r], with_rooms, say, line);
@@ -84,6 +85,21 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
                                  say("the header line \"", "la ligne d'en-tête \"") +
                                      std::string(csv_header) + say("\" is missing", "\" manque"),
                                  0});
+        }
+        // Free lines repeat one another wherever parallel slots are free.
+        if (line.taken) {
+            const auto [first_line, added] = first_colle_line.try_emplace(
+                colle_key(line.start, line.examiner, line.subject), line.line);
+            if (!added) {
+                conflicts.push_back(
+                    {line.line, conflict_kind::repeated_line,
+                     say("the same colle as on line ", "la même colle qu'en ligne ") +
+                         std::to_string(first_line->second) +
+                         say(", written twice: this line is left out",
+                             ", écrite deux fois : cette ligne est écartée"),
+                     first_line->second});
+                continue;
+            }
         }
         lines.push_back(std::move(line));
     }

@@ -1,0 +1,13 @@
+// The encodings a timetable CSV comes in: UTF-8, as rota_tool writes it, or
+// Windows-1252, as a French spreadsheet saves its CSV by default.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Whether the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view text);
+
+// The text in UTF-8: itself when it is UTF-8 already, else read as
+// Windows-1252 (a byte that encoding leaves undefined becomes U+FFFD).
+std::string as_utf8(std::string_view text);
