@@ -224,6 +224,16 @@ def test_editing(editor, browser):
           "not available" in conflicts[0], f"the panel shows {conflicts}")
     check(first.group_on(2) == "1" and first.group_on(3) is None, "the colle did not move")
 
+    # The group and examiner views, and an entry of the panel showing its cell.
+    first.click('#tabs button[data-view="groups-view"]')
+    check(first.eval("document.getElementById('grid-view').offsetParent === null && "
+                     "document.querySelectorAll('#groups-view section.card').length === 2"),
+          "the groups' tab does not show the two groups alone")
+    first.click('#conflict-list li[data-line="2"]')
+    check(first.eval("document.getElementById('grid-view').offsetParent !== null && "
+                     "document.querySelector('span.g[data-line=\"2\"]').closest('td')"
+                     ".classList.contains('flash')"), "the conflict's entry does not show its cell")
+
     first.click("#undo")
     first.wait_at(0)
     check(first.conflicts() == [] and first.group_on(3) == "1", "undo left the move")

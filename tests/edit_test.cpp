@@ -45,6 +45,20 @@ std::set<std::string> conflict_texts(const std::vector<conflict>& conflicts) {
     return texts;
 }
 
+// Every rotation deviation of a check, as a drop's verdict words it.
+std::set<std::string> deviation_texts(const check_report& report) {
+    std::set<std::string> texts;
+    for (const group_check& group : report.groups) {
+        for (const group_week& week : group.weeks) {
+            for (const deviation& dev : week.deviations) {
+                texts.insert("group " + std::to_string(group.group) + ", week " +
+                             std::to_string(week.week + 1) + ": " + dev.message);
+            }
+        }
+    }
+    return texts;
+}
+
 }  // namespace
 
 TEST(EditDraft, WritesBackWhatItReads) {
@@ -161,14 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
                     verdict_case{"MathsInTheWeekWithout", 9, 2, "not this group's maths week"}),
     [](const testing::TestParamInfo<verdict_case>& info) { return std::string(info.param.name); });
 
-// Every drop of every colle: its verdict names exactly the conflicts that the
-// check finds after it and not before, though it only reads the days touched.
+// Every drop of every colle: its verdict names exactly the conflicts and the
+// deviations that the check finds after it and not before, though it only
+// reads the days and the groups touched.
 TEST(EditVerdict, AgreesWithTheCheckOfTheWholeTimetable) {
     clean_class c;
     // A conflict already there stays out of the verdicts.
     c.draft = dropped(c.draft, c.cls, 3, 11);
     const std::set<std::string> before =
         conflict_texts(check_timetable(c.draft, c.cls, 0).conflicts);
+    const std::set<std::string> deviations_before =
+        deviation_texts(check_timetable(c.draft, c.cls, 0));
     ASSERT_FALSE(before.empty());
     for (const csv_slot& source : c.draft.slots) {
         if (!is_taken(source.slot)) continue;
@@ -182,11 +199,19 @@ TEST(EditVerdict, AgreesWithTheCheckOfTheWholeTimetable) {
                 if (before.count(text) == 0) expected.insert(text);
             }
             std::set<std::string> judged;
+            std::set<std::string> judged_rotation;
             for (const drop_verdict& v : verdicts) {
                 if (v.line != target.line) continue;
                 for (const broken_rule& rule : v.hard) judged.insert(rule.message);
+                for (const broken_rule& rule : v.rotation) judged_rotation.insert(rule.message);
             }
             EXPECT_EQ(judged, expected) << source.line << " onto " << target.line;
+            std::set<std::string> expected_rotation;
+            for (const std::string& text : deviation_texts(check_timetable(
+                     dropped(c.draft, c.cls, source.line, target.line), c.cls, 0))) {
+                if (deviations_before.count(text) == 0) expected_rotation.insert(text);
+            }
+            EXPECT_EQ(judged_rotation, expected_rotation) << source.line << " onto " << target.line;
         }
     }
 }
@@ -405,6 +430,8 @@ TEST(EditServer, AnswersThePageAndItsRequestsWithTheToken) {
     const std::string host = "Host: " + editor.host();
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path(), {host})), 200);
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "edit.js", {host})), 200);
+    EXPECT_EQ(status_of(editor.port(), request("GET", editor.path().substr(0, 33), {host})), 302)
+        << "the address without its last slash leads to the page";
     EXPECT_EQ(status_of(editor.port(), request("GET", editor.path() + "api/state", {host})), 200);
     EXPECT_EQ(
         status_of(editor.port(), request("POST", editor.path() + "api/view",
@@ -434,7 +461,6 @@ TEST(EditServer, RefusesWhatDoesNotComeFromItsOwnPage) {
         {{"no token", 403}, request("GET", "/", {host})},
         {{"no token on a file", 403}, request("GET", "/edit.js", {host})},
         {{"a wrong token", 403}, request("GET", "/" + wrong + "/", {host})},
-        {{"the token without its slash", 403}, request("GET", "/" + token, {host})},
         {{"a foreign Host", 403}, request("GET", editor.path(), {"Host: evil.example"})},
         {{"a foreign Host with the port", 403},
          request("GET", editor.path(), {"Host: evil.example:" + std::to_string(editor.port())})},

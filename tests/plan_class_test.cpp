@@ -138,6 +138,20 @@ class_model one_examiner_rule() {
     return c;
 }
 
+// One group, two colles a week and one Thursday slot: with today's weights
+// two colles on one day (-4) beat Thursday 18h twice (-5); with the class's,
+// Thursday twice costs nothing and one day 50.
+class_model weighted_class() {
+    class_model c = class_from_september("Weights", 1, 2);
+    c.slots = {slot(0, 16), slot(0, 17), slot(3, 18)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Physique", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "Mme Petit", 1)};
+    c.rules.same_day = -50;
+    c.rules.same_hour_next_week = 0;
+    return c;
+}
+
 struct planned {
     class_plan_result result;
     std::string csv;
@@ -252,6 +266,7 @@ const class_case class_cases[] = {
     {"weekly_limit", weekly_limit_class, 21},
     {"alternating", alternating_class, 0},
     {"one_examiner_rule", one_examiner_rule, 0, 2},
+    {"weighted", weighted_class, 0},
 };
 
 class planner_on : public testing::TestWithParam<class_case> {};
@@ -310,6 +325,32 @@ TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
     EXPECT_NE(class_plan_summary(result).find("no timetable can total more than " +
                                               std::to_string(result.ceiling) + " (7 below it)"),
               std::string::npos);
+}
+
+TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, one_examiner_rule(), 1, true);
+    EXPECT_EQ(p.result.check.deviations.size(), 2u);
+    EXPECT_TRUE(p.result.check.skipped.empty());
+    const std::string summary = class_plan_summary(p.result);
+    EXPECT_NE(summary.find(": group 1, week 2: group 1 meets M. Bernard again"), std::string::npos)
+        << summary;
+}
+
+TEST(plan_class, the_bound_of_a_free_subject_follows_the_phases_check_counts) {
+    // A free subject without examiner: its colles go without in any phase.
+    // The planner gives it the phase of weeks 1 and 3, whose slots have room;
+    // check counts it in week 2's, one colle missing instead of two.
+    class_model c = class_from_september("Free, no examiner", 1, 3);
+    c.calendar.closed = {{2025, 9, 22}};
+    c.slots = {slot(0, 16), slot(2, 16)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Chimie", {2, 1, 1, phase_kind::free, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    const scratch_dir dir;
+    const planned p = plan_in(dir, c, 1, true);
+    EXPECT_EQ(p.result.check.skipped.size(), 1u);
+    EXPECT_EQ(p.result.total, p.result.ceiling);
 }
 
 TEST(plan_class, the_same_seed_gives_the_same_timetable) {

@@ -81,7 +81,8 @@ namespace {
 using day = std::tuple<int, int, int>;
 
 timetable_csv lines_on(const timetable_csv& draft, const std::set<day>& days) {
-    timetable_csv part{draft.path, {}, {}, {}};
+    timetable_csv part;
+    part.path = draft.path;
     for (const csv_slot& row : draft.slots) {
         if (days.count(day_key(row.slot.date)) > 0) part.slots.push_back(row);
     }
@@ -136,10 +137,18 @@ std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
 
 // A group's deviations as texts that a move does not change unless it changes
 // the deviation: the week, the rule and the message.
-std::set<std::tuple<int, std::string, std::string>> deviations_of(const timetable_csv& draft,
-                                                                  const check_class& cls, int grp) {
-    std::set<std::tuple<int, std::string, std::string>> found;
-    for (const group_week& week : rotation_of(draft, cls, grp)) {
+using deviation_set = std::set<std::tuple<int, std::string, std::string>>;
+
+deviation_set deviations_of(const timetable_csv& draft, const check_class& cls, int grp) {
+    // A group's rotation reads its own colles only: the check of them alone is
+    // the check of the whole timetable, and far quicker.
+    timetable_csv own;
+    own.path = draft.path;
+    for (const csv_slot& row : draft.slots) {
+        if (row.slot.group == grp) own.slots.push_back(row);
+    }
+    deviation_set found;
+    for (const group_week& week : rotation_of(own, cls, grp)) {
         for (const deviation& dev : week.deviations) {
             found.insert({week.week, dev.rule, dev.message});
         }
@@ -186,7 +195,7 @@ class drop_judge {
     const check_class& cls_;
     int from_;
     creneau source_;
-    std::map<int, std::set<std::tuple<int, std::string, std::string>>> before_;
+    std::map<int, deviation_set> before_;  // by group, the deviations before the drop
 };
 
 nlohmann::ordered_json rules_json(const std::vector<broken_rule>& rules) {

@@ -144,6 +144,8 @@ class edit_server {
             send_error(res, 403,
                        "this server answers for 127.0.0.1:" + std::to_string(port_) +
                            " only, not for another host name");
+        } else if (req.path + "/" == prefix) {
+            res.set_redirect(prefix);  // the address typed without its last slash
         } else if (!req.path.starts_with(prefix)) {
             send_error(res, 403, "the address lacks the token that rota_tool edit printed");
         } else if (req.method != "GET" && req.method != "HEAD" &&

@@ -15,11 +15,11 @@ constexpr int widest_gap = 7;
 }  // namespace
 
 int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b) {
-    int points = 0;
-    if (dist == 0) points += rules.same_day;
-    if (dist == 7 && hour_a == hour_b) points += rules.same_hour_next_week;
-    if (dist <= 4 && hour_a == 18 && hour_b == 18) points += rules.both_evenings_within_4_days;
-    return -points;
+    // Which costs the pair meets is today's score's rule; what each costs is the class's.
+    const score_penalty cost = pair_cost(dist, hour_a, hour_b);
+    return -((cost.same_day != 0 ? rules.same_day : 0) +
+             (cost.same_hour_next_week != 0 ? rules.same_hour_next_week : 0) +
+             (cost.both_at_18 != 0 ? rules.both_evenings_within_4_days : 0));
 }
 
 class_placement::class_placement(const class_problem& problem)
@@ -110,7 +110,8 @@ long long class_placement::examiner_cost(int group, int subject, int colle, int 
     if (!examiner_rules()) return 0;
     const class_rules& rules = problem_->model().rules;
     const std::vector<int>& sequence = problem_->colles_of_group_in(group, subject);
-    std::vector<int> examiners;
+    std::vector<int>& examiners = met_in_turn_;
+    examiners.clear();
     for (int c : sequence) {
         const int e = c == colle ? examiner : examiner_of(c);
         if (e >= 0) examiners.push_back(e);
@@ -123,9 +124,10 @@ long long class_placement::examiner_cost(int group, int subject, int colle, int 
         }
     }
     if (rules.spread_examiners) {
-        met_.assign(problem_->model().examiners.size(), 0);
+        met_.resize(problem_->model().examiners.size());
         // Squares grow fastest where meetings pile up: their sum is least when even.
         for (int e : examiners) cost += 2 * met_[static_cast<size_t>(e)]++ + 1;
+        for (int e : examiners) met_[static_cast<size_t>(e)] = 0;
     }
     return cost;
 }
@@ -135,27 +137,6 @@ long long class_placement::examiner_change(int colle, int examiner) const {
     const due_colle_of_class& due = problem_->colles()[colle];
     return examiner_cost(due.group, due.subject, colle, examiner) -
            examiner_cost(due.group, due.subject);
-}
-
-int class_placement::examiner_breaches() const {
-    const std::optional<int>& within = problem_->model().rules.same_examiner_within;
-    if (!within) return 0;
-    int breaches = 0;
-    for (int g = 1; g <= problem_->n_groups(); ++g) {
-        for (int s = 0; s < static_cast<int>(problem_->model().subjects.size()); ++s) {
-            std::vector<int> examiners;
-            for (int c : problem_->colles_of_group_in(g, s)) {
-                if (is_placed(c)) examiners.push_back(examiner_of(c));
-            }
-            for (size_t i = 0; i < examiners.size(); ++i) {
-                for (size_t j = i + 1; j < examiners.size() && j < i + static_cast<size_t>(*within);
-                     ++j) {
-                    breaches += examiners[i] == examiners[j];
-                }
-            }
-        }
-    }
-    return breaches;
 }
 
 void class_placement::count_examiner_cost(int colle, int sign) {

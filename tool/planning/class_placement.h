@@ -52,8 +52,9 @@ class class_placement {
     long long examiner_change(int colle, int examiner) const;
     // Whether the class has rules on the examiners a group meets.
     bool examiner_rules() const;
-    // Breaches of same_examiner_within.
-    int examiner_breaches() const;
+    // The examiner costs of every group and subject: 0 when no rule is broken
+    // and no spread is asked for.
+    long long examiner_costs() const { return examiner_costs_; }
 
     // Where a repair would keep each colle: the slot and examiner it had, or
     // row -1 for a colle it had not.
@@ -115,7 +116,8 @@ class class_placement {
 
     std::vector<place_of> targets_;  // empty: no repair
     int changed_ = 0;
-    mutable std::vector<int> met_;  // scratch: meetings by examiner
+    mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
+    mutable std::vector<int> met_in_turn_;  // scratch: the examiners a group meets, in order
     int penalties_ = 0;
     int skipped_ = 0;
     long long examiner_costs_ = 0;

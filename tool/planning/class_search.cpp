@@ -118,9 +118,12 @@ class local_search {
     }
 
   private:
-    // No timetable totals more, and no examiner rule asks for better.
+    // No timetable totals more, and the examiner rules ask for nothing better:
+    // no breach, and no spread to even out.
     bool at_ceiling(const class_placement& p) const {
-        return p.total() >= options_.ceiling && !p.examiner_rules();
+        return p.total() >= options_.ceiling &&
+               (!p.examiner_rules() ||
+                (!problem_.model().rules.spread_examiners && p.examiner_costs() == 0));
     }
 
     // A repair keeps the weeks before its first one as they are.
