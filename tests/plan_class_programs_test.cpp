@@ -19,6 +19,23 @@ program_result rota_tool(const std::vector<std::string>& args) {
     return run_program(program_path("rota_tool"), args);
 }
 
+// plan --class --polish on the class file, seed 1, and the judge's reading
+// of the CSV it wrote; `more` goes on the command line.
+struct judged_run {
+    program_result run;
+    class_judgement judged;
+};
+
+judged_run plan_and_judge(const scratch_dir& dir, const std::string& class_file,
+                          std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"plan",   "--class", class_file, "-o", dir.path("t.csv"),
+                                  "--seed", "1",       "--polish"};
+    args.insert(args.end(), more.begin(), more.end());
+    program_result run = rota_tool(args);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    return {run, judge_class_csv(read_file(dir.path("t.csv")), read_class_file(class_file))};
+}
+
 // Today's track over the files of examples/ (in `folder`), written as a class
 // file beside copies of them.
 struct track_files {
@@ -96,6 +113,25 @@ TEST_P(todays_track, plan_with_its_class_file_writes_the_bytes_of_plan_without) 
 }
 
 INSTANTIATE_TEST_SUITE_P(runs, todays_track, testing::ValuesIn(track_cases));
+
+TEST(plan_class_file, todays_track_on_a_week_without_wednesday_follows_the_calendar) {
+    const scratch_dir dir;
+    dir.write("creneaux.txt",
+              "16 15 9 2025\n17 15 9 2025\n16 16 9 2025\n16 18 9 2025\n"
+              "16 19 9 2025\n14 19 9 2025 \n");
+    dir.write("colleurs.txt",
+              "M. A\nMaths\n16 15 9 2025\n17 15 9 2025\n16 16 9 2025\n+\nMs B\nEnglish\n"
+              "16 18 9 2025\n16 19 9 2025\n+\nM. C\nPhysique\n16 18 9 2025\n16 19 9 2025\n+\n");
+    const track_files track{"", 4, 2, "2025-09-15"};
+    const std::string class_file = dir.write("class.toml", track_class_text(track));
+    const program_result plain =
+        rota_tool({"plan", dir.path("creneaux.txt"), dir.path("colleurs.txt"), "--weeks", "4",
+                   "--groups", "2", "-o", dir.path("plain.csv")});
+    EXPECT_EQ(plain.status, 2);
+    const class_judgement judged = plan_and_judge(dir, class_file).judged;
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+    EXPECT_EQ(judged.missing, 0);
+}
 
 // Three groups over a school term with the All Saints' holidays and
 // Armistice Day: maths every week, physics every two weeks, a language
@@ -186,11 +222,7 @@ class example_class : public testing::TestWithParam<const char*> {};
 TEST_P(example_class, is_planned_keeping_every_rule) {
     const scratch_dir dir;
     const std::string class_file = source_dir + "/examples/" + GetParam();
-    const program_result run = rota_tool(
-        {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "1", "--polish"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const class_judgement judged =
-        judge_class_csv(read_file(dir.path("t.csv")), read_class_file(class_file));
+    const auto [run, judged] = plan_and_judge(dir, class_file);
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
     EXPECT_EQ(judged.missing, 0);
     EXPECT_EQ(judged.breaches, 0);
@@ -202,14 +234,10 @@ INSTANTIATE_TEST_SUITE_P(examples, example_class, testing::Values("mpsi.toml", "
 TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
-    const program_result run =
-        rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "3",
-                   "--polish", "--html", dir.path("t.html"), "--ics", dir.path("calendars")});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto [run, judged] = plan_and_judge(
+        dir, class_file, {"--html", dir.path("t.html"), "--ics", dir.path("calendars")});
     EXPECT_NE(read_file(dir.path("t.html")).find("PCSI 1"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.path("calendars/examiner-frau-weber.ics")));
-    const class_model c = read_class_file(class_file);
-    const class_judgement judged = judge_class_csv(read_file(dir.path("t.csv")), c);
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
     EXPECT_EQ(judged.missing, 5);
     EXPECT_NE(run.out.find("Total : " + std::to_string(judged.total) + "/300"), std::string::npos)

@@ -119,4 +119,44 @@ INSTANTIATE_TEST_SUITE_P(
                     small_class{{5, 4, {8, 9, 9, 2025}, 4, 0, 60, 0, 18}, 3, 1},
                     small_class{{6, 5, {8, 9, 9, 2025}, 5, 0, std::nullopt, 30}, 2, 2}));
 
+// Two two-hour info slots on one Tuesday, at 14h and 15h, and one info
+// examiner free at both: both groups are due an info colle in week 26, and
+// only one of them can have it, whichever start the repair tries first.
+TEST(exact_repair, never_gives_one_examiner_two_overlapping_slots) {
+    std::vector<creneau> edt;
+    std::vector<date> mondays_10;
+    std::vector<date> mondays_11;
+    std::vector<int> weeks_len;
+    for (int w = 0; w < 26; ++w) {
+        const date monday = increment_date(at(10, 11), 7 * w);
+        mondays_10.push_back(monday);
+        mondays_11.push_back(increment_date(at(11, 11), 7 * w));
+        edt.push_back(slot_at(mondays_10.back()));
+        edt.push_back(slot_at(mondays_11.back()));
+        edt.push_back(slot_at(mondays_11.back()));
+        weeks_len.push_back(3);
+    }
+    const date tuesday_14 = increment_date(at(14, 12), 7 * 25);
+    const date tuesday_15 = increment_date(at(15, 12), 7 * 25);
+    edt.push_back(slot_at(tuesday_14, 2));
+    edt.push_back(slot_at(tuesday_15, 2));
+    weeks_len.back() += 2;
+    const std::vector<colleur> chads{
+        examiner("Maths", MATH, mondays_10), examiner("English", ENGLISH, mondays_11),
+        examiner("Physics", PHYSICS, mondays_11), examiner("Info", INFO, {tuesday_14, tuesday_15})};
+    std::optional<polish_state> state = polish_state::build(edt, chads, weeks_len, 2);
+    ASSERT_TRUE(state);
+    const std::vector<repair_unit> units{{1, 25}, {2, 25}};
+    repair_budget budget{1LL << 40};
+    ASSERT_TRUE(repair(*state, units, budget));
+    int info_placed = 0;
+    for (const colle_state& colle : state->colles()) {
+        info_placed += colle.mat == INFO && colle.row >= 0;
+    }
+    EXPECT_EQ(info_placed, 1);
+    state->write_to(edt, chads);
+    const judgement judged = judge_timetable(csv_of(edt), edt, chads, 26, 2);
+    EXPECT_TRUE(judged.broken.empty()) << judged.broken.front();
+}
+
 }  // namespace

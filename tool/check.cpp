@@ -270,9 +270,11 @@ class examiner_index {
     explicit examiner_index(const std::vector<colleur>& guys) {
         for (const colleur& guy : guys) {
             const auto [it, added] =
-                by_name_.try_emplace(guy.name, &guy, std::set<start_of_slot>{});
+                by_name_.try_emplace(guy.name, &guy, std::vector<start_of_slot>{});
             if (!added) continue;
-            for (date d : guy.disp) it->second.second.insert(start_key(d));
+            std::vector<start_of_slot>& starts = it->second.second;
+            for (date d : guy.disp) starts.push_back(start_key(d));
+            std::sort(starts.begin(), starts.end());
         }
     }
 
@@ -282,11 +284,13 @@ class examiner_index {
     }
 
     bool is_available(const char* name, date start) const {
-        return by_name_.at(name).second.count(start_key(start)) > 0;
+        const std::vector<start_of_slot>& starts = by_name_.at(name).second;
+        return std::binary_search(starts.begin(), starts.end(), start_key(start));
     }
 
   private:
-    std::unordered_map<std::string, std::pair<const colleur*, std::set<start_of_slot>>> by_name_;
+    // Each examiner with the starts at which they are free, in order.
+    std::unordered_map<std::string, std::pair<const colleur*, std::vector<start_of_slot>>> by_name_;
 };
 
 void find_examiner_mismatches(const timetable_csv& csv, const std::vector<colleur>& guys,

@@ -188,6 +188,17 @@ std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
     return start + std::chrono::duration_cast<plan_clock::duration>(limit);
 }
 
+bool splits_into_weeks(const plan_options& options) {
+    const std::vector<creneau> edt =
+        import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
+    try {
+        split_weeks(edt.data(), static_cast<int>(edt.size()), options.n_weeks);
+    } catch (const week_split_error&) {
+        return false;
+    }
+    return true;
+}
+
 int attempts_of(const plan_options& options) {
     return options.attempts.value_or(options.polish ? polish_attempts : plan_attempts);
 }

@@ -40,6 +40,10 @@ std::string decimal_text(double value, int decimals);
 std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
                                                   plan_clock::time_point start);
 
+// Whether today's search takes the slot file of `options`: its week
+// repeated cuts into the weeks asked for, at its gaps of two days.
+bool splits_into_weeks(const plan_options& options);
+
 // The attempts that a run of `options` makes at most.
 int attempts_of(const plan_options& options);
 

@@ -30,6 +30,9 @@ std::optional<plan_options> as_todays_track(const class_model& c, const plan_opt
     today.colleurs = c.examiners_file;
     today.n_weeks = c.calendar.weeks;
     today.n_groups = c.groups;
+    // A week without Wednesday, say, is cut wrongly by today's search; the
+    // class's calendar cuts it right, and the general planner follows it.
+    if (!splits_into_weeks(today)) return std::nullopt;
     return today;
 }
 
@@ -184,6 +187,17 @@ std::string conflicts_text(const class_plan_result& r, const wording& say) {
     return text;
 }
 
+// The examiner rule where it could not be kept, and any cadence deviation.
+std::string deviations_text(const class_plan_result& r, const wording& say) {
+    std::string text;
+    for (const class_deviation& d : r.check.deviations) {
+        text += r.run.output + ":" + std::to_string(d.line) + say(": group ", " : groupe ") +
+                std::to_string(d.group) + say(", week ", ", semaine ") +
+                std::to_string(d.week + 1) + say(": ", " : ") + d.message + "\n";
+    }
+    return text;
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
@@ -209,6 +223,25 @@ int class_attempts_of(const plan_options& run) {
     return run.attempts.value_or(run.polish ? class_polish_attempts : class_attempts);
 }
 
+namespace {
+
+void set_bound(class_plan_result& result, const class_problem& problem) {
+    const class_ceiling bound = ceiling_of(problem);
+    result.ceiling = bound.total;
+    result.forced_skips.clear();
+    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+}
+
+// Whether the check's phases are a table of every subject and group.
+bool phases_of_every_group(const class_model& model, const phase_table& phases) {
+    return phases.size() == model.subjects.size() &&
+           std::all_of(phases.begin(), phases.end(), [&](const std::vector<int>& of_subject) {
+               return of_subject.size() == static_cast<size_t>(model.groups);
+           });
+}
+
+}  // namespace
+
 int class_plan_attempts(const class_model& model, const plan_options& run) {
     return as_todays_track(model, run) ? attempts_of(run) : class_attempts_of(run);
 }
@@ -222,9 +255,7 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     result.run = run;
     result.repair = repair;
     const class_problem problem(result.model, choose_phases(result.model));
-    const class_ceiling bound = ceiling_of(problem);
-    result.ceiling = bound.total;
-    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+    set_bound(result, problem);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
     const std::string text = repair  ? plan_repair(result, problem, progress)
@@ -234,13 +265,21 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     result.csv = parse_class_csv(result.model, text, run.output);
     result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
+    // The check counts a free subject's colles in the phases that fit the
+    // timetable best, which may be others than the planner's: the bound is
+    // then taken over the phases the check counts in.
+    if (result.check.phases != problem.phases() &&
+        phases_of_every_group(result.model, result.check.phases)) {
+        set_bound(result, class_problem(result.model, result.check.phases));
+    }
     return result;
 }
 
 std::string class_plan_summary(const class_plan_result& result) {
     const wording say(result.model);
     return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
-           lowest_group_text(result, say) + repair_text(result, say) + conflicts_text(result, say) +
+           lowest_group_text(result, say) + repair_text(result, say) +
+           deviations_text(result, say) + conflicts_text(result, say) +
            say("Timetable written to ", "Colloscope écrit dans ") + result.run.output + "\n";
 }
 

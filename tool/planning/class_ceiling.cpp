@@ -27,10 +27,9 @@ bool usable(const class_problem& problem, int row, const std::vector<int>& group
                        [&](int g) { return !problem.group_busy(g, row); });
 }
 
-// Colles of `subjects` that the week's rows and examiners can hold at most.
+// Colles that the week's rows and examiners can hold at most.
 int most_in_week(const class_problem& problem, const std::vector<int>& rows,
-                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due,
-                 const std::vector<int>& subjects) {
+                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due) {
     const class_model& c = problem.model();
     // Nodes: source, sink, subjects, examiners, then one per examiner and
     // start, and one per start and length, numbered as they come.
@@ -50,7 +49,7 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
     for (int r : rows) {
         const plan_row& row = problem.rows()[r];
         const int start = row.day * 24 + row.hour;
-        for (int s : subjects) {
+        for (int s = 0; s < n_subjects; ++s) {
             if (c.subjects[static_cast<size_t>(s)].hours != row.hours) continue;
             if (!usable(problem, r, groups_due[static_cast<size_t>(s)])) continue;
             const int length_node = node(start_length, {start, row.hours});
@@ -63,7 +62,8 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
         }
     }
     flow_network network(next);
-    for (int s : subjects) network.add_edge(source, 2 + s, due[static_cast<size_t>(s)]);
+    for (int s = 0; s < n_subjects; ++s)
+        network.add_edge(source, 2 + s, due[static_cast<size_t>(s)]);
     for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
         const int subject = c.examiners[static_cast<size_t>(e)].subject;
         if (subject < 0 || subject >= n_subjects) continue;
@@ -127,11 +127,9 @@ week_room room_of_week(const class_problem& problem, int week, const std::vector
         ++due[static_cast<size_t>(colle.subject)];
         groups_due[static_cast<size_t>(colle.subject)].push_back(colle.group);
     }
-    std::vector<int> all(static_cast<size_t>(n_subjects));
-    for (int s = 0; s < n_subjects; ++s) all[static_cast<size_t>(s)] = s;
     week_room room;
     room.due = static_cast<int>(problem.colles_of_week(week).size());
-    room.most = std::min(most_in_week(problem, rows, due, groups_due, all),
+    room.most = std::min(most_in_week(problem, rows, due, groups_due),
                          most_for_groups(problem, rows, week));
     return room;
 }

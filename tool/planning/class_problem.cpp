@@ -20,6 +20,7 @@ bool is_absent(const class_examiner& examiner, civil_day day) {
 
 class_problem::class_problem(const class_model& c, const phase_table& phases)
     : model_(&c),
+      phases_(phases),
       n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
       n_subjects_(static_cast<int>(c.subjects.size())),
       slots_(year_slots(c)) {
@@ -67,6 +68,7 @@ void class_problem::index_examiners() {
 }
 
 void class_problem::mark_busy_times() {
+    if (model_->busy.empty()) return;
     const int n_groups = model_->groups;
     busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {

@@ -28,6 +28,7 @@ class class_problem {
     class_problem(const class_model& c, const phase_table& phases);
 
     const class_model& model() const { return *model_; }
+    const phase_table& phases() const { return phases_; }
     const std::vector<dated_slot>& slots() const { return slots_; }
     const std::vector<plan_row>& rows() const { return rows_; }
     const std::vector<due_colle_of_class>& colles() const { return colles_; }
@@ -51,7 +52,9 @@ class class_problem {
         return row_examiners_[static_cast<size_t>(row * n_subjects_ + subject)];
     }
     bool group_busy(int group, int row) const {
-        return busy_[static_cast<size_t>(row * model_->groups + group - 1)] != 0;
+        return !busy_.empty() &&
+               busy_[static_cast<size_t>(row) * static_cast<size_t>(model_->groups) +
+                     static_cast<size_t>(group - 1)] != 0;
     }
     // Colles a week at most for the examiner; a large number when unbounded.
     int most_per_week(int examiner) const { return most_per_week_[examiner]; }
@@ -64,12 +67,13 @@ class class_problem {
     void list_candidates();
 
     const class_model* model_;
+    phase_table phases_;
     int n_weeks_ = 0;
     int n_subjects_ = 0;
     std::vector<dated_slot> slots_;
     std::vector<plan_row> rows_;
     std::vector<std::vector<int>> row_examiners_;  // by row and subject
-    std::vector<char> busy_;                       // by row and group
+    std::vector<char> busy_;  // by row and group; empty when no group is ever busy
     std::vector<int> most_per_week_;
     std::vector<due_colle_of_class> colles_;
     std::vector<std::vector<int>> week_colles_;
