@@ -295,10 +295,12 @@ class class_file_reader {
         }
         calendar.weeks = whole(required(*t, "weeks", "calendar"), "weeks", 1, most_weeks);
         calendar.holidays = day_ranges(t->get("holidays"), "holidays");
+        // A run of closed days is a holiday by another name.
         for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
-            for (date d = date_of(closed.first, 0); civil_day_of(d) <= closed.last;
-                 d = increment_date(d, 1)) {
-                calendar.closed.push_back(civil_day_of(d));
+            if (closed.first == closed.last) {
+                calendar.closed.push_back(closed.first);
+            } else {
+                calendar.holidays.push_back(closed);
             }
         }
         return calendar;
@@ -430,9 +432,8 @@ class class_file_reader {
             if (subject < 0)
                 fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
             if (!added && subject != e.subject) {
-                fail(*n, "examiner " + in_quotes(name) + " teaches " +
-                             c.subjects[static_cast<size_t>(e.subject)].name +
-                             " in the examiner file");
+                fail(*n, "examiner " + in_quotes(name) + " already teaches " +
+                             c.subjects[static_cast<size_t>(e.subject)].name);
             }
             e.subject = subject;
         } else if (added) {
@@ -458,8 +459,9 @@ class class_file_reader {
         const std::string written = text(n, "free");
         const size_t space = written.find(' ');
         const int d = weekday_named(std::string_view(written).substr(0, space));
-        const std::string_view rest =
+        std::string_view rest =
             space == std::string::npos ? "" : std::string_view(written).substr(space + 1);
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
         int hour = 0;
         size_t i = 0;
         for (; i < rest.size() && i < 2 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
