@@ -80,3 +80,30 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// The warnings come before the work of every verb, on standard error, and
+// change neither the status nor what is written.
+TEST(ClassFileRuns, EveryVerbWarnsFirst) {
+    scratch_dir dir;
+    const std::string class_file =
+        dir.write("class.toml",
+                  "groups = 1\nlanguage = \"fr\"\n" + tail + "[[subject]]\nname = \"Chimie\"\n");
+    const std::string csv = dir.path("t.csv");
+    const std::string page = dir.path("t.html");
+    const std::vector<std::vector<std::string>> runs{
+        {"plan", "--class", class_file, "-o", csv, "--seed", "1", "--quiet"},
+        {"check", "--class", class_file, csv},
+        {"export", "--class", class_file, csv, "--html", page},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        const program_result result = run_program(program_path("rota_tool"), run);
+        EXPECT_EQ(result.status, 0) << run[0] << ": " << result.err;
+        EXPECT_EQ(result.err.rfind(class_file + ":15: attention : Chimie : aucun colleur\n", 0), 0u)
+            << run[0] << ": " << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(page));
+}
+
+}  // namespace

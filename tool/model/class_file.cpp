@@ -19,6 +19,49 @@ constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
 
+// The keys a class file may hold, by table ("" for the top level, "subject"
+// for every [[subject]]...).
+struct class_file_table {
+    std::string_view name;
+    std::vector<std::string_view> keys;
+};
+
+const std::vector<class_file_table>& class_file_keys() {
+    static const std::vector<class_file_table> keys{
+        {"",
+         {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
+          "examiner", "busy", "rules"}},
+        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
+        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
+        {"slot", {"day", "hour", "hours", "room", "count"}},
+        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
+        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
+        {"rules",
+         {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
+          "both_evenings_within_4_days"}},
+    };
+    return keys;
+}
+
+// "Mon", "monday", "lun", "lundi"... in any case, as 0 for Monday to 6 for
+// Sunday; -1 for none.
+int weekday_named(std::string_view word) {
+    static const char* const names[][4] = {
+        {"mon", "monday", "lun", "lundi"},       {"tue", "tuesday", "mar", "mardi"},
+        {"wed", "wednesday", "mer", "mercredi"}, {"thu", "thursday", "jeu", "jeudi"},
+        {"fri", "friday", "ven", "vendredi"},    {"sat", "saturday", "sam", "samedi"},
+        {"sun", "sunday", "dim", "dimanche"},
+    };
+    std::string lower = folded(word);
+    if (!lower.empty() && lower.back() == '.') lower.pop_back();
+    for (int d = 0; d < 7; ++d) {
+        for (const char* name : names[d]) {
+            if (lower == name) return d;
+        }
+    }
+    return -1;
+}
+
 // Edit distance, to name the known key nearest to a mistyped one.
 size_t distance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -536,40 +579,6 @@ class class_file_reader {
 };
 
 }  // namespace
-
-const std::vector<class_file_table>& class_file_keys() {
-    static const std::vector<class_file_table> keys{
-        {"",
-         {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
-          "examiner", "busy", "rules"}},
-        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
-        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
-        {"slot", {"day", "hour", "hours", "room", "count"}},
-        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
-        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
-        {"rules",
-         {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
-          "both_evenings_within_4_days"}},
-    };
-    return keys;
-}
-
-int weekday_named(std::string_view word) {
-    static const char* const names[][4] = {
-        {"mon", "monday", "lun", "lundi"},       {"tue", "tuesday", "mar", "mardi"},
-        {"wed", "wednesday", "mer", "mercredi"}, {"thu", "thursday", "jeu", "jeudi"},
-        {"fri", "friday", "ven", "vendredi"},    {"sat", "saturday", "sam", "samedi"},
-        {"sun", "sunday", "dim", "dimanche"},
-    };
-    std::string lower = folded(word);
-    if (!lower.empty() && lower.back() == '.') lower.pop_back();
-    for (int d = 0; d < 7; ++d) {
-        for (const char* name : names[d]) {
-            if (lower == name) return d;
-        }
-    }
-    return -1;
-}
 
 std::optional<civil_day> civil_day_from_iso(std::string_view text) {
     civil_day d;
