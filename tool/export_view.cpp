@@ -50,12 +50,13 @@ shown_timetable shown_of(const timetable_csv& csv) {
     for (const csv_slot& row : csv.slots) {
         const creneau& slot = row.slot;
         shown.lines.push_back({row.line, slot.date, slot.length, slot.group, slot.name,
-                               subject_word(slot.mat), static_cast<int>(slot.mat), "",
+                               subject_word(slot.mat), static_cast<int>(slot.mat), row.room,
                                week_of.at(day_key(monday_of(slot.date))), is_taken(slot),
                                has_examiner(slot)});
     }
     shown.class_size = class_size(csv);
     shown.groups = listed_groups(csv);
+    shown.has_rooms = csv.has_rooms;
     return shown;
 }
 

@@ -30,14 +30,6 @@ long long start_code(date d) {
     return ((static_cast<long long>(d.year) * 13 + d.month) * 32 + d.day) * 24 + d.hour;
 }
 
-// The examiner's name is every field between the group and the subject, so
-// that a name with commas written unquoted still reads whole.
-std::string name_between(const std::vector<std::string>& fields, size_t subject_field) {
-    std::string joined = fields[6];
-    for (size_t i = 7; i < subject_field; ++i) joined += "," + fields[i];
-    return trimmed(joined);
-}
-
 // Reads a record as a slot line; returns what is wrong, empty when nothing is.
 std::string read_line(const csv_record& record, bool with_rooms, const wording& say,
                       class_line& out) {
@@ -53,7 +45,7 @@ std::string read_line(const csv_record& record, bool with_rooms, const wording& 
     if (!error.empty()) return error;
     const size_t subject_field = record.fields.size() - (with_rooms ? 2 : 1);
     out.line = record.line;
-    out.examiner = name_between(record.fields, subject_field);
+    out.examiner = trimmed(examiner_field(record.fields, subject_field));
     out.subject = trimmed(record.fields[subject_field]);
     out.taken = out.start.group != 0 || out.examiner != "none" || out.subject != "_";
     return "";
@@ -61,11 +53,11 @@ std::string read_line(const csv_record& record, bool with_rooms, const wording& 
 
 std::vector<class_line> read_lines(std::string_view text, const wording& say,
                                    std::vector<conflict>& conflicts) {
-    const std::vector<csv_record> records = csv_records(text);
+    const std::vector<csv_record> records = csv_records(text, say.french());
     bool with_rooms = false;
     size_t first = 0;
     if (!records.empty()) {
-        with_rooms = is_header_line(records[0], class_csv_header_with_rooms);
+        with_rooms = is_header_line(records[0], csv_header_with_rooms);
         if (with_rooms || is_header_line(records[0], csv_header)) first = 1;
     }
     std::vector<class_line> lines;

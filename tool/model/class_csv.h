@@ -11,10 +11,6 @@
 #include "check.h"
 #include "model/class_model.h"
 
-// The header of a class's timetable CSV when its slots have rooms.
-inline constexpr std::string_view class_csv_header_with_rooms =
-    "hour,day,month,year,length,group,colleur,matiere,salle";
-
 struct class_csv {
     std::string path;
     class_timetable timetable;        // every dated slot of the year, free unless a line fills it
