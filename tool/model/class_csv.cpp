@@ -170,7 +170,11 @@ class line_matcher {
                     say_(" h in the class, not ", " h dans la classe, pas ") +
                     std::to_string(line.start.length) + " h");
             fill(slot, line);
-        } else if (is_day_off(class_.calendar, civil_day_of(start))) {
+            return;
+        }
+        out_.outside.push_back(
+            {line.line, start, line.start.length, line.start.group, line.examiner, line.subject});
+        if (is_day_off(class_.calendar, civil_day_of(start))) {
             add(line.line, conflict_kind::day_off,
                 (line.taken ? say_("a colle on ", "une colle le ")
                             : say_("a slot on ", "un créneau le ")) +
@@ -309,7 +313,7 @@ class line_matcher {
 }  // namespace
 
 class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path) {
-    class_csv out{path, {year_slots(c), {}}, {}, {}, {}};
+    class_csv out{path, {year_slots(c), {}}, {}, {}, {}, {}};
     out.timetable.colles.assign(out.timetable.slots.size(), class_colle{});
     out.examiners_written.assign(out.timetable.slots.size(), "none");
     out.subjects_written.assign(out.timetable.slots.size(), "_");
@@ -322,7 +326,7 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
 
 class_csv as_written(const class_model& c, const class_timetable& timetable,
                      const std::string& path) {
-    class_csv out{path, timetable, {}, {}, {}};
+    class_csv out{path, timetable, {}, {}, {}, {}};
     for (size_t i = 0; i < timetable.colles.size(); ++i) {
         class_colle& colle = out.timetable.colles[i];
         colle.line = static_cast<int>(i) + 2;
