@@ -293,23 +293,26 @@ TEST_F(hostile_runs, a_reader_that_goes_away_makes_a_message_not_a_signal) {
     }
 }
 
-// Far more weeks than any year: plan checks what it wrote from memory, and
-// check reads the same file back to the same verdict.
+// Far more weeks than any year, of a class of one slot a day: plan checks
+// what it wrote from memory, and check reads the same file back to the same
+// verdict.
 TEST_F(hostile_runs, a_timetable_of_a_hundred_thousand_weeks_goes_round_trip) {
+    const std::string week = "16 2 9 2024\n16 3 9 2024\n16 4 9 2024\n16 5 9 2024\n16 6 9 2024\n";
+    dir.write("days.txt", week);
+    dir.write("one-examiner.txt", "M. Long\nMaths\n" + week + "+\n");
     const program_result plan =
-        run_tool(in_dir({"plan", "@small-slots.txt", "@small-examiners.txt", "--weeks", "100000",
-                         "--groups", "2", "--attempts", "1", "--seed", "1", "-o", "@year.csv"}));
+        run_tool(in_dir({"plan", "@days.txt", "@one-examiner.txt", "--weeks", "100000", "--groups",
+                         "2", "--attempts", "1", "--seed", "1", "-o", "@year.csv"}));
     ASSERT_EQ(plan.status, 0) << plan.err;
     const program_result check =
-        run_tool(in_dir({"check", "@small-slots.txt", "@small-examiners.txt", "@year.csv"}));
+        run_tool(in_dir({"check", "@days.txt", "@one-examiner.txt", "@year.csv", "--groups", "2"}));
     ASSERT_EQ(check.status, 0) << check.err;
     const std::string verdict = lines_of(check.out).back();
     EXPECT_NE(plan.out.find("Check of " + dir.path("year.csv") + ": " + verdict + "\n"),
               std::string::npos)
-        << plan.out << "\n"
         << verdict;
     EXPECT_EQ(parse_timetable_csv(read_file(dir.path("year.csv")), "year.csv").slots.size(),
-              100000u * 7u);
+              100000u * 5u);
 }
 
 // A sanitizer's runtime cannot start under a bound on the address space.

@@ -337,6 +337,22 @@ TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
         << summary;
 }
 
+TEST(plan_class, the_bound_of_a_free_subject_follows_the_phases_check_counts) {
+    // A free subject without examiner: its colles go without in any phase.
+    // The planner gives it the phase of weeks 1 and 3, whose slots have room;
+    // check counts it in week 2's, one colle missing instead of two.
+    class_model c = class_from_september("Free, no examiner", 1, 3);
+    c.calendar.closed = {{2025, 9, 22}};
+    c.slots = {slot(0, 16), slot(2, 16)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Chimie", {2, 1, 1, phase_kind::free, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    const scratch_dir dir;
+    const planned p = plan_in(dir, c, 1, true);
+    EXPECT_EQ(p.result.check.skipped.size(), 1u);
+    EXPECT_EQ(p.result.total, p.result.ceiling);
+}
+
 TEST(plan_class, the_same_seed_gives_the_same_timetable) {
     const scratch_dir dir;
     const class_model c = roomy_class();

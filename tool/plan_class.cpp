@@ -223,6 +223,25 @@ int class_attempts_of(const plan_options& run) {
     return run.attempts.value_or(run.polish ? class_polish_attempts : class_attempts);
 }
 
+namespace {
+
+void set_bound(class_plan_result& result, const class_problem& problem) {
+    const class_ceiling bound = ceiling_of(problem);
+    result.ceiling = bound.total;
+    result.forced_skips.clear();
+    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+}
+
+// Whether the check's phases are a table of every subject and group.
+bool phases_of_every_group(const class_model& model, const phase_table& phases) {
+    return phases.size() == model.subjects.size() &&
+           std::all_of(phases.begin(), phases.end(), [&](const std::vector<int>& of_subject) {
+               return of_subject.size() == static_cast<size_t>(model.groups);
+           });
+}
+
+}  // namespace
+
 int class_plan_attempts(const class_model& model, const plan_options& run) {
     return as_todays_track(model, run) ? attempts_of(run) : class_attempts_of(run);
 }
@@ -236,9 +255,7 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     result.run = run;
     result.repair = repair;
     const class_problem problem(result.model, choose_phases(result.model));
-    const class_ceiling bound = ceiling_of(problem);
-    result.ceiling = bound.total;
-    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+    set_bound(result, problem);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
     const std::string text = repair  ? plan_repair(result, problem, progress)
@@ -248,6 +265,13 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     result.csv = parse_class_csv(result.model, text, run.output);
     result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
+    // The check counts a free subject's colles in the phases that fit the
+    // timetable best, which may be others than the planner's: the bound is
+    // then taken over the phases the check counts in.
+    if (result.check.phases != problem.phases() &&
+        phases_of_every_group(result.model, result.check.phases)) {
+        set_bound(result, class_problem(result.model, result.check.phases));
+    }
     return result;
 }
 

@@ -20,6 +20,7 @@ bool is_absent(const class_examiner& examiner, civil_day day) {
 
 class_problem::class_problem(const class_model& c, const phase_table& phases)
     : model_(&c),
+      phases_(phases),
       n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
       n_subjects_(static_cast<int>(c.subjects.size())),
       slots_(year_slots(c)) {

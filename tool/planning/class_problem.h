@@ -28,6 +28,7 @@ class class_problem {
     class_problem(const class_model& c, const phase_table& phases);
 
     const class_model& model() const { return *model_; }
+    const phase_table& phases() const { return phases_; }
     const std::vector<dated_slot>& slots() const { return slots_; }
     const std::vector<plan_row>& rows() const { return rows_; }
     const std::vector<due_colle_of_class>& colles() const { return colles_; }
@@ -66,6 +67,7 @@ class class_problem {
     void list_candidates();
 
     const class_model* model_;
+    phase_table phases_;
     int n_weeks_ = 0;
     int n_subjects_ = 0;
     std::vector<dated_slot> slots_;
