@@ -190,7 +190,7 @@ int run_class_plan_command(const plan_command& command) {
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
-    std::cerr << warnings_text(model);
+    std::cerr << printable_lines(warnings_text(model));
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;
@@ -210,7 +210,7 @@ int run_class_plan_command(const plan_command& command) {
         const std::string written =
             write_exports(command.exports, shown_of(model, result.csv), result.check.conflicts);
         // Standard output holds the JSON document alone.
-        if (!command.quiet && !command.json) std::cout << written;
+        if (!command.quiet && !command.json) std::cout << printable_lines(written);
     }
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
