@@ -54,7 +54,7 @@ hour = 17
 [[examiner]]
 name = "Mme Lefèvre"
 subject = "chemistry"
-free = ["Wed 14", "mer. 15h"]
+free = ["Wed 14", "mer.  15h"]
 absent = [[2025-11-17, 2025-11-21]]
 most_per_week = 3
 
@@ -95,11 +95,14 @@ TEST(ClassFile, ReadsEveryKeyOfAClassWrittenInline) {
 
     EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 15}));
     EXPECT_EQ(c.calendar.weeks, 10);
-    ASSERT_EQ(c.calendar.holidays.size(), 2u);
+    // A day alone among the holidays is a holiday of one day; a run of closed
+    // days counts as a holiday.
+    ASSERT_EQ(c.calendar.holidays.size(), 3u);
     EXPECT_EQ(c.calendar.holidays[1].first, (civil_day{2025, 12, 24}));
     EXPECT_EQ(c.calendar.holidays[1].last, (civil_day{2025, 12, 24}));
-    EXPECT_EQ(c.calendar.closed,
-              (std::vector<civil_day>{{2025, 11, 11}, {2025, 11, 20}, {2025, 11, 21}}));
+    EXPECT_EQ(c.calendar.holidays[2].first, (civil_day{2025, 11, 20}));
+    EXPECT_EQ(c.calendar.holidays[2].last, (civil_day{2025, 11, 21}));
+    EXPECT_EQ(c.calendar.closed, (std::vector<civil_day>{{2025, 11, 11}}));
 
     ASSERT_EQ(c.subjects.size(), 2u);
     const class_subject& chimie = c.subjects[0];

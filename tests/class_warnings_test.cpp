@@ -125,8 +125,10 @@ TEST(ClassWarnings, SayNothingOfTheExampleClassAndTheInfoWeekOfTheYearClass) {
 TEST(ClassWarnings, LeadEachLineWhenPrinted) {
     class_model c = sound_class();
     c.examiners.pop_back();
-    EXPECT_EQ(warnings_text(c), "warning: Info: no examiner\n");
+    c.subjects[1].place = {"mp.toml", 9};
+    EXPECT_EQ(warnings_text(c), "mp.toml:9: warning: Info: no examiner\n");
     c.language = "fr";
+    c.subjects[1].place = {};
     EXPECT_EQ(warnings_text(c), "attention : Info : aucun colleur\n");
     EXPECT_EQ(warnings_text(sound_class()), "");
 }

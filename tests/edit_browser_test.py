@@ -251,6 +251,25 @@ def test_editing(editor, browser):
     first.wait_at(2)
     check(first.group_on(4) == "2" and first.group_on(7) == "1", "the two colles did not swap")
 
+    # A long history: the views far from the one shown come back from the server.
+    moves = 12
+    for i in range(moves):
+        source, target = (4, 3) if i % 2 == 0 else (3, 4)
+        first.drag(f'span.g[data-line="{source}"]', f'td[data-line="{target}"]')
+        first.wait_at(3 + i)
+    for i in range(moves):
+        first.click("#undo")
+        first.wait_at(2 + moves - 1 - i)
+    check(first.group_on(4) == "2" and first.group_on(7) == "1" and first.at() == 2,
+          "undoing a long history did not come back to the swap")
+    for i in range(moves):
+        first.click("#redo")
+        first.wait_at(3 + i)
+    check(first.group_on(4) == "2", "redoing a long history did not end where it was")
+    for i in range(moves):
+        first.click("#undo")
+        first.wait_at(2 + moves - 1 - i)
+
     first.click("#save")
     first.wait("the save", "document.getElementById('status').textContent.startsWith('Saved')")
     expected = with_lines(editor.clean, {3: "14,3,9,2024,1,0,none,_",

@@ -508,6 +508,23 @@ TEST(EditServer, ExplainsAPortThatIsTaken) {
         << second.err;
 }
 
+TEST(EditSession, RefusesToSaveOverItsSlotOrExaminerFile) {
+    const scratch_dir scratch;
+    const std::string slots = scratch.write("creneaux.txt", read_file(tool_slots));
+    const std::string colleurs = scratch.write("colleurs.txt", read_file(tool_colleurs));
+    for (const std::string& input : {slots, colleurs}) {
+        try {
+            edit_session session({slots, colleurs, input});
+            FAIL() << "an input opened as the timetable";
+        } catch (const output_error& e) {
+            EXPECT_NE(std::string(e.what()).find(input == slots ? "slot file" : "examiner file"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(read_file(slots), read_file(tool_slots));
+}
+
 TEST(EditServer, RefusesATimetableThatDoesNotRead) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("broken.csv", edited_clean_csv(5, "10,4,9,2024"));

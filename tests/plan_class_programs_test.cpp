@@ -266,6 +266,10 @@ TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
     ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_NE(repair.out.find(": Mathématiques déplacée de M. Bernard "), std::string::npos)
         << repair.out;
+    // Each of M. Bernard's colles can go to M. Caron: none needs to be added
+    // elsewhere, or removed, in its place.
+    EXPECT_EQ(repair.out.find(" ajoutée avec "), std::string::npos) << repair.out;
+    EXPECT_EQ(repair.out.find(" retirée "), std::string::npos) << repair.out;
     const program_result diff =
         rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
     ASSERT_EQ(diff.status, 0) << diff.err;

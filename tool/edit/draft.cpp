@@ -97,6 +97,17 @@ std::vector<creneau> slots_on(const check_class& cls, const std::set<day>& days)
     return part;
 }
 
+// The examiners with their availability on those days only, which is all
+// that the lines of those days are checked against.
+std::vector<colleur> examiners_on(const check_class& cls, const std::set<day>& days) {
+    std::vector<colleur> part = cls.guys;
+    for (colleur& guy : part) {
+        std::erase_if(guy.disp, [&](date d) { return days.count(day_key(d)) == 0; });
+        guy.n_disp = static_cast<int>(guy.disp.size());
+    }
+    return part;
+}
+
 const char* rule_of(conflict_kind kind) {
     switch (kind) {
         case conflict_kind::unavailable_examiner:
@@ -167,9 +178,10 @@ class drop_judge {
         const timetable_csv after = dropped(draft_, cls_, from_, target.line);
         const std::set<day> days{day_key(source_.date), day_key(target.slot.date)};
         const std::vector<creneau> slots = slots_on(cls_, days);
+        const std::vector<colleur> guys = examiners_on(cls_, days);
         drop_verdict verdict{target.line,
-                             new_conflicts(hard_conflicts(lines_on(draft_, days), slots, cls_.guys),
-                                           hard_conflicts(lines_on(after, days), slots, cls_.guys)),
+                             new_conflicts(hard_conflicts(lines_on(draft_, days), slots, guys),
+                                           hard_conflicts(lines_on(after, days), slots, guys)),
                              {}};
         std::set<int> groups{source_.group};
         if (is_taken(target.slot)) groups.insert(target.slot.group);
@@ -178,13 +190,36 @@ class drop_judge {
     }
 
   private:
-    void add_rotation(drop_verdict& verdict, const timetable_csv& after, int grp) {
-        auto known = before_.find(grp);
-        if (known == before_.end()) {
-            known = before_.emplace(grp, deviations_of(draft_, cls_, grp)).first;
+    // The rotation reads the weeks and subjects of a group's colles only: drops
+    // that leave the same ones share their deviations.
+    using rotation_key = std::pair<int, std::vector<std::pair<int, topic>>>;
+
+    rotation_key key_of(const timetable_csv& draft, int grp) const {
+        rotation_key key{grp, {}};
+        const date first = cls_.week0.front().date;
+        for (const csv_slot& row : draft.slots) {
+            if (row.slot.group != grp) continue;
+            const int offset = date_dist(first, row.slot.date);
+            const bool in_run = offset >= 0 && offset / 7 < cls_.n_weeks;
+            key.second.push_back({in_run ? offset / 7 : -1, row.slot.mat});
         }
-        for (const auto& [week, rule, message] : deviations_of(after, cls_, grp)) {
-            if (known->second.count({week, rule, message}) > 0) continue;
+        std::sort(key.second.begin(), key.second.end());
+        return key;
+    }
+
+    const deviation_set& deviations(const timetable_csv& draft, int grp) {
+        rotation_key key = key_of(draft, grp);
+        auto known = seen_.find(key);
+        if (known == seen_.end()) {
+            known = seen_.emplace(std::move(key), deviations_of(draft, cls_, grp)).first;
+        }
+        return known->second;
+    }
+
+    void add_rotation(drop_verdict& verdict, const timetable_csv& after, int grp) {
+        const deviation_set& before = deviations(draft_, grp);
+        for (const auto& [week, rule, message] : deviations(after, grp)) {
+            if (before.count({week, rule, message}) > 0) continue;
             verdict.rotation.push_back(
                 {rotation_rule(rule), "group " + std::to_string(grp) + ", week " +
                                           std::to_string(week + 1) + ": " + message});
@@ -195,7 +230,7 @@ class drop_judge {
     const check_class& cls_;
     int from_;
     creneau source_;
-    std::map<int, deviation_set> before_;  // by group, the deviations before the drop
+    std::map<rotation_key, deviation_set> seen_;
 };
 
 nlohmann::ordered_json rules_json(const std::vector<broken_rule>& rules) {

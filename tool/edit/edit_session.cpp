@@ -6,9 +6,20 @@
 #include "edit/draft.h"
 #include "output_file.h"
 
+namespace {
+
+// The timetable's bytes, once it is known that no save can replace an input.
+std::string read_timetable(const edit_files& files) {
+    const char* path = files.timetable.c_str();
+    check_output_is_not_input(path, files.slots.c_str(), "the slot file", "a save");
+    check_output_is_not_input(path, files.colleurs.c_str(), "the examiner file", "a save");
+    return read_whole_file(path, "a timetable CSV", max_csv_bytes);
+}
+
+}  // namespace
+
 edit_session::edit_session(const edit_files& files)
-    : path_(files.timetable),
-      content_(read_whole_file(files.timetable.c_str(), "a timetable CSV", max_csv_bytes)) {
+    : path_(files.timetable), content_(read_timetable(files)) {
     const timetable_csv draft = read_draft(content_, path_);
     cls_ = read_check_class(files.slots, files.colleurs, draft);
     n_groups_ = class_size(draft);

@@ -19,6 +19,49 @@ constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
 
+// The keys a class file may hold, by table ("" for the top level, "subject"
+// for every [[subject]]...).
+struct class_file_table {
+    std::string_view name;
+    std::vector<std::string_view> keys;
+};
+
+const std::vector<class_file_table>& class_file_keys() {
+    static const std::vector<class_file_table> keys{
+        {"",
+         {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
+          "examiner", "busy", "rules"}},
+        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
+        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
+        {"slot", {"day", "hour", "hours", "room", "count"}},
+        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
+        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
+        {"rules",
+         {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
+          "both_evenings_within_4_days"}},
+    };
+    return keys;
+}
+
+// "Mon", "monday", "lun", "lundi"... in any case, as 0 for Monday to 6 for
+// Sunday; -1 for none.
+int weekday_named(std::string_view word) {
+    static const char* const names[][4] = {
+        {"mon", "monday", "lun", "lundi"},       {"tue", "tuesday", "mar", "mardi"},
+        {"wed", "wednesday", "mer", "mercredi"}, {"thu", "thursday", "jeu", "jeudi"},
+        {"fri", "friday", "ven", "vendredi"},    {"sat", "saturday", "sam", "samedi"},
+        {"sun", "sunday", "dim", "dimanche"},
+    };
+    std::string lower = folded(word);
+    if (!lower.empty() && lower.back() == '.') lower.pop_back();
+    for (int d = 0; d < 7; ++d) {
+        for (const char* name : names[d]) {
+            if (lower == name) return d;
+        }
+    }
+    return -1;
+}
+
 // Edit distance, to name the known key nearest to a mistyped one.
 size_t distance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -295,10 +338,12 @@ class class_file_reader {
         }
         calendar.weeks = whole(required(*t, "weeks", "calendar"), "weeks", 1, most_weeks);
         calendar.holidays = day_ranges(t->get("holidays"), "holidays");
+        // A run of closed days is a holiday by another name.
         for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
-            for (date d = date_of(closed.first, 0); civil_day_of(d) <= closed.last;
-                 d = increment_date(d, 1)) {
-                calendar.closed.push_back(civil_day_of(d));
+            if (closed.first == closed.last) {
+                calendar.closed.push_back(closed.first);
+            } else {
+                calendar.holidays.push_back(closed);
             }
         }
         return calendar;
@@ -430,9 +475,8 @@ class class_file_reader {
             if (subject < 0)
                 fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
             if (!added && subject != e.subject) {
-                fail(*n, "examiner " + in_quotes(name) + " teaches " +
-                             c.subjects[static_cast<size_t>(e.subject)].name +
-                             " in the examiner file");
+                fail(*n, "examiner " + in_quotes(name) + " already teaches " +
+                             c.subjects[static_cast<size_t>(e.subject)].name);
             }
             e.subject = subject;
         } else if (added) {
@@ -458,8 +502,9 @@ class class_file_reader {
         const std::string written = text(n, "free");
         const size_t space = written.find(' ');
         const int d = weekday_named(std::string_view(written).substr(0, space));
-        const std::string_view rest =
+        std::string_view rest =
             space == std::string::npos ? "" : std::string_view(written).substr(space + 1);
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
         int hour = 0;
         size_t i = 0;
         for (; i < rest.size() && i < 2 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
@@ -534,40 +579,6 @@ class class_file_reader {
 };
 
 }  // namespace
-
-const std::vector<class_file_table>& class_file_keys() {
-    static const std::vector<class_file_table> keys{
-        {"",
-         {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
-          "examiner", "busy", "rules"}},
-        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
-        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
-        {"slot", {"day", "hour", "hours", "room", "count"}},
-        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
-        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
-        {"rules",
-         {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
-          "both_evenings_within_4_days"}},
-    };
-    return keys;
-}
-
-int weekday_named(std::string_view word) {
-    static const char* const names[][4] = {
-        {"mon", "monday", "lun", "lundi"},       {"tue", "tuesday", "mar", "mardi"},
-        {"wed", "wednesday", "mer", "mercredi"}, {"thu", "thursday", "jeu", "jeudi"},
-        {"fri", "friday", "ven", "vendredi"},    {"sat", "saturday", "sam", "samedi"},
-        {"sun", "sunday", "dim", "dimanche"},
-    };
-    std::string lower = folded(word);
-    if (!lower.empty() && lower.back() == '.') lower.pop_back();
-    for (int d = 0; d < 7; ++d) {
-        for (const char* name : names[d]) {
-            if (lower == name) return d;
-        }
-    }
-    return -1;
-}
 
 std::optional<civil_day> civil_day_from_iso(std::string_view text) {
     civil_day d;

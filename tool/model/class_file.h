@@ -10,14 +10,6 @@
 
 #include "model/class_model.h"
 
-// The keys a class file may hold, by table ("" for the top level, "subject"
-// for every [[subject]]...), in the order the reference lists them.
-struct class_file_table {
-    std::string_view name;
-    std::vector<std::string_view> keys;
-};
-const std::vector<class_file_table>& class_file_keys();
-
 // Reads the class file at `path`; the slot and examiner files it names are
 // relative to it. Throws input_error "path:line:column: what" at the first
 // fault: a TOML syntax error where the parser found it, an unknown key with
@@ -28,7 +20,3 @@ class_model read_class_file(const std::string& path);
 
 // "2025-09-15" as a day of the calendar; nothing when it is no real day.
 std::optional<civil_day> civil_day_from_iso(std::string_view text);
-
-// "Mon", "monday", "lun", "lundi"... in any case, as 0 for Monday to 6 for
-// Sunday; -1 for none.
-int weekday_named(std::string_view word);

@@ -11,10 +11,19 @@
 
 namespace {
 
-std::string located(const source_place& place, const std::string& what) {
-    if (place.file.empty()) return what;
-    if (place.line == 0) return place.file + ": " + what;
-    return place.file + ":" + std::to_string(place.line) + ": " + what;
+// A warning and the place it is about, if any.
+struct warning {
+    warning(source_place about, std::string text)
+        : place(std::move(about)), what(std::move(text)) {}
+    source_place place;
+    std::string what;
+};
+
+// "file:line: ", "file: " or nothing, before the warning.
+std::string place_text(const source_place& place) {
+    if (place.file.empty()) return "";
+    if (place.line == 0) return place.file + ": ";
+    return place.file + ":" + std::to_string(place.line) + ": ";
 }
 
 // "two-hour" / "de 2 heures", as the length of a colle or of a slot.
@@ -48,11 +57,11 @@ std::vector<int> examiners_of(const class_model& c, int subject) {
 
 // Editors change slot files without a sign: Windows line ends make every
 // slot an hour longer, and stripped trailing spaces every slot an hour long.
-void slot_file_warnings(const class_model& c, const wording& w, std::vector<std::string>& out) {
+void slot_file_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
     if (c.slots_file.empty()) return;
     const source_place file{c.slots_file, 0};
     if (c.slots_file_has_carriage_returns) {
-        out.push_back(located(
+        out.push_back(warning(
             file, w("the slot file has Windows line ends (carriage returns), and each counts as "
                     "one more hour: every slot reads an hour longer; save it with line feeds alone",
                     "le fichier des créneaux a des fins de ligne Windows (retours chariot), qui "
@@ -66,7 +75,7 @@ void slot_file_warnings(const class_model& c, const wording& w, std::vector<std:
         std::any_of(c.subjects.begin(), c.subjects.end(),
                     [&](const class_subject& s) { return s.hours > 1 && falls_in_run(s, c); });
     if (all_one_hour && longer_needed) {
-        out.push_back(located(
+        out.push_back(warning(
             file, w("no slot is longer than an hour, but a subject needs longer colles: a "
                     "two-hour slot's line ends with a space, which an editor may have stripped",
                     "aucun créneau ne dure plus d'une heure, mais une matière demande des colles "
@@ -81,13 +90,13 @@ bool is_builtin_subject(const class_subject& s) {
                        [&](const class_subject& b) { return same_subject(b, s); });
 }
 
-void subject_warnings(const class_model& c, const wording& w, std::vector<std::string>& out) {
+void subject_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         if (!falls_in_run(s, c)) {
             // Today's info starts at week 26 whatever the run: no news.
             if (is_builtin_subject(s)) continue;
-            out.push_back(located(
+            out.push_back(warning(
                 s.place, s.name + w(": from week ", " : à partir de la semaine ") +
                              std::to_string(s.when.from_week) +
                              w(", beyond the ", ", au-delà des ") +
@@ -97,10 +106,10 @@ void subject_warnings(const class_model& c, const wording& w, std::vector<std::s
             continue;
         }
         if (examiners_of(c, i).empty()) {
-            out.push_back(located(s.place, s.name + w(": no examiner", " : aucun colleur")));
+            out.push_back(warning(s.place, s.name + w(": no examiner", " : aucun colleur")));
         }
         if (!has_slot_of(c, s.hours)) {
-            out.push_back(located(
+            out.push_back(warning(
                 s.place,
                 colles_of_length(s, w) + w(", but no ", ", mais aucun créneau ") +
                     (w.french() ? length_words(s.hours, w) : length_words(s.hours, w) + " slot")));
@@ -109,7 +118,7 @@ void subject_warnings(const class_model& c, const wording& w, std::vector<std::s
 }
 
 // An availability is of use only where a slot of the subject's length starts.
-void availability_warnings(const class_model& c, const wording& w, std::vector<std::string>& out) {
+void availability_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
     for (const class_examiner& e : c.examiners) {
         const int hours = c.subjects[static_cast<size_t>(e.subject)].hours;
         // A subject without a slot of its length is said once, not per availability.
@@ -130,7 +139,7 @@ void availability_warnings(const class_model& c, const wording& w, std::vector<s
                               (w.french() ? length_words(hours, w) + " ne commence"
                                           : length_words(hours, w) + " slot starts")
                         : w(", when no slot starts", ", quand aucun créneau ne commence");
-            out.push_back(located({e.place.file, free.line}, what));
+            out.push_back(warning({e.place.file, free.line}, what));
         }
     }
 }
@@ -232,7 +241,7 @@ std::string weeks_text(const std::vector<int>& weeks, const wording& w) {
     return text;
 }
 
-void week_warnings(const class_model& c, const wording& w, std::vector<std::string>& out) {
+void week_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
     std::vector<std::vector<dated_slot>> weeks(static_cast<size_t>(c.calendar.weeks));
     for (const dated_slot& d : year_slots(c)) weeks[static_cast<size_t>(d.week)].push_back(d);
     const phase_table phases = default_phases(c);
@@ -251,17 +260,14 @@ void week_warnings(const class_model& c, const wording& w, std::vector<std::stri
             same.push_back(week);
         }
         for (const auto& [due, room] : order) {
-            out.push_back(weeks_text(short_weeks[{due, room}], w) + w(": ", " : ") +
-                          too_full(s, due, room, w));
+            out.push_back(warning({}, weeks_text(short_weeks[{due, room}], w) + w(": ", " : ") +
+                                          too_full(s, due, room, w)));
         }
     }
 }
 
-}  // namespace
-
-std::vector<std::string> class_warnings(const class_model& c) {
-    const wording w(c);
-    std::vector<std::string> out;
+std::vector<warning> all_warnings(const class_model& c, const wording& w) {
+    std::vector<warning> out;
     slot_file_warnings(c, w, out);
     subject_warnings(c, w, out);
     availability_warnings(c, w, out);
@@ -269,11 +275,22 @@ std::vector<std::string> class_warnings(const class_model& c) {
     return out;
 }
 
+}  // namespace
+
+std::vector<std::string> class_warnings(const class_model& c) {
+    std::vector<std::string> lines;
+    for (const warning& each : all_warnings(c, wording(c))) {
+        lines.push_back(place_text(each.place) + each.what);
+    }
+    return lines;
+}
+
+// The place first, so that editors and terminals can open it.
 std::string warnings_text(const class_model& c) {
     const wording w(c);
     std::string text;
-    for (const std::string& warning : class_warnings(c)) {
-        text += w("warning: ", "attention : ") + warning + "\n";
+    for (const warning& each : all_warnings(c, w)) {
+        text += place_text(each.place) + w("warning: ", "attention : ") + each.what + "\n";
     }
     return text;
 }

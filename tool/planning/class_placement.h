@@ -56,9 +56,11 @@ class class_placement {
     // and no spread is asked for.
     long long examiner_costs() const { return examiner_costs_; }
 
-    // Where a repair would keep each colle: the slot and examiner it had, or
-    // row -1 for a colle it had not.
+    // Where a repair would keep each colle: the slot and examiner it had; row
+    // -1 for a colle it had not, which it would rather not add; no_target for
+    // a colle whose place is no change either way.
     void set_targets(const std::vector<std::pair<int, int>>& targets);
+    static constexpr int no_target = -2;
     // Colles that a repair would keep and that are elsewhere, or nowhere.
     int changed() const { return changed_; }
     // What the colle would cost the repair at `row` with `examiner`.
@@ -112,7 +114,9 @@ class class_placement {
         return !targets_.empty() && targets_[colle].row == places_[colle].row &&
                targets_[colle].examiner == places_[colle].examiner;
     }
-    bool has_target(int colle) const { return !targets_.empty() && targets_[colle].row >= 0; }
+    bool has_target(int colle) const {
+        return !targets_.empty() && targets_[colle].row != no_target;
+    }
 
     std::vector<place_of> targets_;  // empty: no repair
     int changed_ = 0;

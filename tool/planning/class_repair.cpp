@@ -43,11 +43,12 @@ int first_line_from(std::string_view text, civil_day monday) {
 class_placement repair_start(const class_problem& problem, const class_timetable& old,
                              int first_week) {
     class_placement p = class_placement::of_timetable(problem, old);
-    std::vector<std::pair<int, int>> targets(problem.colles().size(), {-1, -1});
+    std::vector<std::pair<int, int>> targets(
+        problem.colles().size(), {class_placement::no_target, class_placement::no_target});
     for (int c = 0; c < static_cast<int>(targets.size()); ++c) {
-        if (problem.colles()[c].week < first_week || !p.is_placed(c)) continue;
+        if (problem.colles()[c].week < first_week) continue;
         targets[static_cast<size_t>(c)] = {p.row_of(c), p.examiner_of(c)};
-        p.unplace(c);
+        if (p.is_placed(c)) p.unplace(c);
     }
     p.set_targets(targets);
     for (int c = 0; c < static_cast<int>(targets.size()); ++c) {

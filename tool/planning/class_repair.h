@@ -12,7 +12,8 @@
 // The old timetable as the repair starts from it: every colle of the weeks
 // before `first_week` (from 0) where it was, whatever the class now says;
 // the later ones where they were when the class's hard rules still allow
-// it, and that place as the target of each.
+// it, and that place as the target of each (a colle it lacked is best left
+// out: adding it is a change too).
 class_placement repair_start(const class_problem& problem, const class_timetable& old,
                              int first_week);
 

@@ -17,6 +17,9 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 constexpr int patience = 3000;
 constexpr int sideways_moves = 20;
 
+// Rounds of kicks between two rebuilds of a whole week.
+constexpr int week_kick_every = 10;
+
 // How far below its best total the local search may wander between kicks:
 // the smallest penalty, so that it can step over one.
 constexpr int walk_slack = 4;
@@ -112,7 +115,11 @@ class local_search {
                 ++stale;
                 if (p_.objective() < best.objective() - walk_slack) p_ = best;
             }
-            kick();
+            if (stale % week_kick_every == week_kick_every - 1) {
+                rebuild_a_week();
+            } else {
+                kick();
+            }
         }
         p_ = best;
     }
@@ -292,6 +299,29 @@ class local_search {
         random_move(c);
         const std::vector<int>& week = problem_.colles_of_week(problem_.colles()[c].week);
         random_move(week[below(rng_, static_cast<int>(week.size()))]);
+    }
+
+    // A larger kick: every colle of a costly week taken out and put back,
+    // in random order, each where it now costs least.
+    void rebuild_a_week() {
+        std::vector<int> weeks;
+        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
+            if (movable(c) && (!p_.is_placed(c) || p_.penalty_at(c, p_.row_of(c)) > 0)) {
+                weeks.push_back(problem_.colles()[c].week);
+            }
+        }
+        if (weeks.empty()) return;
+        std::vector<int> colles =
+            problem_.colles_of_week(weeks[below(rng_, static_cast<int>(weeks.size()))]);
+        std::shuffle(colles.begin(), colles.end(), rng_);
+        for (int c : colles) {
+            if (p_.is_placed(c)) p_.unplace(c);
+        }
+        for (int c : colles) {
+            weighed_ += static_cast<long long>(problem_.candidates(c).size());
+            const spot best = cheapest_spot(p_, c, rng_);
+            if (best.row >= 0) p_.place(c, best.row, best.examiner);
+        }
     }
 
     void random_move(int c) {

@@ -12,6 +12,10 @@ const editor = {
   saved: '', // the CSV as last read or saved
 };
 
+// Views kept whole on either side of the one shown: an older one keeps its
+// CSV only, and is asked of the server again when undo or redo reaches it.
+const viewsKept = 10;
+
 const current = () => editor.history[editor.at];
 const dirty = () => editor.at >= 0 && current().csv !== editor.saved;
 
@@ -128,10 +132,17 @@ function render() {
   setState('ready');
 }
 
+function forgetFarViews() {
+  editor.history.forEach((view, i) => {
+    if (Math.abs(i - editor.at) > viewsKept) editor.history[i] = { csv: view.csv };
+  });
+}
+
 function keep(view) {
   editor.history = editor.history.slice(0, editor.at + 1);
   editor.history.push(view);
   editor.at += 1;
+  forgetFarViews();
   render();
 }
 
@@ -139,10 +150,22 @@ function changed(text) {
   setStatus(dirty() ? `${text}; not saved yet` : text, dirty() ? 'unsaved' : '');
 }
 
-function step(by) {
+async function step(by) {
   const to = editor.at + by;
-  if (to < 0 || to >= editor.history.length) return;
+  if (to < 0 || to >= editor.history.length || document.body.dataset.state === 'busy') return;
+  if (!editor.history[to].html) {
+    setState('busy');
+    try {
+      const { answer } = await request('api/view', { csv: editor.history[to].csv });
+      editor.history[to] = answer;
+    } catch (error) {
+      setStatus(`Not ${by < 0 ? 'undone' : 'redone'}: ${error.message}`, 'error');
+      setState('ready');
+      return;
+    }
+  }
   editor.at = to;
+  forgetFarViews();
   render();
   changed(by < 0 ? 'Undone' : 'Redone');
 }
