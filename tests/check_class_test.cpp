@@ -288,6 +288,29 @@ TEST(ClassCheck, ReportSpeaksTheClassLanguage) {
     EXPECT_NE(class_check_text(report, true).find("lignes 6 et 9"), std::string::npos);
 }
 
+TEST(ClassCheck, BrokenQuotingIsToldInTheClassLanguage) {
+    const struct {
+        const char* language;
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"fr", "10,17,9,2025,1,0,\"none,_",
+         "t.csv:5: erreur : un champ entre guillemets n'est pas fermé"},
+        {"fr", "10,17,9,2025,1,0,\"none\"x,_",
+         "t.csv:5: erreur : du texte après le guillemet fermant d'un champ"},
+        {"en", "10,17,9,2025,1,0,\"none,_", "t.csv:5: error: a quoted field is not closed"},
+        {"en", "10,17,9,2025,1,0,\"none\"x,_",
+         "t.csv:5: error: text after the closing quote of a field"},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const std::string text =
+            class_check_text(check_text_over(c, edited_small_csv(5, one.line)), false);
+        EXPECT_NE(text.find(one.message), std::string::npos) << one.line << "\n" << text;
+    }
+}
+
 TEST(ClassCheck, JsonCarriesEveryFinding) {
     const class_check_report report =
         check_text_over(small_class_model(), edited_small_csv(2, "16,15,9,2025,1,3,M. A,Maths"));

@@ -64,6 +64,20 @@ TEST(Check, CleanTimetableIsReportedClean) {
               "Total: 0 hard conflicts, 0 rotation deviations, score 200/200");
 }
 
+TEST(Check, SalleColumnOfAClassWithRoomsIsReadAsTheTimetableWithoutIt) {
+    const scratch_dir scratch;
+    const std::string rooms = scratch.write("rooms.csv", clean_csv_with_rooms());
+    const check_report report = run_check(files_for(rooms));
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_EQ(report.n_weeks, 4);
+    EXPECT_EQ(report.n_groups, 2);
+
+    const program_result run = run_check_program(rooms);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(lines_of(run.out).back(),
+              "Total: 0 hard conflicts, 0 rotation deviations, score 200/200");
+}
+
 TEST(Check, ValidatorAndHeuristicOnlyWithDetails) {
     const program_result plain = run_check_program(clean_csv);
     const program_result details = run_program(

@@ -78,6 +78,55 @@ TEST(ClassExport, ConflictsOfTheClassAreListedOnThePage) {
     EXPECT_NE(html.find("line 2: group 3 in a class of 2 groups"), std::string::npos);
 }
 
+TEST(ClassExport, LinesOutsideTheSlotsHaveTheirOwnMarkedTable) {
+    // The Tuesday of the second week is closed; no slot starts on Wednesday
+    // at 9h; 6 October is after the three weeks of colles.
+    const struct {
+        const char* language;
+        const char* line;                // added as line 13
+        std::vector<std::string> words;  // of the table
+    } cases[] = {
+        {"en",
+         "14,23,9,2025,2,2,M. C,Info",
+         {"<td>W2 22/9</td><td>Tue 23/9/2025</td><td>14h\u201316h</td><td>2</td><td>Info</td>"
+          "<td>M. C</td>",
+          "line 13: a colle on Tue 23/9/2025 14h, a closed day"}},
+        {"en",
+         "9,17,9,2025,1,1,M. A,Maths",
+         {"<td>W1 15/9</td><td>Wed 17/9/2025</td><td>9h\u201310h</td><td>1</td><td>Maths</td>",
+          "line 13: no slot of the class starts at Wed 17/9/2025 9h"}},
+        {"en", "16,6,10,2025,1,1,M. A,Maths", {"<td>\u2013</td><td>Mon 6/10/2025</td>"}},
+        {"en",
+         "14,23,9,2025,2,0,none,_",
+         {"<td>Tue 23/9/2025</td><td>14h\u201316h</td><td></td><td>_</td><td>none</td>",
+          "a slot on Tue 23/9/2025 14h"}},
+        {"fr",
+         "14,23,9,2025,2,2,M. C,Info",
+         {"<h2>Lignes hors des cr\u00e9neaux de la classe</h2>", "<th>Conflit</th>",
+          "<td>S2 22/9</td><td>mar. 23/9/2025</td>", "ligne 13: une colle le"}},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const scratch_dir scratch;
+        const std::string html = class_page(c, small_class_csv + one.line + "\n", scratch);
+        const size_t table = html.find("<section id=\"outside\">");
+        ASSERT_NE(table, std::string::npos) << one.line;
+        const std::string shown = html.substr(table, html.find("</section>", table) - table);
+        EXPECT_NE(shown.find("<tr class=\"conflict\"><td>13<span class=\"mark\">!</span>"),
+                  std::string::npos)
+            << shown;
+        for (const std::string& word : one.words) {
+            EXPECT_NE(shown.find(word), std::string::npos) << one.line << ": " << word << "\n"
+                                                           << shown;
+        }
+        EXPECT_LT(html.find("id=\"class-grid\""), table) << "under the grid";
+    }
+    const scratch_dir scratch;
+    EXPECT_EQ(class_page(small_class_model(), small_class_csv, scratch).find("id=\"outside\""),
+              std::string::npos);
+}
+
 TEST(ClassExport, CalendarsHaveRoomsWordsAndOneFileForEveryExaminer) {
     class_model c = small_class_model();
     c.language = "fr";

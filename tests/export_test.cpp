@@ -425,6 +425,31 @@ TEST(ExportIcs, OneCalendarPerGroupAndExaminerWithTheRightTimes) {
     expect_all_folded(dir);
 }
 
+TEST(ExportRooms, SalleColumnReachesThePageAndTheCalendars) {
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("rooms.csv", clean_csv_with_rooms());
+    const std::string page = scratch.path("page.html");
+    const std::string dir = scratch.path("calendars");
+    const program_result run = run_export(csv, {"--html", page, "--ics", dir});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string html = read_file(page);
+    EXPECT_NE(html.find("No conflict found."), std::string::npos);
+    EXPECT_NE(html.find("<th>Room</th>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"label room\">R3</td>"), std::string::npos);
+
+    std::vector<std::string> expected;
+    for (const csv_line& row : read_csv(clean_csv)) {
+        if (row.group == 1) expected.push_back("R" + std::to_string(row.line));
+    }
+    std::vector<std::string> locations;
+    const nlohmann::json calendars = parsed_calendars(dir);
+    for (const nlohmann::json& event : calendars["group-01.ics"]["events"]) {
+        locations.push_back(event["location"]);
+    }
+    EXPECT_EQ(locations, expected);
+}
+
 TEST(ExportIcs, GroupNumberTypedWrongMakesOneCalendarNotThousands) {
     const scratch_dir scratch;
     const std::string csv =

@@ -52,6 +52,20 @@ TEST(Init, NamesTheFilesFromTheClassFilesFolder) {
     EXPECT_TRUE(is_todays_track(read_class_file(options.output)));
 }
 
+// Today's reader refuses "Anglais", which the timetable writes: the class
+// takes it, though the class is then no longer today's track.
+TEST(Init, TakesTheSubjectNamesOfTheTimetable) {
+    scratch_dir dir;
+    init_options options = options_for(dir.path("c.toml"), 4, 2);
+    options.slots = tool_slots;
+    options.examiners = dir.write("colleurs.txt", "Ms. Smith\nAnglais\n14 3 9 2024\n+\n");
+    run_init(options);
+    const class_model c = read_class_file(options.output);
+    ASSERT_EQ(c.examiners.size(), 1u);
+    EXPECT_EQ(c.subjects[static_cast<size_t>(c.examiners[0].subject)].name, "Anglais");
+    EXPECT_FALSE(is_todays_track(c));
+}
+
 TEST(Init, StartsOnTheMondayItIsGiven) {
     scratch_dir dir;
     init_options options = options_for(dir.path("c.toml"), 6, 15);
@@ -135,10 +149,10 @@ TEST_P(InitRuns, FailWithAMessageAndLeaveTheOutputAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitRuns,
     testing::Values(
-        init_run{"examiner file refused by today's reader",
+        init_run{"examiner of a subject the track does not have",
                  {example_path("creneaux.txt"), "BAD", "--weeks", "6", "--groups", "4", "-o", "OUT",
                   "--force"},
-                 "bad.txt:2: subject line \"Chimie\" must start with M, P, E or I"},
+                 "bad.txt:2: subject line \"Chimie\" names no subject of the class"},
         init_run{"first Monday a Tuesday",
                  {example_path("creneaux.txt"), example_path("colleurs.txt"), "--weeks", "6",
                   "--groups", "4", "--first-monday", "2025-09-09", "-o", "OUT", "--force"},

@@ -83,6 +83,49 @@ TEST(TimetableCsv, AcceptsWhatSpreadsheetsAndOtherWritersDo) {
     }
 }
 
+TEST(TimetableCsv, SalleColumnGivesEachSlotItsRoom) {
+    const std::string rooms = "hour,day,month,year,length,group,colleur,matiere,salle\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* colleur;
+        const char* room;
+        bool has_rooms;
+    } cases[] = {
+        {"plain room", rooms + "8,1,9,2025,1,3,Ann,Maths,B12\n", "Ann", "B12", true},
+        {"quoted room with a comma", rooms + "8,1,9,2025,1,3,\"Doe, Ann\",Maths,\"Bat. A, 12\"\n",
+         "Doe, Ann", "Bat. A, 12", true},
+        {"name with commas, unquoted", rooms + "8,1,9,2025,1,3,Doe, John,Maths, B12 \n",
+         "Doe, John", "B12", true},
+        {"no room for this slot", rooms + "8,1,9,2025,1,3,Ann,Maths,\n", "Ann", "", true},
+        {"semicolons of a French spreadsheet",
+         "hour;day;month;year;length;group;colleur;matiere;salle\r\n8;1;9;2025;1;3;Ann;Maths;"
+         "B12\r\n",
+         "Ann", "B12", true},
+        {"header in capitals",
+         "HOUR,DAY,MONTH,YEAR,LENGTH,GROUP,COLLEUR,MATIERE,SALLE\n"
+         "8,1,9,2025,1,3,Ann,Maths,B12\n",
+         "Ann", "B12", true},
+        {"no salle column", header + "8,1,9,2025,1,3,Ann,Maths\n", "Ann", "", false},
+    };
+    for (const auto& c : cases) {
+        const timetable_csv csv = parsed(c.text);
+        EXPECT_TRUE(csv.problems.empty()) << c.name << ": " << csv.problems.front().what;
+        EXPECT_EQ(csv.has_rooms, c.has_rooms) << c.name;
+        ASSERT_EQ(csv.slots.size(), 1u) << c.name;
+        EXPECT_STREQ(csv.slots[0].slot.name, c.colleur) << c.name;
+        EXPECT_EQ(csv.slots[0].slot.mat, MATH) << c.name;
+        EXPECT_EQ(csv.slots[0].room, c.room) << c.name;
+    }
+
+    const timetable_csv short_line = parsed(rooms + "8,1,9,2025,1,3,Ann,Maths\n");
+    ASSERT_EQ(short_line.problems.size(), 1u);
+    EXPECT_EQ(short_line.problems[0].line, 2);
+    EXPECT_NE(short_line.problems[0].what.find("8 fields where a slot line has 9"),
+              std::string::npos)
+        << short_line.problems[0].what;
+}
+
 TEST(TimetableCsv, EveryBrokenLineIsAProblemOnItsLine) {
     const struct {
         const char* line;

@@ -24,6 +24,15 @@ inline std::string joined_lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The clean timetable with the `salle` column, the room of each line
+// "R<line>", as a class with rooms writes it.
+inline std::string clean_csv_with_rooms() {
+    std::vector<std::string> lines = lines_of(read_file(clean_csv));
+    lines[0] += ",salle";
+    for (size_t i = 1; i < lines.size(); ++i) lines[i] += ",R" + std::to_string(i + 1);
+    return joined_lines(lines);
+}
+
 // The clean timetable with line `line` (from 1) replaced by `text`, or
 // deleted when `text` is null.
 inline std::string edited_clean_csv(int line, const char* text) {

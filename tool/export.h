@@ -30,9 +30,13 @@ struct shown_timetable {
     std::string title;              // "Colles — MPSI 2"
     std::string language;           // "en" or "fr"
     std::vector<shown_line> lines;  // in file order
-    std::vector<date> mondays;      // of the page's weeks
-    int class_size = 0;             // groups 1 to this are the class's
-    std::vector<int> groups;        // each with a table and a calendar
+    // Lines that match no slot of the class's year (a colle on a holiday, a
+    // closed day or at a start without slot), in file order: the grid has no
+    // cell for them, so the page lists them apart.
+    std::vector<shown_line> outside;
+    std::vector<date> mondays;  // of the page's weeks
+    int class_size = 0;         // groups 1 to this are the class's
+    std::vector<int> groups;    // each with a table and a calendar
     // Examiners that have a calendar even without colle, so that a
     // subscription never breaks.
     std::vector<std::string> examiners;

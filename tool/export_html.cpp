@@ -246,6 +246,42 @@ std::string week_text(const page_context& page, int week) {
     return page.weeks.label(week) + " " + short_day(page.weeks.monday(week));
 }
 
+// One line outside the class's slots, red and marked as every conflict is,
+// with what is wrong with it.
+std::string outside_row(const page_context& page, const shown_line& row) {
+    const wording& say = page.say;
+    std::string why;
+    if (const auto found = page.marks.find(row.line); found != page.marks.end()) {
+        for (const std::string& message : found->second) {
+            why += (why.empty() ? "" : "<br>") + escaped(message);
+        }
+    }
+    const std::string week = row.week < 0 ? "\u2013" : week_text(page, row.week);
+    return "<tr class=\"conflict\"><td>" + std::to_string(row.line) +
+           "<span class=\"mark\">!</span></td><td>" + week + "</td><td>" +
+           say.weekday_short(weekday(row.start)) + " " + short_day(row.start) + "/" +
+           std::to_string(row.start.year) + "</td><td>" + hours_span(row) + "</td><td>" +
+           (row.taken ? std::to_string(row.group) : "") + "</td><td>" + escaped(row.subject) +
+           "</td><td>" + escaped(row.examiner) + "</td><td class=\"why\">" + why + "</td></tr>\n";
+}
+
+// The lines that match no slot of the class's year (a colle on a holiday or
+// a closed day, or at a start without slot): the grid has no cell for them.
+std::string outside_table(const page_context& page) {
+    if (page.shown.outside.empty()) return "";
+    const wording& say = page.say;
+    std::string html =
+        std::string("<section id=\"outside\"><h2>") +
+        say("Lines outside the class's slots", "Lignes hors des cr\u00e9neaux de la classe") +
+        "</h2>\n<table class=\"small\"><thead><tr><th>" + say("Line", "Ligne") + "</th><th>" +
+        say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
+        say("Hour", "Heure") + "</th><th>" + say("Group", "Groupe") + "</th><th>" +
+        say("Subject", "Mati\u00e8re") + "</th><th>" + say("Examiner", "Examinateur") +
+        "</th><th>" + say("Conflict", "Conflit") + "</th></tr></thead><tbody>\n";
+    for (const shown_line& row : page.shown.outside) html += outside_row(page, row);
+    return html + "</tbody></table></section>\n";
+}
+
 std::string week_cell(const page_context& page, int week) {
     return "<td>" + week_text(page, week) + "</td>";
 }
@@ -384,6 +420,7 @@ section.page { break-before: page; }
 // and each group's or examiner's table on one page.
 const char* const class_page_style = R"(
 input#hide-free:checked ~ table.grid tbody.free-slots { display: none; }
+#outside td.why { text-align: left; }
 label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
 h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
 table.grid tr, table.small { break-inside: avoid; page-break-inside: avoid; }
@@ -425,7 +462,7 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
     }
     parts.conflicts = conflict_list(context, conflicts);
     if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
-    parts.grid = class_grid(context);
+    parts.grid = class_grid(context) + outside_table(context);
     parts.groups = group_tables(context, colles);
     parts.examiners = examiner_tables(context, colles);
     return parts;

@@ -23,6 +23,34 @@ std::vector<date> mondays_of(const timetable_csv& csv) {
     return ordered;
 }
 
+// The column of the page whose Monday is that of `day`, -1 when none is.
+int week_column(const std::vector<date>& mondays, date day) {
+    const auto key = day_key(monday_of(day));
+    const auto found = std::find_if(mondays.begin(), mondays.end(),
+                                    [&](const date& monday) { return day_key(monday) == key; });
+    return found == mondays.end() ? -1 : static_cast<int>(found - mondays.begin());
+}
+
+// Whether a line as written holds a colle: anything but group 0, "none" and "_".
+bool holds_colle(int group, const std::string& examiner, const std::string& subject) {
+    return group != 0 || examiner != "none" || subject != "_";
+}
+
+shown_line shown_outside(const std::vector<date>& mondays, const outside_line& line) {
+    const bool taken = holds_colle(line.group, line.examiner, line.subject);
+    return {line.line,
+            line.start,
+            line.length,
+            line.group,
+            line.examiner,
+            line.subject,
+            -1,
+            "",
+            week_column(mondays, line.start),
+            taken,
+            taken && line.examiner != "none"};
+}
+
 // The groups of a class: 1 to its size, then every larger group number
 // that holds a colle.
 std::vector<int> class_groups(const class_model& c, const class_timetable& t) {
@@ -50,12 +78,13 @@ shown_timetable shown_of(const timetable_csv& csv) {
     for (const csv_slot& row : csv.slots) {
         const creneau& slot = row.slot;
         shown.lines.push_back({row.line, slot.date, slot.length, slot.group, slot.name,
-                               subject_word(slot.mat), static_cast<int>(slot.mat), "",
+                               subject_word(slot.mat), static_cast<int>(slot.mat), row.room,
                                week_of.at(day_key(monday_of(slot.date))), is_taken(slot),
                                has_examiner(slot)});
     }
     shown.class_size = class_size(csv);
     shown.groups = listed_groups(csv);
+    shown.has_rooms = csv.has_rooms;
     return shown;
 }
 
@@ -71,13 +100,16 @@ shown_timetable shown_of(const class_model& c, const class_csv& csv) {
         const dated_slot& slot = t.slots[i];
         const std::string& examiner = csv.examiners_written[i];
         const std::string& subject = csv.subjects_written[i];
-        const bool taken = colle.group != 0 || examiner != "none" || subject != "_";
+        const bool taken = holds_colle(colle.group, examiner, subject);
         shown.lines.push_back({colle.line, slot.start, slot.hours, colle.group, examiner, subject,
                                colle.subject, c.slots[static_cast<size_t>(slot.slot)].room,
                                slot.week, taken, taken && examiner != "none"});
     }
     std::stable_sort(shown.lines.begin(), shown.lines.end(),
                      [](const shown_line& a, const shown_line& b) { return a.line < b.line; });
+    for (const outside_line& line : csv.outside) {
+        shown.outside.push_back(shown_outside(shown.mondays, line));
+    }
     shown.class_size = c.groups;
     shown.groups = class_groups(c, t);
     for (const class_examiner& e : c.examiners) shown.examiners.push_back(e.name);

@@ -48,7 +48,7 @@ class_model init_class(const init_options& options) {
     std::optional<civil_day> monday;
     if (options.first_monday) monday = first_monday_of(*options.first_monday);
     class_model c =
-        builtin_class(options.slots, options.examiners, options.weeks, options.groups, monday);
+        track_of_files(options.slots, options.examiners, options.weeks, options.groups, monday);
     c.name =
         options.name.empty() ? std::filesystem::path(options.output).stem().string() : options.name;
     c.language = options.language;

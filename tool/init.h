@@ -19,7 +19,8 @@ struct init_options {
     bool force = false;  // replace an existing file
 };
 
-// The class of today's track that init writes.
+// The class of today's track that init writes; its examiner file may name
+// the subjects as the class does (Anglais), which today's reader refuses.
 class_model init_class(const init_options& options);
 
 // Writes the class file, replacing the output at once by a complete file;

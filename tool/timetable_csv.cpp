@@ -20,7 +20,8 @@ namespace {
 // stray quote costs one line and not the rest of the file.
 class record_splitter {
   public:
-    record_splitter(std::string_view text, char separator) : text_(text), separator_(separator) {
+    record_splitter(std::string_view text, char separator, bool french)
+        : text_(text), separator_(separator), french_(french) {
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
 
@@ -32,10 +33,15 @@ class record_splitter {
         for (;;) {
             std::string field;
             if (peek() == '"') {
-                if (!read_quoted(field))
-                    return failed(record, start, "a quoted field is not closed");
+                if (!read_quoted(field)) {
+                    return failed(record, start,
+                                  french_ ? "un champ entre guillemets n'est pas fermé"
+                                          : "a quoted field is not closed");
+                }
                 if (!at_end() && !at_field_end()) {
-                    return failed(record, start, "text after the closing quote of a field");
+                    return failed(record, start,
+                                  french_ ? "du texte après le guillemet fermant d'un champ"
+                                          : "text after the closing quote of a field");
                 }
             } else {
                 while (!at_end() && !at_field_end()) field += text_[pos_++];
@@ -91,6 +97,7 @@ class record_splitter {
 
     std::string_view text_;
     char separator_;
+    bool french_;
     size_t pos_ = 0;
     int line_ = 1;
 };
@@ -115,10 +122,10 @@ bool is_blank(const csv_record& record) {
 
 }  // namespace
 
-std::vector<csv_record> csv_records(std::string_view bytes) {
+std::vector<csv_record> csv_records(std::string_view bytes, bool french) {
     const std::string text = as_utf8(bytes);
     std::vector<csv_record> records;
-    record_splitter splitter(text, field_separator(text));
+    record_splitter splitter(text, field_separator(text), french);
     while (!splitter.at_end()) {
         csv_record record = splitter.next();
         if (!is_blank(record)) records.push_back(std::move(record));
@@ -205,15 +212,13 @@ std::string read_slot_start(const std::vector<std::string>& fields, slot_start& 
     return reader.error();
 }
 
-namespace {
-
-// The examiner's name: every field between the group and the subject, so
-// that a name with commas written unquoted still reads whole.
-std::string name_field(const std::vector<std::string>& fields) {
+std::string examiner_field(const std::vector<std::string>& fields, size_t subject_field) {
     std::string joined = fields[6];
-    for (size_t i = 7; i + 1 < fields.size(); ++i) joined += "," + fields[i];
+    for (size_t i = 7; i < subject_field; ++i) joined += "," + fields[i];
     return joined;
 }
+
+namespace {
 
 topic subject_of(const std::string& field, field_reader& fields) {
     const std::string word = trimmed(field);
@@ -226,14 +231,20 @@ topic subject_of(const std::string& field, field_reader& fields) {
     return NOTHING;
 }
 
-// Reads a record as a slot; the text says what is wrong, empty when nothing is.
-std::string read_slot(const csv_record& record, creneau& slot) {
+// Reads a record as a slot, and its room from the last field when the CSV
+// has the `salle` column; the text says what is wrong, empty when nothing is.
+std::string read_slot(const csv_record& record, bool with_rooms, csv_slot& row) {
     if (!record.error.empty()) return record.error;
     const int n = static_cast<int>(record.fields.size());
-    if (n < fields_per_line) {
-        return std::to_string(n) + (n == 1 ? " field" : " fields") +
-               " where a slot line has 8: " + std::string(csv_header);
+    const int wanted = fields_per_line + (with_rooms ? 1 : 0);
+    if (n < wanted) {
+        return std::to_string(n) + (n == 1 ? " field" : " fields") + " where a slot line has " +
+               std::to_string(wanted) + ": " +
+               std::string(with_rooms ? csv_header_with_rooms : csv_header);
     }
+    const size_t subject_field = record.fields.size() - (with_rooms ? 2 : 1);
+    if (with_rooms) row.room = trimmed(record.fields.back());
+    creneau& slot = row.slot;
     slot = free_creneau();
     slot_start start;
     field_reader fields(record.fields);
@@ -241,7 +252,7 @@ std::string read_slot(const csv_record& record, creneau& slot) {
     slot.date = start.start;
     slot.length = start.length;
     slot.group = start.group;
-    const std::string name = name_field(record.fields);
+    const std::string name = examiner_field(record.fields, subject_field);
     if (name.size() >= creneau_name_room || name.find('\0') != std::string::npos) {
         fields.fail("examiner name of " + std::to_string(name.size()) +
                     " bytes; a slot holds at most " + std::to_string(creneau_name_room - 1));
@@ -249,7 +260,7 @@ std::string read_slot(const csv_record& record, creneau& slot) {
         str_copy(name.data(), static_cast<int>(name.size()), slot.name);
         slot.namelen = static_cast<int>(name.size());
     }
-    slot.mat = subject_of(record.fields.back(), fields);
+    slot.mat = subject_of(record.fields[subject_field], fields);
     return fields.error();
 }
 
@@ -313,9 +324,13 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
     for (const csv_record& record : csv_records(text)) {
         const bool expect_header = first;
         first = false;
+        if (expect_header && is_header_line(record, csv_header_with_rooms)) {
+            csv.has_rooms = true;
+            continue;
+        }
         if (expect_header && is_header_line(record, csv_header)) continue;
-        creneau slot{};
-        const std::string error = read_slot(record, slot);
+        csv_slot row{record.line, {}, {}};
+        const std::string error = read_slot(record, csv.has_rooms, row);
         if (!error.empty()) {
             const std::string header_hint =
                 expect_header ? "neither the header line nor a slot line: " : "";
@@ -327,6 +342,7 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
                 {record.line, "the header line \"" + std::string(csv_header) + "\" is missing"});
         }
         // Free lines repeat one another wherever parallel slots are free.
+        const creneau& slot = row.slot;
         if (is_taken(slot)) {
             const auto [first_line, added] = first_colle_line.try_emplace(
                 colle_key({slot.date, slot.length, slot.group}, slot.name, subject_word(slot.mat)),
@@ -336,7 +352,7 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
                 continue;
             }
         }
-        csv.slots.push_back({record.line, slot});
+        csv.slots.push_back(std::move(row));
     }
     return csv;
 }

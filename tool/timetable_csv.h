@@ -12,10 +12,15 @@
 // The header line of the timetable CSV.
 inline constexpr std::string_view csv_header = "hour,day,month,year,length,group,colleur,matiere";
 
+// The header of a timetable CSV whose slots have rooms: a ninth column.
+inline constexpr std::string_view csv_header_with_rooms =
+    "hour,day,month,year,length,group,colleur,matiere,salle";
+
 // One line of the CSV that reads as a slot, free or holding a colle.
 struct csv_slot {
-    int line;      // line of the file where the record starts, from 1
-    creneau slot;  // start, length, group, examiner name and subject as written
+    int line;          // line of the file where the record starts, from 1
+    creneau slot;      // start, length, group, examiner name and subject as written
+    std::string room;  // of the `salle` column, empty without it
 };
 
 // A line that does not read as a slot, and why.
@@ -36,6 +41,7 @@ struct timetable_csv {
     std::vector<csv_slot> slots;        // in file order
     std::vector<csv_problem> problems;  // in file order
     std::vector<csv_repeat> repeats;    // in file order
+    bool has_rooms = false;             // the header has the `salle` column
 };
 
 // One record of a CSV file: its fields, or why its quoting is broken.
@@ -47,8 +53,9 @@ struct csv_record {
 
 // The records of a CSV text, blank ones left out. Fields are separated by `,`
 // or, when the first line has more of them, by `;`; a text that is not UTF-8
-// is read as Windows-1252: both as a French spreadsheet saves its CSV.
-std::vector<csv_record> csv_records(std::string_view text);
+// is read as Windows-1252: both as a French spreadsheet saves its CSV. A
+// record's error is in French when asked.
+std::vector<csv_record> csv_records(std::string_view text, bool french = false);
 
 // Whether a record is the header line `header`, in any case and spacing.
 bool is_header_line(const csv_record& record, std::string_view header);
@@ -68,6 +75,11 @@ std::string colle_key(const slot_start& start, std::string_view examiner, std::s
 // returns what is wrong, empty when nothing is, in French when asked.
 std::string read_slot_start(const std::vector<std::string>& fields, slot_start& out,
                             bool french = false);
+
+// The examiner's name of a slot line whose subject is field `subject_field`:
+// every field between the group and the subject, so that a name with commas
+// written unquoted still reads whole.
+std::string examiner_field(const std::vector<std::string>& fields, size_t subject_field);
 
 // The text without its leading and trailing blanks and carriage returns.
 std::string trimmed(std::string_view text);

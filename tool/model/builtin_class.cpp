@@ -77,9 +77,15 @@ std::vector<class_subject> builtin_subjects() {
 
 class_model builtin_class(const std::string& slots, const std::string& examiners, int weeks,
                           int groups, std::optional<civil_day> first_monday) {
-    template_week week = read_template_week(slots);
     // Today's reader refuses what today's plan refuses, before the class's own reading.
-    import_colleurs_quietly(examiners.c_str(), 1, static_cast<int>(week.slots.size()));
+    const size_t week = import_creneaux_quietly(slots.c_str(), 1).size();
+    import_colleurs_quietly(examiners.c_str(), 1, static_cast<int>(week));
+    return track_of_files(slots, examiners, weeks, groups, first_monday);
+}
+
+class_model track_of_files(const std::string& slots, const std::string& examiners, int weeks,
+                           int groups, std::optional<civil_day> first_monday) {
+    template_week week = read_template_week(slots);
     class_model c;
     c.groups = groups;
     c.slots_file = slots;

@@ -21,6 +21,13 @@ std::vector<class_subject> builtin_subjects();
 class_model builtin_class(const std::string& slots, const std::string& examiners, int weeks,
                           int groups, std::optional<civil_day> first_monday = std::nullopt);
 
+// The same class over files that only the class's readers take: an examiner
+// file may name its subjects by any name or alias (Anglais, Informatique).
+// What init writes, which plans as today's track when today's reader takes
+// the files too.
+class_model track_of_files(const std::string& slots, const std::string& examiners, int weeks,
+                           int groups, std::optional<civil_day> first_monday = std::nullopt);
+
 // Whether two classes ask the same of a timetable: their groups, subjects,
 // slots, examiners, calendar, busy times and rules; the class's name and
 // language, the subjects' aliases and the places values come from aside.

@@ -30,14 +30,6 @@ long long start_code(date d) {
     return ((static_cast<long long>(d.year) * 13 + d.month) * 32 + d.day) * 24 + d.hour;
 }
 
-// The examiner's name is every field between the group and the subject, so
-// that a name with commas written unquoted still reads whole.
-std::string name_between(const std::vector<std::string>& fields, size_t subject_field) {
-    std::string joined = fields[6];
-    for (size_t i = 7; i < subject_field; ++i) joined += "," + fields[i];
-    return trimmed(joined);
-}
-
 // Reads a record as a slot line; returns what is wrong, empty when nothing is.
 std::string read_line(const csv_record& record, bool with_rooms, const wording& say,
                       class_line& out) {
@@ -53,7 +45,7 @@ std::string read_line(const csv_record& record, bool with_rooms, const wording& 
     if (!error.empty()) return error;
     const size_t subject_field = record.fields.size() - (with_rooms ? 2 : 1);
     out.line = record.line;
-    out.examiner = name_between(record.fields, subject_field);
+    out.examiner = trimmed(examiner_field(record.fields, subject_field));
     out.subject = trimmed(record.fields[subject_field]);
     out.taken = out.start.group != 0 || out.examiner != "none" || out.subject != "_";
     return "";
@@ -61,11 +53,11 @@ std::string read_line(const csv_record& record, bool with_rooms, const wording& 
 
 std::vector<class_line> read_lines(std::string_view text, const wording& say,
                                    std::vector<conflict>& conflicts) {
-    const std::vector<csv_record> records = csv_records(text);
+    const std::vector<csv_record> records = csv_records(text, say.french());
     bool with_rooms = false;
     size_t first = 0;
     if (!records.empty()) {
-        with_rooms = is_header_line(records[0], class_csv_header_with_rooms);
+        with_rooms = is_header_line(records[0], csv_header_with_rooms);
         if (with_rooms || is_header_line(records[0], csv_header)) first = 1;
     }
     std::vector<class_line> lines;
@@ -178,7 +170,11 @@ class line_matcher {
                     say_(" h in the class, not ", " h dans la classe, pas ") +
                     std::to_string(line.start.length) + " h");
             fill(slot, line);
-        } else if (is_day_off(class_.calendar, civil_day_of(start))) {
+            return;
+        }
+        out_.outside.push_back(
+            {line.line, start, line.start.length, line.start.group, line.examiner, line.subject});
+        if (is_day_off(class_.calendar, civil_day_of(start))) {
             add(line.line, conflict_kind::day_off,
                 (line.taken ? say_("a colle on ", "une colle le ")
                             : say_("a slot on ", "un créneau le ")) +
@@ -317,7 +313,7 @@ class line_matcher {
 }  // namespace
 
 class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path) {
-    class_csv out{path, {year_slots(c), {}}, {}, {}, {}};
+    class_csv out{path, {year_slots(c), {}}, {}, {}, {}, {}};
     out.timetable.colles.assign(out.timetable.slots.size(), class_colle{});
     out.examiners_written.assign(out.timetable.slots.size(), "none");
     out.subjects_written.assign(out.timetable.slots.size(), "_");
@@ -330,7 +326,7 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
 
 class_csv as_written(const class_model& c, const class_timetable& timetable,
                      const std::string& path) {
-    class_csv out{path, timetable, {}, {}, {}};
+    class_csv out{path, timetable, {}, {}, {}, {}};
     for (size_t i = 0; i < timetable.colles.size(); ++i) {
         class_colle& colle = out.timetable.colles[i];
         colle.line = static_cast<int>(i) + 2;

@@ -11,9 +11,16 @@
 #include "check.h"
 #include "model/class_model.h"
 
-// The header of a class's timetable CSV when its slots have rooms.
-inline constexpr std::string_view class_csv_header_with_rooms =
-    "hour,day,month,year,length,group,colleur,matiere,salle";
+// A line that matches no dated slot of the year (a colle on a holiday or a
+// closed day, or at a start where the class has no slot left), as written.
+struct outside_line {
+    int line;
+    date start;
+    int length;
+    int group;
+    std::string examiner;
+    std::string subject;
+};
 
 struct class_csv {
     std::string path;
@@ -23,6 +30,7 @@ struct class_csv {
     // wrote them (a name that is none of the class's included), for the page.
     std::vector<std::string> examiners_written;
     std::vector<std::string> subjects_written;
+    std::vector<outside_line> outside;  // by line
 };
 
 // A timetable made in memory (by plan) as if read from the CSV written of
