@@ -80,6 +80,8 @@ struct page_parts {
     std::string examiners;
 };
 page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
+page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                      bool lines);
 
 // The style sheet of the page.
 const char* html_page_style();

@@ -492,6 +492,11 @@ page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& con
     return parts_of(shown_of(csv), conflicts, lines);
 }
 
+page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                      bool lines) {
+    return parts_of(shown, conflicts, lines);
+}
+
 const char* html_page_style() { return page_style; }
 
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,

@@ -350,37 +350,47 @@ void add_export(CLI::App& app, export_options& options) {
                        "write the page with its free slots hidden (a box on the page shows them)");
 }
 
-void add_edit(CLI::App& app, edit_options& options) {
+// The editor's command line, its files placed by place_run_files.
+struct edit_command {
+    edit_options options;
+    std::vector<std::string> paths;  // SLOTS EXAMINERS TIMETABLE, or TIMETABLE with --class
+};
+
+void add_edit(CLI::App& app, edit_command& command) {
     CLI::App* edit = app.add_subcommand(
         "edit", "Edit a timetable CSV in a browser, every rule checked as colles are moved");
-    edit->add_option("SLOTS", options.files.slots, "the slot file (one week)")
+    edit->add_option("SLOTS EXAMINERS TIMETABLE", command.paths,
+                     "the slot file (one week), the examiner file and the timetable CSV to edit; "
+                     "with --class, the timetable CSV alone")
         ->required()
+        ->expected(1, 3)
         ->type_name("FILE");
-    edit->add_option("EXAMINERS", options.files.colleurs, "the examiner file")
-        ->required()
+    edit->add_option("--class", command.options.files.class_file,
+                     "the class file: edit the class's timetable, checked as check --class checks "
+                     "it, and save it with its rooms")
         ->type_name("FILE");
-    edit->add_option("TIMETABLE", options.files.timetable, "the timetable CSV to edit")
-        ->required()
-        ->type_name("FILE");
-    edit->add_option("--port", options.port, "port on 127.0.0.1 (default: a free one)")
+    edit->add_option("--port", command.options.port, "port on 127.0.0.1 (default: a free one)")
         ->check(CLI::Range(0, 65535))
         ->type_name("N");
-    edit->add_flag("--no-open", options.no_open, "print the address without opening a browser");
+    edit->add_flag("--no-open", command.options.no_open,
+                   "print the address without opening a browser");
 }
 
-// The files of check's command line: three, or the timetable alone with --class.
-void place_check_files(check_options& options) {
-    const size_t wanted = options.class_file.empty() ? 3 : 1;
-    if (options.paths.size() != wanted) {
-        throw CLI::ValidationError(
-            "check", options.class_file.empty()
-                         ? "takes SLOTS EXAMINERS TIMETABLE, or --class FILE TIMETABLE"
-                         : "with --class, takes the timetable CSV alone");
+// The files of a command line: three, or the timetable alone with --class.
+template <typename files_type>
+void place_run_files(const char* verb, const std::vector<std::string>& paths, bool with_class,
+                     files_type& files) {
+    const size_t wanted = with_class ? 1 : 3;
+    if (paths.size() != wanted) {
+        throw CLI::ValidationError(verb, with_class
+                                             ? "with --class, takes the timetable CSV alone"
+                                             : "takes SLOTS EXAMINERS TIMETABLE, or --class FILE "
+                                               "TIMETABLE");
     }
-    options.files.timetable = options.paths.back();
+    files.timetable = paths.back();
     if (wanted == 3) {
-        options.files.slots = options.paths[0];
-        options.files.colleurs = options.paths[1];
+        files.slots = paths[0];
+        files.colleurs = paths[1];
     }
 }
 
@@ -529,7 +539,7 @@ int main(int argc, char** argv) {
     export_options exporting;
     diff_options diffing;
     init_options initing;
-    edit_options editing;
+    edit_command editing;
     add_plan(app, planning);
     add_init(app, initing);
     add_check(app, check);
@@ -541,7 +551,13 @@ int main(int argc, char** argv) {
         if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
             throw CLI::RequiredError("--html or --ics");
         }
-        if (app.got_subcommand("check")) place_check_files(check);
+        if (app.got_subcommand("check")) {
+            place_run_files("check", check.paths, !check.class_file.empty(), check.files);
+        }
+        if (app.got_subcommand("edit")) {
+            place_run_files("edit", editing.paths, !editing.options.files.class_file.empty(),
+                            editing.options.files);
+        }
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : exit_trouble;
@@ -549,7 +565,7 @@ int main(int argc, char** argv) {
     try {
         if (app.got_subcommand("plan")) return run_plan_command(planning);
         if (app.got_subcommand("edit")) {
-            run_edit(editing);
+            run_edit(editing.options);
             return 0;
         }
         if (app.got_subcommand("diff")) {

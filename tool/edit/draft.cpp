@@ -76,6 +76,43 @@ timetable_csv dropped(const timetable_csv& draft, const check_class& cls, int fr
     return after;
 }
 
+const char* conflict_rule(conflict_kind kind) {
+    switch (kind) {
+        case conflict_kind::unavailable_examiner:
+            return "examiner not free";
+        case conflict_kind::examiner_twice:
+            return "examiner already busy then";
+        case conflict_kind::group_overlap:
+            return "group already busy then";
+        case conflict_kind::wrong_length:
+            return "wrong length";
+        default:
+            return conflict_kind_name(kind);
+    }
+}
+
+namespace {
+
+auto conflict_key(const conflict& c) { return std::tie(c.line, c.kind, c.other_line, c.message); }
+
+}  // namespace
+
+// The conflicts of `after` that `before` does not have.
+std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
+                                       const std::vector<conflict>& after) {
+    std::vector<broken_rule> found;
+    for (const conflict& c : after) {
+        const bool known = std::any_of(before.begin(), before.end(), [&](const conflict& old) {
+            return conflict_key(old) == conflict_key(c);
+        });
+        if (!known) {
+            found.push_back(
+                {conflict_rule(c.kind), "line " + std::to_string(c.line) + ": " + c.message});
+        }
+    }
+    return found;
+}
+
 namespace {
 
 using day = std::tuple<int, int, int>;
@@ -108,42 +145,10 @@ std::vector<colleur> examiners_on(const check_class& cls, const std::set<day>& d
     return part;
 }
 
-const char* rule_of(conflict_kind kind) {
-    switch (kind) {
-        case conflict_kind::unavailable_examiner:
-            return "examiner not free";
-        case conflict_kind::examiner_twice:
-            return "examiner already busy then";
-        case conflict_kind::group_overlap:
-            return "group already busy then";
-        case conflict_kind::wrong_length:
-            return "wrong length";
-        default:
-            return conflict_kind_name(kind);
-    }
-}
-
 const char* rotation_rule(const std::string& rule) {
     if (rule == "maths") return "not this group's maths week";
     if (rule == "info") return "not this group's info week";
     return "not this subject's week";
-}
-
-auto conflict_key(const conflict& c) { return std::tie(c.line, c.kind, c.other_line, c.message); }
-
-// The conflicts of `after` that `before` does not have.
-std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
-                                       const std::vector<conflict>& after) {
-    std::vector<broken_rule> found;
-    for (const conflict& c : after) {
-        const bool known = std::any_of(before.begin(), before.end(), [&](const conflict& old) {
-            return conflict_key(old) == conflict_key(c);
-        });
-        if (!known) {
-            found.push_back({rule_of(c.kind), "line " + std::to_string(c.line) + ": " + c.message});
-        }
-    }
-    return found;
 }
 
 // A group's deviations as texts that a move does not change unless it changes

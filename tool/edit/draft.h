@@ -31,6 +31,13 @@ struct broken_rule {
     std::string message;
 };
 
+// The name of a conflict's rule as the page shows it, such as "examiner not free".
+const char* conflict_rule(conflict_kind kind);
+
+// The conflicts of `after` that `before` does not have, as broken rules.
+std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
+                                       const std::vector<conflict>& after);
+
 // What dropping a colle on the slot of `line` would bring: the hard conflicts
 // and the rotation deviations that the check would then report and does not now.
 struct drop_verdict {

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "edit/class_draft.h"
 #include "edit/draft.h"
+#include "model/class_file.h"
 #include "output_file.h"
 
 namespace {
@@ -13,16 +15,50 @@ std::string read_timetable(const edit_files& files) {
     const char* path = files.timetable.c_str();
     check_output_is_not_input(path, files.slots.c_str(), "the slot file", "a save");
     check_output_is_not_input(path, files.colleurs.c_str(), "the examiner file", "a save");
+    check_output_is_not_input(path, files.class_file.c_str(), "the class file", "a save");
     return read_whole_file(path, "a timetable CSV", max_csv_bytes);
+}
+
+// The class of the class file, once it is known that no save can replace
+// the slot or examiner file that it names.
+class_model read_class(const edit_files& files) {
+    class_model c = read_class_file(files.class_file);
+    const char* path = files.timetable.c_str();
+    check_output_is_not_input(path, c.slots_file.c_str(), "the slot file", "a save");
+    check_output_is_not_input(path, c.examiners_file.c_str(), "the examiner file", "a save");
+    return c;
 }
 
 }  // namespace
 
 edit_session::edit_session(const edit_files& files)
     : path_(files.timetable), content_(read_timetable(files)) {
+    if (!files.class_file.empty()) {
+        class_ = read_class(files);
+        read_class_draft(*class_, content_, path_);
+        return;
+    }
     const timetable_csv draft = read_draft(content_, path_);
     cls_ = read_check_class(files.slots, files.colleurs, draft);
     n_groups_ = class_size(draft);
+}
+
+nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
+    if (class_) return class_draft_view(*class_, read_class_draft(*class_, draft, path_));
+    return draft_view(read_draft(draft, path_), cls_, n_groups_);
+}
+
+nlohmann::ordered_json edit_session::verdicts_of(std::string_view draft, int from) {
+    if (class_) {
+        return verdicts_json(
+            class_drop_verdicts(*class_, read_class_draft(*class_, draft, path_), from));
+    }
+    return verdicts_json(drop_verdicts(read_draft(draft, path_), cls_, from));
+}
+
+std::string edit_session::text_of(std::string_view draft) {
+    if (class_) return class_draft_text(*class_, read_class_draft(*class_, draft, path_));
+    return draft_text(read_draft(draft, path_));
 }
 
 void edit_session::refresh() {
@@ -40,7 +76,7 @@ void edit_session::refresh() {
 nlohmann::ordered_json edit_session::state() {
     const std::lock_guard lock(mutex_);
     refresh();
-    nlohmann::ordered_json state = draft_view(read_draft(content_, path_), cls_, n_groups_);
+    nlohmann::ordered_json state = view_of(content_);
     state["version"] = version_;
     state["name"] = std::filesystem::path(path_).filename().string();
     return state;
@@ -48,22 +84,26 @@ nlohmann::ordered_json edit_session::state() {
 
 nlohmann::ordered_json edit_session::view(std::string_view draft) {
     const std::lock_guard lock(mutex_);
-    return draft_view(read_draft(draft, path_), cls_, n_groups_);
+    return view_of(draft);
 }
 
 nlohmann::ordered_json edit_session::drop(std::string_view draft, int from, int to) {
     const std::lock_guard lock(mutex_);
+    if (class_) {
+        return class_draft_view(
+            *class_, class_dropped(*class_, read_class_draft(*class_, draft, path_), from, to));
+    }
     return draft_view(dropped(read_draft(draft, path_), cls_, from, to), cls_, n_groups_);
 }
 
 nlohmann::ordered_json edit_session::verdicts(std::string_view draft, int from) {
     const std::lock_guard lock(mutex_);
-    return verdicts_json(drop_verdicts(read_draft(draft, path_), cls_, from));
+    return verdicts_of(draft, from);
 }
 
 save_outcome edit_session::save(std::string_view draft, int version) {
     const std::lock_guard lock(mutex_);
-    const std::string text = draft_text(read_draft(draft, path_));
+    const std::string text = text_of(draft);
     refresh();
     if (version != version_) {
         return {false, version_,

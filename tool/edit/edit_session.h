@@ -1,4 +1,5 @@
-// One timetable open in the editor: the class it is checked against, the
+// One timetable open in the editor: the class it is checked against (the slot
+// and examiner files, or a class file), the
 // file's version that pages edit from, and the save that keeps the previous
 // file beside it. Every page edits a draft of its own; a save from a draft of
 // an older version is refused, so that no page overwrites another's save.
@@ -6,15 +7,18 @@
 
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "check.h"
+#include "model/class_model.h"
 
 struct edit_files {
     std::string slots;
     std::string colleurs;
     std::string timetable;
+    std::string class_file{};  // in place of the slot and examiner files
 };
 
 // How a save went: saved at a new version, or refused and why.
@@ -55,10 +59,17 @@ class edit_session {
     // Reads the file again; a content other than the one known makes a new version.
     void refresh();
 
+    // The view, the verdicts and the text of a draft, over the class file
+    // when there is one, else over the slot and examiner files.
+    nlohmann::ordered_json view_of(std::string_view draft);
+    nlohmann::ordered_json verdicts_of(std::string_view draft, int from);
+    std::string text_of(std::string_view draft);
+
     std::mutex mutex_;  // the check's validator counts into shared tallies
     std::string path_;
-    check_class cls_;
-    int n_groups_;
+    std::optional<class_model> class_;
+    check_class cls_;  // without a class file
+    int n_groups_ = 0;
     std::string content_;  // the file as last read or written
     int version_ = 1;
 };

@@ -107,14 +107,20 @@ function renderPanel(check) {
     listItem(`line ${c.line}: ${c.message}`, c.line, () => showLine(c.line, 0)));
   $('conflict-list').replaceChildren(...(conflicts.length ? conflicts : [emptyItem('none')]));
   const deviations = [];
-  for (const group of check.group_reports) {
-    for (const week of group.weeks) {
-      for (const dev of week.deviations) {
-        const where = dev.line > 0 ? `line ${dev.line}, ` : '';
-        deviations.push(listItem(`group ${group.group}, week ${week.week} (${where}${dev.rule}): ${dev.message}`,
-          dev.line, () => showLine(dev.line, group.group)));
+  const addDeviation = (group, week, dev) => {
+    const where = dev.line > 0 ? `line ${dev.line}, ` : '';
+    deviations.push(listItem(`group ${group}, week ${week} (${where}${dev.rule}): ${dev.message}`,
+      dev.line, () => showLine(dev.line, group)));
+  };
+  if (check.group_reports) {
+    for (const group of check.group_reports) {
+      for (const week of group.weeks) {
+        for (const dev of week.deviations) addDeviation(group.group, week.week, dev);
       }
     }
+  } else {
+    // A check over a class file lists its deviations at once, each with its group and week.
+    for (const dev of check.deviations) addDeviation(dev.group, dev.week, dev);
   }
   $('deviation-count').textContent = `(${deviations.length})`;
   $('deviation-list').replaceChildren(...(deviations.length ? deviations : [emptyItem('none')]));

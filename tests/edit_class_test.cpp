@@ -1,0 +1,134 @@
+// Tests of rota_tool edit over a class file: the session reads the class's
+// CSV and checks it as check --class does, a drop is judged by the class's
+// own rules (weekly limits, cadence, slot lengths), and a save writes the
+// class's CSV with its rooms, the previous file kept beside it.
+#include <set>
+
+#include "check_class.h"
+#include "edit/class_draft.h"
+#include "edit/edit_session.h"
+#include "model/class_file.h"
+#include "output_file.h"
+#include "small_class.h"
+
+namespace {
+
+const std::string small_class_file =
+    std::string(ROTA_SOURCE_DIR) + "/tests/fixtures/class/small.toml";
+
+// The small class's clean timetable in a scratch folder, open in a session.
+struct class_copy {
+    scratch_dir scratch;
+    std::string path = scratch.write("rota.csv", small_class_csv);
+    edit_session session{{"", "", path, small_class_file}};
+};
+
+std::set<std::string> rules_of(const std::vector<broken_rule>& rules) {
+    std::set<std::string> names;
+    for (const broken_rule& rule : rules) names.insert(rule.rule);
+    return names;
+}
+
+const drop_verdict* verdict_on(const std::vector<drop_verdict>& verdicts, int line) {
+    for (const drop_verdict& verdict : verdicts) {
+        if (verdict.line == line) return &verdict;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(EditClassSession, LoadsTheClassTimetableWithItsRoomsAndItsCheck) {
+    class_copy copy;
+    const nlohmann::ordered_json state = copy.session.state();
+    const std::vector<std::string> lines = lines_of(state["csv"].get<std::string>());
+    EXPECT_EQ(lines.at(0), "hour,day,month,year,length,group,colleur,matiere,salle");
+    EXPECT_EQ(lines.at(3), "14,16,9,2025,2,1,M. C,Info,B12");
+    EXPECT_EQ(lines.at(1), "16,15,9,2025,1,1,M. A,Maths,");
+    const nlohmann::ordered_json& total = state["check"]["total"];
+    EXPECT_EQ(total["hard_conflicts"], 0);
+    EXPECT_EQ(total["skipped"], 1) << "the closed Tuesday takes group 2's Info";
+    EXPECT_NE(state["html"]["grid"].get<std::string>().find("data-line=\"4\""), std::string::npos);
+    EXPECT_EQ(state["name"], "rota.csv");
+}
+
+// A drop of the small class's clean timetable and the rules its verdict names.
+struct class_drop_case {
+    const char* name;
+    int from;
+    int to;
+    std::set<std::string> hard;
+    std::set<std::string> rotation;
+};
+
+class EditClassVerdict : public testing::TestWithParam<class_drop_case> {};
+
+TEST_P(EditClassVerdict, NamesTheClassRuleThatTheDropBreaks) {
+    const class_drop_case& drop = GetParam();
+    const class_model c = read_class_file(small_class_file);
+    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
+    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, drop.from);
+    const drop_verdict* verdict = verdict_on(verdicts, drop.to);
+    if (drop.hard.empty() && drop.rotation.empty()) {
+        EXPECT_EQ(verdict, nullptr) << "a drop that breaks nothing is left out";
+        return;
+    }
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(rules_of(verdict->hard), drop.hard);
+    EXPECT_EQ(rules_of(verdict->rotation), drop.rotation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, EditClassVerdict,
+    testing::Values(
+        class_drop_case{"OntoAFreeSlotOfTheSameWeek", 2, 5, {}, {}},
+        class_drop_case{"OntoTheParallelSlotOfAnotherExaminer",
+                        2,
+                        6,
+                        {"examiner already busy then", "over_weekly_limit"},
+                        {}},
+        class_drop_case{
+            "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"not this subject's week"}},
+        class_drop_case{"InfoWhereItsExaminerIsNotFree", 4, 5, {"examiner not free"}, {}}),
+    [](const testing::TestParamInfo<class_drop_case>& info) { return info.param.name; });
+
+TEST(EditClassVerdict, AgreesWithTheCheckAfterTheDrop) {
+    const class_model c = read_class_file(small_class_file);
+    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
+    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, 9);
+    for (int to : {2, 5, 8, 12}) {
+        const class_check_report after = check_class_timetable(c, class_dropped(c, draft, 9, to));
+        const drop_verdict* verdict = verdict_on(verdicts, to);
+        const size_t hard = verdict == nullptr ? 0 : verdict->hard.size();
+        EXPECT_EQ(hard, after.conflicts.size()) << "drop on line " << to;
+    }
+}
+
+TEST(EditClassSession, SavesTheClassCsvWithItsRoomsAndKeepsThePreviousFile) {
+    class_copy copy;
+    const nlohmann::ordered_json state = copy.session.state();
+    const std::string draft = copy.session.drop(state["csv"].get<std::string>(), 2, 5)["csv"];
+    const save_outcome outcome = copy.session.save(draft, state["version"]);
+    ASSERT_TRUE(outcome.saved) << outcome.message;
+    const std::vector<std::string> saved = lines_of(read_file(copy.path));
+    EXPECT_EQ(saved.at(1), "16,15,9,2025,1,0,none,_,");
+    EXPECT_EQ(saved.at(3), "14,16,9,2025,2,1,M. C,Info,B12");
+    EXPECT_EQ(saved.at(4), "10,17,9,2025,1,1,M. A,Maths,");
+    EXPECT_EQ(read_file(copy.path + ".bak"), small_class_csv);
+}
+
+TEST(EditClassSession, RefusesAClassTimetableWithALineThatDoesNotRead) {
+    scratch_dir scratch;
+    const std::string path =
+        scratch.write("rota.csv", edited_small_csv(6, "16,22,9,2025,1,1,Mme B"));
+    try {
+        edit_session session({"", "", path, small_class_file});
+        FAIL() << "a timetable with a broken line was opened";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(names_place(e.what(), path, ":6: ")) << e.what();
+    }
+}
+
+TEST(EditClassSession, RefusesToSaveOverTheClassFile) {
+    EXPECT_THROW(edit_session({"", "", small_class_file, small_class_file}), output_error);
+}
