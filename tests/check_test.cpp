@@ -10,11 +10,13 @@
 #include <sstream>
 
 #include "check_class.h"
+#include "dates.h"
 #include "export.h"
 #include "model/builtin_class.h"
 #include "program_runs.h"
 #include "report.h"
 #include "tool_fixture.h"
+#include "validator.h"
 
 namespace {
 
@@ -404,6 +406,25 @@ TEST(Check, ValidatorClashNamesTheTwoLinesItCompared) {
               nlohmann::json::array({2, 3}));
 }
 
+TEST(Check, ValidatorClashIsFoundFarFromTheWeeksEnd) {
+    // The same two free slots, with days of slots after them before the week
+    // ends: the clash is found all the same, in each group's judgement.
+    const scratch_dir scratch;
+    const std::string slots = scratch.write(
+        "slots.txt", "8 2 9 2024\n8 2 9 2024\n14 3 9 2024\n10 4 9 2024\n12 5 9 2024\n");
+    const std::string colleurs = scratch.write("colleurs.txt", "Gamma\nEnglish\n14 3 9 2024\n+\n");
+    const std::string csv = scratch.write("free.csv", std::string(csv_header) +
+                                                          "\n8,2,9,2024,1,0,none,_\n"
+                                                          "8,2,9,2024,1,0,none,_\n"
+                                                          "14,3,9,2024,1,1,Gamma,Anglais\n"
+                                                          "10,4,9,2024,1,0,none,_\n"
+                                                          "12,5,9,2024,1,0,none,_\n");
+    const validator_verdict& verdict = group_of(run_check({slots, colleurs, csv, 0}), 1).validator;
+    EXPECT_FALSE(verdict.allowed);
+    EXPECT_EQ(verdict.counter, 0);
+    EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));
+}
+
 TEST(Check, HeuristicOfEveryWeekTakesTheWeeksFirstDay) {
     // Worked out by hand: the same examiner twice within four weeks costs 20
     // at 7 to 13 days and 10 at 14 to 20 days.
@@ -608,4 +629,82 @@ TEST(CheckEndToEnd, TextFromFilesReachesTheTerminalEscaped) {
         named = named || c["message"].get<std::string>().find(name) != std::string::npos;
     }
     EXPECT_TRUE(named) << json.out;
+}
+
+TEST(CheckEndToEnd, EachGroupIsJudgedAsInTheWholeTimetable) {
+    // Timetables of the example class (rota_fixed's) and of the year class
+    // (parallel slots open its weeks, so the validator compares names there),
+    // edited at random: groups, names and subjects changed, lines deleted,
+    // and in some rounds every Friday line deleted, so that no week closes
+    // where the heuristic and the validator look for it. The CSV stays in the
+    // order of its slots, so the whole timetable is its lines in file order:
+    // the heuristic and the validator on it must say what the report says of
+    // each group.
+    const scratch_dir scratch;
+    const struct {
+        std::string slots, colleurs;
+        std::vector<std::string> make;
+        int groups;
+    } classes[] = {
+        {example_path("creneaux.txt"), example_path("colleurs.txt"), {"rota_fixed"}, 15},
+        {example_path("year/creneaux.txt"),
+         example_path("year/colleurs.txt"),
+         {"rota_tool", "plan", "--weeks", "30", "--groups", "12", "--seed", "1", "--attempts", "5",
+          "--quiet", "-o"},
+         12},
+    };
+    const char* const names[] = {"none", "X", "Y"};
+    const char* const subjects[] = {"Maths", "Physique", "Anglais", "Info", "_"};
+    std::mt19937 rng(7);
+    for (const auto& c : classes) {
+        const std::string made = scratch.path("made.csv");
+        std::vector<std::string> args(c.make.begin() + 1, c.make.end());
+        if (c.make[0] == "rota_fixed") {
+            args = {c.slots, c.colleurs, made};
+        } else {
+            args.insert(args.begin() + 1, {c.slots, c.colleurs});
+            args.push_back(made);
+        }
+        ASSERT_EQ(run_program(program_path(c.make[0]), args).status, 0) << c.make[0];
+        const std::vector<std::string> original = lines_of(read_file(made));
+        for (int round = 0; round < 30; ++round) {
+            std::vector<std::string> lines{original[0]};
+            const bool no_friday = round % 4 == 3;
+            for (size_t i = 1; i < original.size(); ++i) {
+                std::vector<std::string> f;
+                std::stringstream in(original[i]);
+                for (std::string field; std::getline(in, field, ',');) f.push_back(field);
+                const date day{std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3])};
+                if (rng() % 10 == 0 || (no_friday && weekday(day) == 4)) continue;
+                if (rng() % 6 == 0) f[5] = std::to_string(rng() % (c.groups + 3));
+                if (rng() % 8 == 0) f[6] = names[rng() % 3];
+                if (rng() % 8 == 0) f[7] = subjects[rng() % 5];
+                std::string line = f[0];
+                for (size_t k = 1; k < f.size(); ++k) line += "," + f[k];
+                lines.push_back(line);
+            }
+            const std::string csv = scratch.write("edited.csv", joined_lines(lines));
+            const check_report report = run_check({c.slots, c.colleurs, csv, c.groups});
+            const timetable_csv parsed = read_timetable_csv(csv);
+            std::vector<creneau> edt;
+            for (const csv_slot& row : parsed.slots) edt.push_back(row.slot);
+            const int len = static_cast<int>(edt.size());
+            for (const group_check& group : report.groups) {
+                for (const group_week& week : group.weeks) {
+                    EXPECT_EQ(week.heuristic,
+                              heuristique_MP2I(edt.data(), len, group.group, week.first_day))
+                        << "round " << round << ", group " << group.group << ", week " << week.week;
+                }
+                EXPECT_EQ(group.score, score(edt.data(), len, group.group)) << "round " << round;
+                const std::array<int, 5> before = std::to_array(stats);
+                EXPECT_EQ(group.validator.allowed,
+                          is_allowed_MP2I(edt.data(), len, group.group, group.validator.end))
+                    << "round " << round << ", group " << group.group;
+                int counter = -1;
+                for (int k = 0; k < 5; ++k) counter = stats[k] != before[k] ? k : counter;
+                EXPECT_EQ(group.validator.counter, counter)
+                    << "round " << round << ", group " << group.group;
+            }
+        }
+    }
 }

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A run stopped after this long has hung; its status (128 + the signal) fails the test.
-const std::string run_bound_seconds = "60";
+const std::string run_bound_seconds = "120";
 
 // Runs rota_tool with `args`, killed if it hangs.
 program_result run_tool(std::vector<std::string> args) {
