@@ -419,7 +419,8 @@ TEST(Check, ValidatorClashIsFoundFarFromTheWeeksEnd) {
                                                           "14,3,9,2024,1,1,Gamma,Anglais\n"
                                                           "10,4,9,2024,1,0,none,_\n"
                                                           "12,5,9,2024,1,0,none,_\n");
-    const validator_verdict& verdict = group_of(run_check({slots, colleurs, csv, 0}), 1).validator;
+    const check_report report = run_check({slots, colleurs, csv, 0});
+    const validator_verdict& verdict = group_of(report, 1).validator;
     EXPECT_FALSE(verdict.allowed);
     EXPECT_EQ(verdict.counter, 0);
     EXPECT_EQ(verdict.clash_lines, (std::pair<int, int>{2, 3}));

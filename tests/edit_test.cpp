@@ -66,6 +66,17 @@ TEST(EditDraft, WritesBackWhatItReads) {
     EXPECT_EQ(draft_text(c.draft), read_file(clean_csv));
 }
 
+TEST(EditDraft, KeepsTheRoomsOfEachSlotWhenColleMoves) {
+    const std::string rooms = clean_csv_with_rooms();
+    const timetable_csv draft = read_draft(rooms, "rooms.csv");
+    EXPECT_EQ(draft_text(draft), rooms);
+    const check_class cls = read_check_class(tool_slots, tool_colleurs, draft);
+    const timetable_csv after = dropped(draft, cls, 3, 7);
+    EXPECT_EQ(text_on(after, 1), "hour,day,month,year,length,group,colleur,matiere,salle");
+    EXPECT_EQ(text_on(after, 3), "14,3,9,2024,1,2,Delta,Physique,R3");
+    EXPECT_EQ(text_on(after, 7), "12,6,9,2024,1,1,Gamma,Anglais,R7");
+}
+
 TEST(EditDraft, RefusesALineThatIsNotASlot) {
     const std::string text = edited_clean_csv(5, "10,4,9,2024,1,2,Alpha");
     try {

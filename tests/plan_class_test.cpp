@@ -55,6 +55,28 @@ class_model free_phase_class() {
     return c;
 }
 
+// Four groups and eight one-hour slots a week: maths for every group in the
+// even weeks, and info, whose phase is free, with one examiner free at
+// `info_starts` of the week's four starts. The slots of the odd weeks are
+// empty, but the info examiner takes at most `info_starts` colles a week.
+class_model examiner_bound_class(int info_starts) {
+    class_model c = class_from_september("Bound", 4, 6);
+    for (int day : {0, 1}) {
+        for (int hour : {16, 17}) {
+            c.slots.push_back(slot(day, hour));
+            c.slots.push_back(slot(day, hour));
+        }
+    }
+    c.subjects = {subject("Maths", {2, 1, 1, phase_kind::together, 0}),
+                  subject("Info", {2, 1, 1, phase_kind::free, 0})};
+    class_examiner info;
+    info.name = "M. Turing";
+    info.subject = 1;
+    for (int day = 0; day < info_starts; ++day) info.free.push_back({day, 16, 0});
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "Mme Petit", 0), info};
+    return c;
+}
+
 // Two groups due maths every week with two slots on Monday and one on
 // Tuesday; the second week's Monday is closed, which leaves one slot.
 class_model calendar_short_class() {
@@ -292,6 +314,25 @@ TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();
     const phase_table phases = choose_phases(c);
     for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
+}
+
+TEST(plan_class, a_free_phase_fits_what_the_examiners_can_take) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, examiner_bound_class(2), 1, true);
+    EXPECT_TRUE(p.result.check.skipped.empty());
+    EXPECT_EQ(p.result.total, 400);
+    const std::string summary = class_plan_summary(p.result);
+    EXPECT_NE(summary.find("Total: 400/400, the most there can be\n"), std::string::npos)
+        << summary;
+}
+
+TEST(plan_class, a_bound_over_chosen_phases_claims_no_more_than_it_knows) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, examiner_bound_class(1), 1, true);
+    ASSERT_LT(p.result.ceiling, 400);
+    EXPECT_NE(class_plan_summary(p.result).find(" for these phases"), std::string::npos)
+        << class_plan_summary(p.result);
+    EXPECT_FALSE(class_plan_json(p.result)["proven_optimal"].get<bool>());
 }
 
 TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {

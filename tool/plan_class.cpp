@@ -118,8 +118,20 @@ std::string search_line(const class_plan_result& r, const wording& say) {
     return line + "\n";
 }
 
+// Whether the bound holds for every timetable: it is taken over the phases
+// chosen for free subjects, and another choice could hold more, unless the
+// bound is every group at 100.
+bool bound_is_proven(const class_plan_result& r) {
+    const bool phases_chosen =
+        std::any_of(r.model.subjects.begin(), r.model.subjects.end(),
+                    [](const class_subject& s) { return s.when.phase == phase_kind::free; });
+    return !phases_chosen || r.ceiling >= 100 * r.model.groups;
+}
+
 std::string total_text(const class_plan_result& r, const wording& say) {
     const int perfect = 100 * r.model.groups;
+    const std::string for_phases =
+        bound_is_proven(r) ? "" : say(" for these phases", " pour ces phases");
     std::string text;
     if (r.total_before_polish) {
         text += say("Polished: ", "Polissage : ") + std::to_string(*r.total_before_polish) +
@@ -129,11 +141,11 @@ std::string total_text(const class_plan_result& r, const wording& say) {
         text += say("Stopped by the time limit\n", "Arrêté par la limite de temps\n");
     text += say("Total: ", "Total : ") + std::to_string(r.total) + "/" + std::to_string(perfect);
     if (r.total >= r.ceiling) {
-        text += say(", the most there can be", ", le mieux possible");
+        text += say(", the most there can be", ", le mieux possible") + for_phases;
     } else {
         text +=
             say("; no timetable can total more than ", " ; aucun colloscope ne peut dépasser ") +
-            std::to_string(r.ceiling) + " (" + std::to_string(r.ceiling - r.total) +
+            std::to_string(r.ceiling) + for_phases + " (" + std::to_string(r.ceiling - r.total) +
             say(" below it)", " de moins)");
     }
     return text + "\n";
@@ -299,7 +311,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["perfect"] = 100 * result.model.groups;
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
-    json["proven_optimal"] = result.total >= result.ceiling;
+    json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
     json["warnings"] = class_warnings(result.model);
     json["check"] = class_check_json(result.check);
     if (result.repair) {

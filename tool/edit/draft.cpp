@@ -21,7 +21,25 @@ timetable_csv read_draft(std::string_view text, const std::string& path) {
     return draft;
 }
 
+namespace {
+
+// A draft with rooms: each line as the search writes it, then its slot's
+// room, which stays with the slot when colles move.
+std::string text_with_rooms(const timetable_csv& draft) {
+    std::string csv = std::string(csv_header_with_rooms) + "\n";
+    for (const csv_slot& row : draft.slots) {
+        const std::string one = timetable_csv_text(&row.slot, 1);
+        csv.append(one, one.find('\n') + 1, std::string::npos);
+        csv.back() = ',';
+        csv += csv_field(row.room) + "\n";
+    }
+    return csv;
+}
+
+}  // namespace
+
 std::string draft_text(const timetable_csv& draft) {
+    if (draft.has_rooms) return text_with_rooms(draft);
     std::vector<creneau> slots;
     for (const csv_slot& row : draft.slots) slots.push_back(row.slot);
     return timetable_csv_text(slots.data(), static_cast<int>(slots.size()));

@@ -15,7 +15,8 @@
 // does not read as a slot, since a draft is edited line by line.
 timetable_csv read_draft(std::string_view text, const std::string& path);
 
-// The draft as CSV text, one line per slot in its order, as the search writes it.
+// The draft as CSV text, one line per slot in its order, as the search writes
+// it, with the `salle` column when the draft has it.
 std::string draft_text(const timetable_csv& draft);
 
 // The draft after the colle of line `from` is dropped on the slot of line

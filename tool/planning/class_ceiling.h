@@ -22,3 +22,9 @@ struct class_ceiling {
 // which it is free (one colle a start), and the starts to their free slots of
 // the subject's length.
 class_ceiling ceiling_of(const class_problem& problem);
+
+// Week by week, the most colles of `subject` alone that the week can hold,
+// whatever the phases: its examiners up to their weekly limits, at the
+// starts where they are free, in the slots of its length where some group
+// is not busy.
+std::vector<int> subject_room_by_week(const class_problem& problem, int subject);

@@ -6,6 +6,7 @@
 
 // The phase of every subject and group: group_phase's for the others, and
 // for a free subject, group by group, the phase whose weeks have the fewest
-// colles due beyond their slots of the subject's length, then the fewest
-// colles due of that length.
+// colles due beyond what the week can hold (the subject's examiners at their
+// starts, or the slots of its length), then the fewest colles of the subject
+// due there, then the fewest colles of that length.
 phase_table choose_phases(const class_model& c);
