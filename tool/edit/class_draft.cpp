@@ -1,9 +1,12 @@
 // The editor's draft over a class: drops of colles between dated slots, and
 // what each possible drop would break, judged by check --class itself over
-// the whole timetable after the drop.
+// the whole timetable after the drop, the targets shared among threads.
 #include "edit/class_draft.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "algorithm.h"
@@ -132,22 +135,50 @@ class_csv class_dropped(const class_model& c, const class_csv& draft, int from, 
     return reread(c, after);
 }
 
+namespace {
+
+// The verdict of one target: check --class on the draft's text after the drop.
+drop_verdict judge_drop(const class_model& c, const class_check_report& before, class_csv& after,
+                        size_t source, size_t target) {
+    swap_colles(after, source, target);
+    const class_check_report report = check_class_timetable(c, reread(c, after));
+    swap_colles(after, source, target);
+    return {after.timetable.colles[target].line, new_conflicts(before.conflicts, report.conflicts),
+            new_deviations(before, report)};
+}
+
+// Each check reads the whole year: the targets are shared among threads, each
+// with its own copy of the draft.
+unsigned judging_threads(size_t targets) {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<size_t>({cores, 8, std::max<size_t>(targets, 1)}));
+}
+
+}  // namespace
+
 std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_csv& draft,
                                               int from) {
     const size_t source = index_of(draft, from);
     const class_check_report before = check_class_timetable(c, draft);
+    const size_t n_slots = draft.timetable.colles.size();
+    std::vector<std::optional<drop_verdict>> judged(n_slots);
+    const unsigned n_threads = judging_threads(n_slots);
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < n_threads; ++t) {
+            threads.emplace_back([&, t] {
+                class_csv after = draft;
+                for (size_t target = t; target < n_slots; target += n_threads) {
+                    if (target == source || draft.timetable.colles[target].line == 0) continue;
+                    judged[target] = judge_drop(c, before, after, source, target);
+                }
+            });
+        }
+    }
     std::vector<drop_verdict> verdicts;
-    class_csv after = draft;
-    for (size_t target = 0; target < draft.timetable.colles.size(); ++target) {
-        const int line = draft.timetable.colles[target].line;
-        if (target == source || line == 0) continue;
-        swap_colles(after, source, target);
-        const class_check_report report = check_class_timetable(c, reread(c, after));
-        swap_colles(after, source, target);
-        drop_verdict verdict{line, new_conflicts(before.conflicts, report.conflicts),
-                             new_deviations(before, report)};
-        if (!verdict.hard.empty() || !verdict.rotation.empty()) {
-            verdicts.push_back(std::move(verdict));
+    for (std::optional<drop_verdict>& verdict : judged) {
+        if (verdict && (!verdict->hard.empty() || !verdict->rotation.empty())) {
+            verdicts.push_back(std::move(*verdict));
         }
     }
     return verdicts;
