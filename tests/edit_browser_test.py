@@ -4,7 +4,8 @@ through the DevTools protocol with real mouse events: drags onto a free cell
 and onto a colle, the marks and the reasons while dragging, the confirmation
 of a drop that breaks a rule, the check panel, undo, redo, saves that check
 then judges as the panel did, a second tab's stale save refused, and the
-question before leaving a page with unsaved changes.
+question before leaving a page with unsaved changes; then, over a class file,
+a cell marked by the class's weekly limit and a save that keeps the rooms.
 
 Usage: edit_browser_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
 """
@@ -159,31 +160,61 @@ class Browser:
 
 
 class Editor:
-    """rota_tool edit on a copy of the small class's clean timetable."""
+    """rota_tool edit on a copy of a clean timetable, over `inputs`: the slot
+    and examiner files, or --class and a class file."""
 
-    def __init__(self, rota_tool, source, folder):
-        fixtures = os.path.join(source, "tests", "fixtures", "tool")
-        self.slots = os.path.join(fixtures, "creneaux.txt")
-        self.colleurs = os.path.join(fixtures, "colleurs.txt")
-        self.clean = open(os.path.join(fixtures, "clean.csv")).read()
-        self.csv = os.path.join(folder, "rota.csv")
+    def __init__(self, rota_tool, folder, inputs, clean, name="rota.csv"):
+        self.inputs = inputs
+        self.clean = clean
+        self.csv = os.path.join(folder, name)
         with open(self.csv, "w") as out:
             out.write(self.clean)
         self.rota_tool = rota_tool
         self.process = subprocess.Popen(
-            [rota_tool, "edit", self.slots, self.colleurs, self.csv, "--port", "0", "--no-open"],
+            [rota_tool, "edit", *inputs, self.csv, "--port", "0", "--no-open"],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.url = self.process.stdout.readline().strip()
         check(self.url.startswith("http://127.0.0.1:"), f"no address printed: {self.url!r}")
 
     def check_json(self):
-        run = subprocess.run([self.rota_tool, "check", self.slots, self.colleurs, self.csv,
-                              "--json"], capture_output=True, text=True, timeout=PATIENCE)
+        run = subprocess.run([self.rota_tool, "check", *self.inputs, self.csv, "--json"],
+                             capture_output=True, text=True, timeout=PATIENCE)
         return run.returncode, json.loads(run.stdout)
 
     def stop(self):
         self.process.send_signal(signal.SIGTERM)
         return self.process.wait(timeout=PATIENCE)
+
+
+def small_class_editor(rota_tool, source, folder):
+    """The small class of the tool's tests, today's track."""
+    fixtures = os.path.join(source, "tests", "fixtures", "tool")
+    inputs = [os.path.join(fixtures, "creneaux.txt"), os.path.join(fixtures, "colleurs.txt")]
+    clean = open(os.path.join(fixtures, "clean.csv")).read()
+    return Editor(rota_tool, folder, inputs, clean)
+
+
+# The class file's clean timetable of tests/fixtures/class/small.toml: two
+# groups over three weeks, room B12 on Tuesday, the second Tuesday closed.
+CLASS_CSV = """hour,day,month,year,length,group,colleur,matiere,salle
+16,15,9,2025,1,1,M. A,Maths,
+16,15,9,2025,1,2,Mme B,Maths,
+14,16,9,2025,2,1,M. C,Info,B12
+10,17,9,2025,1,0,none,_,
+16,22,9,2025,1,1,Mme B,Maths,
+16,22,9,2025,1,2,M. A,Maths,
+10,24,9,2025,1,0,none,_,
+16,29,9,2025,1,1,M. A,Maths,
+16,29,9,2025,1,2,Mme B,Maths,
+14,30,9,2025,2,1,M. C,Info,B12
+10,1,10,2025,1,0,none,_,
+"""
+
+
+def class_file_editor(rota_tool, source, folder):
+    """The small class file's timetable, edited with --class."""
+    toml = os.path.join(source, "tests", "fixtures", "class", "small.toml")
+    return Editor(rota_tool, folder, ["--class", toml], CLASS_CSV, "class.csv")
 
 
 def with_lines(text, changes):
@@ -317,6 +348,35 @@ def test_editing(editor, browser):
     second.call("Page.handleJavaScriptDialog", accept=False)
 
 
+def test_class_editing(editor, browser):
+    """Over a class file: the weekly limit marks a cell, a drop is saved with the rooms."""
+    tab = browser.open(editor.url)
+    tab.wait_at(0)
+    check(tab.conflicts() == [], "the class's clean timetable shows conflicts")
+
+    def marked_by_the_class():
+        # M. A colles once a week at most, and has group 2 on line 7 that week.
+        cell = 'td[data-line="8"]'
+        check(tab.eval(f"document.querySelector('{cell}').classList.contains('drop-bad')"),
+              "the slot beyond the examiner's weekly limit is not marked")
+        check("over_weekly_limit" in tab.eval(f"document.querySelector('{cell}').title"),
+              "the marked cell does not name the weekly limit")
+        check(tab.eval("document.querySelector('td[data-line=\"5\"]')"
+                       ".classList.contains('drop-ok')"), "the free Wednesday is not marked good")
+
+    tab.drag('span.g[data-line="2"]', 'td[data-line="5"]', marked_by_the_class)
+    tab.wait_at(1)
+    check(tab.group_on(5) == "1" and tab.group_on(2) is None, "the colle did not move")
+    tab.click("#save")
+    tab.wait("the save", "document.getElementById('status').textContent.startsWith('Saved')")
+    expected = with_lines(CLASS_CSV, {2: "16,15,9,2025,1,0,none,_,",
+                                      5: "10,17,9,2025,1,1,M. A,Maths,"})
+    check(open(editor.csv).read() == expected, "the saved CSV is not the class's edited timetable")
+    check(open(editor.csv + ".bak").read() == CLASS_CSV, "the .bak is not the previous file")
+    status, report = editor.check_json()
+    check(status == 0 and report["conflicts"] == [], f"check --class finds {report['conflicts']}")
+
+
 def asked_before_leaving(tab):
     tab.ws.settimeout(0.2)
     try:
@@ -329,21 +389,20 @@ def asked_before_leaving(tab):
                event["params"].get("type") == "beforeunload" for event in tab.events)
 
 
-def main():
-    rota_tool, source = sys.argv[1], sys.argv[2]
+def run_editor(make_editor, test, rota_tool, source, leftovers_wanted):
     folder = tempfile.mkdtemp(prefix="rota_edit_")
     editor = browser = None
     try:
-        editor = Editor(rota_tool, source, folder)
+        editor = make_editor(rota_tool, source, folder)
         browser = Browser(os.path.join(folder, "profile"))
-        test_editing(editor, browser)
+        test(editor, browser)
         browser.close()
         browser = None
         status = editor.stop()
         editor = None
         check(status == 0, f"the server ended with status {status} on SIGTERM")
         leftovers = sorted(name for name in os.listdir(folder) if name != "profile")
-        check(leftovers == ["rota.csv", "rota.csv.bak"], f"the folder holds {leftovers}")
+        check(leftovers == leftovers_wanted, f"the folder holds {leftovers}")
     finally:
         if browser:
             browser.close()
@@ -351,6 +410,13 @@ def main():
             editor.process.kill()
             editor.process.wait(timeout=PATIENCE)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    rota_tool, source = sys.argv[1], sys.argv[2]
+    run_editor(small_class_editor, test_editing, rota_tool, source, ["rota.csv", "rota.csv.bak"])
+    run_editor(class_file_editor, test_class_editing, rota_tool, source,
+               ["class.csv", "class.csv.bak"])
     print("edit in Chromium: every step passed")
 
 
