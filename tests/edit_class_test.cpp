@@ -132,3 +132,14 @@ TEST(EditClassSession, RefusesAClassTimetableWithALineThatDoesNotRead) {
 TEST(EditClassSession, RefusesToSaveOverTheClassFile) {
     EXPECT_THROW(edit_session({"", "", small_class_file, small_class_file}), output_error);
 }
+
+TEST(EditClassVerdict, AConflictOfTheFileIsNotTakenForOneThatTheDropBrings) {
+    // A blank line shifts the file's lines from those of the text the drops are judged on.
+    std::vector<std::string> lines = lines_of(edited_small_csv(3, "16,15,9,2025,1,2,M. C,Maths"));
+    lines.insert(lines.begin() + 1, "");
+    const class_model c = read_class_file(small_class_file);
+    const class_csv draft = read_class_draft(c, joined_lines(lines), "rota.csv");
+    ASSERT_FALSE(check_class_timetable(c, draft).conflicts.empty());
+    EXPECT_EQ(verdict_on(class_drop_verdicts(c, draft, 3), 6), nullptr)
+        << "group 1's Maths onto the free Wednesday breaks nothing";
+}

@@ -159,7 +159,8 @@ unsigned judging_threads(size_t targets) {
 std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_csv& draft,
                                               int from) {
     const size_t source = index_of(draft, from);
-    const class_check_report before = check_class_timetable(c, draft);
+    // Judged as the drops are, from the text, so that their lines match.
+    const class_check_report before = check_class_timetable(c, reread(c, draft));
     const size_t n_slots = draft.timetable.colles.size();
     std::vector<std::optional<drop_verdict>> judged(n_slots);
     const unsigned n_threads = judging_threads(n_slots);
