@@ -5,7 +5,8 @@ and onto a colle, the marks and the reasons while dragging, the confirmation
 of a drop that breaks a rule, the check panel, undo, redo, saves that check
 then judges as the panel did, a second tab's stale save refused, and the
 question before leaving a page with unsaved changes; then, over a class file,
-a cell marked by the class's weekly limit and a save that keeps the rooms.
+a cell marked by the class's weekly limit, a save that keeps the rooms, and
+weeks planned again, shown before they are kept and undone at once.
 
 Usage: edit_browser_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
 """
@@ -375,6 +376,26 @@ def test_class_editing(editor, browser):
     check(open(editor.csv + ".bak").read() == CLASS_CSV, "the .bak is not the previous file")
     status, report = editor.check_json()
     check(status == 0 and report["conflicts"] == [], f"check --class finds {report['conflicts']}")
+
+    # A colle moved where its examiner is not free, then weeks 2 on planned again.
+    tab.drag('span.g[data-line="6"]', 'td[data-line="8"]')
+    tab.wait("the confirmation", "document.getElementById('confirm').open")
+    tab.click("#confirm-drop")
+    tab.wait_at(2)
+    check(len(tab.conflicts()) == 1, f"the panel shows {tab.conflicts()}")
+    check(tab.eval("!document.getElementById('replan-box').hidden"), "no re-plan over a class")
+    tab.eval("document.getElementById('replan-week').value = '2'")
+    tab.click("#replan")
+    tab.wait("the changes", "document.getElementById('replan-confirm').open")
+    changes = tab.eval("document.getElementById('replan-changes').textContent")
+    check("Mme B" in changes, f"the changes shown are {changes!r}")
+    tab.click("#replan-keep")
+    tab.wait_at(3)
+    check(tab.conflicts() == [], f"planned again, the panel shows {tab.conflicts()}")
+    check(open(editor.csv).read() == expected, "planning again wrote the file")
+    tab.click("#undo")
+    tab.wait_at(2)
+    check(len(tab.conflicts()) == 1, "one undo does not take the re-plan back")
 
 
 def asked_before_leaving(tab):

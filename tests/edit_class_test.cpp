@@ -9,6 +9,7 @@
 #include "edit/edit_session.h"
 #include "model/class_file.h"
 #include "output_file.h"
+#include "program_runs.h"
 #include "small_class.h"
 
 namespace {
@@ -142,4 +143,30 @@ TEST(EditClassVerdict, AConflictOfTheFileIsNotTakenForOneThatTheDropBrings) {
     ASSERT_FALSE(check_class_timetable(c, draft).conflicts.empty());
     EXPECT_EQ(verdict_on(class_drop_verdicts(c, draft, 3), 6), nullptr)
         << "group 1's Maths onto the free Wednesday breaks nothing";
+}
+
+TEST(EditClassSession, PlansAgainFromAWeekInMemoryKeepingTheWeeksBefore) {
+    class_copy copy;
+    // Group 1's Maths of week 2 moved where Mme B is not free: planning again
+    // from week 2 mends it and keeps week 1 as it is.
+    const std::string draft = copy.session.drop(small_class_csv, 6, 8)["csv"];
+    ASSERT_EQ(copy.session.view(draft)["check"]["total"]["hard_conflicts"], 1);
+    const nlohmann::ordered_json replanned = copy.session.replan(draft, 2, 1);
+    const std::vector<std::string> before = lines_of(draft);
+    const std::vector<std::string> after = lines_of(replanned["view"]["csv"].get<std::string>());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]) << "week 1, line " << i + 1;
+    EXPECT_EQ(replanned["view"]["check"]["total"]["hard_conflicts"], 0);
+    EXPECT_GT(replanned["changed"].get<size_t>(), 0U);
+    EXPECT_NE(replanned["changes"].get<std::string>().find("Mme B"), std::string::npos)
+        << replanned["changes"];
+    EXPECT_EQ(read_file(copy.path), small_class_csv) << "planning again writes no file";
+    EXPECT_EQ(names_in(copy.scratch.path()), std::vector<std::string>{"rota.csv"});
+}
+
+TEST(EditClassSession, RefusesToPlanAgainFromAWeekThatIsNotTheClasss) {
+    class_copy copy;
+    for (int week : {0, 4}) {
+        EXPECT_THROW(copy.session.replan(small_class_csv, week, 1), input_error) << week;
+    }
 }

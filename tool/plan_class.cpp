@@ -76,15 +76,13 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
-                        plan_progress& progress) {
+                        plan_progress& progress, std::string_view old_text) {
     const repair_request& repair = *result.repair;
     if (repair.from_week > problem.n_weeks()) {
         throw input_error(repair.keep, "--from-week " + std::to_string(repair.from_week) +
                                            " is beyond the class's " +
                                            std::to_string(problem.n_weeks()) + " weeks of colles");
     }
-    const std::string old_text =
-        read_whole_file(repair.keep.c_str(), "a timetable CSV", max_csv_bytes);
     const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, &start);
@@ -258,23 +256,21 @@ int class_plan_attempts(const class_model& model, const plan_options& run) {
     return as_todays_track(model, run) ? attempts_of(run) : class_attempts_of(run);
 }
 
-class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress, const std::optional<repair_request>& repair) {
-    // Refused before the search, which may run for long, rather than after it.
-    check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
+namespace {
+
+class_plan_result started_plan(const class_model& model, const plan_options& run,
+                               const std::optional<repair_request>& repair) {
     class_plan_result result;
     result.model = model;
     result.run = run;
     result.repair = repair;
-    const class_problem problem(result.model, choose_phases(result.model));
-    set_bound(result, problem);
-    const std::optional<plan_options> today =
-        repair ? std::nullopt : as_todays_track(result.model, run);
-    const std::string text = repair  ? plan_repair(result, problem, progress)
-                             : today ? plan_todays_track(result, *today, progress)
-                                     : plan_general_class(result, problem, progress);
-    replace_file_content(run.output.c_str(), text);
-    result.csv = parse_class_csv(result.model, text, run.output);
+    return result;
+}
+
+// The check of the timetable planned, read from its text as `path`.
+void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
+                   const std::string& path) {
+    result.csv = parse_class_csv(result.model, text, path);
     result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
     // The check counts a free subject's colles in the phases that fit the
@@ -284,6 +280,38 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
         phases_of_every_group(result.model, result.check.phases)) {
         set_bound(result, class_problem(result.model, result.check.phases));
     }
+}
+
+}  // namespace
+
+class_plan_result plan_class(const class_model& model, const plan_options& run,
+                             plan_progress& progress, const std::optional<repair_request>& repair) {
+    // Refused before the search, which may run for long, rather than after it.
+    check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
+    class_plan_result result = started_plan(model, run, repair);
+    const class_problem problem(result.model, choose_phases(result.model));
+    set_bound(result, problem);
+    const std::optional<plan_options> today =
+        repair ? std::nullopt : as_todays_track(result.model, run);
+    const std::string text =
+        repair
+            ? plan_repair(result, problem, progress,
+                          read_whole_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
+        : today ? plan_todays_track(result, *today, progress)
+                : plan_general_class(result, problem, progress);
+    replace_file_content(run.output.c_str(), text);
+    check_planned(result, problem, text, run.output);
+    return result;
+}
+
+class_plan_result repair_class_text(const class_model& model, const plan_options& run,
+                                    std::string_view old_text, const repair_request& repair,
+                                    plan_progress& progress) {
+    class_plan_result result = started_plan(model, run, repair);
+    const class_problem problem(result.model, choose_phases(result.model));
+    set_bound(result, problem);
+    const std::string text = plan_repair(result, problem, progress, old_text);
+    check_planned(result, problem, text, repair.keep);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check_class.h"
@@ -70,6 +71,13 @@ int class_plan_attempts(const class_model& model, const plan_options& run);
 class_plan_result plan_class(const class_model& model, const plan_options& run,
                              plan_progress& progress,
                              const std::optional<repair_request>& repair = std::nullopt);
+
+// The same repair of a timetable held in memory, `repair.keep` only naming
+// it: nothing is read or written, and the result's CSV is read from the text
+// planned. Throws input_error when the repair's week is beyond the class's.
+class_plan_result repair_class_text(const class_model& model, const plan_options& run,
+                                    std::string_view old_text, const repair_request& repair,
+                                    plan_progress& progress);
 
 // The hard conflicts of the timetable written that are the planner's own:
 // for a repair, those of the lines it did not keep.

@@ -196,6 +196,12 @@ class edit_server {
                 return {{"from", body.number("from")},
                         {"verdicts", session_.verdicts(body.text("csv"), body.number("from"))}};
             }
+            if (route == "api/replan") {
+                const unsigned seed = body.value.contains("seed")
+                                          ? static_cast<unsigned>(body.number("seed"))
+                                          : std::random_device{}();
+                return session_.replan(body.text("csv"), body.number("from_week"), seed);
+            }
             if (route == "api/save") return saved(res, body);
             throw std::out_of_range("no such request");
         });

@@ -1,12 +1,17 @@
 // The editor's session over one timetable file.
 #include "edit/edit_session.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "edit/class_draft.h"
 #include "edit/draft.h"
 #include "model/class_file.h"
+#include "model/wording.h"
 #include "output_file.h"
+#include "plan_class.h"
+#include "progress_bar.h"
 
 namespace {
 
@@ -99,6 +104,26 @@ nlohmann::ordered_json edit_session::drop(std::string_view draft, int from, int 
 nlohmann::ordered_json edit_session::verdicts(std::string_view draft, int from) {
     const std::lock_guard lock(mutex_);
     return verdicts_of(draft, from);
+}
+
+nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_week, unsigned seed) {
+    const std::lock_guard lock(mutex_);
+    if (!class_) throw input_error(path_, "planning again needs the class file (edit --class)");
+    if (from_week < 1) {
+        throw input_error(path_, "week " + std::to_string(from_week) + " is not a week of colles");
+    }
+    const std::string text = text_of(draft);
+    plan_options run;
+    run.seed = seed;
+    run.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    run.time_limit = replan_seconds;
+    plan_progress progress;
+    const class_plan_result planned =
+        repair_class_text(*class_, run, text, {path_, from_week}, progress);
+    return {{"from_week", from_week},
+            {"changes", changes_text(planned.changes, wording(*class_))},
+            {"changed", planned.changes.size()},
+            {"view", class_draft_view(*class_, planned.csv)}};
 }
 
 save_outcome edit_session::save(std::string_view draft, int version) {

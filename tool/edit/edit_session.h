@@ -28,6 +28,9 @@ struct save_outcome {
     std::string message;
 };
 
+// The longest that planning again may search, so that the page gets its answer.
+inline constexpr double replan_seconds = 20;
+
 class edit_session {
   public:
     // Reads the class and the timetable. Throws input_error when a file cannot
@@ -46,6 +49,13 @@ class edit_session {
 
     // Where a drop of the colle of line `from` would break a rule.
     nlohmann::ordered_json verdicts(std::string_view draft, int from);
+
+    // The draft planned again from week `from_week` (from 1) over the class
+    // file, the earlier weeks kept and the later colles where the class still
+    // allows them: the changes as diff words them, and the new draft's view.
+    // Nothing is written. Throws input_error without a class file, or when
+    // the week is not one of the class's.
+    nlohmann::ordered_json replan(std::string_view draft, int from_week, unsigned seed);
 
     // Writes the draft over the timetable, the file it replaces kept as
     // TIMETABLE.bak, unless the file has changed since `version`. Throws

@@ -231,6 +231,51 @@ async function verdictsFor(from) {
   }
 }
 
+// Shows what planning again would change; resolves to whether to keep it.
+function confirmReplan(answer) {
+  const dialog = $('replan-confirm');
+  $('replan-title').textContent = answer.changed > 0
+    ? `Planning again from week ${answer.from_week} changes ${answer.changed} colle(s):`
+    : `Planning again from week ${answer.from_week} changes nothing.`;
+  $('replan-changes').textContent = answer.changes;
+  return new Promise((resolve) => {
+    const close = (keepIt) => {
+      $('replan-keep').onclick = null;
+      $('replan-cancel').onclick = null;
+      dialog.onclose = null;
+      if (dialog.open) dialog.close();
+      resolve(keepIt);
+    };
+    $('replan-keep').onclick = () => close(true);
+    $('replan-cancel').onclick = () => close(false);
+    dialog.onclose = () => close(false);
+    setState('confirming');
+    dialog.showModal();
+  });
+}
+
+// Plans the weeks from the one asked again over the class file; kept, the
+// result is one change of the history, undone at once.
+async function replan() {
+  if (document.body.dataset.state === 'busy') return;
+  const fromWeek = Number($('replan-week').value);
+  setState('busy');
+  setStatus(`Planning again from week ${fromWeek}…`);
+  try {
+    const { answer } = await request('api/replan', { csv: current().csv, from_week: fromWeek });
+    if (await confirmReplan(answer)) {
+      keep(answer.view);
+      changed(`Planned again from week ${fromWeek}`);
+    } else {
+      setStatus('Re-plan cancelled');
+      setState('ready');
+    }
+  } catch (error) {
+    setStatus(`Not planned again: ${error.message}`, 'error');
+    setState('ready');
+  }
+}
+
 async function save() {
   if (!dirty()) return;
   setState('busy');
@@ -259,6 +304,8 @@ async function load() {
     document.title = `${answer.name} — colloscope editor`;
     $('title').textContent = answer.name;
     setStatus(answer.total_line);
+    // Only a timetable over a class file can be planned again.
+    $('replan-box').hidden = answer.check.class === undefined;
     keep(answer);
   } catch (error) {
     setStatus(`The timetable could not be read: ${error.message}`, 'error');
@@ -270,6 +317,7 @@ function listen() {
   $('undo').addEventListener('click', () => step(-1));
   $('redo').addEventListener('click', () => step(1));
   $('save').addEventListener('click', save);
+  $('replan').addEventListener('click', replan);
   for (const tab of document.querySelectorAll('#tabs button')) {
     tab.addEventListener('click', () => showView(tab.dataset.view));
   }
