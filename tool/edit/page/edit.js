@@ -176,9 +176,26 @@ async function step(by) {
   changed(by < 0 ? 'Undone' : 'Redone');
 }
 
+// Opens a modal dialog; resolves to whether `yes` was chosen.
+function ask(dialog, yes, no) {
+  return new Promise((resolve) => {
+    const close = (answer) => {
+      yes.onclick = null;
+      no.onclick = null;
+      dialog.onclose = null;
+      if (dialog.open) dialog.close();
+      resolve(answer);
+    };
+    yes.onclick = () => close(true);
+    no.onclick = () => close(false);
+    dialog.onclose = () => close(false);
+    setState('confirming');
+    dialog.showModal();
+  });
+}
+
 // Asks before a drop that breaks a rule; resolves to whether to go on.
 function confirmDrop(verdict) {
-  const dialog = $('confirm');
   const hard = verdict.hard.length > 0;
   $('confirm-title').textContent = hard
     ? 'This move breaks a hard rule; the check will report it as a conflict:'
@@ -188,20 +205,7 @@ function confirmDrop(verdict) {
     item.textContent = `${r.rule}: ${r.message}`;
     return item;
   }));
-  return new Promise((resolve) => {
-    const close = (answer) => {
-      $('confirm-drop').onclick = null;
-      $('confirm-cancel').onclick = null;
-      dialog.onclose = null;
-      if (dialog.open) dialog.close();
-      resolve(answer);
-    };
-    $('confirm-drop').onclick = () => close(true);
-    $('confirm-cancel').onclick = () => close(false);
-    dialog.onclose = () => close(false);
-    setState('confirming');
-    dialog.showModal();
-  });
+  return ask($('confirm'), $('confirm-drop'), $('confirm-cancel'));
 }
 
 async function drop(from, to, verdict) {
@@ -233,25 +237,11 @@ async function verdictsFor(from) {
 
 // Shows what planning again would change; resolves to whether to keep it.
 function confirmReplan(answer) {
-  const dialog = $('replan-confirm');
   $('replan-title').textContent = answer.changed > 0
     ? `Planning again from week ${answer.from_week} changes ${answer.changed} colle(s):`
     : `Planning again from week ${answer.from_week} changes nothing.`;
   $('replan-changes').textContent = answer.changes;
-  return new Promise((resolve) => {
-    const close = (keepIt) => {
-      $('replan-keep').onclick = null;
-      $('replan-cancel').onclick = null;
-      dialog.onclose = null;
-      if (dialog.open) dialog.close();
-      resolve(keepIt);
-    };
-    $('replan-keep').onclick = () => close(true);
-    $('replan-cancel').onclick = () => close(false);
-    dialog.onclose = () => close(false);
-    setState('confirming');
-    dialog.showModal();
-  });
+  return ask($('replan-confirm'), $('replan-keep'), $('replan-cancel'));
 }
 
 // Plans the weeks from the one asked again over the class file; kept, the
