@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     ClassCheck, PlantedFault,
     testing::Values(
         planted_fault{"length", 2, "16,15,9,2025,2,1,M. A,Maths", {{"wrong_length", 2}}},
+        planted_fault{"a two-hour subject on a one-hour slot",
+                      5,
+                      "10,17,9,2025,1,1,M. C,Info",
+                      {{"wrong_length", 5}, {"unavailable_examiner", 5}}},
         planted_fault{"group beyond the class",
                       2,
                       "16,15,9,2025,1,3,M. A,Maths",

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {}},
         class_drop_case{
             "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"not this subject's week"}},
-        class_drop_case{"InfoWhereItsExaminerIsNotFree", 4, 5, {"examiner not free"}, {}}),
+        class_drop_case{"InfoOnAOneHourSlotWhereItsExaminerIsNotFree",
+                        4,
+                        5,
+                        {"examiner not free", "wrong length"},
+                        {}}),
     [](const testing::TestParamInfo<class_drop_case>& info) { return info.param.name; });
 
 TEST(EditClassVerdict, AgreesWithTheCheckAfterTheDrop) {

@@ -174,6 +174,24 @@ void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
     }
 }
 
+// A colle lasts its subject's hours: a slot of another length cannot hold it,
+// however its line writes the length.
+void find_subject_lengths(const class_view& v, std::vector<conflict>& out) {
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        const class_colle& colle = v.colle(i);
+        if (colle.group <= 0 || colle.subject < 0) continue;
+        const class_subject& subject = v.subject(colle.subject);
+        if (subject.hours == v.slot(i).hours) continue;
+        out.push_back({colle.line, conflict_kind::wrong_length,
+                       subject.name + v.say(" colles last ", " : les colles durent ") +
+                           std::to_string(subject.hours) +
+                           v.say(" h, but the slot at ", " h, mais le créneau du ") +
+                           v.say.start(v.slot(i).start) + v.say(" lasts ", " dure ") +
+                           std::to_string(v.slot(i).hours) + " h",
+                       0});
+    }
+}
+
 // The colles of every group and subject, in time order: [subject][group - 1].
 using colles_by_group = std::vector<std::vector<std::vector<size_t>>>;
 
@@ -523,6 +541,7 @@ class_check_report check_class_timetable(const class_model& c, const class_csv& 
     find_busy_groups(v, report.conflicts);
     find_absences(v, report.conflicts);
     find_weekly_limits(v, report.conflicts);
+    find_subject_lengths(v, report.conflicts);
     std::stable_sort(report.conflicts.begin(), report.conflicts.end(),
                      [](const conflict& a, const conflict& b) { return a.line < b.line; });
     const colles_by_group by = group_colles(v);
