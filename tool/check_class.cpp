@@ -486,13 +486,6 @@ std::vector<examiner_meetings> meetings_of(const class_view& v, const colles_by_
     return all;
 }
 
-// Today's costs of a pair, weighted as the class says.
-score_penalty weighted(const class_rules& rules, const score_penalty& cost) {
-    return {cost.same_day != 0 ? rules.same_day : 0,
-            cost.same_hour_next_week != 0 ? rules.same_hour_next_week : 0,
-            cost.both_at_18 != 0 ? rules.both_evenings_within_4_days : 0};
-}
-
 // A week is the widest gap that costs points.
 constexpr int widest_costly_gap = 7;
 
@@ -512,7 +505,7 @@ std::vector<group_spacing> spacing_of(const class_view& v) {
                 const int dist = date_dist(first, second);
                 if (dist > widest_costly_gap) break;
                 const score_penalty cost =
-                    weighted(v.c.rules, pair_cost(dist, first.hour, second.hour));
+                    pair_cost(dist, first.hour, second.hour, v.c.rules.spacing());
                 if (penalty_points(cost) == 0) continue;
                 spacing.score += penalty_points(cost);
                 spacing.pairs.push_back({v.colle(mine[a]).line, v.colle(mine[b]).line, cost});

@@ -117,6 +117,9 @@ struct class_rules {
     int same_hour_next_week = default_spacing.same_hour_next_week;
     int both_evenings_within_4_days = default_spacing.both_evenings_within_4_days;
     source_place place = {};  // the class file's [rules], when it has one
+    spacing_weights spacing() const {
+        return {same_day, same_hour_next_week, both_evenings_within_4_days};
+    }
 };
 
 struct class_model {

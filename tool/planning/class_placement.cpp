@@ -15,11 +15,7 @@ constexpr int widest_gap = 7;
 }  // namespace
 
 int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b) {
-    // Which costs the pair meets is today's score's rule; what each costs is the class's.
-    const score_penalty cost = pair_cost(dist, hour_a, hour_b);
-    return -((cost.same_day != 0 ? rules.same_day : 0) +
-             (cost.same_hour_next_week != 0 ? rules.same_hour_next_week : 0) +
-             (cost.both_at_18 != 0 ? rules.both_evenings_within_4_days : 0));
+    return pair_penalty(dist, hour_a, hour_b, rules.spacing());
 }
 
 class_placement::class_placement(const class_problem& problem)
