@@ -187,14 +187,8 @@ std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_
 
 nlohmann::ordered_json class_draft_view(const class_model& c, const class_csv& draft) {
     const class_check_report report = check_class_timetable(c, draft);
-    const page_parts parts = html_parts(shown_of(c, draft), report.conflicts, true);
     return {{"csv", class_draft_text(c, draft)},
             {"check", class_check_json(report)},
             {"total_line", class_total_line(report)},
-            {"html",
-             {{"summary", parts.summary},
-              {"conflicts", parts.conflicts},
-              {"grid", parts.grid},
-              {"groups", parts.groups},
-              {"examiners", parts.examiners}}}};
+            {"html", page_parts_json(html_parts(shown_of(c, draft), report.conflicts, true))}};
 }

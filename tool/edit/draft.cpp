@@ -290,17 +290,19 @@ nlohmann::ordered_json verdicts_json(const std::vector<drop_verdict>& verdicts) 
     return list;
 }
 
+nlohmann::ordered_json page_parts_json(const page_parts& parts) {
+    return {{"summary", parts.summary},
+            {"conflicts", parts.conflicts},
+            {"grid", parts.grid},
+            {"groups", parts.groups},
+            {"examiners", parts.examiners}};
+}
+
 nlohmann::ordered_json draft_view(const timetable_csv& draft, const check_class& cls,
                                   int n_groups) {
     const check_report report = check_timetable(draft, cls, n_groups);
-    const page_parts parts = html_parts(draft, report.conflicts, true);
     return {{"csv", draft_text(draft)},
             {"check", check_json(report)},
             {"total_line", total_line(report)},
-            {"html",
-             {{"summary", parts.summary},
-              {"conflicts", parts.conflicts},
-              {"grid", parts.grid},
-              {"groups", parts.groups},
-              {"examiners", parts.examiners}}}};
+            {"html", page_parts_json(html_parts(draft, report.conflicts, true))}};
 }

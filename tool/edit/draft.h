@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check.h"
+#include "export.h"
 #include "timetable_csv.h"
 
 // Reads a draft; throws input_error naming `path` and the first line that
@@ -53,6 +54,9 @@ std::vector<drop_verdict> drop_verdicts(const timetable_csv& draft, const check_
                                         int from);
 
 nlohmann::ordered_json verdicts_json(const std::vector<drop_verdict>& verdicts);
+
+// The export page's pieces, as the page receives them.
+nlohmann::ordered_json page_parts_json(const page_parts& parts);
 
 // What a page shows of a draft: its text, the check's report and the export
 // page's pieces with the CSV line of every cell.
