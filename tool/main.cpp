@@ -183,6 +183,23 @@ struct plan_command {
     export_options exports;
 };
 
+// What plan prints once the timetable is written: its summary, or the JSON
+// document alone on standard output; then the page and the calendars asked for.
+template <class Json, class Summary, class Shown>
+void report_plan(const plan_command& command, Json json, Summary summary, Shown shown,
+                 const std::vector<conflict>& conflicts) {
+    if (!command.quiet) {
+        if (command.json) {
+            print_json(json());
+        } else {
+            std::cout << printable_lines(summary());
+        }
+    }
+    if (command.exports.html.empty() && command.exports.ics.empty()) return;
+    const std::string written = write_exports(command.exports, shown(), conflicts);
+    if (!command.quiet && !command.json) std::cout << printable_lines(written);
+}
+
 int run_class_plan_command(const plan_command& command) {
     const plan_options& options = command.plan;
     const class_model model = read_class_file(command.class_file);
@@ -199,19 +216,10 @@ int run_class_plan_command(const plan_command& command) {
                                    100 * model.groups);
         result = plan_class(model, options, progress, command.repair);
     }
-    if (!command.quiet) {
-        if (command.json) {
-            print_json(class_plan_json(result));
-        } else {
-            std::cout << printable_lines(class_plan_summary(result));
-        }
-    }
-    if (!command.exports.html.empty() || !command.exports.ics.empty()) {
-        const std::string written =
-            write_exports(command.exports, shown_of(model, result.csv), result.check.conflicts);
-        // Standard output holds the JSON document alone.
-        if (!command.quiet && !command.json) std::cout << printable_lines(written);
-    }
+    report_plan(
+        command, [&] { return class_plan_json(result); },
+        [&] { return class_plan_summary(result); }, [&] { return shown_of(model, result.csv); },
+        result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
@@ -229,19 +237,9 @@ int run_plan_command(const plan_command& command) {
                                    100 * options.n_groups);
         result = make_plan(options, progress);
     }
-    if (!command.quiet) {
-        if (command.json) {
-            print_json(plan_json(result));
-        } else {
-            std::cout << printable_lines(plan_summary(result));
-        }
-    }
-    if (!command.exports.html.empty() || !command.exports.ics.empty()) {
-        const std::string written =
-            write_exports(command.exports, shown_of(result.csv), result.check.conflicts);
-        // Standard output holds the JSON document alone.
-        if (!command.quiet && !command.json) std::cout << printable_lines(written);
-    }
+    report_plan(
+        command, [&] { return plan_json(result); }, [&] { return plan_summary(result); },
+        [&] { return shown_of(result.csv); }, result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
 
