@@ -1,19 +1,23 @@
 // The polishing is an iterated local search. A descent visits the colles that
-// cost points (a penalty, or no slot at all) in random order and gives each
-// the best of its moves: to another start of its week where a slot of its
+// cost points they could spare (a skip, or pairs beyond those that their
+// group's colles of the week pay wherever they sit) in random order and gives
+// each the best of its moves: to another start of its week where a slot of its
 // length and an examiner of its subject are free, or into a start that is
 // full, pushing out a colle of another group there, which goes to another
 // start of the week (the one just left included, which makes an exchange) or
 // loses its slot. Moves that gain points are taken, and a bounded number of
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
 // makes random moves, and the search carries on from the result if it is
-// within a small slack of the best, from the timetable before the kick
-// otherwise. Every other kick is first tried as an exact repair: the colles
-// of a few groups over a few weeks around a costly colle placed again in the
-// best way there is, the rest fixed, which gets out of local optima where
-// every single move or exchange loses. It stops at the ceiling that no timetable can pass, after a
-// run of kicks that find nothing better, or when its budget of moves is spent. All randomness comes
-// from a generator seeded from the run's seed, so that polishing is reproducible.
+// within a small slack of the best of the current walk, from the timetable
+// before the kick otherwise. Every other kick is first tried as an exact
+// repair: the colles of a few groups over a few weeks around a costly colle
+// placed again in the best way there is, the rest fixed, which gets out of
+// local optima where every single move or exchange loses. A walk that finds
+// nothing better for a long run of kicks starts again from the best
+// timetable, shaken by a burst of kicks. It stops at the ceiling that no
+// timetable can pass, after a longer run of kicks that find nothing better,
+// or when its budget of moves is spent. All randomness comes from a generator
+// seeded from the run's seed, so that polishing is reproducible.
 #include "polish.h"
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <random>
 
 #include "cadence.h"
+#include "overlap.h"
 #include "polish_model.h"
 #include "skip_bound.h"
 #include "threads.h"
@@ -41,10 +46,15 @@ namespace {
 constexpr int first_sideways = 50;
 constexpr int kick_sideways = 10;
 
-// How far below the best total the search may wander between kicks: the
-// cost of two colles of a group on one day, the smallest penalty. Without it
-// the search can stay stuck a penalty away from the best timetable.
+// How far below the best total of its walk the search may wander between
+// kicks: the cost of two colles of a group on one day, the smallest penalty.
+// Without it the search can stay stuck a penalty away from the best timetable.
 constexpr int walk_slack = 4;
+
+// Kicks in a row that find nothing better for the walk before it starts again
+// from the best timetable, and the kicks that shake it then.
+constexpr int restart_after = 1000;
+constexpr int restart_kicks = 10;
 
 // An exact repair places again the colles of this many groups, over the week
 // of a costly colle and the weeks this far around it.
@@ -69,6 +79,7 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(state.colles().size())),
           queued_(state.colles().size(), false) {
+        find_unavoidable_pairs();
         // The tag keeps the polishing's numbers apart from the search's for the same seed.
         constexpr unsigned polishing_tag = 0x706f6c69u;
         std::seed_seq sequence{options.seed, polishing_tag, static_cast<unsigned>(thread)};
@@ -97,7 +108,7 @@ class local_search {
             waiting_[pick] = waiting_.back();
             waiting_.pop_back();
             queued_[id] = false;
-            if (state_.cost(id) == 0) continue;
+            if (avoidable_cost(id) == 0) continue;
             const move best = best_move(id, sideways > 0 ? 0 : 1);
             if (best.mover < 0) continue;
             if (best.gain == 0) --sideways;
@@ -142,15 +153,65 @@ class local_search {
     }
 
   private:
+    // What colle `id` costs beyond the pairs with its group's colles of the
+    // week that cost points wherever both sit: no move of it alone can gain
+    // when that is 0. On a class whose slots are all at 18h, every colle pays
+    // such pairs, and the search would otherwise visit them all in vain.
+    int avoidable_cost(int id) const {
+        int points = state_.cost(id);
+        if (state_.colles()[id].row < 0) return points;
+        for (int k = unavoidable_begin_[id]; k < unavoidable_begin_[id + 1]; ++k) {
+            const unavoidable_pair& pair = unavoidable_[k];
+            if (state_.colles()[pair.partner].row >= 0) points -= pair.points;
+        }
+        return points;
+    }
+
+    // For each colle, the pairs with the other colles of its group and week
+    // that cost points at every two starts where both can sit apart.
+    void find_unavoidable_pairs() {
+        const int n = static_cast<int>(state_.colles().size());
+        unavoidable_begin_.assign(static_cast<size_t>(n) + 1, 0);
+        for (int id = 0; id < n; ++id) {
+            unavoidable_begin_[id] = static_cast<int>(unavoidable_.size());
+            const colle_state& colle = state_.colles()[id];
+            for (int other : state_.colles_of_group(colle.grp, colle.week)) {
+                if (other == id) continue;
+                const int points = least_pair(colle, state_.colles()[other]);
+                if (points > 0) unavoidable_.push_back(unavoidable_pair{other, points});
+            }
+        }
+        unavoidable_begin_[n] = static_cast<int>(unavoidable_.size());
+    }
+
+    // The least that colles `a` and `b` of one group and week cost as a pair.
+    int least_pair(const colle_state& a, const colle_state& b) const {
+        int least = INT_MAX;
+        for (int start_a : state_.candidates(a.week, a.mat)) {
+            const start_time& at_a = state_.starts()[start_a];
+            for (int start_b : state_.candidates(b.week, b.mat)) {
+                const start_time& at_b = state_.starts()[start_b];
+                if (at_a.day == at_b.day &&
+                    spans_overlap(at_a.hour, a.length, at_b.hour, b.length)) {
+                    continue;
+                }
+                least = std::min(least, pair_penalty(std::abs(at_a.day - at_b.day), at_a.hour,
+                                                     at_b.hour, state_.spacing()));
+                if (least == 0) return 0;
+            }
+        }
+        return least == INT_MAX ? 0 : least;
+    }
+
     static constexpr long long repair_nodes = 2000;
 
     int below(int n) { return static_cast<int>(twister_() % static_cast<unsigned>(n)); }
 
-    // A colle that costs points, drawn at random; -1 when none does.
+    // A colle that costs points it could spare, drawn at random; -1 when none does.
     int random_costly_colle() {
         std::vector<int> costly;
         for (int id = 0; id < static_cast<int>(state_.colles().size()); ++id) {
-            if (state_.cost(id) > 0) costly.push_back(id);
+            if (avoidable_cost(id) > 0) costly.push_back(id);
         }
         return costly.empty() ? -1 : costly[below(static_cast<int>(costly.size()))];
     }
@@ -181,7 +242,7 @@ class local_search {
     }
 
     void queue(int id) {
-        if (queued_[id] || state_.cost(id) == 0) return;
+        if (queued_[id] || avoidable_cost(id) == 0) return;
         queued_[id] = true;
         waiting_.push_back(id);
     }
@@ -358,6 +419,13 @@ class local_search {
     std::vector<bool> queued_;
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
+    struct unavoidable_pair {
+        int partner;
+        int points;
+    };
+    // The unavoidable pairs of colle id, from unavoidable_begin_[id] to unavoidable_begin_[id + 1].
+    std::vector<unavoidable_pair> unavoidable_;
+    std::vector<int> unavoidable_begin_;
 };
 
 }  // namespace
@@ -371,43 +439,61 @@ struct thread_best {
 };
 
 // One iterated local search from `state`: a first descent, then kicks and
-// descents until `patience` kicks in a row find nothing better, the total
-// reaches `ceiling`, a thread before this one has reached it
-// (`ceiling_reached_by`), or the budget of moves or the deadline runs out.
+// descents, in walks that start again from the best timetable after
+// restart_after kicks that find nothing better for them, until `patience`
+// kicks in a row find nothing better at all, the total reaches `ceiling`, a
+// thread before this one has reached it (`ceiling_reached_by`), or the budget
+// of moves or the deadline runs out.
 thread_best iterate(polish_state& state, const polish_options& options, int thread, int ceiling,
                     std::atomic<int>& ceiling_reached_by, std::atomic<int>* best_total) {
     local_search search(state, options, thread);
     thread_best best{state.save(), state.total()};
     polish_state::placement current = best.placement;
+    int walk_best = best.total;
     // Keeps a better timetable as the best; carries on from one within
-    // walk_slack of the best, or else from the timetable before the kick.
+    // walk_slack of the walk's best, or else from the timetable before the
+    // kick. Whether the walk, and the whole search, found better.
     auto settle = [&] {
-        if (state.total() > best.total) {
+        const bool better_for_all = state.total() > best.total;
+        if (better_for_all) {
             best = thread_best{state.save(), state.total()};
-            current = best.placement;
             if (best_total != nullptr) raise_to(*best_total, best.total);
-            return true;
         }
-        if (state.total() >= best.total - walk_slack) {
+        const bool better_for_walk = state.total() > walk_best;
+        if (better_for_walk) walk_best = state.total();
+        if (state.total() >= walk_best - walk_slack) {
             current = state.save();
         } else {
             state.restore(current);
         }
-        return false;
+        return std::pair{better_for_walk, better_for_all};
     };
     auto go_on = [&] {
         return best.total < ceiling && ceiling_reached_by.load() > thread && !search.must_stop();
+    };
+    auto restart = [&] {
+        state.restore(best.placement);
+        for (int k = 0; k < restart_kicks; ++k) search.kick();
+        search.descend(kick_sideways);
+        current = state.save();
+        walk_best = state.total();
     };
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
     settle();
     int round = 0;
-    for (int idle = 0; idle < options.patience && go_on();) {
+    for (int idle = 0, walk_idle = 0; idle < options.patience && go_on();) {
+        if (walk_idle == restart_after) {
+            restart();
+            walk_idle = 0;
+        }
         // Every other round tries an exact repair first, and kicks when it gains nothing.
         const bool repaired = options.exact_repair && round++ % 2 == 0 && search.repair();
         if (!repaired) search.kick();
         search.descend(kick_sideways);
-        idle = settle() ? 0 : idle + 1;
+        const auto [better_for_walk, better_for_all] = settle();
+        walk_idle = better_for_walk ? 0 : walk_idle + 1;
+        idle = better_for_all ? 0 : idle + 1;
     }
     if (best.total >= ceiling) {
         int seen = ceiling_reached_by.load();

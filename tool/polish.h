@@ -15,7 +15,7 @@ struct polish_options {
     // Independent searches, one per thread, from the same timetable.
     int jobs = 1;
     // Kicks in a row that find no better timetable before the search gives up.
-    int patience = 3000;
+    int patience = 6000;
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
     int effort = 16000;
