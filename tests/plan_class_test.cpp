@@ -104,6 +104,18 @@ class_model one_start_class(int groups, int subjects) {
 }
 
 class_model one_group_two_subjects() { return one_start_class(1, 2); }
+
+// One group due two subjects in a single week whose only slots are at 18h on
+// Monday and Wednesday: its two colles cost two evenings within four days
+// wherever they sit, and the most there can be is 90.
+class_model evenings_class() {
+    class_model c = class_from_september("Evenings", 1, 1);
+    c.slots = {slot(0, 18), slot(2, 18)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Physique", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
+    return c;
+}
 class_model two_groups_one_examiner() { return one_start_class(2, 1); }
 
 // The roomy class with groups 1 to 4 busy on Tuesday from 16h to 19h in
@@ -282,6 +294,7 @@ const class_case class_cases[] = {
     {"free_phase", free_phase_class, 0},
     {"calendar_short", calendar_short_class, 1},
     {"one_group_two_subjects", one_group_two_subjects, 1},
+    {"evenings", evenings_class, 0},
     {"two_groups_one_examiner", two_groups_one_examiner, 1},
     {"busy", busy_class, 0},
     {"absent", absent_class, 4},
@@ -309,6 +322,15 @@ TEST_P(planner_on, keeps_every_rule_and_reaches_the_most_there_can_be) {
 
 INSTANTIATE_TEST_SUITE_P(classes, planner_on, testing::ValuesIn(class_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids) {
+    const scratch_dir dir;
+    const planned p = plan_in(dir, evenings_class(), 1, true);
+    EXPECT_EQ(p.result.ceiling, 90);
+    EXPECT_NE(class_plan_summary(p.result).find("Total: 90/100, the most there can be\n"),
+              std::string::npos)
+        << class_plan_summary(p.result);
+}
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();

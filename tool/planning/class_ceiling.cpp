@@ -1,14 +1,19 @@
-// The flow bound on a class's weeks and the causes of skipped colles.
+// The flow bound on a class's weeks and the causes of skipped colles, and the
+// pairs of a group's colles within a week that cost points wherever they sit.
 #include "planning/class_ceiling.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 #include "algorithm.h"
 #include "flow_network.h"
+#include "overlap.h"
+#include "planning/class_placement.h"
 
 namespace {
 
@@ -134,16 +139,115 @@ week_room room_of_week(const class_problem& problem, int week, const std::vector
     return room;
 }
 
+// The starts (day, hour) where each colle of a group's week may sit, then -1
+// for no slot; nothing when the ways they make are too many to go through.
+std::optional<std::vector<std::vector<int>>> starts_of(const class_problem& problem,
+                                                       const std::vector<int>& colles) {
+    constexpr long long most_ways = 100000;
+    std::vector<std::vector<int>> options;
+    long long ways = 1;
+    for (int id : colles) {
+        std::vector<int> starts;
+        for (int r : problem.candidates(id)) {
+            starts.push_back(problem.rows()[r].day * 24 + problem.rows()[r].hour);
+        }
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        starts.push_back(-1);
+        ways *= static_cast<long long>(starts.size());
+        if (ways > most_ways) return std::nullopt;
+        options.push_back(std::move(starts));
+    }
+    return options;
+}
+
+// The least that the pairs of the colles of `group` in `week` cost among
+// themselves, by how many of them are left without a slot (index 0: every one
+// placed), at starts where a slot of their length and an examiner exist and
+// never two at once; INT_MAX where no way leaves that many out. All 0 when
+// the ways are too many to go through, which bounds them still.
+std::vector<int> least_pairs_of_group(const class_problem& problem, int group, int week) {
+    const std::vector<int>& colles = problem.colles_of_group(group, week);
+    std::vector<int> least(colles.size() + 1, INT_MAX);
+    const std::optional<std::vector<std::vector<int>>> options = starts_of(problem, colles);
+    if (!options) {
+        std::fill(least.begin(), least.end(), 0);
+        return least;
+    }
+    const class_rules& rules = problem.model().rules;
+    std::vector<int> picked(colles.size(), -1);
+    auto extend = [&](auto&& self, size_t i, int skipped, int pairs) -> void {
+        // Leaving out one colle more never costs more pairs: a way is only
+        // worth going on with while it beats the best known with as many left out.
+        if (pairs >= least[static_cast<size_t>(skipped)]) return;
+        if (i == colles.size()) {
+            for (size_t k = static_cast<size_t>(skipped); k < least.size(); ++k) {
+                least[k] = std::min(least[k], pairs);
+            }
+            return;
+        }
+        for (int start : (*options)[i]) {
+            int added = 0;
+            bool clash = false;
+            for (size_t j = 0; j < i && start >= 0; ++j) {
+                const int other = picked[j];
+                if (other < 0) continue;
+                const int hours_i = problem.colle_hours(colles[i]);
+                const int hours_j = problem.colle_hours(colles[j]);
+                if (start / 24 == other / 24 &&
+                    spans_overlap(start % 24, hours_i, other % 24, hours_j)) {
+                    clash = true;
+                    break;
+                }
+                added += spacing_penalty(rules, std::abs(start / 24 - other / 24), start % 24,
+                                         other % 24);
+            }
+            if (clash) continue;
+            picked[i] = start;
+            self(self, i + 1, skipped + (start < 0), pairs + added);
+        }
+        picked[i] = -1;
+    };
+    extend(extend, 0, 0, 0);
+    return least;
+}
+
+int plus(int a, int b) { return a == INT_MAX || b == INT_MAX ? INT_MAX : a + b; }
+
+// The least that week `week` can cost with at least `skips` colles left out:
+// their skip points and the pairs each group's remaining colles cannot avoid,
+// the colles left out shared among the groups in the cheapest way.
+int least_week_cost(const class_problem& problem, int week, int skips) {
+    std::vector<int> by_skips{0};  // least pair cost of the groups so far, by skips
+    for (int g = 1; g <= problem.n_groups(); ++g) {
+        const std::vector<int> group = least_pairs_of_group(problem, g, week);
+        std::vector<int> merged(by_skips.size() + group.size() - 1, INT_MAX);
+        for (size_t k = 0; k < by_skips.size(); ++k) {
+            for (size_t j = 0; j < group.size(); ++j) {
+                merged[k + j] = std::min(merged[k + j], plus(by_skips[k], group[j]));
+            }
+        }
+        by_skips = std::move(merged);
+    }
+    int least = INT_MAX;
+    for (size_t k = static_cast<size_t>(skips); k < by_skips.size(); ++k) {
+        least = std::min(least, plus(skip_penalty * static_cast<int>(k), by_skips[k]));
+    }
+    return least;
+}
+
 }  // namespace
 
 class_ceiling ceiling_of(const class_problem& problem) {
     class_ceiling ceiling;
     const std::vector<std::vector<int>> weeks = rows_by_week(problem);
+    ceiling.total = 100 * problem.n_groups();
     for (int w = 0; w < problem.n_weeks(); ++w) {
         ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)]));
-        ceiling.fewest_skips += ceiling.weeks.back().due - ceiling.weeks.back().most;
+        const int skips = ceiling.weeks.back().due - ceiling.weeks.back().most;
+        ceiling.fewest_skips += skips;
+        ceiling.total -= least_week_cost(problem, w, skips);
     }
-    ceiling.total = 100 * problem.n_groups() - skip_penalty * ceiling.fewest_skips;
     return ceiling;
 }
 

@@ -1,5 +1,7 @@
 // The most that any timetable of a class can total: a maximum flow per week
-// bounds the colles that its slots, examiners and groups can hold.
+// bounds the colles that its slots, examiners and groups can hold, and the
+// pairs of a group's colles within a week that cost points wherever they sit
+// are counted against it.
 #pragma once
 
 #include <vector>
@@ -14,7 +16,10 @@ struct week_room {
 struct class_ceiling {
     std::vector<week_room> weeks;
     int fewest_skips = 0;
-    int total = 0;  // every group at 100, only the colles that cannot be held left out
+    // Every group at 100, less in each week the colles that cannot be held
+    // and the pairs that cost points wherever the colles sit, with the colles
+    // left out spread so as to spare the most.
+    int total = 0;
 };
 
 // Week by week: subjects, fed with their due colles, send them to their

@@ -6,6 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "overlap.h"
+
 namespace {
 
 // Keeps the numbers of the constructions and of the local search apart for one seed.
@@ -100,7 +102,9 @@ class local_search {
           rng_(generator(options.seed, improvement_tag, thread)),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
-          best_total_(best_total) {}
+          best_total_(best_total) {
+        find_unavoidable_pairs();
+    }
 
     void run() {
         class_placement best = p_;
@@ -167,6 +171,10 @@ class local_search {
         const long long cost =
             p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
         if (cost == 0 && !p_.examiner_rules()) return -1;
+        if (avoidable_penalty(c) == 0 && p_.target_cost(c, p_.row_of(c), p_.examiner_of(c)) == 0 &&
+            !p_.examiner_rules()) {
+            return -1;
+        }
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
         const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
@@ -290,7 +298,7 @@ class local_search {
     void kick() {
         std::vector<int> costly;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
-            if (movable(c) && p_.is_placed(c) && p_.penalty_at(c, p_.row_of(c)) > 0) {
+            if (movable(c) && p_.is_placed(c) && avoidable_penalty(c) > 0) {
                 costly.push_back(c);
             }
         }
@@ -306,7 +314,7 @@ class local_search {
     void rebuild_a_week() {
         std::vector<int> weeks;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
-            if (movable(c) && (!p_.is_placed(c) || p_.penalty_at(c, p_.row_of(c)) > 0)) {
+            if (movable(c) && (!p_.is_placed(c) || avoidable_penalty(c) > 0)) {
                 weeks.push_back(problem_.colles()[c].week);
             }
         }
@@ -339,6 +347,58 @@ class local_search {
         p_.place(c, to.row, to.examiner);
     }
 
+    // The spacing points of placed colle `c` beyond the pairs with its
+    // group's colles of the week that cost points wherever both sit: no move
+    // of it alone can spare more. On a class whose slots are all at 18h,
+    // every colle pays such pairs.
+    int avoidable_penalty(int c) const {
+        int points = p_.penalty_at(c, p_.row_of(c));
+        for (int k = unavoidable_begin_[c]; k < unavoidable_begin_[c + 1]; ++k) {
+            if (p_.is_placed(unavoidable_[k].partner)) points -= unavoidable_[k].points;
+        }
+        return points;
+    }
+
+    // For each colle, the pairs with the other colles of its group and week
+    // that cost points at every two rows where both can sit apart.
+    void find_unavoidable_pairs() {
+        const int n = static_cast<int>(problem_.colles().size());
+        unavoidable_begin_.assign(static_cast<size_t>(n) + 1, 0);
+        for (int c = 0; c < n; ++c) {
+            unavoidable_begin_[c] = static_cast<int>(unavoidable_.size());
+            const due_colle_of_class& due = problem_.colles()[c];
+            for (int d : problem_.colles_of_group(due.group, due.week)) {
+                if (d == c) continue;
+                const int points = least_pair(c, d);
+                if (points > 0) unavoidable_.push_back(unavoidable_pair{d, points});
+            }
+        }
+        unavoidable_begin_[n] = static_cast<int>(unavoidable_.size());
+    }
+
+    // The least that colles `c` and `d` of one group and week cost as a pair.
+    int least_pair(int c, int d) const {
+        int least = INT_MAX;
+        for (int r : problem_.candidates(c)) {
+            const plan_row& a = problem_.rows()[r];
+            for (int q : problem_.candidates(d)) {
+                const plan_row& b = problem_.rows()[q];
+                if (a.day == b.day && spans_overlap(a.hour, a.hours, b.hour, b.hours)) continue;
+                least = std::min(least, spacing_penalty(problem_.model().rules,
+                                                        std::abs(a.day - b.day), a.hour, b.hour));
+                if (least == 0) return 0;
+            }
+        }
+        return least == INT_MAX ? 0 : least;
+    }
+
+    struct unavoidable_pair {
+        int partner;
+        int points;
+    };
+    // The unavoidable pairs of colle c, from unavoidable_begin_[c] to unavoidable_begin_[c + 1].
+    std::vector<unavoidable_pair> unavoidable_;
+    std::vector<int> unavoidable_begin_;
     class_placement& p_;
     const class_problem& problem_;
     const class_search_options& options_;

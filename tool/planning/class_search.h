@@ -16,7 +16,7 @@ struct class_search_options {
     int jobs = 1;      // threads of the constructions and of the local search
     bool polish = false;
     // Moves weighed per colle of the year, by each thread of the local search.
-    int effort = 2000;
+    int effort = 6000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
     std::optional<plan_clock::time_point> deadline;
