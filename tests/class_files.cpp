@@ -31,6 +31,17 @@ const class_files& small_class() {
     return files;
 }
 
+const class_files& info_week_class() {
+    static const class_files files{"info_week",
+                                   "tests/fixtures/info_week_creneaux.txt",
+                                   22,
+                                   "tests/fixtures/info_week_colleurs.txt",
+                                   12,
+                                   26,
+                                   12};
+    return files;
+}
+
 const class_files& one_info_examiner_class() {
     static const class_files files{"one info examiner",
                                    "tests/fixtures/one_info_creneaux.txt",

@@ -33,6 +33,11 @@ const class_files& example_class();
 const class_files& year_class();
 const class_files& crowded_class();
 const class_files& small_class();
+// 22 slots, all at 18h, on four days (made by rota_generate --slots 22
+// --examiners 12 --evening-share 100 --info-hour 18 --seed 1), 12 groups over
+// 26 weeks: every group pays for evenings within four days each week, and
+// the timetables differ in the colles a week apart at the same hour.
+const class_files& info_week_class();
 // Two groups over 26 weeks, whose info colles both fall due in the 26th week,
 // when the one info examiner is free for the two two-hour slots of Tuesday
 // 14h: the search's info phase does not look at the examiner's other slots

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(classes, polish_on_a_class,
                                          polish_case{example_class, 1, 2},
                                          polish_case{crowded_class, 20, 3},
                                          polish_case{small_class, 20, 4},
-                                         polish_case{year_class, 2, 5}),
+                                         polish_case{year_class, 2, 5},
+                                         polish_case{info_week_class, 100, 1},
+                                         polish_case{info_week_class, 100, 2},
+                                         polish_case{info_week_class, 100, 3},
+                                         polish_case{info_week_class, 100, 4},
+                                         polish_case{info_week_class, 100, 5}),
                          case_name);
 
 TEST(polish, gives_every_group_of_the_example_100_from_a_free_timetable) {

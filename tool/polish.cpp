@@ -12,16 +12,23 @@
 // before the kick otherwise. Every other kick is first tried as an exact
 // repair: the colles of a few groups over a few weeks around a costly colle
 // placed again in the best way there is, the rest fixed, which gets out of
-// local optima where every single move or exchange loses. A walk that finds
-// nothing better for a long run of kicks starts again from the best
-// timetable, shaken by a burst of kicks. It stops at the ceiling that no
-// timetable can pass, after a longer run of kicks that find nothing better,
-// or when its budget of moves is spent. All randomness comes from a generator
-// seeded from the run's seed, so that polishing is reproducible.
+// local optima where every single move or exchange loses.
+//
+// Two groups due the same subjects over a run of weeks may also trade the
+// places of their colles there, which changes only the pairs across the run's
+// two ends, and spares pairs a week apart that no change of a few colles can:
+// the exchange that gains most is made after each descent, and half the kicks
+// are random exchanges. A walk that finds nothing better for a long run of
+// kicks starts again from the best timetable, shaken by a burst of kicks. The
+// search stops at the ceiling that no timetable can pass, after a longer run
+// of kicks that find nothing better, or when its budget of moves is spent.
+// All randomness comes from a generator seeded from the run's seed, so that
+// polishing is reproducible.
 #include "polish.h"
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 
 #include "cadence.h"
@@ -119,10 +126,12 @@ class local_search {
     }
 
     // Random moves, whatever they gain: one of a costly colle, one of another
-    // colle of its week.
+    // colle of its week; or, half the time, an exchange of a run of weeks
+    // between the costly colle's group and another due the same subjects.
     void kick() {
         const int id = random_costly_colle();
         if (id < 0) return;
+        if (below(2) == 0 && random_exchange(id)) return;
         apply(random_move(id));
         const std::vector<int>& same_week = state_.colles_of_week(state_.colles()[id].week);
         apply(random_move(same_week[below(static_cast<int>(same_week.size()))]));
@@ -152,7 +161,170 @@ class local_search {
         return gained;
     }
 
+    // Two groups due the same subjects over a run of weeks trade the places of
+    // their colles there: the pairs inside the run stay as they were, and
+    // only those across its two ends change, which may spare a pair that no
+    // change of a few colles can. Makes the exchange that gains most, among
+    // every two groups and run of weeks; true when it gained.
+    bool exchange_group_runs() {
+        find_week_subjects();
+        const int weeks = state_.n_weeks();
+        exchange best;
+        for (int g = 1; g <= state_.n_groups(); ++g) {
+            for (int h = g + 1; h <= state_.n_groups(); ++h) {
+                weighed_ += weeks;
+                best_run_of(g, h, best);
+            }
+        }
+        if (best.gain <= 0) return false;
+        const int before = state_.total();
+        trade_run(best);
+        if (state_.total() <= before) {
+            trade_run(best);
+            return false;
+        }
+        for (int w = best.first; w <= best.last; ++w) {
+            for (int grp : {best.g, best.h}) {
+                for (int id : state_.colles_of_group(grp, w)) queue_around(id);
+            }
+        }
+        return true;
+    }
+
+    // Colle `id`'s group and another due the same subjects in its week trade
+    // the places of their colles over a run of weeks from there, drawn at
+    // random; false when no group is due the same.
+    bool random_exchange(int id) {
+        find_week_subjects();
+        const colle_state& colle = state_.colles()[id];
+        std::vector<int> alike;
+        for (int h = 1; h <= state_.n_groups(); ++h) {
+            if (h != colle.grp && week_kind(h, colle.week) == week_kind(colle.grp, colle.week))
+                alike.push_back(h);
+        }
+        if (alike.empty()) return false;
+        const int h = alike[below(static_cast<int>(alike.size()))];
+        int last = colle.week;
+        while (last + 1 < state_.n_weeks() &&
+               week_kind(h, last + 1) == week_kind(colle.grp, last + 1))
+            ++last;
+        exchange run{0, colle.grp, h, colle.week, colle.week + below(last - colle.week + 1)};
+        trade_run(run);
+        for (int w = run.first; w <= run.last; ++w) {
+            for (int grp : {run.g, run.h}) {
+                for (int other : state_.colles_of_group(grp, w)) queue_around(other);
+            }
+        }
+        return true;
+    }
+
   private:
+    struct exchange {
+        int gain = 0;
+        int g = 0, h = 0;
+        int first = 0, last = -1;  // weeks
+    };
+
+    // For each group and week, a number that two of them share when they are
+    // due the same subjects and lengths; the colles of each sorted alike.
+    void find_week_subjects() {
+        if (!week_subjects_.empty()) return;
+        std::map<std::vector<std::pair<int, int>>, int> kinds;
+        for (int g = 1; g <= state_.n_groups(); ++g) {
+            for (int w = 0; w < state_.n_weeks(); ++w) {
+                std::vector<int> ids = state_.colles_of_group(g, w);
+                auto kind_of = [&](int id) {
+                    const colle_state& c = state_.colles()[id];
+                    return std::pair{static_cast<int>(c.mat), c.length};
+                };
+                std::sort(ids.begin(), ids.end(),
+                          [&](int a, int b) { return kind_of(a) < kind_of(b); });
+                std::vector<std::pair<int, int>> kind;
+                for (int id : ids) kind.push_back(kind_of(id));
+                week_subjects_.push_back(
+                    kinds.emplace(kind, static_cast<int>(kinds.size())).first->second);
+                sorted_colles_.push_back(std::move(ids));
+            }
+        }
+    }
+    int week_kind(int g, int w) const { return week_subjects_[(g - 1) * state_.n_weeks() + w]; }
+    const std::vector<int>& sorted_colles(int g, int w) const {
+        return sorted_colles_[(g - 1) * state_.n_weeks() + w];
+    }
+
+    // What the pairs between the colles of group `a` in week `wa` and those of
+    // group `b` in week `wb` cost, as they sit.
+    int pairs_between(int a, int wa, int b, int wb) const {
+        int points = 0;
+        for (int x : state_.colles_of_group(a, wa)) {
+            const colle_state& cx = state_.colles()[x];
+            if (cx.row < 0) continue;
+            for (int y : state_.colles_of_group(b, wb)) {
+                const colle_state& cy = state_.colles()[y];
+                if (cy.row < 0) continue;
+                points +=
+                    pair_penalty(std::abs(cx.day - cy.day), cx.hour, cy.hour, state_.spacing());
+            }
+        }
+        return points;
+    }
+
+    // What groups g and h gain at the border between weeks w - 1 and w when
+    // one of the two weeks changes hands; 0 at the ends of the year.
+    int border_gain(int g, int h, int w) const {
+        if (w <= 0 || w >= state_.n_weeks()) return 0;
+        return pairs_between(g, w - 1, g, w) + pairs_between(h, w - 1, h, w) -
+               pairs_between(g, w - 1, h, w) - pairs_between(h, w - 1, g, w);
+    }
+
+    // The best run of weeks for groups g and h to trade, into `best` when it
+    // gains more: within each stretch of weeks where they are due the same,
+    // the two borders that gain most together.
+    void best_run_of(int g, int h, exchange& best) {
+        const int weeks = state_.n_weeks();
+        for (int start = 0; start < weeks;) {
+            if (week_kind(g, start) != week_kind(h, start)) {
+                ++start;
+                continue;
+            }
+            int end = start;
+            while (end + 1 < weeks && week_kind(g, end + 1) == week_kind(h, end + 1)) ++end;
+            // Borders start..end + 1; a run from week w1 to w2 crosses w1 and w2 + 1.
+            int best_left = INT_MIN, best_left_week = start;
+            for (int w2 = start; w2 <= end; ++w2) {
+                const int left = border_gain(g, h, w2);
+                if (left > best_left) {
+                    best_left = left;
+                    best_left_week = w2;
+                }
+                const int gain = best_left + border_gain(g, h, w2 + 1);
+                if (gain > best.gain) best = exchange{gain, g, h, best_left_week, w2};
+            }
+            start = end + 1;
+        }
+    }
+
+    // Groups best.g and best.h trade the places of their colles over the run.
+    void trade_run(const exchange& run) {
+        for (int w = run.first; w <= run.last; ++w) {
+            const std::vector<int>& mine = sorted_colles(run.g, w);
+            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
+            for (const std::vector<int>* side : {&mine, &theirs}) {
+                for (int id : *side) {
+                    places.emplace_back(state_.colles()[id].row, state_.colles()[id].examiner);
+                    if (places.back().first >= 0) state_.unplace(id);
+                }
+            }
+            for (size_t i = 0; i < mine.size(); ++i) {
+                const auto [row_mine, examiner_mine] = places[i];
+                const auto [row_theirs, examiner_theirs] = places[mine.size() + i];
+                if (row_theirs >= 0) state_.place(mine[i], row_theirs, examiner_theirs);
+                if (row_mine >= 0) state_.place(theirs[i], row_mine, examiner_mine);
+            }
+        }
+    }
+
     // What colle `id` costs beyond the pairs with its group's colles of the
     // week that cost points wherever both sit: no move of it alone can gain
     // when that is 0. On a class whose slots are all at 18h, every colle pays
@@ -426,6 +598,9 @@ class local_search {
     // The unavoidable pairs of colle id, from unavoidable_begin_[id] to unavoidable_begin_[id + 1].
     std::vector<unavoidable_pair> unavoidable_;
     std::vector<int> unavoidable_begin_;
+    // By group and week: the kind of its colles' subjects, and the colles sorted by kind.
+    std::vector<int> week_subjects_;
+    std::vector<std::vector<int>> sorted_colles_;
 };
 
 }  // namespace
@@ -480,6 +655,7 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
     };
     search.queue_all();
     search.descend(std::max(first_sideways, static_cast<int>(state.colles().size()) / 4));
+    while (go_on() && search.exchange_group_runs()) search.descend(kick_sideways);
     settle();
     int round = 0;
     for (int idle = 0, walk_idle = 0; idle < options.patience && go_on();) {
@@ -491,6 +667,7 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
         const bool repaired = options.exact_repair && round++ % 2 == 0 && search.repair();
         if (!repaired) search.kick();
         search.descend(kick_sideways);
+        while (!search.must_stop() && search.exchange_group_runs()) search.descend(kick_sideways);
         const auto [better_for_walk, better_for_all] = settle();
         walk_idle = better_for_walk ? 0 : walk_idle + 1;
         idle = better_for_all ? 0 : idle + 1;
