@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -111,6 +112,7 @@ class local_search {
         int stale = 0;
         while (!must_stop() && !at_ceiling(best) && stale < patience) {
             descend();
+            while (!must_stop() && exchange_group_runs()) descend();
             if (p_.objective() > best.objective()) {
                 best = p_;
                 stale = 0;
@@ -296,6 +298,7 @@ class local_search {
     // Two random moves whatever they cost: a costly colle to a random free
     // place of its week, and another colle of that week.
     void kick() {
+        if (below(rng_, 2) == 0 && random_exchange()) return;
         std::vector<int> costly;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
             if (movable(c) && p_.is_placed(c) && avoidable_penalty(c) > 0) {
@@ -345,6 +348,179 @@ class local_search {
         const spot to = spots[below(rng_, static_cast<int>(spots.size()))];
         p_.unplace(c);
         p_.place(c, to.row, to.examiner);
+    }
+
+    // Two groups due the same subjects over a run of weeks trade the slots and
+    // examiners of their colles there: only the pairs across the run's two
+    // ends change. Makes the exchange whose ends gain most, among every two
+    // groups and run of movable weeks, when the objective then rises; true
+    // when it did.
+    bool exchange_group_runs() {
+        find_week_subjects();
+        exchange best;
+        for (int g = 1; g <= problem_.n_groups(); ++g) {
+            for (int h = g + 1; h <= problem_.n_groups(); ++h) {
+                weighed_ += problem_.n_weeks();
+                best_run_of(g, h, best);
+            }
+        }
+        return best.gain > 0 && trade_if_better(best);
+    }
+
+    // An exchange of a run of weeks from a costly colle's week between its
+    // group and another due the same subjects, drawn at random, kept
+    // whatever it gains; false when there is none to make.
+    bool random_exchange() {
+        find_week_subjects();
+        std::vector<int> costly;
+        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
+            if (movable(c) && p_.is_placed(c) && avoidable_penalty(c) > 0) costly.push_back(c);
+        }
+        if (costly.empty()) return false;
+        const due_colle_of_class& due =
+            problem_.colles()[costly[below(rng_, static_cast<int>(costly.size()))]];
+        std::vector<int> alike;
+        for (int h = 1; h <= problem_.n_groups(); ++h) {
+            if (h != due.group && week_kind(h, due.week) == week_kind(due.group, due.week))
+                alike.push_back(h);
+        }
+        if (alike.empty()) return false;
+        const int h = alike[below(rng_, static_cast<int>(alike.size()))];
+        int last = due.week;
+        while (last + 1 < problem_.n_weeks() &&
+               week_kind(h, last + 1) == week_kind(due.group, last + 1))
+            ++last;
+        return trade_run(
+            exchange{0, due.group, h, due.week, due.week + below(rng_, last - due.week + 1)});
+    }
+
+    struct exchange {
+        long long gain = 0;
+        int g = 0, h = 0;
+        int first = 0, last = -1;  // weeks
+    };
+
+    // For each group and week, a number that two of them share when they are
+    // due the same subjects, and the colles of each sorted by subject; weeks
+    // a repair keeps are a kind of their own for each group.
+    void find_week_subjects() {
+        if (!week_subjects_.empty()) return;
+        std::map<std::vector<int>, int> kinds;
+        int kept = -1;
+        for (int g = 1; g <= problem_.n_groups(); ++g) {
+            for (int w = 0; w < problem_.n_weeks(); ++w) {
+                std::vector<int> ids = problem_.colles_of_group(g, w);
+                auto subject_of = [&](int c) { return problem_.colles()[c].subject; };
+                std::sort(ids.begin(), ids.end(),
+                          [&](int a, int b) { return subject_of(a) < subject_of(b); });
+                std::vector<int> kind;
+                for (int c : ids) kind.push_back(subject_of(c));
+                week_subjects_.push_back(
+                    w < options_.first_week
+                        ? kept--
+                        : kinds.emplace(kind, static_cast<int>(kinds.size())).first->second);
+                sorted_colles_.push_back(std::move(ids));
+            }
+        }
+    }
+    int week_kind(int g, int w) const {
+        return week_subjects_[static_cast<size_t>((g - 1) * problem_.n_weeks() + w)];
+    }
+    const std::vector<int>& sorted_colles(int g, int w) const {
+        return sorted_colles_[static_cast<size_t>((g - 1) * problem_.n_weeks() + w)];
+    }
+
+    // What the pairs between the colles of group `a` in week `wa` and those
+    // of group `b` in week `wb` cost, as they sit.
+    int pairs_between(int a, int wa, int b, int wb) const {
+        int points = 0;
+        for (int x : problem_.colles_of_group(a, wa)) {
+            if (!p_.is_placed(x)) continue;
+            const plan_row& rx = problem_.rows()[p_.row_of(x)];
+            for (int y : problem_.colles_of_group(b, wb)) {
+                if (!p_.is_placed(y)) continue;
+                const plan_row& ry = problem_.rows()[p_.row_of(y)];
+                points += spacing_penalty(problem_.model().rules, std::abs(rx.day - ry.day),
+                                          rx.hour, ry.hour);
+            }
+        }
+        return points;
+    }
+
+    // What groups g and h gain at the border between weeks w - 1 and w when
+    // one of the two weeks changes hands; 0 at the ends of the year.
+    int border_gain(int g, int h, int w) const {
+        if (w <= 0 || w >= problem_.n_weeks()) return 0;
+        return pairs_between(g, w - 1, g, w) + pairs_between(h, w - 1, h, w) -
+               pairs_between(g, w - 1, h, w) - pairs_between(h, w - 1, g, w);
+    }
+
+    // The run of weeks for groups g and h to trade whose ends gain most,
+    // into `best` when it gains more.
+    void best_run_of(int g, int h, exchange& best) const {
+        const int weeks = problem_.n_weeks();
+        for (int start = 0; start < weeks;) {
+            if (week_kind(g, start) != week_kind(h, start)) {
+                ++start;
+                continue;
+            }
+            int end = start;
+            while (end + 1 < weeks && week_kind(g, end + 1) == week_kind(h, end + 1)) ++end;
+            int best_left = INT_MIN, best_left_week = start;
+            for (int w2 = start; w2 <= end; ++w2) {
+                const int left = border_gain(g, h, w2);
+                if (left > best_left) {
+                    best_left = left;
+                    best_left_week = w2;
+                }
+                const long long gain = best_left + border_gain(g, h, w2 + 1);
+                if (gain > best.gain) best = exchange{gain, g, h, best_left_week, w2};
+            }
+            start = end + 1;
+        }
+    }
+
+    // The exchange, kept when the objective rises.
+    bool trade_if_better(const exchange& run) {
+        const long long before = p_.objective();
+        if (!trade_run(run)) return false;
+        if (p_.objective() > before) return true;
+        trade_run(run);
+        return false;
+    }
+
+    // Groups run.g and run.h trade the slots and examiners of their colles
+    // over the run; false, with nothing changed, when a group is busy at a
+    // slot it would take.
+    bool trade_run(const exchange& run) {
+        for (int w = run.first; w <= run.last; ++w) {
+            const std::vector<int>& mine = sorted_colles(run.g, w);
+            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            for (size_t i = 0; i < mine.size(); ++i) {
+                if ((p_.is_placed(theirs[i]) && problem_.group_busy(run.g, p_.row_of(theirs[i]))) ||
+                    (p_.is_placed(mine[i]) && problem_.group_busy(run.h, p_.row_of(mine[i])))) {
+                    return false;
+                }
+            }
+        }
+        for (int w = run.first; w <= run.last; ++w) {
+            const std::vector<int>& mine = sorted_colles(run.g, w);
+            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
+            for (const std::vector<int>* side : {&mine, &theirs}) {
+                for (int c : *side) {
+                    places.emplace_back(p_.row_of(c), p_.examiner_of(c));
+                    if (p_.is_placed(c)) p_.unplace(c);
+                }
+            }
+            for (size_t i = 0; i < mine.size(); ++i) {
+                const auto [row_mine, examiner_mine] = places[i];
+                const auto [row_theirs, examiner_theirs] = places[mine.size() + i];
+                if (row_theirs >= 0) p_.place(mine[i], row_theirs, examiner_theirs);
+                if (row_mine >= 0) p_.place(theirs[i], row_mine, examiner_mine);
+            }
+        }
+        return true;
     }
 
     // The spacing points of placed colle `c` beyond the pairs with its
@@ -399,6 +575,9 @@ class local_search {
     // The unavoidable pairs of colle c, from unavoidable_begin_[c] to unavoidable_begin_[c + 1].
     std::vector<unavoidable_pair> unavoidable_;
     std::vector<int> unavoidable_begin_;
+    // By group and week: the kind of its colles' subjects, and the colles sorted by subject.
+    std::vector<int> week_subjects_;
+    std::vector<std::vector<int>> sorted_colles_;
     class_placement& p_;
     const class_problem& problem_;
     const class_search_options& options_;

@@ -1,6 +1,7 @@
 // The general planner: constructions of a class's timetable, week by week,
 // each colle where it costs its group the fewest points, then a local search
-// that moves, swaps and places colles to raise the total.
+// that moves, swaps and places colles, and trades runs of weeks between
+// groups due the same subjects, to raise the total.
 #pragma once
 
 #include <climits>
