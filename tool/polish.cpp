@@ -61,7 +61,7 @@ constexpr int walk_slack = 4;
 // Kicks in a row that find nothing better for the walk before it starts again
 // from the best timetable, and the kicks that shake it then.
 constexpr int restart_after = 1000;
-constexpr int restart_kicks = 10;
+constexpr int restart_kicks = 40;
 
 // An exact repair places again the colles of this many groups, over the week
 // of a costly colle and the weeks this far around it.
