@@ -1,11 +1,11 @@
 // How far the polishing is from one seed to the next: on adversarial classes
 // (every slot at 18h, where every two colles of a group within four days cost
 // points; examiners free one start in two; 44 groups in five weeks; an info
-// week with two two-hour slots at 18h) and on the example and a large class,
-// the polishing of 100 attempts of the search from seeds 1 to 10 on one
-// thread, with its exact repairs and with single moves and exchanges alone
-// on the budget they had before. Counters: the lowest and the highest total,
-// the seeds that reach the highest, the bound, and the time of one run.
+// week with two two-hour slots at 18h), each kind made by the generator from
+// seeds 1 to 5, and on the example and a large class, the polishing of 100
+// attempts of the search from seeds 1 to 10 on one thread, with its exact
+// repairs and without them. Counters: the lowest and the highest total, the
+// seeds that reach the highest, the bound, and the time of one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,19 +29,23 @@ struct adversarial_class {
 
 const date monday{8, 8, 9, 2025};
 
-// Index 0 is the example class, index 1 the large generated class.
-const std::vector<adversarial_class> classes{
+// The kinds of adversarial class, from the generator's seed 1.
+const std::vector<adversarial_class> kinds{
     {{25, 11, monday, 1, 0, 100, 50, 18}, 10, 14},  // all 18h, examiners free one start in two
     {{20, 10, monday, 1, 0, 100, 0, 18}, 10, 12},   // all 18h
     {{25, 11, monday, 1, 0, 100, 0, 18}, 10, 14},   // all 18h
     {{75, 32, monday, 1, 0, 100, 0, 18}, 5, 44},    // 44 groups, all 18h
     {{22, 12, monday, 1, 0, 100, 0, 18}, 26, 12},   // an info week at 18h
 };
+constexpr int generator_seeds = 5;
 
+// Class 0 is the example class, 1 the large generated class, then each kind
+// of adversarial class from each of the generator's seeds.
 loaded_class class_at(int index) {
     if (index == 0) return example_class();
     if (index == 1) return generated_class({60, 40, 30, 24});
-    const adversarial_class& c = classes[static_cast<size_t>(index - 2)];
+    adversarial_class c = kinds[static_cast<size_t>((index - 2) / generator_seeds)];
+    c.params.seed = static_cast<unsigned>(1 + (index - 2) % generator_seeds);
     return generated_class(c.params, c.n_weeks, c.n_groups);
 }
 
@@ -56,7 +60,6 @@ polish_outcome polish_from(const loaded_class& c, const std::vector<int>& weeks_
     polish_options polishing;
     polishing.seed = seed;
     polishing.exact_repair = exact_repair;
-    if (!exact_repair) polishing.effort = 2000;
     return polish(found.edt, c.dudes, weeks_len, c.sizes.n_groups, polishing);
 }
 
@@ -89,7 +92,8 @@ void BM_polish_spread(benchmark::State& state) {
 
 void spread_points(benchmark::internal::Benchmark* b) {
     b->ArgNames({"class", "repair"});
-    for (int64_t index = 0; index < 2 + static_cast<int64_t>(classes.size()); ++index) {
+    const auto n_classes = 2 + static_cast<int64_t>(kinds.size()) * generator_seeds;
+    for (int64_t index = 0; index < n_classes; ++index) {
         for (int64_t repair : {0, 1}) b->Args({index, repair});
     }
 }
