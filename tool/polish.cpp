@@ -34,6 +34,7 @@
 #include "cadence.h"
 #include "overlap.h"
 #include "polish_model.h"
+#include "run_exchange.h"
 #include "skip_bound.h"
 #include "threads.h"
 #include "week_repair.h"
@@ -169,11 +170,15 @@ class local_search {
     bool exchange_group_runs() {
         find_week_subjects();
         const int weeks = state_.n_weeks();
-        exchange best;
+        run_exchange best;
+        const auto kind = [&](int g, int w) { return week_kind(g, w); };
+        const auto pairs = [&](int a, int wa, int b, int wb) {
+            return pairs_between(a, wa, b, wb);
+        };
         for (int g = 1; g <= state_.n_groups(); ++g) {
             for (int h = g + 1; h <= state_.n_groups(); ++h) {
                 weighed_ += weeks;
-                best_run_of(g, h, best);
+                best_run_of(g, h, weeks, kind, pairs, best);
             }
         }
         if (best.gain <= 0) return false;
@@ -208,7 +213,7 @@ class local_search {
         while (last + 1 < state_.n_weeks() &&
                week_kind(h, last + 1) == week_kind(colle.grp, last + 1))
             ++last;
-        exchange run{0, colle.grp, h, colle.week, colle.week + below(last - colle.week + 1)};
+        run_exchange run{0, colle.grp, h, colle.week, colle.week + below(last - colle.week + 1)};
         trade_run(run);
         for (int w = run.first; w <= run.last; ++w) {
             for (int grp : {run.g, run.h}) {
@@ -219,12 +224,6 @@ class local_search {
     }
 
   private:
-    struct exchange {
-        int gain = 0;
-        int g = 0, h = 0;
-        int first = 0, last = -1;  // weeks
-    };
-
     // For each group and week, a number that two of them share when they are
     // due the same subjects and lengths; the colles of each sorted alike.
     void find_week_subjects() {
@@ -269,43 +268,8 @@ class local_search {
         return points;
     }
 
-    // What groups g and h gain at the border between weeks w - 1 and w when
-    // one of the two weeks changes hands; 0 at the ends of the year.
-    int border_gain(int g, int h, int w) const {
-        if (w <= 0 || w >= state_.n_weeks()) return 0;
-        return pairs_between(g, w - 1, g, w) + pairs_between(h, w - 1, h, w) -
-               pairs_between(g, w - 1, h, w) - pairs_between(h, w - 1, g, w);
-    }
-
-    // The best run of weeks for groups g and h to trade, into `best` when it
-    // gains more: within each stretch of weeks where they are due the same,
-    // the two borders that gain most together.
-    void best_run_of(int g, int h, exchange& best) {
-        const int weeks = state_.n_weeks();
-        for (int start = 0; start < weeks;) {
-            if (week_kind(g, start) != week_kind(h, start)) {
-                ++start;
-                continue;
-            }
-            int end = start;
-            while (end + 1 < weeks && week_kind(g, end + 1) == week_kind(h, end + 1)) ++end;
-            // Borders start..end + 1; a run from week w1 to w2 crosses w1 and w2 + 1.
-            int best_left = INT_MIN, best_left_week = start;
-            for (int w2 = start; w2 <= end; ++w2) {
-                const int left = border_gain(g, h, w2);
-                if (left > best_left) {
-                    best_left = left;
-                    best_left_week = w2;
-                }
-                const int gain = best_left + border_gain(g, h, w2 + 1);
-                if (gain > best.gain) best = exchange{gain, g, h, best_left_week, w2};
-            }
-            start = end + 1;
-        }
-    }
-
     // Groups best.g and best.h trade the places of their colles over the run.
-    void trade_run(const exchange& run) {
+    void trade_run(const run_exchange& run) {
         for (int w = run.first; w <= run.last; ++w) {
             const std::vector<int>& mine = sorted_colles(run.g, w);
             const std::vector<int>& theirs = sorted_colles(run.h, w);

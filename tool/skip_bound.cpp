@@ -13,6 +13,7 @@
 
 #include "cadence.h"
 #include "flow_network.h"
+#include "skip_sharing.h"
 #include "week_repair.h"
 
 namespace {
@@ -68,29 +69,12 @@ std::map<int, int> fewest_skips_by_week(const polish_state& state) {
     return skips;
 }
 
-// Adds INT_MAX-safe costs.
-int plus(int a, int b) { return a == INT_MAX || b == INT_MAX ? INT_MAX : a + b; }
-
 // The least that week `week` can cost with at least `skips` colles left out:
-// their skip penalty and the pairs each group's remaining colles cannot avoid,
-// the colles left out shared among the groups in the cheapest way.
-int least_week_cost(const polish_state& state, int week, int skips) {
-    std::vector<int> by_skips{0};  // least pair cost of the groups so far, by skips
-    for (int g = 1; g <= state.n_groups(); ++g) {
-        const std::vector<int> group = least_pair_cost(state, g, week);
-        std::vector<int> merged(by_skips.size() + group.size() - 1, INT_MAX);
-        for (size_t k = 0; k < by_skips.size(); ++k) {
-            for (size_t j = 0; j < group.size(); ++j) {
-                merged[k + j] = std::min(merged[k + j], plus(by_skips[k], group[j]));
-            }
-        }
-        by_skips = std::move(merged);
-    }
-    int least = INT_MAX;
-    for (size_t k = static_cast<size_t>(skips); k < by_skips.size(); ++k) {
-        least = std::min(least, plus(skip_penalty * static_cast<int>(k), by_skips[k]));
-    }
-    return least;
+// their skip penalty and the pairs each group's remaining colles cannot avoid.
+int least_cost_of_week(const polish_state& state, int week, int skips) {
+    std::vector<std::vector<int>> by_group;
+    for (int g = 1; g <= state.n_groups(); ++g) by_group.push_back(least_pair_cost(state, g, week));
+    return least_week_cost(by_group, skips);
 }
 
 }  // namespace
@@ -104,7 +88,7 @@ int fewest_skips(const polish_state& state) {
 int most_total(const polish_state& state) {
     int total = 100 * state.n_groups();
     for (const auto& [week, skips] : fewest_skips_by_week(state)) {
-        total -= least_week_cost(state, week, skips);
+        total -= least_cost_of_week(state, week, skips);
     }
     return total;
 }

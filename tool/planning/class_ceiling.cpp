@@ -14,6 +14,7 @@
 #include "flow_network.h"
 #include "overlap.h"
 #include "planning/class_placement.h"
+#include "skip_sharing.h"
 
 namespace {
 
@@ -212,28 +213,14 @@ std::vector<int> least_pairs_of_group(const class_problem& problem, int group, i
     return least;
 }
 
-int plus(int a, int b) { return a == INT_MAX || b == INT_MAX ? INT_MAX : a + b; }
-
 // The least that week `week` can cost with at least `skips` colles left out:
-// their skip points and the pairs each group's remaining colles cannot avoid,
-// the colles left out shared among the groups in the cheapest way.
-int least_week_cost(const class_problem& problem, int week, int skips) {
-    std::vector<int> by_skips{0};  // least pair cost of the groups so far, by skips
+// their skip points and the pairs each group's remaining colles cannot avoid.
+int least_cost_of_week(const class_problem& problem, int week, int skips) {
+    std::vector<std::vector<int>> by_group;
     for (int g = 1; g <= problem.n_groups(); ++g) {
-        const std::vector<int> group = least_pairs_of_group(problem, g, week);
-        std::vector<int> merged(by_skips.size() + group.size() - 1, INT_MAX);
-        for (size_t k = 0; k < by_skips.size(); ++k) {
-            for (size_t j = 0; j < group.size(); ++j) {
-                merged[k + j] = std::min(merged[k + j], plus(by_skips[k], group[j]));
-            }
-        }
-        by_skips = std::move(merged);
+        by_group.push_back(least_pairs_of_group(problem, g, week));
     }
-    int least = INT_MAX;
-    for (size_t k = static_cast<size_t>(skips); k < by_skips.size(); ++k) {
-        least = std::min(least, plus(skip_penalty * static_cast<int>(k), by_skips[k]));
-    }
-    return least;
+    return least_week_cost(by_group, skips);
 }
 
 }  // namespace
@@ -246,7 +233,7 @@ class_ceiling ceiling_of(const class_problem& problem) {
         ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)]));
         const int skips = ceiling.weeks.back().due - ceiling.weeks.back().most;
         ceiling.fewest_skips += skips;
-        ceiling.total -= least_week_cost(problem, w, skips);
+        ceiling.total -= least_cost_of_week(problem, w, skips);
     }
     return ceiling;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "overlap.h"
+#include "run_exchange.h"
 
 namespace {
 
@@ -357,11 +358,15 @@ class local_search {
     // when it did.
     bool exchange_group_runs() {
         find_week_subjects();
-        exchange best;
+        run_exchange best;
+        const auto kind = [&](int g, int w) { return week_kind(g, w); };
+        const auto pairs = [&](int a, int wa, int b, int wb) {
+            return pairs_between(a, wa, b, wb);
+        };
         for (int g = 1; g <= problem_.n_groups(); ++g) {
             for (int h = g + 1; h <= problem_.n_groups(); ++h) {
                 weighed_ += problem_.n_weeks();
-                best_run_of(g, h, best);
+                best_run_of(g, h, problem_.n_weeks(), kind, pairs, best);
             }
         }
         return best.gain > 0 && trade_if_better(best);
@@ -391,14 +396,8 @@ class local_search {
                week_kind(h, last + 1) == week_kind(due.group, last + 1))
             ++last;
         return trade_run(
-            exchange{0, due.group, h, due.week, due.week + below(rng_, last - due.week + 1)});
+            run_exchange{0, due.group, h, due.week, due.week + below(rng_, last - due.week + 1)});
     }
-
-    struct exchange {
-        long long gain = 0;
-        int g = 0, h = 0;
-        int first = 0, last = -1;  // weeks
-    };
 
     // For each group and week, a number that two of them share when they are
     // due the same subjects, and the colles of each sorted by subject; weeks
@@ -447,41 +446,8 @@ class local_search {
         return points;
     }
 
-    // What groups g and h gain at the border between weeks w - 1 and w when
-    // one of the two weeks changes hands; 0 at the ends of the year.
-    int border_gain(int g, int h, int w) const {
-        if (w <= 0 || w >= problem_.n_weeks()) return 0;
-        return pairs_between(g, w - 1, g, w) + pairs_between(h, w - 1, h, w) -
-               pairs_between(g, w - 1, h, w) - pairs_between(h, w - 1, g, w);
-    }
-
-    // The run of weeks for groups g and h to trade whose ends gain most,
-    // into `best` when it gains more.
-    void best_run_of(int g, int h, exchange& best) const {
-        const int weeks = problem_.n_weeks();
-        for (int start = 0; start < weeks;) {
-            if (week_kind(g, start) != week_kind(h, start)) {
-                ++start;
-                continue;
-            }
-            int end = start;
-            while (end + 1 < weeks && week_kind(g, end + 1) == week_kind(h, end + 1)) ++end;
-            int best_left = INT_MIN, best_left_week = start;
-            for (int w2 = start; w2 <= end; ++w2) {
-                const int left = border_gain(g, h, w2);
-                if (left > best_left) {
-                    best_left = left;
-                    best_left_week = w2;
-                }
-                const long long gain = best_left + border_gain(g, h, w2 + 1);
-                if (gain > best.gain) best = exchange{gain, g, h, best_left_week, w2};
-            }
-            start = end + 1;
-        }
-    }
-
     // The exchange, kept when the objective rises.
-    bool trade_if_better(const exchange& run) {
+    bool trade_if_better(const run_exchange& run) {
         const long long before = p_.objective();
         if (!trade_run(run)) return false;
         if (p_.objective() > before) return true;
@@ -492,7 +458,7 @@ class local_search {
     // Groups run.g and run.h trade the slots and examiners of their colles
     // over the run; false, with nothing changed, when a group is busy at a
     // slot it would take.
-    bool trade_run(const exchange& run) {
+    bool trade_run(const run_exchange& run) {
         for (int w = run.first; w <= run.last; ++w) {
             const std::vector<int>& mine = sorted_colles(run.g, w);
             const std::vector<int>& theirs = sorted_colles(run.h, w);

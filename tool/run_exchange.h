@@ -1,0 +1,53 @@
+// Exchanges of a run of weeks between two groups due the same subjects there:
+// the pairs inside the run stay what they were, only those across its two
+// ends change. The search for the run whose ends gain most, which the
+// polishing and the general planner share, each counting pairs its own way.
+#pragma once
+
+#include <climits>
+
+struct run_exchange {
+    long long gain = 0;
+    int g = 0, h = 0;
+    int first = 0, last = -1;  // weeks
+};
+
+// What groups g and h gain at the border between weeks w - 1 and w when one
+// of the two weeks changes hands; 0 at the ends of the year. `pairs(a, wa,
+// b, wb)` is what the pairs between group a's colles of week wa and group b's
+// of week wb cost as they sit.
+template <class Pairs>
+long long border_gain(const Pairs& pairs, int g, int h, int w, int n_weeks) {
+    if (w <= 0 || w >= n_weeks) return 0;
+    return pairs(g, w - 1, g, w) + pairs(h, w - 1, h, w) - pairs(g, w - 1, h, w) -
+           pairs(h, w - 1, g, w);
+}
+
+// The run of weeks for groups g and h to trade whose two ends gain most,
+// into `best` when it gains more: within each stretch of weeks where
+// `kind(group, week)` is the same for both, a run from week w1 to w2 gains
+// what the borders w1 and w2 + 1 gain, so one pass over the weeks finds it.
+template <class Kind, class Pairs>
+void best_run_of(int g, int h, int n_weeks, const Kind& kind, const Pairs& pairs,
+                 run_exchange& best) {
+    for (int start = 0; start < n_weeks;) {
+        if (kind(g, start) != kind(h, start)) {
+            ++start;
+            continue;
+        }
+        int end = start;
+        while (end + 1 < n_weeks && kind(g, end + 1) == kind(h, end + 1)) ++end;
+        long long best_left = LLONG_MIN;
+        int best_left_week = start;
+        for (int w2 = start; w2 <= end; ++w2) {
+            const long long left = border_gain(pairs, g, h, w2, n_weeks);
+            if (left > best_left) {
+                best_left = left;
+                best_left_week = w2;
+            }
+            const long long gain = best_left + border_gain(pairs, g, h, w2 + 1, n_weeks);
+            if (gain > best.gain) best = run_exchange{gain, g, h, best_left_week, w2};
+        }
+        start = end + 1;
+    }
+}
