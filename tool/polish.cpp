@@ -37,6 +37,7 @@
 #include "run_exchange.h"
 #include "skip_bound.h"
 #include "threads.h"
+#include "unavoidable_pairs.h"
 #include "week_repair.h"
 
 int timetable_total(const std::vector<creneau>& edt, const std::vector<int>& weeks_len,
@@ -87,7 +88,12 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(state.colles().size())),
           queued_(state.colles().size(), false) {
-        find_unavoidable_pairs();
+        unavoidable_ = unavoidable_pairs(
+            static_cast<int>(state_.colles().size()),
+            [&](int id) {
+                return state_.colles_of_group(state_.colles()[id].grp, state_.colles()[id].week);
+            },
+            [&](int a, int b) { return least_pair(state_.colles()[a], state_.colles()[b]); });
         // The tag keeps the polishing's numbers apart from the search's for the same seed.
         constexpr unsigned polishing_tag = 0x706f6c69u;
         std::seed_seq sequence{options.seed, polishing_tag, static_cast<unsigned>(thread)};
@@ -294,30 +300,9 @@ class local_search {
     // when that is 0. On a class whose slots are all at 18h, every colle pays
     // such pairs, and the search would otherwise visit them all in vain.
     int avoidable_cost(int id) const {
-        int points = state_.cost(id);
-        if (state_.colles()[id].row < 0) return points;
-        for (int k = unavoidable_begin_[id]; k < unavoidable_begin_[id + 1]; ++k) {
-            const unavoidable_pair& pair = unavoidable_[k];
-            if (state_.colles()[pair.partner].row >= 0) points -= pair.points;
-        }
-        return points;
-    }
-
-    // For each colle, the pairs with the other colles of its group and week
-    // that cost points at every two starts where both can sit apart.
-    void find_unavoidable_pairs() {
-        const int n = static_cast<int>(state_.colles().size());
-        unavoidable_begin_.assign(static_cast<size_t>(n) + 1, 0);
-        for (int id = 0; id < n; ++id) {
-            unavoidable_begin_[id] = static_cast<int>(unavoidable_.size());
-            const colle_state& colle = state_.colles()[id];
-            for (int other : state_.colles_of_group(colle.grp, colle.week)) {
-                if (other == id) continue;
-                const int points = least_pair(colle, state_.colles()[other]);
-                if (points > 0) unavoidable_.push_back(unavoidable_pair{other, points});
-            }
-        }
-        unavoidable_begin_[n] = static_cast<int>(unavoidable_.size());
+        if (state_.colles()[id].row < 0) return state_.cost(id);
+        return state_.cost(id) -
+               unavoidable_.points(id, [&](int other) { return state_.colles()[other].row >= 0; });
     }
 
     // The least that colles `a` and `b` of one group and week cost as a pair.
@@ -555,13 +540,7 @@ class local_search {
     std::vector<bool> queued_;
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
-    struct unavoidable_pair {
-        int partner;
-        int points;
-    };
-    // The unavoidable pairs of colle id, from unavoidable_begin_[id] to unavoidable_begin_[id + 1].
-    std::vector<unavoidable_pair> unavoidable_;
-    std::vector<int> unavoidable_begin_;
+    unavoidable_pairs unavoidable_;
     // By group and week: the kind of its colles' subjects, and the colles sorted by kind.
     std::vector<int> week_subjects_;
     std::vector<std::vector<int>> sorted_colles_;

@@ -9,6 +9,7 @@
 
 #include "overlap.h"
 #include "run_exchange.h"
+#include "unavoidable_pairs.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
-        find_unavoidable_pairs();
+        unavoidable_ = unavoidable_pairs(
+            static_cast<int>(problem_.colles().size()),
+            [&](int c) {
+                const due_colle_of_class& due = problem_.colles()[c];
+                return problem_.colles_of_group(due.group, due.week);
+            },
+            [&](int c, int d) { return least_pair(c, d); });
     }
 
     void run() {
@@ -494,28 +501,8 @@ class local_search {
     // of it alone can spare more. On a class whose slots are all at 18h,
     // every colle pays such pairs.
     int avoidable_penalty(int c) const {
-        int points = p_.penalty_at(c, p_.row_of(c));
-        for (int k = unavoidable_begin_[c]; k < unavoidable_begin_[c + 1]; ++k) {
-            if (p_.is_placed(unavoidable_[k].partner)) points -= unavoidable_[k].points;
-        }
-        return points;
-    }
-
-    // For each colle, the pairs with the other colles of its group and week
-    // that cost points at every two rows where both can sit apart.
-    void find_unavoidable_pairs() {
-        const int n = static_cast<int>(problem_.colles().size());
-        unavoidable_begin_.assign(static_cast<size_t>(n) + 1, 0);
-        for (int c = 0; c < n; ++c) {
-            unavoidable_begin_[c] = static_cast<int>(unavoidable_.size());
-            const due_colle_of_class& due = problem_.colles()[c];
-            for (int d : problem_.colles_of_group(due.group, due.week)) {
-                if (d == c) continue;
-                const int points = least_pair(c, d);
-                if (points > 0) unavoidable_.push_back(unavoidable_pair{d, points});
-            }
-        }
-        unavoidable_begin_[n] = static_cast<int>(unavoidable_.size());
+        return p_.penalty_at(c, p_.row_of(c)) -
+               unavoidable_.points(c, [&](int d) { return p_.is_placed(d); });
     }
 
     // The least that colles `c` and `d` of one group and week cost as a pair.
@@ -534,13 +521,7 @@ class local_search {
         return least == INT_MAX ? 0 : least;
     }
 
-    struct unavoidable_pair {
-        int partner;
-        int points;
-    };
-    // The unavoidable pairs of colle c, from unavoidable_begin_[c] to unavoidable_begin_[c + 1].
-    std::vector<unavoidable_pair> unavoidable_;
-    std::vector<int> unavoidable_begin_;
+    unavoidable_pairs unavoidable_;
     // By group and week: the kind of its colles' subjects, and the colles sorted by subject.
     std::vector<int> week_subjects_;
     std::vector<std::vector<int>> sorted_colles_;
