@@ -18,7 +18,7 @@ struct polish_options {
     int patience = 6000;
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
-    int effort = 16000;
+    int effort = 32000;
     // Every other kick first tried as an exact repair of a few groups over a
     // few weeks; without, single moves and exchanges only, as the benchmark
     // compares.
