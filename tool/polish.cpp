@@ -274,7 +274,7 @@ class local_search {
         return points;
     }
 
-    // Groups best.g and best.h trade the places of their colles over the run.
+    // Groups run.g and run.h trade the places of their colles over the run.
     void trade_run(const run_exchange& run) {
         for (int w = run.first; w <= run.last; ++w) {
             const std::vector<int>& mine = sorted_colles(run.g, w);
