@@ -180,11 +180,11 @@ class local_search {
         if (!p_.is_placed(c)) return place_skipped(c);
         const long long cost =
             p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
-        if (cost == 0 && !p_.examiner_rules()) return -1;
-        if (avoidable_penalty(c) == 0 && p_.target_cost(c, p_.row_of(c), p_.examiner_of(c)) == 0 &&
-            !p_.examiner_rules()) {
-            return -1;
-        }
+        // Without examiner rules, a colle whose only spacing points are pairs
+        // no placement avoids has nothing to gain on its own.
+        const bool nothing_to_spare =
+            avoidable_penalty(c) == 0 && p_.target_cost(c, p_.row_of(c), p_.examiner_of(c)) == 0;
+        if (nothing_to_spare && !p_.examiner_rules()) return -1;
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
         const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
@@ -304,7 +304,8 @@ class local_search {
     }
 
     // Two random moves whatever they cost: a costly colle to a random free
-    // place of its week, and another colle of that week.
+    // place of its week, and another colle of that week; or, half the time,
+    // an exchange of a run of weeks between two groups due the same subjects.
     void kick() {
         if (below(rng_, 2) == 0 && random_exchange()) return;
         std::vector<int> costly;
