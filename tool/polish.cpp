@@ -181,17 +181,26 @@ class local_search {
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
+        settled_.look(state_.n_groups(), [&](int g, auto fold) {
+            for (int w = 0; w < weeks; ++w) {
+                for (int id : state_.colles_of_group(g, w)) fold(state_.colles()[id].row);
+            }
+        });
+        const long long n_groups = state_.n_groups();
+        // The budget counts every pair, weighed again or not, so that the
+        // search goes the same way whatever the memo spares.
+        weighed_ += n_groups * (n_groups - 1) / 2 * weeks;
         for (int g = 1; g <= state_.n_groups(); ++g) {
             for (int h = g + 1; h <= state_.n_groups(); ++h) {
-                weighed_ += weeks;
-                best_run_of(g, h, weeks, kind, pairs, best);
+                if (settled_.moved(g) || settled_.moved(h))
+                    best_run_of(g, h, weeks, kind, pairs, best);
             }
         }
-        if (best.gain <= 0) return false;
         const int before = state_.total();
-        trade_run(best);
+        if (best.gain > 0) trade_run(best);
         if (state_.total() <= before) {
-            trade_run(best);
+            if (best.gain > 0) trade_run(best);
+            settled_.settle();
             return false;
         }
         for (int w = best.first; w <= best.last; ++w) {
@@ -541,6 +550,7 @@ class local_search {
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
     unavoidable_pairs unavoidable_;
+    settled_groups settled_;
     // By group and week: the kind of its colles' subjects, and the colles sorted by kind.
     std::vector<int> week_subjects_;
     std::vector<std::vector<int>> sorted_colles_;

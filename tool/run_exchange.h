@@ -5,6 +5,8 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 struct run_exchange {
     long long gain = 0;
@@ -51,3 +53,33 @@ void best_run_of(int g, int h, int n_weeks, const Kind& kind, const Pairs& pairs
         start = end + 1;
     }
 }
+
+// The groups whose colles moved since the search for exchanges last found
+// none that gains: a pair of two groups that did not move gains nothing
+// still, and need not be weighed again. A group's colles are told apart by a
+// signature of their places, which `look` reads before each search.
+class settled_groups {
+  public:
+    // `place_of(g, fold)` calls fold(row) on every colle of group g, -1 for
+    // none, always in the same order.
+    template <class PlaceOf>
+    void look(int n_groups, const PlaceOf& place_of) {
+        now_.assign(static_cast<size_t>(n_groups) + 1, 0);
+        for (int g = 1; g <= n_groups; ++g) {
+            std::uint64_t signature = 14695981039346656037ull;
+            place_of(g, [&](int row) {
+                signature = (signature ^ static_cast<std::uint64_t>(row + 1)) * 1099511628211ull;
+            });
+            now_[static_cast<size_t>(g)] = signature;
+        }
+    }
+    bool moved(int g) const {
+        return settled_.empty() || settled_[static_cast<size_t>(g)] != now_[static_cast<size_t>(g)];
+    }
+    // No exchange gains where the groups now are.
+    void settle() { settled_ = now_; }
+
+  private:
+    std::vector<std::uint64_t> settled_;
+    std::vector<std::uint64_t> now_;
+};

@@ -371,13 +371,25 @@ class local_search {
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
+        settled_.look(problem_.n_groups(), [&](int g, auto fold) {
+            for (int w = 0; w < problem_.n_weeks(); ++w) {
+                for (int c : problem_.colles_of_group(g, w)) fold(p_.row_of(c));
+            }
+        });
+        const long long n_groups = problem_.n_groups();
+        // The budget counts every pair, weighed again or not, so that the
+        // search goes the same way whatever the memo spares.
+        weighed_ += n_groups * (n_groups - 1) / 2 * problem_.n_weeks();
         for (int g = 1; g <= problem_.n_groups(); ++g) {
             for (int h = g + 1; h <= problem_.n_groups(); ++h) {
-                weighed_ += problem_.n_weeks();
-                best_run_of(g, h, problem_.n_weeks(), kind, pairs, best);
+                if (settled_.moved(g) || settled_.moved(h)) {
+                    best_run_of(g, h, problem_.n_weeks(), kind, pairs, best);
+                }
             }
         }
-        return best.gain > 0 && trade_if_better(best);
+        if (best.gain > 0 && trade_if_better(best)) return true;
+        settled_.settle();
+        return false;
     }
 
     // An exchange of a run of weeks from a costly colle's week between its
@@ -523,6 +535,7 @@ class local_search {
     }
 
     unavoidable_pairs unavoidable_;
+    settled_groups settled_;
     // By group and week: the kind of its colles' subjects, and the colles sorted by subject.
     std::vector<int> week_subjects_;
     std::vector<std::vector<int>> sorted_colles_;
