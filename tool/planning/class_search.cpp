@@ -307,14 +307,14 @@ class local_search {
     // place of its week, and another colle of that week; or, half the time,
     // an exchange of a run of weeks between two groups due the same subjects.
     void kick() {
-        if (below(rng_, 2) == 0 && random_exchange()) return;
+        const bool exchange = below(rng_, 2) == 0;
         std::vector<int> costly;
         for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
             if (movable(c) && p_.is_placed(c) && avoidable_penalty(c) > 0) {
                 costly.push_back(c);
             }
         }
-        if (costly.empty()) return;
+        if (costly.empty() || (exchange && random_exchange(costly))) return;
         const int c = costly[below(rng_, static_cast<int>(costly.size()))];
         random_move(c);
         const std::vector<int>& week = problem_.colles_of_week(problem_.colles()[c].week);
@@ -392,16 +392,12 @@ class local_search {
         return false;
     }
 
-    // An exchange of a run of weeks from a costly colle's week between its
-    // group and another due the same subjects, drawn at random, kept
-    // whatever it gains; false when there is none to make.
-    bool random_exchange() {
+    // An exchange of a run of weeks from the week of a colle drawn among
+    // `costly` (not empty) between its group and another due the same
+    // subjects, drawn at random, kept whatever it gains; false when there is
+    // none to make.
+    bool random_exchange(const std::vector<int>& costly) {
         find_week_subjects();
-        std::vector<int> costly;
-        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
-            if (movable(c) && p_.is_placed(c) && avoidable_penalty(c) > 0) costly.push_back(c);
-        }
-        if (costly.empty()) return false;
         const due_colle_of_class& due =
             problem_.colles()[costly[below(rng_, static_cast<int>(costly.size()))]];
         std::vector<int> alike;
