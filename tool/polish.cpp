@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <random>
 
 #include "cadence.h"
@@ -88,6 +87,14 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(state.colles().size())),
           queued_(state.colles().size(), false) {
+        kinds_ = week_kinds(
+            state_.n_groups(), state_.n_weeks(),
+            [&](int g, int w) { return state_.colles_of_group(g, w); },
+            [&](int id) {
+                return std::pair{static_cast<int>(state_.colles()[id].mat),
+                                 state_.colles()[id].length};
+            },
+            [](int) { return false; });
         unavoidable_ = unavoidable_pairs(
             static_cast<int>(state_.colles().size()),
             [&](int id) {
@@ -174,10 +181,8 @@ class local_search {
     // change of a few colles can. Makes the exchange that gains most, among
     // every two groups and run of weeks; true when it gained.
     bool exchange_group_runs() {
-        find_week_subjects();
         const int weeks = state_.n_weeks();
         run_exchange best;
-        const auto kind = [&](int g, int w) { return week_kind(g, w); };
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
@@ -193,7 +198,7 @@ class local_search {
         for (int g = 1; g <= state_.n_groups(); ++g) {
             for (int h = g + 1; h <= state_.n_groups(); ++h) {
                 if (settled_.moved(g) || settled_.moved(h))
-                    best_run_of(g, h, weeks, kind, pairs, best);
+                    best_run_of(g, h, weeks, kinds_, pairs, best);
             }
         }
         const int before = state_.total();
@@ -215,19 +220,11 @@ class local_search {
     // the places of their colles over a run of weeks from there, drawn at
     // random; false when no group is due the same.
     bool random_exchange(int id) {
-        find_week_subjects();
         const colle_state& colle = state_.colles()[id];
-        std::vector<int> alike;
-        for (int h = 1; h <= state_.n_groups(); ++h) {
-            if (h != colle.grp && week_kind(h, colle.week) == week_kind(colle.grp, colle.week))
-                alike.push_back(h);
-        }
+        const std::vector<int> alike = kinds_.alike(colle.grp, colle.week);
         if (alike.empty()) return false;
         const int h = alike[below(static_cast<int>(alike.size()))];
-        int last = colle.week;
-        while (last + 1 < state_.n_weeks() &&
-               week_kind(h, last + 1) == week_kind(colle.grp, last + 1))
-            ++last;
+        const int last = kinds_.alike_until(colle.grp, h, colle.week);
         run_exchange run{0, colle.grp, h, colle.week, colle.week + below(last - colle.week + 1)};
         trade_run(run);
         for (int w = run.first; w <= run.last; ++w) {
@@ -239,33 +236,6 @@ class local_search {
     }
 
   private:
-    // For each group and week, a number that two of them share when they are
-    // due the same subjects and lengths; the colles of each sorted alike.
-    void find_week_subjects() {
-        if (!week_subjects_.empty()) return;
-        std::map<std::vector<std::pair<int, int>>, int> kinds;
-        for (int g = 1; g <= state_.n_groups(); ++g) {
-            for (int w = 0; w < state_.n_weeks(); ++w) {
-                std::vector<int> ids = state_.colles_of_group(g, w);
-                auto kind_of = [&](int id) {
-                    const colle_state& c = state_.colles()[id];
-                    return std::pair{static_cast<int>(c.mat), c.length};
-                };
-                std::sort(ids.begin(), ids.end(),
-                          [&](int a, int b) { return kind_of(a) < kind_of(b); });
-                std::vector<std::pair<int, int>> kind;
-                for (int id : ids) kind.push_back(kind_of(id));
-                week_subjects_.push_back(
-                    kinds.emplace(kind, static_cast<int>(kinds.size())).first->second);
-                sorted_colles_.push_back(std::move(ids));
-            }
-        }
-    }
-    int week_kind(int g, int w) const { return week_subjects_[(g - 1) * state_.n_weeks() + w]; }
-    const std::vector<int>& sorted_colles(int g, int w) const {
-        return sorted_colles_[(g - 1) * state_.n_weeks() + w];
-    }
-
     // What the pairs between the colles of group `a` in week `wa` and those of
     // group `b` in week `wb` cost, as they sit.
     int pairs_between(int a, int wa, int b, int wb) const {
@@ -286,8 +256,8 @@ class local_search {
     // Groups run.g and run.h trade the places of their colles over the run.
     void trade_run(const run_exchange& run) {
         for (int w = run.first; w <= run.last; ++w) {
-            const std::vector<int>& mine = sorted_colles(run.g, w);
-            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            const std::vector<int>& mine = kinds_.colles(run.g, w);
+            const std::vector<int>& theirs = kinds_.colles(run.h, w);
             std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
             for (const std::vector<int>* side : {&mine, &theirs}) {
                 for (int id : *side) {
@@ -551,9 +521,7 @@ class local_search {
     std::vector<signed char> room_known_;
     unavoidable_pairs unavoidable_;
     settled_groups settled_;
-    // By group and week: the kind of its colles' subjects, and the colles sorted by kind.
-    std::vector<int> week_subjects_;
-    std::vector<std::vector<int>> sorted_colles_;
+    week_kinds kinds_;  // the subjects and lengths of each group's colles of each week
 };
 
 }  // namespace

@@ -4,14 +4,74 @@
 // polishing and the general planner share, each counting pairs its own way.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct run_exchange {
     long long gain = 0;
     int g = 0, h = 0;
     int first = 0, last = -1;  // weeks
+};
+
+// For each group and week, a number that two groups share when their colles
+// of the week are of the same kinds, and the colles sorted by kind: in an
+// exchange, the i-th colle of one group takes the place of the other's i-th.
+class week_kinds {
+  public:
+    week_kinds() = default;
+    // `colles_of(g, w)` lists group g's colles of week w, `kind_of(c)` what
+    // must match between two groups' colles (anything ordered), and `own(w)`
+    // tells a week that is each group's own, shared with none.
+    template <class CollesOf, class KindOf, class Own>
+    week_kinds(int n_groups, int n_weeks, const CollesOf& colles_of, const KindOf& kind_of,
+               const Own& own)
+        : n_groups_(n_groups), n_weeks_(n_weeks) {
+        std::map<std::vector<decltype(kind_of(0))>, int> numbers;
+        int next_own = -1;
+        for (int g = 1; g <= n_groups; ++g) {
+            for (int w = 0; w < n_weeks; ++w) {
+                std::vector<int> ids = colles_of(g, w);
+                std::sort(ids.begin(), ids.end(),
+                          [&](int a, int b) { return kind_of(a) < kind_of(b); });
+                std::vector<decltype(kind_of(0))> kinds;
+                for (int id : ids) kinds.push_back(kind_of(id));
+                numbers_.push_back(
+                    own(w)
+                        ? next_own--
+                        : numbers.emplace(kinds, static_cast<int>(numbers.size())).first->second);
+                sorted_.push_back(std::move(ids));
+            }
+        }
+    }
+
+    int of(int g, int w) const { return numbers_[index(g, w)]; }
+    const std::vector<int>& colles(int g, int w) const { return sorted_[index(g, w)]; }
+
+    // The groups other than g due the same as g in week w.
+    std::vector<int> alike(int g, int w) const {
+        std::vector<int> found;
+        for (int h = 1; h <= n_groups_; ++h) {
+            if (h != g && of(h, w) == of(g, w)) found.push_back(h);
+        }
+        return found;
+    }
+
+    // The last week of the stretch from week w over which groups g and h stay alike.
+    int alike_until(int g, int h, int w) const {
+        while (w + 1 < n_weeks_ && of(h, w + 1) == of(g, w + 1)) ++w;
+        return w;
+    }
+
+  private:
+    size_t index(int g, int w) const { return static_cast<size_t>((g - 1) * n_weeks_ + w); }
+
+    int n_groups_ = 0;
+    int n_weeks_ = 0;
+    std::vector<int> numbers_;
+    std::vector<std::vector<int>> sorted_;
 };
 
 // What groups g and h gain at the border between weeks w - 1 and w when one
@@ -27,18 +87,17 @@ long long border_gain(const Pairs& pairs, int g, int h, int w, int n_weeks) {
 
 // The run of weeks for groups g and h to trade whose two ends gain most,
 // into `best` when it gains more: within each stretch of weeks where
-// `kind(group, week)` is the same for both, a run from week w1 to w2 gains
-// what the borders w1 and w2 + 1 gain, so one pass over the weeks finds it.
-template <class Kind, class Pairs>
-void best_run_of(int g, int h, int n_weeks, const Kind& kind, const Pairs& pairs,
+// they are alike, a run from week w1 to w2 gains what the borders w1 and
+// w2 + 1 gain, so one pass over the weeks finds it.
+template <class Pairs>
+void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Pairs& pairs,
                  run_exchange& best) {
     for (int start = 0; start < n_weeks;) {
-        if (kind(g, start) != kind(h, start)) {
+        if (kinds.of(g, start) != kinds.of(h, start)) {
             ++start;
             continue;
         }
-        int end = start;
-        while (end + 1 < n_weeks && kind(g, end + 1) == kind(h, end + 1)) ++end;
+        const int end = kinds.alike_until(g, h, start);
         long long best_left = LLONG_MIN;
         int best_left_week = start;
         for (int w2 = start; w2 <= end; ++w2) {

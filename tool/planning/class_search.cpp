@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <random>
 #include <thread>
 
@@ -106,6 +105,11 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
+        kinds_ = week_kinds(
+            problem_.n_groups(), problem_.n_weeks(),
+            [&](int g, int w) { return problem_.colles_of_group(g, w); },
+            [&](int c) { return problem_.colles()[c].subject; },
+            [&](int w) { return w < options_.first_week; });
         unavoidable_ = unavoidable_pairs(
             static_cast<int>(problem_.colles().size()),
             [&](int c) {
@@ -365,9 +369,7 @@ class local_search {
     // groups and run of movable weeks, when the objective then rises; true
     // when it did.
     bool exchange_group_runs() {
-        find_week_subjects();
         run_exchange best;
-        const auto kind = [&](int g, int w) { return week_kind(g, w); };
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
@@ -383,7 +385,7 @@ class local_search {
         for (int g = 1; g <= problem_.n_groups(); ++g) {
             for (int h = g + 1; h <= problem_.n_groups(); ++h) {
                 if (settled_.moved(g) || settled_.moved(h)) {
-                    best_run_of(g, h, problem_.n_weeks(), kind, pairs, best);
+                    best_run_of(g, h, problem_.n_weeks(), kinds_, pairs, best);
                 }
             }
         }
@@ -397,52 +399,14 @@ class local_search {
     // subjects, drawn at random, kept whatever it gains; false when there is
     // none to make.
     bool random_exchange(const std::vector<int>& costly) {
-        find_week_subjects();
         const due_colle_of_class& due =
             problem_.colles()[costly[below(rng_, static_cast<int>(costly.size()))]];
-        std::vector<int> alike;
-        for (int h = 1; h <= problem_.n_groups(); ++h) {
-            if (h != due.group && week_kind(h, due.week) == week_kind(due.group, due.week))
-                alike.push_back(h);
-        }
+        const std::vector<int> alike = kinds_.alike(due.group, due.week);
         if (alike.empty()) return false;
         const int h = alike[below(rng_, static_cast<int>(alike.size()))];
-        int last = due.week;
-        while (last + 1 < problem_.n_weeks() &&
-               week_kind(h, last + 1) == week_kind(due.group, last + 1))
-            ++last;
+        const int last = kinds_.alike_until(due.group, h, due.week);
         return trade_run(
             run_exchange{0, due.group, h, due.week, due.week + below(rng_, last - due.week + 1)});
-    }
-
-    // For each group and week, a number that two of them share when they are
-    // due the same subjects, and the colles of each sorted by subject; weeks
-    // a repair keeps are a kind of their own for each group.
-    void find_week_subjects() {
-        if (!week_subjects_.empty()) return;
-        std::map<std::vector<int>, int> kinds;
-        int kept = -1;
-        for (int g = 1; g <= problem_.n_groups(); ++g) {
-            for (int w = 0; w < problem_.n_weeks(); ++w) {
-                std::vector<int> ids = problem_.colles_of_group(g, w);
-                auto subject_of = [&](int c) { return problem_.colles()[c].subject; };
-                std::sort(ids.begin(), ids.end(),
-                          [&](int a, int b) { return subject_of(a) < subject_of(b); });
-                std::vector<int> kind;
-                for (int c : ids) kind.push_back(subject_of(c));
-                week_subjects_.push_back(
-                    w < options_.first_week
-                        ? kept--
-                        : kinds.emplace(kind, static_cast<int>(kinds.size())).first->second);
-                sorted_colles_.push_back(std::move(ids));
-            }
-        }
-    }
-    int week_kind(int g, int w) const {
-        return week_subjects_[static_cast<size_t>((g - 1) * problem_.n_weeks() + w)];
-    }
-    const std::vector<int>& sorted_colles(int g, int w) const {
-        return sorted_colles_[static_cast<size_t>((g - 1) * problem_.n_weeks() + w)];
     }
 
     // What the pairs between the colles of group `a` in week `wa` and those
@@ -476,8 +440,8 @@ class local_search {
     // slot it would take.
     bool trade_run(const run_exchange& run) {
         for (int w = run.first; w <= run.last; ++w) {
-            const std::vector<int>& mine = sorted_colles(run.g, w);
-            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            const std::vector<int>& mine = kinds_.colles(run.g, w);
+            const std::vector<int>& theirs = kinds_.colles(run.h, w);
             for (size_t i = 0; i < mine.size(); ++i) {
                 if ((p_.is_placed(theirs[i]) && problem_.group_busy(run.g, p_.row_of(theirs[i]))) ||
                     (p_.is_placed(mine[i]) && problem_.group_busy(run.h, p_.row_of(mine[i])))) {
@@ -486,8 +450,8 @@ class local_search {
             }
         }
         for (int w = run.first; w <= run.last; ++w) {
-            const std::vector<int>& mine = sorted_colles(run.g, w);
-            const std::vector<int>& theirs = sorted_colles(run.h, w);
+            const std::vector<int>& mine = kinds_.colles(run.g, w);
+            const std::vector<int>& theirs = kinds_.colles(run.h, w);
             std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
             for (const std::vector<int>* side : {&mine, &theirs}) {
                 for (int c : *side) {
@@ -532,9 +496,9 @@ class local_search {
 
     unavoidable_pairs unavoidable_;
     settled_groups settled_;
-    // By group and week: the kind of its colles' subjects, and the colles sorted by subject.
-    std::vector<int> week_subjects_;
-    std::vector<std::vector<int>> sorted_colles_;
+    // The subjects of each group's colles of each week; the weeks a repair
+    // keeps are each group's own.
+    week_kinds kinds_;
     class_placement& p_;
     const class_problem& problem_;
     const class_search_options& options_;
