@@ -182,30 +182,24 @@ class local_search {
     // every two groups and run of weeks; true when it gained.
     bool exchange_group_runs() {
         const int weeks = state_.n_weeks();
-        run_exchange best;
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
-        settled_.look(state_.n_groups(), [&](int g, auto fold) {
-            for (int w = 0; w < weeks; ++w) {
-                for (int id : state_.colles_of_group(g, w)) fold(state_.colles()[id].row);
-            }
-        });
         const long long n_groups = state_.n_groups();
         // The budget counts every pair, weighed again or not, so that the
         // search goes the same way whatever the memo spares.
         weighed_ += n_groups * (n_groups - 1) / 2 * weeks;
-        for (int g = 1; g <= state_.n_groups(); ++g) {
-            for (int h = g + 1; h <= state_.n_groups(); ++h) {
-                if (settled_.moved(g) || settled_.moved(h))
-                    best_run_of(g, h, weeks, kinds_, pairs, best);
-            }
-        }
+        const run_exchange best = exchanges_.best(
+            state_.n_groups(), weeks, kinds_,
+            [&](int g, int w, auto fold) {
+                for (int id : state_.colles_of_group(g, w)) fold(state_.colles()[id].row);
+            },
+            pairs);
         const int before = state_.total();
         if (best.gain > 0) trade_run(best);
         if (state_.total() <= before) {
             if (best.gain > 0) trade_run(best);
-            settled_.settle();
+            exchanges_.settle();
             return false;
         }
         for (int w = best.first; w <= best.last; ++w) {
@@ -393,9 +387,19 @@ class local_search {
 
     struct target_view {
         int start;
-        int gain;   // of the mover alone
-        bool room;  // a slot and an examiner are free there
+        int gain;               // of the mover alone
+        signed char room = -1;  // a slot and an examiner are free there; -1 not known yet
     };
+
+    // Whether the mover finds a free slot and examiner at the target, looked
+    // up only once a move there could gain enough: most targets cannot.
+    bool room_at(target_view& target, const colle_state& mover) const {
+        if (target.room < 0) {
+            target.room = state_.free_row(target.start, mover.length) >= 0 &&
+                          state_.free_examiner(target.start, mover.mat, mover.length, mover.row) >= 0;
+        }
+        return target.room != 0;
+    }
 
     // Calls `take` on every move of colle `id` that keeps the hard rules and
     // gains at least `floor()`, a bound that rises as better moves are found
@@ -408,14 +412,12 @@ class local_search {
         for (int target : state_.candidates(colle.week, colle.mat)) {
             if (target == colle.start || !state_.group_free(id, target, colle.length)) continue;
             ++weighed_;
-            const int gain = state_.cost(id) - state_.penalty_at(id, target);
-            const bool room = state_.free_row(target, colle.length) >= 0 &&
-                              state_.free_examiner(target, colle.mat, colle.length, colle.row) >= 0;
-            targets_.push_back(target_view{target, gain, room});
-            if (room && gain >= floor()) take(move{gain, id, target});
+            targets_.push_back(target_view{target, state_.cost(id) - state_.penalty_at(id, target)});
+            target_view& view = targets_.back();
+            if (view.gain >= floor() && room_at(view, colle)) take(move{view.gain, id, target});
         }
         forget_room(colle.week);
-        for (const target_view& target : targets_) {
+        for (target_view& target : targets_) {
             for (int row : state_.starts()[target.start].rows) {
                 const int other = state_.colle_at(row);
                 if (other < 0 || state_.row_length(row) != colle.length ||
@@ -423,11 +425,12 @@ class local_search {
                     continue;
                 }
                 const int other_cost = state_.cost(other);
-                // Pushing out a colle that costs nothing cannot beat taking the free room.
-                if (target.room && other_cost == 0) continue;
                 if (target.gain + other_cost < floor()) continue;
+                // Pushing out a colle that costs nothing cannot beat taking the free room.
+                const bool room = room_at(target, colle);
+                if (room && other_cost == 0) continue;
                 // Once the colle there leaves, its examiner serves if the subject is the same.
-                if (!target.room && state_.colles()[other].mat != colle.mat &&
+                if (!room && state_.colles()[other].mat != colle.mat &&
                     state_.free_examiner(target.start, colle.mat, colle.length, colle.row, row) <
                         0) {
                     continue;
@@ -520,7 +523,7 @@ class local_search {
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
     unavoidable_pairs unavoidable_;
-    settled_groups settled_;
+    run_exchange_search exchanges_;
     week_kinds kinds_;  // the subjects and lengths of each group's colles of each week
 };
 

@@ -88,9 +88,9 @@ long long border_gain(const Pairs& pairs, int g, int h, int w, int n_weeks) {
 // The run of weeks for groups g and h to trade whose two ends gain most,
 // into `best` when it gains more: within each stretch of weeks where
 // they are alike, a run from week w1 to w2 gains what the borders w1 and
-// w2 + 1 gain, so one pass over the weeks finds it.
-template <class Pairs>
-void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Pairs& pairs,
+// w2 + 1 gain (`border(w)`, as border_gain), so one pass over the weeks finds it.
+template <class Border>
+void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Border& border,
                  run_exchange& best) {
     for (int start = 0; start < n_weeks;) {
         if (kinds.of(g, start) != kinds.of(h, start)) {
@@ -101,44 +101,118 @@ void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Pairs
         long long best_left = LLONG_MIN;
         int best_left_week = start;
         for (int w2 = start; w2 <= end; ++w2) {
-            const long long left = border_gain(pairs, g, h, w2, n_weeks);
+            const long long left = border(w2);
             if (left > best_left) {
                 best_left = left;
                 best_left_week = w2;
             }
-            const long long gain = best_left + border_gain(pairs, g, h, w2 + 1, n_weeks);
+            const long long gain = best_left + border(w2 + 1);
             if (gain > best.gain) best = run_exchange{gain, g, h, best_left_week, w2};
         }
         start = end + 1;
     }
 }
 
-// The groups whose colles moved since the search for exchanges last found
-// none that gains: a pair of two groups that did not move gains nothing
-// still, and need not be weighed again. A group's colles are told apart by a
-// signature of their places, which `look` reads before each search.
-class settled_groups {
+// The search for the exchange of a run of weeks that gains most, which
+// remembers what it weighed: a pair of groups neither of which moved since a
+// search last found nothing to gain gains nothing still, and the gain of a
+// border stays what it was while the four group-weeks around it keep their
+// places. The places of a group-week are told apart by a signature, read
+// afresh at each search.
+class run_exchange_search {
   public:
-    // `place_of(g, fold)` calls fold(row) on every colle of group g, -1 for
-    // none, always in the same order.
-    template <class PlaceOf>
-    void look(int n_groups, const PlaceOf& place_of) {
-        now_.assign(static_cast<size_t>(n_groups) + 1, 0);
+    // `place_of(g, w, fold)` calls fold(row) on every colle of group g in
+    // week w, -1 for none, always in the same order; `pairs` is as for
+    // border_gain.
+    template <class PlaceOf, class Pairs>
+    run_exchange best(int n_groups, int n_weeks, const week_kinds& kinds, const PlaceOf& place_of,
+                      const Pairs& pairs) {
+        look(n_groups, n_weeks, place_of);
+        run_exchange found;
         for (int g = 1; g <= n_groups; ++g) {
-            std::uint64_t signature = 14695981039346656037ull;
-            place_of(g, [&](int row) {
-                signature = (signature ^ static_cast<std::uint64_t>(row + 1)) * 1099511628211ull;
-            });
-            now_[static_cast<size_t>(g)] = signature;
+            for (int h = g + 1; h <= n_groups; ++h) {
+                if (!moved(g) && !moved(h)) continue;
+                best_run_of(
+                    g, h, n_weeks, kinds, [&](int w) { return border(g, h, w, pairs); }, found);
+            }
         }
+        return found;
     }
-    bool moved(int g) const {
-        return settled_.empty() || settled_[static_cast<size_t>(g)] != now_[static_cast<size_t>(g)];
-    }
+
     // No exchange gains where the groups now are.
-    void settle() { settled_ = now_; }
+    void settle() { settled_ = group_now_; }
 
   private:
-    std::vector<std::uint64_t> settled_;
-    std::vector<std::uint64_t> now_;
+    static constexpr std::uint64_t fnv_basis = 14695981039346656037ull;
+    static std::uint64_t fold_into(std::uint64_t signature, int row) {
+        return (signature ^ static_cast<std::uint64_t>(row + 1)) * 1099511628211ull;
+    }
+
+    template <class PlaceOf>
+    void look(int n_groups, int n_weeks, const PlaceOf& place_of) {
+        if (n_weeks_ != n_weeks || n_groups_ != n_groups) {
+            n_groups_ = n_groups;
+            n_weeks_ = n_weeks;
+            const size_t group_weeks = static_cast<size_t>(n_groups + 1) * n_weeks;
+            week_now_.assign(group_weeks, fnv_basis);
+            week_changed_.assign(group_weeks, 0);
+            const size_t pairs = static_cast<size_t>(n_groups + 1) * n_groups / 2 + 1;
+            memo_.assign(pairs * n_weeks, memo_entry{});
+            settled_.clear();
+        }
+        ++looks_;
+        group_now_.assign(static_cast<size_t>(n_groups) + 1, fnv_basis);
+        for (int g = 1; g <= n_groups; ++g) {
+            std::uint64_t& of_group = group_now_[static_cast<size_t>(g)];
+            for (int w = 0; w < n_weeks; ++w) {
+                std::uint64_t of_week = fnv_basis;
+                place_of(g, w, [&](int row) {
+                    of_group = fold_into(of_group, row);
+                    of_week = fold_into(of_week, row);
+                });
+                if (of_week != week_now_[week_index(g, w)]) {
+                    week_now_[week_index(g, w)] = of_week;
+                    week_changed_[week_index(g, w)] = looks_;
+                }
+            }
+        }
+    }
+
+    bool moved(int g) const {
+        return settled_.empty() || settled_[static_cast<size_t>(g)] != group_now_[static_cast<size_t>(g)];
+    }
+
+    template <class Pairs>
+    long long border(int g, int h, int w, const Pairs& pairs) {
+        if (w <= 0 || w >= n_weeks_) return 0;
+        memo_entry& known = memo_[pair_index(g, h) * static_cast<size_t>(n_weeks_) + w];
+        const long long changed =
+            std::max({week_changed_[week_index(g, w - 1)], week_changed_[week_index(g, w)],
+                      week_changed_[week_index(h, w - 1)], week_changed_[week_index(h, w)]});
+        if (known.weighed_at < changed) {
+            known.gain = border_gain(pairs, g, h, w, n_weeks_);
+            known.weighed_at = looks_;
+        }
+        return known.gain;
+    }
+
+    size_t week_index(int g, int w) const { return static_cast<size_t>(g) * n_weeks_ + w; }
+    // Groups g < h, numbered from 1.
+    static size_t pair_index(int g, int h) {
+        return static_cast<size_t>(h - 1) * (h - 2) / 2 + static_cast<size_t>(g - 1);
+    }
+
+    struct memo_entry {
+        long long gain = 0;
+        long long weighed_at = 0;  // the search that weighed it; 0 never
+    };
+
+    int n_groups_ = -1;
+    int n_weeks_ = -1;
+    long long looks_ = 0;
+    std::vector<std::uint64_t> week_now_;      // signature of each group-week
+    std::vector<long long> week_changed_;      // the search that saw it change last
+    std::vector<std::uint64_t> group_now_;     // signature of each group's year
+    std::vector<std::uint64_t> settled_;       // the same, when a search last found nothing
+    std::vector<memo_entry> memo_;             // gain of each border of each pair of groups
 };

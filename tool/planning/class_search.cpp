@@ -369,28 +369,21 @@ class local_search {
     // groups and run of movable weeks, when the objective then rises; true
     // when it did.
     bool exchange_group_runs() {
-        run_exchange best;
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
-        settled_.look(problem_.n_groups(), [&](int g, auto fold) {
-            for (int w = 0; w < problem_.n_weeks(); ++w) {
-                for (int c : problem_.colles_of_group(g, w)) fold(p_.row_of(c));
-            }
-        });
         const long long n_groups = problem_.n_groups();
         // The budget counts every pair, weighed again or not, so that the
         // search goes the same way whatever the memo spares.
         weighed_ += n_groups * (n_groups - 1) / 2 * problem_.n_weeks();
-        for (int g = 1; g <= problem_.n_groups(); ++g) {
-            for (int h = g + 1; h <= problem_.n_groups(); ++h) {
-                if (settled_.moved(g) || settled_.moved(h)) {
-                    best_run_of(g, h, problem_.n_weeks(), kinds_, pairs, best);
-                }
-            }
-        }
+        const run_exchange best = exchanges_.best(
+            problem_.n_groups(), problem_.n_weeks(), kinds_,
+            [&](int g, int w, auto fold) {
+                for (int c : problem_.colles_of_group(g, w)) fold(p_.row_of(c));
+            },
+            pairs);
         if (best.gain > 0 && trade_if_better(best)) return true;
-        settled_.settle();
+        exchanges_.settle();
         return false;
     }
 
@@ -495,7 +488,7 @@ class local_search {
     }
 
     unavoidable_pairs unavoidable_;
-    settled_groups settled_;
+    run_exchange_search exchanges_;
     // The subjects of each group's colles of each week; the weeks a repair
     // keeps are each group's own.
     week_kinds kinds_;
