@@ -9,7 +9,7 @@
 // moves that gain nothing, to cross plateaus. When the descent is stuck, a kick
 // makes random moves, and the search carries on from the result if it is
 // within a small slack of the best of the current walk, from the timetable
-// before the kick otherwise. Every other kick is first tried as an exact
+// before the kick otherwise. One kick in 32 is first tried as an exact
 // repair: the colles of a few groups over a few weeks around a costly colle
 // placed again in the best way there is, the rest fixed, which gets out of
 // local optima where every single move or exchange loses.
@@ -65,7 +65,9 @@ constexpr int restart_after = 1000;
 constexpr int restart_kicks = 40;
 
 // An exact repair places again the colles of this many groups, over the week
-// of a costly colle and the weeks this far around it.
+// of a costly colle and the weeks this far around it, once in this many
+// rounds: a repair rarely gains, and takes the time of many kicks.
+constexpr int repair_every = 32;
 constexpr int repair_groups = 3;
 constexpr int repair_weeks_around = 1;
 
@@ -185,16 +187,16 @@ class local_search {
         const auto pairs = [&](int a, int wa, int b, int wb) {
             return pairs_between(a, wa, b, wb);
         };
-        const long long n_groups = state_.n_groups();
-        // The budget counts every pair, weighed again or not, so that the
-        // search goes the same way whatever the memo spares.
-        weighed_ += n_groups * (n_groups - 1) / 2 * weeks;
+        const long long borders_before = exchanges_.borders_weighed();
         const run_exchange best = exchanges_.best(
             state_.n_groups(), weeks, kinds_,
             [&](int g, int w, auto fold) {
                 for (int id : state_.colles_of_group(g, w)) fold(state_.colles()[id].row);
             },
             pairs);
+        // The budget counts the work done: each border weighed afresh weighs
+        // four pairs of group-weeks; the gains remembered cost next to nothing.
+        weighed_ += 4 * (exchanges_.borders_weighed() - borders_before);
         const int before = state_.total();
         if (best.gain > 0) trade_run(best);
         if (state_.total() <= before) {
@@ -587,8 +589,9 @@ thread_best iterate(polish_state& state, const polish_options& options, int thre
             restart();
             walk_idle = 0;
         }
-        // Every other round tries an exact repair first, and kicks when it gains nothing.
-        const bool repaired = options.exact_repair && round++ % 2 == 0 && search.repair();
+        // One round in repair_every tries an exact repair first, and kicks when it gains nothing.
+        const bool repaired =
+            options.exact_repair && round++ % repair_every == 0 && search.repair();
         if (!repaired) search.kick();
         search.descend(kick_sideways);
         while (!search.must_stop() && search.exchange_group_runs()) search.descend(kick_sideways);

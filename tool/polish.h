@@ -19,8 +19,8 @@ struct polish_options {
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
     int effort = 32000;
-    // Every other kick first tried as an exact repair of a few groups over a
-    // few weeks; without, single moves and exchanges only, as the benchmark
+    // Now and then a kick first tried as an exact repair of a few groups over
+    // a few weeks; without, single moves and exchanges only, as the benchmark
     // compares.
     bool exact_repair = true;
     std::optional<plan_clock::time_point> deadline;

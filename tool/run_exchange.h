@@ -139,6 +139,8 @@ class run_exchange_search {
         return found;
     }
 
+    // Borders whose gain was weighed afresh, over every search so far.
+    long long borders_weighed() const { return borders_weighed_; }
     // No exchange gains where the groups now are.
     void settle() { settled_ = group_now_; }
 
@@ -190,6 +192,7 @@ class run_exchange_search {
             std::max({week_changed_[week_index(g, w - 1)], week_changed_[week_index(g, w)],
                       week_changed_[week_index(h, w - 1)], week_changed_[week_index(h, w)]});
         if (known.weighed_at < changed) {
+            ++borders_weighed_;
             known.gain = border_gain(pairs, g, h, w, n_weeks_);
             known.weighed_at = looks_;
         }
@@ -210,6 +213,7 @@ class run_exchange_search {
     int n_groups_ = -1;
     int n_weeks_ = -1;
     long long looks_ = 0;
+    long long borders_weighed_ = 0;
     std::vector<std::uint64_t> week_now_;      // signature of each group-week
     std::vector<long long> week_changed_;      // the search that saw it change last
     std::vector<std::uint64_t> group_now_;     // signature of each group's year
