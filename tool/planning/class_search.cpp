@@ -104,6 +104,8 @@ class local_search {
           rng_(generator(options.seed, improvement_tag, thread)),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
+          budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
+                             static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
         kinds_ = week_kinds(
             problem_.n_groups(), problem_.n_weeks(),
@@ -121,6 +123,7 @@ class local_search {
 
     void run() {
         class_placement best = p_;
+        spare_budget_at_ceiling(best);
         int stale = 0;
         while (!must_stop() && !at_ceiling(best) && stale < patience) {
             descend();
@@ -129,6 +132,7 @@ class local_search {
                 best = p_;
                 stale = 0;
                 if (best_total_) raise_to(*best_total_, best.total());
+                spare_budget_at_ceiling(best);
             } else {
                 ++stale;
                 if (p_.objective() < best.objective() - walk_slack) p_ = best;
@@ -149,6 +153,12 @@ class local_search {
         return p.total() >= options_.ceiling &&
                (!p.examiner_rules() ||
                 (!problem_.model().rules.spread_examiners && p.examiner_costs() == 0));
+    }
+
+    // Once the total can rise no more, what is left to gain is only the
+    // examiners' evenness, which gets the smaller budget.
+    void spare_budget_at_ceiling(const class_placement& best) {
+        if (best.total() >= options_.ceiling) budget_ = std::min(budget_, budget_at_ceiling_);
     }
 
     // A repair keeps the weeks before its first one as they are.
@@ -497,6 +507,7 @@ class local_search {
     const class_search_options& options_;
     std::mt19937 rng_;
     long long budget_;
+    long long budget_at_ceiling_;
     long long weighed_ = 0;
     unsigned polls_ = 0;
     std::atomic<int>* best_total_;

@@ -16,8 +16,11 @@ struct class_search_options {
     int attempts = 1;  // constructions, each from a generator of its own
     int jobs = 1;      // threads of the constructions and of the local search
     bool polish = false;
-    // Moves weighed per colle of the year, by each thread of the local search.
-    int effort = 6000;
+    // Moves weighed per colle of the year, by each thread of the local search,
+    // and the share of them that the search may still spend once the total
+    // has reached the ceiling, only to even out the examiners then.
+    int effort = 24000;
+    int effort_at_ceiling = 6000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
     std::optional<plan_clock::time_point> deadline;
