@@ -397,8 +397,9 @@ class local_search {
     // up only once a move there could gain enough: most targets cannot.
     bool room_at(target_view& target, const colle_state& mover) const {
         if (target.room < 0) {
-            target.room = state_.free_row(target.start, mover.length) >= 0 &&
-                          state_.free_examiner(target.start, mover.mat, mover.length, mover.row) >= 0;
+            target.room =
+                state_.free_row(target.start, mover.length) >= 0 &&
+                state_.free_examiner(target.start, mover.mat, mover.length, mover.row) >= 0;
         }
         return target.room != 0;
     }
@@ -414,7 +415,8 @@ class local_search {
         for (int target : state_.candidates(colle.week, colle.mat)) {
             if (target == colle.start || !state_.group_free(id, target, colle.length)) continue;
             ++weighed_;
-            targets_.push_back(target_view{target, state_.cost(id) - state_.penalty_at(id, target)});
+            targets_.push_back(
+                target_view{target, state_.cost(id) - state_.penalty_at(id, target)});
             target_view& view = targets_.back();
             if (view.gain >= floor() && room_at(view, colle)) take(move{view.gain, id, target});
         }

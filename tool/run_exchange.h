@@ -159,7 +159,9 @@ class run_exchange_search {
             week_now_.assign(group_weeks, fnv_basis);
             week_changed_.assign(group_weeks, 0);
             const size_t pairs = static_cast<size_t>(n_groups + 1) * n_groups / 2 + 1;
-            memo_.assign(pairs * n_weeks, memo_entry{});
+            // Past 64 MB of memo, for classes of thousands of groups, the
+            // borders are weighed afresh at every search instead.
+            memo_.assign(pairs * n_weeks <= most_memo_entries ? pairs * n_weeks : 0, memo_entry{});
             settled_.clear();
         }
         ++looks_;
@@ -181,12 +183,17 @@ class run_exchange_search {
     }
 
     bool moved(int g) const {
-        return settled_.empty() || settled_[static_cast<size_t>(g)] != group_now_[static_cast<size_t>(g)];
+        return settled_.empty() ||
+               settled_[static_cast<size_t>(g)] != group_now_[static_cast<size_t>(g)];
     }
 
     template <class Pairs>
     long long border(int g, int h, int w, const Pairs& pairs) {
         if (w <= 0 || w >= n_weeks_) return 0;
+        if (memo_.empty()) {
+            ++borders_weighed_;
+            return border_gain(pairs, g, h, w, n_weeks_);
+        }
         memo_entry& known = memo_[pair_index(g, h) * static_cast<size_t>(n_weeks_) + w];
         const long long changed =
             std::max({week_changed_[week_index(g, w - 1)], week_changed_[week_index(g, w)],
@@ -205,6 +212,8 @@ class run_exchange_search {
         return static_cast<size_t>(h - 1) * (h - 2) / 2 + static_cast<size_t>(g - 1);
     }
 
+    static constexpr size_t most_memo_entries = size_t{1} << 22;
+
     struct memo_entry {
         long long gain = 0;
         long long weighed_at = 0;  // the search that weighed it; 0 never
@@ -214,9 +223,9 @@ class run_exchange_search {
     int n_weeks_ = -1;
     long long looks_ = 0;
     long long borders_weighed_ = 0;
-    std::vector<std::uint64_t> week_now_;      // signature of each group-week
-    std::vector<long long> week_changed_;      // the search that saw it change last
-    std::vector<std::uint64_t> group_now_;     // signature of each group's year
-    std::vector<std::uint64_t> settled_;       // the same, when a search last found nothing
-    std::vector<memo_entry> memo_;             // gain of each border of each pair of groups
+    std::vector<std::uint64_t> week_now_;   // signature of each group-week
+    std::vector<long long> week_changed_;   // the search that saw it change last
+    std::vector<std::uint64_t> group_now_;  // signature of each group's year
+    std::vector<std::uint64_t> settled_;    // the same, when a search last found nothing
+    std::vector<memo_entry> memo_;          // gain of each border of each pair of groups
 };
