@@ -15,10 +15,6 @@ bool clash(const creneau& a, const creneau& b) {
 
 }  // namespace
 
-bool spans_overlap(int hour_a, int length_a, int hour_b, int length_b) {
-    return hour_a < hour_b + length_b && hour_b < hour_a + length_a;
-}
-
 // The slots of one day lie together; within a day their hours may come in any order.
 bool has_clash(const creneau* edt, int len_edt) {
     for (int i = 0; i < len_edt; ++i) {

@@ -4,8 +4,11 @@
 
 #include "structure.h"
 
-// Two spans of hours of one day, [hour_a, hour_a + length_a) and the other, meet.
-bool spans_overlap(int hour_a, int length_a, int hour_b, int length_b);
+// Two spans of hours of one day, [hour_a, hour_a + length_a) and the other,
+// meet. Inline: the searches ask it in their innermost loops.
+inline bool spans_overlap(int hour_a, int length_a, int hour_b, int length_b) {
+    return hour_a < hour_b + length_b && hour_b < hour_a + length_a;
+}
 
 // Some group, or some examiner, is in two slots that overlap in time: the same
 // start, or a later slot of the same day that starts before the first one

@@ -13,9 +13,10 @@
 namespace {
 
 constexpr topic subjects[] = {MATH, PHYSICS, ENGLISH, INFO};
-constexpr int n_subjects = INFO + 1;
 
-int candidate_index(int week, topic mat) { return week * n_subjects + mat; }
+// The day at which a colle with no slot sits for its pairs: further from
+// every day of a timetable than any pair of colles that costs points.
+constexpr int no_day = 1 << 20;
 
 // Groups the slots by start and gives each start its week and the examiners
 // available then.
@@ -108,6 +109,8 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
     for (const creneau& slot : edt) state.row_length_.push_back(slot.length);
     for (const colleur& guy : chads) state.examiner_mat_.push_back(guy.mat);
     state.busy_mark_.assign(chads.size(), 0);
+    state.row_examiner_.assign(edt.size(), -1);
+    state.link_starts(edt);
 
     state.candidates_.resize(static_cast<size_t>(state.n_weeks_ * n_subjects));
     for (int t = 0; t < static_cast<int>(state.starts_.size()); ++t) {
@@ -118,7 +121,7 @@ std::optional<polish_state> polish_state::build(const std::vector<creneau>& edt,
             });
             const bool examiner = std::any_of(start.examiners.begin(), start.examiners.end(),
                                               [&](int e) { return chads[e].mat == mat; });
-            if (room && examiner) state.candidates_[candidate_index(start.week, mat)].push_back(t);
+            if (room && examiner) state.candidates_[start.week * n_subjects + mat].push_back(t);
         }
     }
 
@@ -164,56 +167,74 @@ void polish_state::link_neighbours() {
     neighbour_begin_.assign(1, 0);
     for (int id = 0; id < static_cast<int>(colles_.size()); ++id) {
         const colle_state& colle = colles_[id];
+        for (int other : colles_of_group(colle.grp, colle.week)) {
+            if (other != id) neighbours_.push_back(other);
+        }
+        same_week_end_.push_back(static_cast<int>(neighbours_.size()));
         for (int w : near_weeks_[colle.week]) {
-            for (int other : group_week_[(colle.grp - 1) * n_weeks_ + w]) {
-                if (other != id) neighbours_.push_back(other);
-            }
+            if (w == colle.week) continue;
+            for (int other : colles_of_group(colle.grp, w)) neighbours_.push_back(other);
         }
         neighbour_begin_.push_back(static_cast<int>(neighbours_.size()));
     }
-}
-
-const std::vector<int>& polish_state::candidates(int week, topic mat) const {
-    return candidates_[candidate_index(week, mat)];
-}
-
-int polish_state::penalty_at(int id, int start) const {
-    const start_time& at = starts_[start];
-    int points = 0;
-    for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
-        const colle_state& there = colles_[neighbours_[k]];
-        if (there.row < 0) continue;
-        points += pair_penalty(std::abs(at.day - there.day), at.hour, there.hour, spacing_);
+    mirror_.resize(neighbours_.size());
+    for (int id = 0; id < static_cast<int>(colles_.size()); ++id) {
+        for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
+            const int other = neighbours_[k];
+            const auto begin = neighbours_.begin() + neighbour_begin_[other];
+            const auto end = neighbours_.begin() + neighbour_begin_[other + 1];
+            mirror_[k] = static_cast<int>(std::find(begin, end, id) - neighbours_.begin());
+        }
     }
-    return points;
+    for (int other : neighbours_) neighbour_length_.push_back(colles_[other].length);
+    neighbour_day_.assign(neighbours_.size(), no_day);
+    neighbour_hour_.assign(neighbours_.size(), 0);
+}
+
+void polish_state::link_starts(const std::vector<creneau>& edt) {
+    nearby_begin_.assign(1, 0);
+    for (const start_time& at : starts_) {
+        for (int u : at.overlapping) {
+            for (int r : starts_[u].rows) {
+                nearby_slots_.push_back(nearby_slot{r, starts_[u].hour, edt[r].length});
+            }
+        }
+        nearby_begin_.push_back(static_cast<int>(nearby_slots_.size()));
+        for (int mat = 0; mat < n_subjects; ++mat) {
+            std::vector<int>& of_subject = examiners_by_subject_.emplace_back();
+            for (int e : at.examiners) {
+                if (examiner_mat_[e] == mat) of_subject.push_back(e);
+            }
+        }
+    }
+}
+
+void polish_state::seat_among_neighbours(int id) {
+    const colle_state& colle = colles_[id];
+    const int day = colle.row < 0 ? no_day : colle.day;
+    for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
+        neighbour_day_[mirror_[k]] = day;
+        neighbour_hour_[mirror_[k]] = colle.hour;
+    }
+}
+
+void polish_state::refresh_seats() {
+    for (int id = 0; id < static_cast<int>(colles_.size()); ++id) seat_among_neighbours(id);
+    for (int r = 0; r < static_cast<int>(row_colle_.size()); ++r) {
+        row_examiner_[r] = row_colle_[r] < 0 ? -1 : colles_[row_colle_[r]].examiner;
+    }
 }
 
 int polish_state::spread_penalties(int id, int sign) {
     const colle_state& colle = colles_[id];
     int points = 0;
     for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
-        const int other = neighbours_[k];
-        const colle_state& there = colles_[other];
-        if (there.row < 0) continue;
-        const int pair =
-            pair_penalty(std::abs(colle.day - there.day), colle.hour, there.hour, spacing_);
-        cost_[other] += sign * pair;
+        const int pair = pair_penalty(std::abs(colle.day - neighbour_day_[k]), colle.hour,
+                                      neighbour_hour_[k], spacing_);
+        cost_[neighbours_[k]] += sign * pair;
         points += pair;
     }
     return points;
-}
-
-bool polish_state::group_free(int id, int start, int length) const {
-    const colle_state& colle = colles_[id];
-    const start_time& at = starts_[start];
-    for (int other : group_week_[(colle.grp - 1) * n_weeks_ + colle.week]) {
-        const colle_state& there = colles_[other];
-        if (other == id || there.row < 0) continue;
-        if (there.day == at.day && spans_overlap(at.hour, length, there.hour, there.length)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int polish_state::free_row(int start, int length, int vacated, int prefer) const {
@@ -232,16 +253,14 @@ void polish_state::mark_busy_examiners(int start, int length, int vacated_a, int
         std::fill(busy_mark_.begin(), busy_mark_.end(), 0);
         busy_stamp_ = 1;
     }
-    const start_time& at = starts_[start];
-    for (int u : at.overlapping) {
-        const start_time& there = starts_[u];
-        for (int r : there.rows) {
-            const int id = row_colle_[r];
-            if (id < 0 || r == vacated_a || r == vacated_b) continue;
-            if (spans_overlap(at.hour, length, there.hour, row_length_[r])) {
-                busy_mark_[colles_[id].examiner] = busy_stamp_;
-            }
-        }
+    const int hour = starts_[start].hour;
+    const unsigned stamp = busy_stamp_;
+    unsigned* const marks = busy_mark_.data();
+    for (int k = nearby_begin_[start]; k < nearby_begin_[start + 1]; ++k) {
+        const nearby_slot& slot = nearby_slots_[k];
+        const int examiner = row_examiner_[slot.row];
+        if (examiner < 0 || slot.row == vacated_a || slot.row == vacated_b) continue;
+        if (spans_overlap(hour, length, slot.hour, slot.length)) marks[examiner] = stamp;
     }
 }
 
@@ -253,8 +272,8 @@ bool polish_state::examiner_busy(int start, int length, int examiner) const {
 int polish_state::free_examiner(int start, topic mat, int length, int vacated_a, int vacated_b,
                                 int prefer) const {
     mark_busy_examiners(start, length, vacated_a, vacated_b);
-    const std::vector<int>& here = starts_[start].examiners;
-    auto fits = [&](int e) { return examiner_mat_[e] == mat && busy_mark_[e] != busy_stamp_; };
+    const std::vector<int>& here = examiners_by_subject_[start * n_subjects + mat];
+    auto fits = [&](int e) { return busy_mark_[e] != busy_stamp_; };
     if (prefer >= 0 && std::find(here.begin(), here.end(), prefer) != here.end() && fits(prefer)) {
         return prefer;
     }
@@ -272,6 +291,8 @@ void polish_state::place(int id, int row, int examiner) {
     colle.day = starts_[colle.start].day;
     colle.hour = starts_[colle.start].hour;
     row_colle_[row] = id;
+    row_examiner_[row] = examiner;
+    seat_among_neighbours(id);
     cost_[id] = spread_penalties(id, 1);
     penalties_ += cost_[id];
     --skipped_;
@@ -282,9 +303,11 @@ void polish_state::unplace(int id) {
     penalties_ -= spread_penalties(id, -1);
     cost_[id] = skip_penalty;
     row_colle_[colle.row] = -1;
+    row_examiner_[colle.row] = -1;
     colle.row = -1;
     colle.examiner = -1;
     colle.start = -1;
+    seat_among_neighbours(id);
     ++skipped_;
 }
 
@@ -305,4 +328,5 @@ void polish_state::restore(const placement& saved) {
     cost_ = saved.cost;
     penalties_ = saved.penalties;
     skipped_ = saved.skipped;
+    refresh_seats();
 }

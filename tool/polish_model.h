@@ -3,10 +3,12 @@
 // and the penalties of every group kept up to date as colles move.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "algorithm.h"
+#include "overlap.h"
 #include "structure.h"
 
 // All the slots that start at one day and hour.
@@ -58,7 +60,9 @@ class polish_state {
     int colle_at(int row) const { return row_colle_[row]; }
     topic examiner_subject(int examiner) const { return examiner_mat_[examiner]; }
     // Starts of week `week` with a slot of the subject's length and an examiner of the subject.
-    const std::vector<int>& candidates(int week, topic mat) const;
+    const std::vector<int>& candidates(int week, topic mat) const {
+        return candidates_[week * n_subjects + mat];
+    }
     const std::vector<int>& colles_of_week(int week) const { return week_colles_[week]; }
     const std::vector<int>& colles_of_group(int grp, int week) const {
         return group_week_[(grp - 1) * n_weeks_ + week];
@@ -73,11 +77,29 @@ class polish_state {
 
     // Penalty that colle `id` would bring its group at `start`, with the
     // group's other colles where they are.
-    int penalty_at(int id, int start) const;
+    int penalty_at(int id, int start) const {
+        const int day = starts_[start].day;
+        const int hour = starts_[start].hour;
+        int points = 0;
+        for (int k = neighbour_begin_[id]; k < neighbour_begin_[id + 1]; ++k) {
+            points +=
+                pair_penalty(std::abs(day - neighbour_day_[k]), hour, neighbour_hour_[k], spacing_);
+        }
+        return points;
+    }
     // What the colle costs now: its penalty, or the skip cost.
     int cost(int id) const { return cost_[id]; }
     // The group of colle `id` holds no other slot overlapping `length` hours at `start`.
-    bool group_free(int id, int start, int length) const;
+    bool group_free(int id, int start, int length) const {
+        const start_time& at = starts_[start];
+        for (int k = neighbour_begin_[id]; k < same_week_end_[id]; ++k) {
+            if (neighbour_day_[k] == at.day &&
+                spans_overlap(at.hour, length, neighbour_hour_[k], neighbour_length_[k])) {
+                return false;
+            }
+        }
+        return true;
+    }
     // A free slot of `length` hours at `start` (slot `vacated` counts as free), or -1.
     int free_row(int start, int length, int vacated = -1, int prefer = -1) const;
     // An examiner of `mat` available at `start` and in no slot overlapping
@@ -104,12 +126,27 @@ class polish_state {
     void restore(const placement& saved);
 
   private:
+    static constexpr int n_subjects = INFO + 1;
+
+    // A slot of a start that overlaps another's, with its hours.
+    struct nearby_slot {
+        int row;
+        int hour;
+        int length;
+    };
+
     polish_state() = default;
+    // Fills nearby_slots_ and examiners_by_subject_ once the starts and examiners are known.
+    void link_starts(const std::vector<creneau>& edt);
     // Marks in busy_mark_ the examiners sitting in a slot that overlaps
     // `length` hours at `start`, slots `vacated_a` and `vacated_b` not counted.
     void mark_busy_examiners(int start, int length, int vacated_a, int vacated_b) const;
-    // Fills neighbours_ once the colles are known.
+    // Fills neighbours_ and what goes with it once the colles are known.
     void link_neighbours();
+    // Writes where colle `id` now sits into the seats its neighbours see.
+    void seat_among_neighbours(int id);
+    // Fills the seats and row_examiner_ afresh from colles_ and row_colle_.
+    void refresh_seats();
     // Examiner `examiner` sits in a slot overlapping `length` hours at `start`.
     bool examiner_busy(int start, int length, int examiner) const;
     // Adds `sign` times the penalty of each pair of colle `id` with its group's
@@ -128,12 +165,30 @@ class polish_state {
     std::vector<std::vector<int>> group_week_;   // colles of each group and week
     std::vector<std::vector<int>> week_colles_;  // colles of each week
     // The other colles of each colle's group in the weeks near its own, those
-    // of colle id from neighbour_begin_[id] to neighbour_begin_[id + 1].
+    // of colle id from neighbour_begin_[id] to neighbour_begin_[id + 1], the
+    // ones of its own week first, up to same_week_end_[id].
     std::vector<int> neighbours_;
     std::vector<int> neighbour_begin_;
+    std::vector<int> same_week_end_;
+    // Where each neighbour sits, beside neighbours_ and kept up to date as
+    // colles move, so that the loops over a colle's pairs read memory in
+    // order; one with no slot sits at no_day, too far off to make a pair.
+    std::vector<int> neighbour_day_;
+    std::vector<int> neighbour_hour_;
+    std::vector<int> neighbour_length_;
+    // Where colle id shows among the neighbours of its k-th neighbour: the
+    // relation is mutual, as the weeks near each other are.
+    std::vector<int> mirror_;
     std::vector<int> week_first_start_;  // and one past the last week
+    // The slots of the starts that overlap start t's, from nearby_begin_[t] to
+    // nearby_begin_[t + 1], laid out in one array for the examiner tests.
+    std::vector<nearby_slot> nearby_slots_;
+    std::vector<int> nearby_begin_;
+    // The examiners of each subject available at each start, in file order.
+    std::vector<std::vector<int>> examiners_by_subject_;
     std::vector<colle_state> colles_;
     std::vector<int> row_colle_;
+    std::vector<int> row_examiner_;  // of the colle each slot holds, -1 when free
     std::vector<int> cost_;
     // busy_mark_[e] == busy_stamp_: examiner e is busy for the current query.
     mutable std::vector<unsigned> busy_mark_;
