@@ -171,7 +171,7 @@ class local_search {
         weighed_ += budget.used;
         if (gained) {
             for (const repair_unit& unit : units) {
-                for (int id : state_.colles_of_group(unit.grp, unit.week)) queue_around(id);
+                queue_around(unit.grp, unit.week);
             }
         }
         return gained;
@@ -194,8 +194,8 @@ class local_search {
                 for (int id : state_.colles_of_group(g, w)) fold(state_.colles()[id].row);
             },
             pairs);
-        // The budget counts the work done: each border weighed afresh weighs
-        // four pairs of group-weeks; the gains remembered cost next to nothing.
+        // The budget counts each border weighed afresh as the four pairs of
+        // group-weeks it weighs at most; the gains remembered cost next to nothing.
         weighed_ += 4 * (exchanges_.borders_weighed() - borders_before);
         const int before = state_.total();
         if (best.gain > 0) trade_run(best);
@@ -205,9 +205,7 @@ class local_search {
             return false;
         }
         for (int w = best.first; w <= best.last; ++w) {
-            for (int grp : {best.g, best.h}) {
-                for (int id : state_.colles_of_group(grp, w)) queue_around(id);
-            }
+            for (int grp : {best.g, best.h}) queue_around(grp, w);
         }
         return true;
     }
@@ -224,9 +222,7 @@ class local_search {
         run_exchange run{0, colle.grp, h, colle.week, colle.week + below(last - colle.week + 1)};
         trade_run(run);
         for (int w = run.first; w <= run.last; ++w) {
-            for (int grp : {run.g, run.h}) {
-                for (int other : state_.colles_of_group(grp, w)) queue_around(other);
-            }
+            for (int grp : {run.g, run.h}) queue_around(grp, w);
         }
         return true;
     }
@@ -343,15 +339,21 @@ class local_search {
         waiting_.push_back(id);
     }
 
-    // The colles of the group of `id` near its week, whose penalties follow
-    // where it sits, and the costly colles of its week, which may use the room
-    // it leaves.
-    void queue_around(int id) {
-        const colle_state& colle = state_.colles()[id];
-        for (int w : state_.near_weeks(colle.week)) {
-            for (int other : state_.colles_of_group(colle.grp, w)) queue(other);
+    // After colles of group `grp` in week `week` moved: the group's colles
+    // near the week, whose penalties follow where they sit, and the costly
+    // colles of the week, which may use the room they leave. The same for
+    // every colle of the group-week, so one call serves them all; none when
+    // the group has no colle that week.
+    void queue_around(int grp, int week) {
+        if (state_.colles_of_group(grp, week).empty()) return;
+        queue_group_near(grp, week);
+        for (int other : state_.colles_of_week(week)) queue(other);
+    }
+
+    void queue_group_near(int grp, int week) {
+        for (int w : state_.near_weeks(week)) {
+            for (int other : state_.colles_of_group(grp, w)) queue(other);
         }
-        for (int other : state_.colles_of_week(colle.week)) queue(other);
     }
 
     // The best move of colle `id` that gains at least `least`, ties broken at
@@ -511,8 +513,9 @@ class local_search {
                                                          -1, -1, mover.examiner);
             state_.place(m.ejected, to_row, to_examiner);
         }
-        queue_around(m.mover);
-        if (m.ejected >= 0) queue_around(m.ejected);
+        queue_around(mover.grp, mover.week);
+        // The colle pushed out is of the same week, whose colles are queued already.
+        if (m.ejected >= 0) queue_group_near(ejected.grp, ejected.week);
     }
 
     static constexpr int room_kinds = INFO + 1;

@@ -74,21 +74,12 @@ class week_kinds {
     std::vector<std::vector<int>> sorted_;
 };
 
-// What groups g and h gain at the border between weeks w - 1 and w when one
-// of the two weeks changes hands; 0 at the ends of the year. `pairs(a, wa,
-// b, wb)` is what the pairs between group a's colles of week wa and group b's
-// of week wb cost as they sit.
-template <class Pairs>
-long long border_gain(const Pairs& pairs, int g, int h, int w, int n_weeks) {
-    if (w <= 0 || w >= n_weeks) return 0;
-    return pairs(g, w - 1, g, w) + pairs(h, w - 1, h, w) - pairs(g, w - 1, h, w) -
-           pairs(h, w - 1, g, w);
-}
-
 // The run of weeks for groups g and h to trade whose two ends gain most,
-// into `best` when it gains more: within each stretch of weeks where
-// they are alike, a run from week w1 to w2 gains what the borders w1 and
-// w2 + 1 gain (`border(w)`, as border_gain), so one pass over the weeks finds it.
+// into `best` when it gains more: within each stretch of weeks where they
+// are alike, a run from week w1 to w2 gains what the borders w1 and w2 + 1
+// gain (`border(w)`: what g and h gain at the border between weeks w - 1 and
+// w when one of the two weeks changes hands, 0 at the ends of the year), so
+// one pass over the weeks finds it.
 template <class Border>
 void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Border& border,
                  run_exchange& best) {
@@ -100,14 +91,17 @@ void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Borde
         const int end = kinds.alike_until(g, h, start);
         long long best_left = LLONG_MIN;
         int best_left_week = start;
+        // The right border of each run is the left one of the next: asked once.
+        long long left = border(start);
         for (int w2 = start; w2 <= end; ++w2) {
-            const long long left = border(w2);
             if (left > best_left) {
                 best_left = left;
                 best_left_week = w2;
             }
-            const long long gain = best_left + border(w2 + 1);
+            const long long right = border(w2 + 1);
+            const long long gain = best_left + right;
             if (gain > best.gain) best = run_exchange{gain, g, h, best_left_week, w2};
+            left = right;
         }
         start = end + 1;
     }
@@ -117,13 +111,15 @@ void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Borde
 // remembers what it weighed: a pair of groups neither of which moved since a
 // search last found nothing to gain gains nothing still, and the gain of a
 // border stays what it was while the four group-weeks around it keep their
-// places. The places of a group-week are told apart by a signature, read
-// afresh at each search.
+// places, as does what each group pays across a border while its two
+// group-weeks keep theirs. The places of a group-week are told apart by a
+// signature, read afresh at each search.
 class run_exchange_search {
   public:
     // `place_of(g, w, fold)` calls fold(row) on every colle of group g in
-    // week w, -1 for none, always in the same order; `pairs` is as for
-    // border_gain.
+    // week w, -1 for none, always in the same order; `pairs(a, wa, b, wb)` is
+    // what the pairs between group a's colles of week wa and group b's of
+    // week wb cost as they sit.
     template <class PlaceOf, class Pairs>
     run_exchange best(int n_groups, int n_weeks, const week_kinds& kinds, const PlaceOf& place_of,
                       const Pairs& pairs) {
@@ -162,6 +158,7 @@ class run_exchange_search {
             // Past 64 MB of memo, for classes of thousands of groups, the
             // borders are weighed afresh at every search instead.
             memo_.assign(pairs * n_weeks <= most_memo_entries ? pairs * n_weeks : 0, memo_entry{});
+            own_memo_.assign(group_weeks, memo_entry{});
             settled_.clear();
         }
         ++looks_;
@@ -192,7 +189,7 @@ class run_exchange_search {
         if (w <= 0 || w >= n_weeks_) return 0;
         if (memo_.empty()) {
             ++borders_weighed_;
-            return border_gain(pairs, g, h, w, n_weeks_);
+            return weigh_border(g, h, w, pairs);
         }
         memo_entry& known = memo_[pair_index(g, h) * static_cast<size_t>(n_weeks_) + w];
         const long long changed =
@@ -200,7 +197,27 @@ class run_exchange_search {
                       week_changed_[week_index(h, w - 1)], week_changed_[week_index(h, w)]});
         if (known.weighed_at < changed) {
             ++borders_weighed_;
-            known.gain = border_gain(pairs, g, h, w, n_weeks_);
+            known.gain = weigh_border(g, h, w, pairs);
+            known.weighed_at = looks_;
+        }
+        return known.gain;
+    }
+
+    template <class Pairs>
+    long long weigh_border(int g, int h, int w, const Pairs& pairs) {
+        return own_pairs(g, w, pairs) + own_pairs(h, w, pairs) - pairs(g, w - 1, h, w) -
+               pairs(h, w - 1, g, w);
+    }
+
+    // What group g's colles pay across the border before week w, which every
+    // border of g with another group counts.
+    template <class Pairs>
+    long long own_pairs(int g, int w, const Pairs& pairs) {
+        memo_entry& known = own_memo_[week_index(g, w)];
+        const long long changed =
+            std::max(week_changed_[week_index(g, w - 1)], week_changed_[week_index(g, w)]);
+        if (known.weighed_at < changed) {
+            known.gain = pairs(g, w - 1, g, w);
             known.weighed_at = looks_;
         }
         return known.gain;
@@ -228,4 +245,5 @@ class run_exchange_search {
     std::vector<std::uint64_t> group_now_;  // signature of each group's year
     std::vector<std::uint64_t> settled_;    // the same, when a search last found nothing
     std::vector<memo_entry> memo_;          // gain of each border of each pair of groups
+    std::vector<memo_entry> own_memo_;      // what each group pays across each border
 };
