@@ -88,7 +88,7 @@ class local_search {
           options_(options),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(state.colles().size())),
-          queued_(state.colles().size(), false) {
+          queued_(state.colles().size(), 0) {
         kinds_ = week_kinds(
             state_.n_groups(), state_.n_weeks(),
             [&](int g, int w) { return state_.colles_of_group(g, w); },
@@ -130,14 +130,14 @@ class local_search {
             const int id = waiting_[pick];
             waiting_[pick] = waiting_.back();
             waiting_.pop_back();
-            queued_[id] = false;
+            queued_[id] = 0;
             if (avoidable_cost(id) == 0) continue;
             const move best = best_move(id, sideways > 0 ? 0 : 1);
             if (best.mover < 0) continue;
             if (best.gain == 0) --sideways;
             apply(best);
         }
-        for (int id : waiting_) queued_[id] = false;
+        for (int id : waiting_) queued_[id] = 0;
         waiting_.clear();
     }
 
@@ -335,7 +335,7 @@ class local_search {
 
     void queue(int id) {
         if (queued_[id] || avoidable_cost(id) == 0) return;
-        queued_[id] = true;
+        queued_[id] = 1;
         waiting_.push_back(id);
     }
 
@@ -391,8 +391,9 @@ class local_search {
 
     struct target_view {
         int start;
-        int gain;               // of the mover alone
-        signed char room = -1;  // a slot and an examiner are free there; -1 not known yet
+        int gain;                   // of the mover alone
+        signed char room = -1;      // a slot and an examiner are free there; -1 not known yet
+        signed char examiner = -1;  // an examiner is free there; -1 not known yet
     };
 
     // Whether the mover finds a free slot and examiner at the target, looked
@@ -400,10 +401,19 @@ class local_search {
     bool room_at(target_view& target, const colle_state& mover) const {
         if (target.room < 0) {
             target.room =
-                state_.free_row(target.start, mover.length) >= 0 &&
-                state_.free_examiner(target.start, mover.mat, mover.length, mover.row) >= 0;
+                state_.free_row(target.start, mover.length) >= 0 && examiner_at(target, mover);
         }
         return target.room != 0;
+    }
+
+    // Whether an examiner of the mover's subject is free at the target once
+    // the mover has left its slot.
+    bool examiner_at(target_view& target, const colle_state& mover) const {
+        if (target.examiner < 0) {
+            target.examiner =
+                state_.free_examiner(target.start, mover.mat, mover.length, mover.row) >= 0;
+        }
+        return target.examiner != 0;
     }
 
     // Calls `take` on every move of colle `id` that keeps the hard rules and
@@ -435,10 +445,11 @@ class local_search {
                 // Pushing out a colle that costs nothing cannot beat taking the free room.
                 const bool room = room_at(target, colle);
                 if (room && other_cost == 0) continue;
-                // Once the colle there leaves, its examiner serves if the subject is the same.
+                // Once the colle there leaves, its examiner serves if the subject
+                // is the same; if not, it frees none of the mover's subject, as
+                // each colle sits with an examiner of its own.
                 if (!room && state_.colles()[other].mat != colle.mat &&
-                    state_.free_examiner(target.start, colle.mat, colle.length, colle.row, row) <
-                        0) {
+                    !examiner_at(target, colle)) {
                     continue;
                 }
                 visit_ejections(move{target.gain, id, target.start, other}, other_cost, take,
@@ -526,7 +537,8 @@ class local_search {
     long long weighed_ = 0;
     std::mt19937 twister_;
     std::vector<int> waiting_;
-    std::vector<bool> queued_;
+    std::vector<char>
+        queued_;  // bytes rather than bits: tested for every colle that a move concerns
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
     unavoidable_pairs unavoidable_;
