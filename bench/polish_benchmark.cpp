@@ -5,7 +5,9 @@
 // seeds 1 to 5, and on the example and a large class, the polishing of 100
 // attempts of the search from seeds 1 to 10 on one thread, with its exact
 // repairs and without them. Counters: the lowest and the highest total, the
-// seeds that reach the highest, the bound, and the time of one run.
+// seeds that reach the highest, the bound, and the time of one run. Then the
+// time of the polishing alone, of the timetable of the search from seed 1 on
+// one thread, on one class of each kind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,18 +51,23 @@ loaded_class class_at(int index) {
     return generated_class(c.params, c.n_weeks, c.n_groups);
 }
 
-polish_outcome polish_from(const loaded_class& c, const std::vector<int>& weeks_len, unsigned seed,
-                           bool exact_repair) {
+// The timetable of 100 attempts of the search from `seed`.
+std::vector<creneau> searched(const loaded_class& c, unsigned seed) {
     search_options searching;
     searching.seed = seed;
     searching.attempts = 100;
     search_progress progress;
-    search_result found =
-        parallel_search(c.edt, c.dudes, c.sizes.n_weeks, c.sizes.n_groups, searching, progress);
+    return parallel_search(c.edt, c.dudes, c.sizes.n_weeks, c.sizes.n_groups, searching, progress)
+        .edt;
+}
+
+polish_outcome polish_from(const loaded_class& c, const std::vector<int>& weeks_len, unsigned seed,
+                           bool exact_repair) {
+    std::vector<creneau> edt = searched(c, seed);
     polish_options polishing;
     polishing.seed = seed;
     polishing.exact_repair = exact_repair;
-    return polish(found.edt, c.dudes, weeks_len, c.sizes.n_groups, polishing);
+    return polish(edt, c.dudes, weeks_len, c.sizes.n_groups, polishing);
 }
 
 void BM_polish_spread(benchmark::State& state) {
@@ -101,6 +108,36 @@ void spread_points(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_polish_spread)
     ->Apply(spread_points)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_polish_time(benchmark::State& state) {
+    const loaded_class c = class_at(static_cast<int>(state.range(0)));
+    const std::vector<int> weeks_len =
+        split_weeks(c.edt.data(), static_cast<int>(c.edt.size()), c.sizes.n_weeks);
+    std::vector<creneau> start;
+    {
+        const quiet_stdout quiet;
+        start = searched(c, 1);
+    }
+    polish_options polishing;
+    polishing.seed = 1;
+    polishing.jobs = 1;
+    for (auto _ : state) {
+        std::vector<creneau> edt = start;
+        benchmark::DoNotOptimize(
+            polish(edt, c.dudes, weeks_len, c.sizes.n_groups, polishing).total_after);
+    }
+}
+
+// Classes numbered as for BM_polish_spread.
+BENCHMARK(BM_polish_time)
+    ->ArgName("class")
+    ->Arg(3)
+    ->Arg(8)
+    ->Arg(15)
+    ->Arg(17)
+    ->Arg(24)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
