@@ -537,8 +537,8 @@ class local_search {
     long long weighed_ = 0;
     std::mt19937 twister_;
     std::vector<int> waiting_;
-    std::vector<char>
-        queued_;  // bytes rather than bits: tested for every colle that a move concerns
+    // Bytes rather than bits: tested for every colle that a move concerns.
+    std::vector<char> queued_;
     std::vector<target_view> targets_;
     std::vector<signed char> room_known_;
     unavoidable_pairs unavoidable_;

@@ -203,6 +203,8 @@ class run_exchange_search {
         return known.gain;
     }
 
+    // What groups g and h gain at border w, weighed afresh but for what each
+    // pays on its own.
     template <class Pairs>
     long long weigh_border(int g, int h, int w, const Pairs& pairs) {
         return own_pairs(g, w, pairs) + own_pairs(h, w, pairs) - pairs(g, w - 1, h, w) -
