@@ -19,7 +19,7 @@ struct class_search_options {
     // Moves weighed per colle of the year, by each thread of the local search,
     // and the share of them that the search may still spend once the total
     // has reached the ceiling, only to even out the examiners then.
-    int effort = 24000;
+    int effort = 48000;
     int effort_at_ceiling = 6000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
