@@ -247,23 +247,13 @@ class local_search {
 
     // Groups run.g and run.h trade the places of their colles over the run.
     void trade_run(const run_exchange& run) {
-        for (int w = run.first; w <= run.last; ++w) {
-            const std::vector<int>& mine = kinds_.colles(run.g, w);
-            const std::vector<int>& theirs = kinds_.colles(run.h, w);
-            std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
-            for (const std::vector<int>* side : {&mine, &theirs}) {
-                for (int id : *side) {
-                    places.emplace_back(state_.colles()[id].row, state_.colles()[id].examiner);
-                    if (places.back().first >= 0) state_.unplace(id);
-                }
-            }
-            for (size_t i = 0; i < mine.size(); ++i) {
-                const auto [row_mine, examiner_mine] = places[i];
-                const auto [row_theirs, examiner_theirs] = places[mine.size() + i];
-                if (row_theirs >= 0) state_.place(mine[i], row_theirs, examiner_theirs);
-                if (row_mine >= 0) state_.place(theirs[i], row_mine, examiner_mine);
-            }
-        }
+        trade_places(
+            run, kinds_,
+            [&](int id) {
+                return std::pair{state_.colles()[id].row, state_.colles()[id].examiner};
+            },
+            [&](int id) { state_.unplace(id); },
+            [&](int id, int row, int examiner) { state_.place(id, row, examiner); });
     }
 
     // What colle `id` costs beyond the pairs with its group's colles of the

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 struct run_exchange {
@@ -104,6 +105,32 @@ void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Borde
             left = right;
         }
         start = end + 1;
+    }
+}
+
+// Groups run.g and run.h trade the places of their colles over the run, the
+// i-th colle of one taking the place of the other's i-th: `place_of(c)` is
+// colle c's (row, examiner), row -1 for none; `unplace(c)` and `place(c,
+// row, examiner)` move it.
+template <class PlaceOf, class Unplace, class Place>
+void trade_places(const run_exchange& run, const week_kinds& kinds, const PlaceOf& place_of,
+                  const Unplace& unplace, const Place& place) {
+    for (int w = run.first; w <= run.last; ++w) {
+        const std::vector<int>& mine = kinds.colles(run.g, w);
+        const std::vector<int>& theirs = kinds.colles(run.h, w);
+        std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
+        for (const std::vector<int>* side : {&mine, &theirs}) {
+            for (int c : *side) {
+                places.push_back(place_of(c));
+                if (places.back().first >= 0) unplace(c);
+            }
+        }
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const auto [row_mine, examiner_mine] = places[i];
+            const auto [row_theirs, examiner_theirs] = places[mine.size() + i];
+            if (row_theirs >= 0) place(mine[i], row_theirs, examiner_theirs);
+            if (row_mine >= 0) place(theirs[i], row_mine, examiner_mine);
+        }
     }
 }
 

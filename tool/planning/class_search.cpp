@@ -452,23 +452,13 @@ class local_search {
                 }
             }
         }
-        for (int w = run.first; w <= run.last; ++w) {
-            const std::vector<int>& mine = kinds_.colles(run.g, w);
-            const std::vector<int>& theirs = kinds_.colles(run.h, w);
-            std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
-            for (const std::vector<int>* side : {&mine, &theirs}) {
-                for (int c : *side) {
-                    places.emplace_back(p_.row_of(c), p_.examiner_of(c));
-                    if (p_.is_placed(c)) p_.unplace(c);
-                }
-            }
-            for (size_t i = 0; i < mine.size(); ++i) {
-                const auto [row_mine, examiner_mine] = places[i];
-                const auto [row_theirs, examiner_theirs] = places[mine.size() + i];
-                if (row_theirs >= 0) p_.place(mine[i], row_theirs, examiner_theirs);
-                if (row_mine >= 0) p_.place(theirs[i], row_mine, examiner_mine);
-            }
-        }
+        trade_places(
+            run, kinds_,
+            [&](int c) {
+                return std::pair{p_.row_of(c), p_.examiner_of(c)};
+            },
+            [&](int c) { p_.unplace(c); },
+            [&](int c, int row, int examiner) { p_.place(c, row, examiner); });
         return true;
     }
 
