@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "class_judge.h"
 #include "model/class_file.h"
@@ -244,6 +245,21 @@ TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
         << run.out;
     const program_result check = rota_tool({"check", "--class", class_file, dir.path("t.csv")});
     EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(plan_class_file, more_effort_polishes_further_and_is_said) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    const auto once = plan_and_judge(dir, class_file, {"--json"});
+    const auto twice = plan_and_judge(dir, class_file, {"--effort", "2", "--json"});
+    const nlohmann::json before = nlohmann::json::parse(once.run.out);
+    const nlohmann::json after = nlohmann::json::parse(twice.run.out);
+    EXPECT_EQ(before["effort"], 1);
+    EXPECT_EQ(after["effort"], 2);
+    EXPECT_GE(after["total"].get<int>(), before["total"].get<int>());
+    EXPECT_TRUE(twice.judged.broken.empty()) << testing::PrintToString(twice.judged.broken);
+    const auto said = plan_and_judge(dir, class_file, {"--effort", "2"});
+    EXPECT_NE(said.run.out.find("Polissage (effort 2) : "), std::string::npos) << said.run.out;
 }
 
 TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {

@@ -261,6 +261,41 @@ TEST(plan, reports_bad_input_and_bad_command_lines_with_status_2) {
     EXPECT_EQ(read_file(slots), read_file(in_source("examples/creneaux.txt")));
 }
 
+// --effort runs the same polishing further: never a lower total, the effort
+// said in the summary and in --json; it is refused without --polish, which
+// alone uses it, and out of its range.
+TEST(plan, more_effort_polishes_further_and_is_said) {
+    const scratch_dir dir;
+    auto planned = [&](const std::string& effort, bool json) {
+        std::vector<std::string> more{"--polish", "--seed", "1", "--effort", effort};
+        if (json) more.push_back("--json");
+        const program_result run = run_plan(info_week_class(), dir.path("t.csv"), more);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const nlohmann::json once = nlohmann::json::parse(planned("1", true));
+    const nlohmann::json thrice = nlohmann::json::parse(planned("3", true));
+    EXPECT_EQ(once["effort"], 1);
+    EXPECT_EQ(thrice["effort"], 3);
+    EXPECT_GE(thrice["total"].get<int>(), once["total"].get<int>());
+    EXPECT_EQ(thrice["check"]["total"]["hard_conflicts"], 0);
+    EXPECT_NE(planned("3", false).find("Polished (effort 3): "), std::string::npos);
+    EXPECT_NE(planned("1", false).find("Polished: "), std::string::npos);
+
+    struct refusal {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const refusal& r : {refusal{{"--effort", "2"}, "--effort requires --polish"},
+                             refusal{{"--polish", "--effort", "0"}, "at least 1, not 0"},
+                             refusal{{"--polish", "--effort", "1001"}, "at most 1000"}}) {
+        const program_result run = run_plan(info_week_class(), dir.path("r.csv"), r.args);
+        EXPECT_EQ(run.status, 2) << r.says;
+        EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("r.csv")));
+    }
+}
+
 // The polished total against the bound, in the summary and in --json: proven
 // optimal on the example; on a class of two days, 48 points below a bound
 // that cannot see the same-day pairs that the one maths examiner free on

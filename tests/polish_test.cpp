@@ -111,6 +111,25 @@ TEST(polish, the_same_seed_and_jobs_give_the_same_bytes_and_more_jobs_never_do_w
     EXPECT_GE(polished(3).second, polished(1).second);
 }
 
+TEST(polish, more_budget_and_patience_carry_the_same_search_further) {
+    // The budget and the patience only say when the search stops: with more of
+    // both it makes the same moves first, so its total never comes out lower.
+    const loaded_class c = load_class(info_week_class());
+    const search_result found = search_of(c, 1, 20, 1);
+    auto polished = [&](int times) {
+        std::vector<creneau> edt = found.edt;
+        polish_options options;
+        options.seed = 1;
+        options.effort = 40 * times;
+        options.patience = 20 * times;
+        return polish(edt, c.chads, c.weeks_len, c.files.n_groups, options).total_after;
+    };
+    std::vector<int> totals;
+    for (int times : {1, 2, 4, 8, 16}) totals.push_back(polished(times));
+    EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end())) << testing::PrintToString(totals);
+    EXPECT_LT(totals.front(), totals.back()) << testing::PrintToString(totals);
+}
+
 TEST(polish, past_its_deadline_leaves_the_timetable_as_it_was) {
     const loaded_class c = load_class(example_class());
     std::vector<creneau> edt = search_of(c, 3, 5).edt;

@@ -258,7 +258,10 @@ std::string whole_number_error(const std::string& text, long long least, long lo
                    std::to_string(most);
         }
     }
-    if (value < least) return "at least " + std::to_string(least) + " " + unit + ", not " + text;
+    if (value < least) {
+        return "at least " + std::to_string(least) + (unit.empty() ? "" : " " + unit) + ", not " +
+               text;
+    }
     return {};
 }
 
@@ -471,7 +474,14 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_option("--time-limit", options.time_limit, "stop the whole run after SECONDS")
         ->check(seconds)
         ->type_name("SECONDS");
-    plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
+    CLI::Option* polish =
+        plan->add_flag("--polish", options.polish, "improve the best timetable by a local search");
+    plan->add_option("--effort", options.effort,
+                     "how hard the polishing searches: N times its moves and patience, for a "
+                     "better timetable in up to N times the time (default 1)")
+        ->check(whole_number(1, most_effort, "", "an effort"))
+        ->needs(polish)
+        ->type_name("N");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
     plan->add_flag("--json", command.json, "print the summary as one JSON document");
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")

@@ -91,6 +91,11 @@ std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& w
     return edt;
 }
 
+// The effort, when the run asked for more than the default.
+std::string effort_words(const plan_options& options) {
+    return options.effort > 1 ? " (effort " + std::to_string(options.effort) + ")" : "";
+}
+
 std::string search_line(const plan_result& result) {
     const plan_options& options = result.options;
     std::string line = "Seed " + std::to_string(options.seed) + ": " +
@@ -124,7 +129,8 @@ std::string totals_text(const plan_result& result) {
     }
     if (result.polished) {
         const polish_outcome& polished = *result.polished;
-        text += "Polished: " + std::to_string(polished.total_before) + " -> " +
+        text += "Polished" + effort_words(result.options) + ": " +
+                std::to_string(polished.total_before) + " -> " +
                 std::to_string(polished.total_after) + "/" + std::to_string(perfect) + " in " +
                 decimal_text(result.polish_seconds, 2) + " s";
         if (!polished.polished) {
@@ -241,6 +247,8 @@ plan_result search_and_polish(const plan_options& options, plan_progress& progre
         polishing.seed = options.seed;
         polishing.jobs = options.jobs;
         polishing.deadline = deadline;
+        polishing.effort *= options.effort;
+        polishing.patience *= options.effort;
         result.polished =
             polish(best, chads, weeks_len, options.n_groups, polishing, &progress.polish_best);
         result.polish_seconds = seconds_since(polish_start);
@@ -277,6 +285,7 @@ nlohmann::ordered_json plan_json(const plan_result& result) {
     nlohmann::ordered_json json;
     json["seed"] = options.seed;
     json["jobs"] = std::max(1, options.jobs);
+    json["effort"] = options.effort;
     json["attempts"] = result.attempts;
     json["attempts_made"] = result.search.attempts_made;
     if (result.search.found) {

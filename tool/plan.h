@@ -24,12 +24,16 @@ struct plan_options {
     int jobs = 1;
     std::optional<double> time_limit;  // seconds, for the whole run
     bool polish = false;
+    // How hard the polishing searches: this many times its budget of moves
+    // and its patience, for a better timetable in about as many times the time.
+    int effort = 1;
 };
 
 // Attempts of the search by default; fewer when polishing follows, which
 // makes better use of the time than more attempts.
 inline constexpr int plan_attempts = 5000;
 inline constexpr int polish_attempts = 100;
+inline constexpr int most_effort = 1000;
 
 double seconds_since(plan_clock::time_point start);
 

@@ -61,6 +61,9 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     options.attempts = class_attempts_of(result.run);
     options.jobs = result.run.jobs;
     options.polish = result.run.polish;
+    options.effort *= result.run.effort;
+    options.effort_at_ceiling *= result.run.effort;
+    options.patience *= result.run.effort;
     options.ceiling = result.ceiling;
     options.deadline = deadline_of(result.run, start);
     const class_search_result found = search_class(problem, options, progress);
@@ -132,7 +135,10 @@ std::string total_text(const class_plan_result& r, const wording& say) {
         bound_is_proven(r) ? "" : say(" for these phases", " pour ces phases");
     std::string text;
     if (r.total_before_polish) {
-        text += say("Polished: ", "Polissage : ") + std::to_string(*r.total_before_polish) +
+        const std::string effort =
+            r.run.effort > 1 ? " (effort " + std::to_string(r.run.effort) + ")" : "";
+        text += say("Polished", "Polissage") + effort + say(": ", " : ") +
+                std::to_string(*r.total_before_polish) +
                 " -> " + std::to_string(r.total) + "\n";
     }
     if (r.out_of_time)
@@ -328,6 +334,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["class"] = result.model.name;
     json["seed"] = result.run.seed;
     json["jobs"] = std::max(1, result.run.jobs);
+    json["effort"] = result.run.effort;
     json["todays_track"] = result.todays_track;
     json["attempts"] = result.attempts;
     json["attempts_made"] = result.attempts_made;

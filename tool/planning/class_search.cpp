@@ -16,9 +16,7 @@ namespace {
 constexpr unsigned construction_tag = 0x636c6173u;
 constexpr unsigned improvement_tag = 0x696d7072u;
 
-// Rounds of kicks in a row that find no better timetable before the local
-// search gives up, and moves gaining nothing allowed in each descent.
-constexpr int patience = 3000;
+// Moves gaining nothing allowed in each descent.
 constexpr int sideways_moves = 20;
 
 // Rounds of kicks between two rebuilds of a whole week.
@@ -125,7 +123,7 @@ class local_search {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
         int stale = 0;
-        while (!must_stop() && !at_ceiling(best) && stale < patience) {
+        while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
             descend();
             while (!must_stop() && exchange_group_runs()) descend();
             if (p_.objective() > best.objective()) {

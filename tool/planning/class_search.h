@@ -21,6 +21,9 @@ struct class_search_options {
     // has reached the ceiling, only to even out the examiners then.
     int effort = 48000;
     int effort_at_ceiling = 6000;
+    // Rounds of kicks in a row that find no better timetable before the
+    // local search gives up.
+    int patience = 3000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
     std::optional<plan_clock::time_point> deadline;
