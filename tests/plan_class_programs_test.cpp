@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "class_judge.h"
+#include "instance.h"
 #include "model/class_file.h"
 #include "program_runs.h"
 #include "support.h"
@@ -260,6 +261,40 @@ TEST(plan_class_file, more_effort_polishes_further_and_is_said) {
     EXPECT_TRUE(twice.judged.broken.empty()) << testing::PrintToString(twice.judged.broken);
     const auto said = plan_and_judge(dir, class_file, {"--effort", "2"});
     EXPECT_NE(said.run.out.find("Polissage (effort 2) : "), std::string::npos) << said.run.out;
+}
+
+// A class where every slot is at 18h and each examiner is free at one start
+// in two beyond its own room's: the planner's walks, wandering a little below
+// their own best rather than the best of all, get within a penalty of the
+// ceiling from every seed; going back to the best of all, it stayed 5 to 15
+// points below.
+TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
+    const scratch_dir dir;
+    instance_params params{25, 11, {8, 8, 9, 2025}, 1};
+    params.evening_share = 100;
+    params.availability = 50;
+    params.info_hour = 18;
+    const instance_files files = generate_instance(params);
+    const std::string slots = dir.write("creneaux.txt", files.creneaux);
+    const std::string examiners = dir.write("colleurs.txt", files.colleurs);
+    ASSERT_EQ(rota_tool({"init", slots, examiners, "--weeks", "10", "--groups", "14", "-o",
+                         dir.path("today.toml")})
+                  .status,
+              0);
+    // A closed day after the year makes it another track than today's.
+    std::string text = read_file(dir.path("today.toml"));
+    text.replace(text.find("closed = []"), 11, "closed = [2026-12-25]");
+    const std::string class_file = dir.write("class.toml", text);
+    for (const char* seed : {"1", "2", "3"}) {
+        const program_result run = rota_tool(
+            {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed, "--polish",
+             "--json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json doc = nlohmann::json::parse(run.out);
+        EXPECT_FALSE(doc["todays_track"].get<bool>());
+        EXPECT_EQ(doc["bound"], 80);
+        EXPECT_GE(doc["total"].get<int>(), 75) << "seed " << seed;
+    }
 }
 
 TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {

@@ -22,9 +22,14 @@ constexpr int sideways_moves = 20;
 // Rounds of kicks between two rebuilds of a whole week.
 constexpr int week_kick_every = 10;
 
-// How far below its best total the local search may wander between kicks:
-// the smallest penalty, so that it can step over one.
+// How far below the best total of its walk the local search may wander
+// between kicks: the smallest penalty, so that it can step over one.
 constexpr int walk_slack = 4;
+
+// Rounds in a row that find nothing better for the walk before it starts
+// again from the best timetable, and the kicks that shake it then.
+constexpr int restart_after = 1000;
+constexpr int restart_kicks = 40;
 
 std::mt19937 generator(unsigned seed, unsigned tag, int number) {
     std::seed_seq sequence{seed, tag, static_cast<unsigned>(number)};
@@ -119,10 +124,20 @@ class local_search {
             [&](int c, int d) { return least_pair(c, d); });
     }
 
+    // An iterated local search in walks: after each kick and descent the
+    // walk goes on from the result when it is within walk_slack of the
+    // walk's best, from the timetable before the kick otherwise; a walk that
+    // finds nothing better for restart_after rounds starts again from the
+    // best timetable, shaken. Wandering from the best of its own walk, and
+    // not only from the best of all, keeps the search from circling one
+    // timetable.
     void run() {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
+        class_placement current = p_;
+        long long walk_best = p_.objective();
         int stale = 0;
+        int walk_stale = 0;
         while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
             descend();
             while (!must_stop() && exchange_group_runs()) descend();
@@ -133,7 +148,23 @@ class local_search {
                 spare_budget_at_ceiling(best);
             } else {
                 ++stale;
-                if (p_.objective() < best.objective() - walk_slack) p_ = best;
+            }
+            if (p_.objective() > walk_best) {
+                walk_best = p_.objective();
+                walk_stale = 0;
+            } else {
+                ++walk_stale;
+            }
+            if (p_.objective() >= walk_best - walk_slack) {
+                current = p_;
+            } else {
+                p_ = current;
+            }
+            if (walk_stale == restart_after) {
+                restart_from(best);
+                current = p_;
+                walk_best = p_.objective();
+                walk_stale = 0;
             }
             if (stale % week_kick_every == week_kick_every - 1) {
                 rebuild_a_week();
@@ -145,6 +176,13 @@ class local_search {
     }
 
   private:
+    // A new walk: the best timetable, shaken by restart_kicks kicks, then a descent.
+    void restart_from(const class_placement& best) {
+        p_ = best;
+        for (int k = 0; k < restart_kicks; ++k) kick();
+        descend();
+    }
+
     // No timetable totals more, and the examiner rules ask for nothing better:
     // no breach, and no spread to even out.
     bool at_ceiling(const class_placement& p) const {
