@@ -80,19 +80,14 @@ bool class_placement::examiner_free(int examiner, int row, int ignored_a, int ig
 }
 
 int class_placement::penalty_at(int colle, int row, int ignored) const {
-    const due_colle_of_class& due = problem_->colles()[colle];
     const plan_row& at = problem_->rows()[row];
-    const class_rules& rules = problem_->model().rules;
+    const spacing_weights weights = problem_->model().rules.spacing();
     int points = 0;
-    const int first = std::max(0, due.week - 1);
-    const int last = std::min(problem_->n_weeks() - 1, due.week + 1);
-    for (int w = first; w <= last; ++w) {
-        for (int other : problem_->colles_of_group(due.group, w)) {
-            if (other == colle || other == ignored || !is_placed(other)) continue;
-            const plan_row& there = problem_->rows()[row_of(other)];
-            const int dist = std::abs(at.day - there.day);
-            if (dist <= widest_gap) points += spacing_penalty(rules, dist, at.hour, there.hour);
-        }
+    for (int other : problem_->neighbours(colle)) {
+        const place_of& there = places_[other];
+        if (there.row < 0 || other == ignored) continue;
+        const int dist = std::abs(at.day - there.day);
+        if (dist <= widest_gap) points += pair_penalty(dist, at.hour, there.hour, weights);
     }
     return points;
 }
@@ -154,7 +149,8 @@ void class_placement::place(int colle, int row, int examiner) {
     if (has_target(colle)) changed_ -= !on_target(colle);
     count_examiner_cost(colle, -1);
     penalties_ += penalty_at(colle, row);
-    places_[colle] = place_of{row, examiner};
+    const plan_row& at = problem_->rows()[row];
+    places_[colle] = place_of{row, examiner, at.day, at.hour};
     row_colle_[row] = colle;
     examiner_week(examiner, problem_->colles()[colle].week).push_back(colle);
     --skipped_;

@@ -94,6 +94,9 @@ class class_placement {
     struct place_of {
         int row = -1;
         int examiner = -1;
+        // Of the row, read where it is, beside the row, by every weighing of a pair.
+        int day = 0;
+        int hour = 0;
     };
     const std::vector<int>& examiner_week(int examiner, int week) const {
         return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];

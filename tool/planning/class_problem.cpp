@@ -28,6 +28,7 @@ class_problem::class_problem(const class_model& c, const phase_table& phases)
     index_examiners();
     mark_busy_times();
     list_colles(phases);
+    list_neighbours();
     list_candidates();
 }
 
@@ -102,6 +103,21 @@ void class_problem::list_colles(const phase_table& phases) {
             }
         }
     }
+}
+
+void class_problem::list_neighbours() {
+    neighbour_begin_.assign(colles_.size() + 1, 0);
+    neighbours_.clear();
+    for (size_t c = 0; c < colles_.size(); ++c) {
+        neighbour_begin_[c] = static_cast<int>(neighbours_.size());
+        const due_colle_of_class& due = colles_[c];
+        for (int w = std::max(0, due.week - 1); w <= std::min(n_weeks_ - 1, due.week + 1); ++w) {
+            for (int other : colles_of_group(due.group, w)) {
+                if (other != static_cast<int>(c)) neighbours_.push_back(other);
+            }
+        }
+    }
+    neighbour_begin_[colles_.size()] = static_cast<int>(neighbours_.size());
 }
 
 void class_problem::list_candidates() {

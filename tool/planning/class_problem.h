@@ -3,6 +3,7 @@
 // every week, and the hard rules that a placement must keep.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "model/class_model.h"
@@ -40,6 +41,13 @@ class class_problem {
     const std::vector<int>& colles_of_group(int group, int week) const {
         return group_week_colles_[static_cast<size_t>((group - 1) * n_weeks_ + week)];
     }
+    // The colles of the colle's group in its week and the weeks next to it,
+    // but itself: the only ones whose pairs with it can cost points.
+    std::span<const int> neighbours(int colle) const {
+        return std::span<const int>(neighbours_).subspan(
+            static_cast<size_t>(neighbour_begin_[colle]),
+            static_cast<size_t>(neighbour_begin_[colle + 1] - neighbour_begin_[colle]));
+    }
     // The colles of a group in a subject, week after week.
     const std::vector<int>& colles_of_group_in(int group, int subject) const {
         return group_subject_colles_[static_cast<size_t>((group - 1) * n_subjects_ + subject)];
@@ -65,6 +73,7 @@ class class_problem {
     void mark_busy_times();
     void list_colles(const phase_table& phases);
     void list_candidates();
+    void list_neighbours();
 
     const class_model* model_;
     phase_table phases_;
@@ -78,6 +87,8 @@ class class_problem {
     std::vector<due_colle_of_class> colles_;
     std::vector<std::vector<int>> week_colles_;
     std::vector<std::vector<int>> group_week_colles_;
+    std::vector<int> neighbour_begin_;  // by colle, into neighbours_, and one past the last
+    std::vector<int> neighbours_;
     std::vector<std::vector<int>> group_subject_colles_;
     std::vector<std::vector<int>> candidates_;
 };
