@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "instance.h"
@@ -62,6 +63,45 @@ loaded_class generated_class(const instance_params& params, int n_weeks, int n_g
     loaded_class c = read_class(creneaux, colleurs, sizes);
     fs::remove_all(dir);
     return c;
+}
+
+namespace {
+
+// A function's own, so that benchmarks registered before main can count them.
+const std::vector<adversarial_class>& adversarial_kinds() {
+    static const date monday{8, 8, 9, 2025};
+    static const std::vector<adversarial_class> kinds{
+        {{25, 11, monday, 1, 0, 100, 50, 18}, 10, 14},  // all 18h, examiners free one start in two
+        {{20, 10, monday, 1, 0, 100, 0, 18}, 10, 12},   // all 18h
+        {{25, 11, monday, 1, 0, 100, 0, 18}, 10, 14},   // all 18h
+        {{75, 32, monday, 1, 0, 100, 0, 18}, 5, 44},    // 44 groups, all 18h
+        {{22, 12, monday, 1, 0, 100, 0, 18}, 26, 12},   // an info week at 18h
+    };
+    return kinds;
+}
+
+}  // namespace
+
+int adversarial_count() {
+    return static_cast<int>(adversarial_kinds().size()) * adversarial_seeds;
+}
+
+adversarial_class adversarial_at(int index) {
+    adversarial_class c = adversarial_kinds()[static_cast<size_t>(index / adversarial_seeds)];
+    c.params.seed = static_cast<unsigned>(1 + index % adversarial_seeds);
+    return c;
+}
+
+void count_spread(benchmark::State& state, const std::vector<int>& totals, int bound) {
+    const int highest = *std::max_element(totals.begin(), totals.end());
+    state.counters["lowest"] = *std::min_element(totals.begin(), totals.end());
+    state.counters["highest"] = highest;
+    state.counters["at_highest"] =
+        static_cast<double>(std::count(totals.begin(), totals.end(), highest));
+    state.counters["bound"] = bound;
+    state.counters["per_run"] = benchmark::Counter(
+        static_cast<double>(totals.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 loaded_class class_of(const benchmark::State& state) {

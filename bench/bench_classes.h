@@ -49,6 +49,27 @@ loaded_class generated_class(class_sizes sizes);
 // The class that the generator makes of `params` over these weeks and groups.
 loaded_class generated_class(const instance_params& params, int n_weeks, int n_groups);
 
+// A kind of class that leaves the search little choice: every slot at 18h,
+// where every two colles of a group within four days cost points.
+struct adversarial_class {
+    instance_params params;
+    int n_weeks;
+    int n_groups;
+};
+
+// Each kind (examiners free one start in two; two sizes of classes all at
+// 18h; 44 groups in five weeks; an info week with two two-hour slots at
+// 18h), made by the generator from seeds 1 to adversarial_seeds: class i
+// is kind i / adversarial_seeds from seed 1 + i % adversarial_seeds.
+inline constexpr int adversarial_seeds = 5;
+int adversarial_count();
+adversarial_class adversarial_at(int index);
+
+// The counters of a benchmark of the totals that runs from several seeds
+// reach, each run's total in `totals`: the lowest and the highest, the runs
+// at the highest, the bound, and the time of one run.
+void count_spread(benchmark::State& state, const std::vector<int>& totals, int bound);
+
 // The example class when the benchmark's first four arguments are 0, else the
 // generated class of those sizes (slots, examiners, weeks, groups).
 loaded_class class_of(const benchmark::State& state);

@@ -10,7 +10,6 @@
 // one thread, on one class of each kind.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -23,31 +22,12 @@ namespace {
 
 constexpr unsigned seeds = 10;
 
-struct adversarial_class {
-    instance_params params;
-    int n_weeks;
-    int n_groups;
-};
-
-const date monday{8, 8, 9, 2025};
-
-// The kinds of adversarial class, from the generator's seed 1.
-const std::vector<adversarial_class> kinds{
-    {{25, 11, monday, 1, 0, 100, 50, 18}, 10, 14},  // all 18h, examiners free one start in two
-    {{20, 10, monday, 1, 0, 100, 0, 18}, 10, 12},   // all 18h
-    {{25, 11, monday, 1, 0, 100, 0, 18}, 10, 14},   // all 18h
-    {{75, 32, monday, 1, 0, 100, 0, 18}, 5, 44},    // 44 groups, all 18h
-    {{22, 12, monday, 1, 0, 100, 0, 18}, 26, 12},   // an info week at 18h
-};
-constexpr int generator_seeds = 5;
-
-// Class 0 is the example class, 1 the large generated class, then each kind
-// of adversarial class from each of the generator's seeds.
+// Class 0 is the example class, 1 the large generated class, then the
+// adversarial classes in their order.
 loaded_class class_at(int index) {
     if (index == 0) return example_class();
     if (index == 1) return generated_class({60, 40, 30, 24});
-    adversarial_class c = kinds[static_cast<size_t>((index - 2) / generator_seeds)];
-    c.params.seed = static_cast<unsigned>(1 + (index - 2) % generator_seeds);
+    const adversarial_class c = adversarial_at(index - 2);
     return generated_class(c.params, c.n_weeks, c.n_groups);
 }
 
@@ -86,20 +66,12 @@ void BM_polish_spread(benchmark::State& state) {
             bound = outcome.ceiling;
         }
     }
-    const int highest = *std::max_element(totals.begin(), totals.end());
-    state.counters["lowest"] = *std::min_element(totals.begin(), totals.end());
-    state.counters["highest"] = highest;
-    state.counters["at_highest"] =
-        static_cast<double>(std::count(totals.begin(), totals.end(), highest));
-    state.counters["bound"] = bound;
-    state.counters["per_run"] = benchmark::Counter(
-        static_cast<double>(seeds),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    count_spread(state, totals, bound);
 }
 
 void spread_points(benchmark::internal::Benchmark* b) {
     b->ArgNames({"class", "repair"});
-    const auto n_classes = 2 + static_cast<int64_t>(kinds.size()) * generator_seeds;
+    const auto n_classes = 2 + static_cast<int64_t>(adversarial_count());
     for (int64_t index = 0; index < n_classes; ++index) {
         for (int64_t repair : {0, 1}) b->Args({index, repair});
     }
