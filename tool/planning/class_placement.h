@@ -94,7 +94,7 @@ class class_placement {
     struct place_of {
         int row = -1;
         int examiner = -1;
-        // Of the row, read where it is, beside the row, by every weighing of a pair.
+        // The row's, kept beside it: weighing a pair reads them for every neighbour.
         int day = 0;
         int hour = 0;
     };
