@@ -91,11 +91,6 @@ std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& w
     return edt;
 }
 
-// The effort, when the run asked for more than the default.
-std::string effort_words(const plan_options& options) {
-    return options.effort > 1 ? " (effort " + std::to_string(options.effort) + ")" : "";
-}
-
 std::string search_line(const plan_result& result) {
     const plan_options& options = result.options;
     std::string line = "Seed " + std::to_string(options.seed) + ": " +
@@ -174,6 +169,10 @@ std::string check_verdict(const plan_result& result) {
 }
 
 }  // namespace
+
+std::string effort_words(const plan_options& options) {
+    return options.effort > 1 ? " (effort " + std::to_string(options.effort) + ")" : "";
+}
 
 double seconds_since(plan_clock::time_point start) {
     return std::chrono::duration<double>(plan_clock::now() - start).count();

@@ -37,6 +37,10 @@ inline constexpr int most_effort = 1000;
 
 double seconds_since(plan_clock::time_point start);
 
+// " (effort N)" when the run asks for more than the default effort, for the
+// summary's line of the polishing; empty otherwise.
+std::string effort_words(const plan_options& options);
+
 // `value` with `decimals` digits after the point: "1.25".
 std::string decimal_text(double value, int decimals);
 

@@ -135,9 +135,7 @@ std::string total_text(const class_plan_result& r, const wording& say) {
         bound_is_proven(r) ? "" : say(" for these phases", " pour ces phases");
     std::string text;
     if (r.total_before_polish) {
-        const std::string effort =
-            r.run.effort > 1 ? " (effort " + std::to_string(r.run.effort) + ")" : "";
-        text += say("Polished", "Polissage") + effort + say(": ", " : ") +
+        text += say("Polished", "Polissage") + effort_words(r.run) + say(": ", " : ") +
                 std::to_string(*r.total_before_polish) +
                 " -> " + std::to_string(r.total) + "\n";
     }
