@@ -19,6 +19,9 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 // Moves gaining nothing allowed in each descent.
 constexpr int sideways_moves = 20;
 
+// Where no colle ever sits, not even nowhere (-1).
+constexpr int no_place = -2;
+
 // Rounds of kicks between two rebuilds of a whole week.
 constexpr int week_kick_every = 10;
 
@@ -110,6 +113,8 @@ class local_search {
           budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
                              static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
+        seen_.assign(problem_.colles().size(), {no_place, no_place});
+        queued_.assign(problem_.colles().size(), 0);
         kinds_ = week_kinds(
             problem_.n_groups(), problem_.n_weeks(),
             [&](int g, int w) { return problem_.colles_of_group(g, w); },
@@ -204,24 +209,62 @@ class local_search {
         return weighed_ >= budget_ || (++polls_ % 64 == 0 && past(options_.deadline));
     }
 
-    // Visits every colle in random order, giving each its best move while
-    // it gains points, or gains nothing while some sideways moves are left.
+    // Visits the colles that wait in random order, giving each its best move
+    // while it gains points, or gains nothing while some sideways moves are
+    // left. The colles that wait are those whose best move may have changed
+    // since they were last visited; every colle, the first time. After a
+    // kick, that spares visiting the whole year to move a few colles.
     void descend() {
-        std::vector<int> order(problem_.colles().size());
-        for (int c = 0; c < static_cast<int>(order.size()); ++c) order[c] = c;
+        queue_changes();
         int sideways = sideways_moves;
-        bool moved = true;
-        while (moved && !must_stop()) {
-            moved = false;
-            std::shuffle(order.begin(), order.end(), rng_);
-            for (int c : order) {
-                if (must_stop() || at_ceiling(p_)) return;
-                if (!movable(c)) continue;
-                const long long gain = improve_colle(c, sideways > 0);
-                if (gain > 0) moved = true;
-                if (gain == 0) --sideways;
+        while (!waiting_.empty() && !must_stop() && !at_ceiling(p_)) {
+            const int pick = below(rng_, static_cast<int>(waiting_.size()));
+            const int c = waiting_[pick];
+            waiting_[pick] = waiting_.back();
+            waiting_.pop_back();
+            queued_[c] = 0;
+            const long long gain = improve_colle(c, sideways > 0);
+            if (gain == 0) --sideways;
+            // A move of the descent moves colles of the week of the one visited only.
+            if (gain >= 0) {
+                for (int d : problem_.colles_of_week(problem_.colles()[c].week)) look_at(d);
             }
         }
+        for (int c : waiting_) queued_[c] = 0;
+        waiting_.clear();
+    }
+
+    // Queues, for each colle that moved since the last look, the colles
+    // whose best move that may change most: those of its week left without a
+    // slot, for the room it left; its group's near its week, for their pairs
+    // with it; and under examiner rules its group's in the subject, for the
+    // examiners they meet. The placed colles of its week are left to the
+    // kicks: visiting them all again after every move costs more rounds than
+    // it finds moves.
+    void queue_changes() {
+        for (int c = 0; c < static_cast<int>(seen_.size()); ++c) look_at(c);
+    }
+
+    // The same for colle `c` alone.
+    void look_at(int c) {
+        const std::pair<int, int> now{p_.row_of(c), p_.examiner_of(c)};
+        if (now == seen_[c]) return;
+        seen_[c] = now;
+        const due_colle_of_class& due = problem_.colles()[c];
+        queue(c);
+        for (int d : problem_.colles_of_week(due.week)) {
+            if (!p_.is_placed(d)) queue(d);
+        }
+        for (int d : problem_.neighbours(c)) queue(d);
+        if (p_.examiner_rules()) {
+            for (int d : problem_.colles_of_group_in(due.group, due.subject)) queue(d);
+        }
+    }
+
+    void queue(int c) {
+        if (queued_[c] || !movable(c)) return;
+        queued_[c] = 1;
+        waiting_.push_back(c);
     }
 
     // The colle's best move when it gains (or gains nothing, when allowed);
@@ -523,6 +566,11 @@ class local_search {
         return least == INT_MAX ? 0 : least;
     }
 
+    // Where each colle sat (row and examiner) when the search last looked;
+    // none at first, so that the first descent visits them all.
+    std::vector<std::pair<int, int>> seen_;
+    std::vector<int> waiting_;
+    std::vector<char> queued_;  // bytes rather than bits: tested at every change
     unavoidable_pairs unavoidable_;
     run_exchange_search exchanges_;
     // The subjects of each group's colles of each week; the weeks a repair
