@@ -23,7 +23,7 @@ constexpr int sideways_moves = 20;
 constexpr int no_place = -2;
 
 // Rounds of kicks between two rebuilds of a whole week.
-constexpr int week_kick_every = 10;
+constexpr int week_kick_every = 5;
 
 // How far below the best total of its walk the local search may wander
 // between kicks: the smallest penalty, so that it can step over one.
