@@ -61,6 +61,8 @@ class class_placement {
     // a colle whose place is no change either way.
     void set_targets(const std::vector<std::pair<int, int>>& targets);
     static constexpr int no_target = -2;
+    // Whether a repair gave the colles places to keep.
+    bool has_targets() const { return !targets_.empty(); }
     // Colles that a repair would keep and that are elsewhere, or nowhere.
     int changed() const { return changed_; }
     // What the colle would cost the repair at `row` with `examiner`.

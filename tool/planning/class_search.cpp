@@ -356,6 +356,7 @@ class local_search {
         for (int blocker : blockers(c, row)) {
             ++weighed_;
             const int blocker_row = p_.row_of(blocker), blocker_examiner = p_.examiner_of(blocker);
+            if (blocker_row == row && cannot_gain_by_skipping(c, blocker, row)) continue;
             p_.unplace(blocker);
             long long change = 0;
             const int e = p_.colle_at(row) < 0 && p_.group_free(c, row)
@@ -373,6 +374,20 @@ class local_search {
             p_.place(blocker, blocker_row, blocker_examiner);
         }
         return false;
+    }
+
+    // Whether putting `c` in the place of `blocker` at the blocker's row
+    // `row` surely loses: when no other row of the blocker's week is free for
+    // it, the blocker would lose its slot, and with no examiner rule and no
+    // place to keep, the change is then only the difference of their pairs.
+    // Most displacements tried in a full week end so, and weighing them so
+    // spares moving the two colles and back.
+    bool cannot_gain_by_skipping(int c, int blocker, int row) const {
+        if (p_.examiner_rules() || p_.has_targets()) return false;
+        for (int r : problem_.candidates(blocker)) {
+            if (r != row && p_.colle_at(r) < 0) return false;
+        }
+        return p_.penalty_at(c, row) >= p_.penalty_at(blocker, row);
     }
 
     // The colles that keep `c` out of `row`: the one holding it, and those of
