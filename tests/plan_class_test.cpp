@@ -118,6 +118,27 @@ class_model evenings_class() {
 }
 class_model two_groups_one_examiner() { return one_start_class(2, 1); }
 
+// Two groups and one maths start a week, Monday 18h: one maths colle goes
+// without each week. The group due physics that week (Monday 16h, each group
+// every other week) would have two colles on Monday, so its maths colle is
+// the one to leave out, whichever the construction placed.
+class_model one_maths_start() {
+    class_model c = class_from_september("One maths start", 2, 6);
+    c.slots = {slot(0, 16), slot(0, 18)};
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Physique", {2, 1, 1, phase_kind::staggered, 0})};
+    class_examiner maths;
+    maths.name = "M. Bernard";
+    maths.subject = 0;
+    maths.free = {weekly_start{0, 18, 0}};
+    class_examiner physics;
+    physics.name = "M. Durand";
+    physics.subject = 1;
+    physics.free = {weekly_start{0, 16, 0}};
+    c.examiners = {maths, physics};
+    return c;
+}
+
 // The roomy class with groups 1 to 4 busy on Tuesday from 16h to 19h in
 // the first five weeks, and all of them on Thursday at 17h.
 class_model busy_class() {
@@ -296,6 +317,7 @@ const class_case class_cases[] = {
     {"one_group_two_subjects", one_group_two_subjects, 1},
     {"evenings", evenings_class, 0},
     {"two_groups_one_examiner", two_groups_one_examiner, 1},
+    {"one_maths_start", one_maths_start, 6},
     {"busy", busy_class, 0},
     {"absent", absent_class, 4},
     {"weekly_limit", weekly_limit_class, 21},
