@@ -19,7 +19,7 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 // Moves gaining nothing allowed in each descent.
 constexpr int sideways_moves = 20;
 
-// Where no colle ever sits, not even nowhere (-1).
+// A row or examiner that no colle ever has, not even a skipped one (-1).
 constexpr int no_place = -2;
 
 // Rounds of kicks between two rebuilds of a whole week.
