@@ -271,12 +271,12 @@ class local_search {
     // returns the gain, or -1 when no move was made.
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
-        const long long cost =
-            p_.penalty_at(c, p_.row_of(c)) + p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
+        const int penalty = p_.penalty_at(c, p_.row_of(c));
+        const long long target = p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
+        const long long cost = penalty + target;
         // Without examiner rules, a colle whose only spacing points are pairs
         // no placement avoids has nothing to gain on its own.
-        const bool nothing_to_spare =
-            avoidable_penalty(c) == 0 && p_.target_cost(c, p_.row_of(c), p_.examiner_of(c)) == 0;
+        const bool nothing_to_spare = penalty == unavoidable_points(c) && target == 0;
         if (nothing_to_spare && !p_.examiner_rules()) return -1;
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
@@ -560,9 +560,12 @@ class local_search {
     // group's colles of the week that cost points wherever both sit: no move
     // of it alone can spare more. On a class whose slots are all at 18h,
     // every colle pays such pairs.
-    int avoidable_penalty(int c) const {
-        return p_.penalty_at(c, p_.row_of(c)) -
-               unavoidable_.points(c, [&](int d) { return p_.is_placed(d); });
+    int avoidable_penalty(int c) const { return p_.penalty_at(c, p_.row_of(c)) - unavoidable_points(c); }
+
+    // What those pairs cost placed colle `c`, with its group's colles of the
+    // week that have a slot.
+    int unavoidable_points(int c) const {
+        return unavoidable_.points(c, [&](int d) { return p_.is_placed(d); });
     }
 
     // The least that colles `c` and `d` of one group and week cost as a pair.
