@@ -127,15 +127,9 @@ class_model one_maths_start() {
     c.slots = {slot(0, 16), slot(0, 18)};
     c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
                   subject("Physique", {2, 1, 1, phase_kind::staggered, 0})};
-    class_examiner maths;
-    maths.name = "M. Bernard";
-    maths.subject = 0;
-    maths.free = {weekly_start{0, 18, 0}};
-    class_examiner physics;
-    physics.name = "M. Durand";
-    physics.subject = 1;
-    physics.free = {weekly_start{0, 16, 0}};
-    c.examiners = {maths, physics};
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
+    c.examiners[0].free = {{0, 18, 0}};
+    c.examiners[1].free = {{0, 16, 0}};
     return c;
 }
 
