@@ -82,9 +82,7 @@ const std::vector<adversarial_class>& adversarial_kinds() {
 
 }  // namespace
 
-int adversarial_count() {
-    return static_cast<int>(adversarial_kinds().size()) * adversarial_seeds;
-}
+int adversarial_count() { return static_cast<int>(adversarial_kinds().size()) * adversarial_seeds; }
 
 adversarial_class adversarial_at(int index) {
     adversarial_class c = adversarial_kinds()[static_cast<size_t>(index / adversarial_seeds)];

@@ -286,9 +286,9 @@ TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
     text.replace(text.find("closed = []"), 11, "closed = [2026-12-25]");
     const std::string class_file = dir.write("class.toml", text);
     for (const char* seed : {"1", "2", "3"}) {
-        const program_result run = rota_tool(
-            {"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed, "--polish",
-             "--json"});
+        const program_result run =
+            rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed,
+                       "--polish", "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
         const nlohmann::json doc = nlohmann::json::parse(run.out);
         EXPECT_FALSE(doc["todays_track"].get<bool>());

@@ -136,8 +136,7 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     std::string text;
     if (r.total_before_polish) {
         text += say("Polished", "Polissage") + effort_words(r.run) + say(": ", " : ") +
-                std::to_string(*r.total_before_polish) +
-                " -> " + std::to_string(r.total) + "\n";
+                std::to_string(*r.total_before_polish) + " -> " + std::to_string(r.total) + "\n";
     }
     if (r.out_of_time)
         text += say("Stopped by the time limit\n", "Arrêté par la limite de temps\n");

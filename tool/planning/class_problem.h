@@ -44,9 +44,9 @@ class class_problem {
     // The colles of the colle's group in its week and the weeks next to it,
     // but itself: the only ones whose pairs with it can cost points.
     std::span<const int> neighbours(int colle) const {
-        return std::span<const int>(neighbours_).subspan(
-            static_cast<size_t>(neighbour_begin_[colle]),
-            static_cast<size_t>(neighbour_begin_[colle + 1] - neighbour_begin_[colle]));
+        return std::span<const int>(neighbours_)
+            .subspan(static_cast<size_t>(neighbour_begin_[colle]),
+                     static_cast<size_t>(neighbour_begin_[colle + 1] - neighbour_begin_[colle]));
     }
     // The colles of a group in a subject, week after week.
     const std::vector<int>& colles_of_group_in(int group, int subject) const {

@@ -560,7 +560,9 @@ class local_search {
     // group's colles of the week that cost points wherever both sit: no move
     // of it alone can spare more. On a class whose slots are all at 18h,
     // every colle pays such pairs.
-    int avoidable_penalty(int c) const { return p_.penalty_at(c, p_.row_of(c)) - unavoidable_points(c); }
+    int avoidable_penalty(int c) const {
+        return p_.penalty_at(c, p_.row_of(c)) - unavoidable_points(c);
+    }
 
     // What those pairs cost placed colle `c`, with its group's colles of the
     // week that have a slot.
