@@ -105,16 +105,24 @@ class_model one_start_class(int groups, int subjects) {
 
 class_model one_group_two_subjects() { return one_start_class(1, 2); }
 
+// Maths every week and physics as `physics` says, over these weekly slots,
+// with one examiner of each free at every start.
+class_model maths_and_physics(const std::string& name, int groups, int weeks,
+                              std::vector<class_slot> slots, cadence physics) {
+    class_model c = class_from_september(name, groups, weeks);
+    c.slots = std::move(slots);
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
+                  subject("Physique", physics)};
+    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
+    return c;
+}
+
 // One group due two subjects in a single week whose only slots are at 18h on
 // Monday and Wednesday: its two colles cost two evenings within four days
 // wherever they sit, and the most there can be is 90.
 class_model evenings_class() {
-    class_model c = class_from_september("Evenings", 1, 1);
-    c.slots = {slot(0, 18), slot(2, 18)};
-    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
-                  subject("Physique", {1, 1, 1, phase_kind::staggered, 0})};
-    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
-    return c;
+    return maths_and_physics("Evenings", 1, 1, {slot(0, 18), slot(2, 18)},
+                             {1, 1, 1, phase_kind::staggered, 0});
 }
 class_model two_groups_one_examiner() { return one_start_class(2, 1); }
 
@@ -123,11 +131,8 @@ class_model two_groups_one_examiner() { return one_start_class(2, 1); }
 // every other week) would have two colles on Monday, so its maths colle is
 // the one to leave out, whichever the construction placed.
 class_model one_maths_start() {
-    class_model c = class_from_september("One maths start", 2, 6);
-    c.slots = {slot(0, 16), slot(0, 18)};
-    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
-                  subject("Physique", {2, 1, 1, phase_kind::staggered, 0})};
-    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
+    class_model c = maths_and_physics("One maths start", 2, 6, {slot(0, 16), slot(0, 18)},
+                                      {2, 1, 1, phase_kind::staggered, 0});
     c.examiners[0].free = {{0, 18, 0}};
     c.examiners[1].free = {{0, 16, 0}};
     return c;
