@@ -15,10 +15,10 @@ struct polish_options {
     // Independent searches, one per thread, from the same timetable.
     int jobs = 1;
     // Kicks in a row that find no better timetable before the search gives up.
-    int patience = 9000;
+    int patience = 18000;
     // Moves weighed per colle of the timetable, by each thread, at most: a
     // bound on the work that grows with the class as the search's does.
-    int effort = 48000;
+    int effort = 96000;
     // Now and then a kick first tried as an exact repair of a few groups over
     // a few weeks; without, single moves and exchanges only, as the benchmark
     // compares.
