@@ -389,6 +389,21 @@ TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
     EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos) << summary;
 }
 
+TEST(plan_class, a_skip_forced_by_the_week_as_a_whole_is_put_down_to_the_week_in_json_too) {
+    // One group, two subjects, one start: each subject alone has room, the
+    // group cannot sit both.
+    const scratch_dir dir;
+    const planned p = plan_in(dir, one_group_two_subjects(), 1, true);
+    ASSERT_EQ(p.result.check.skipped.size(), 1u);
+    EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::too_few);
+    const std::string because = "too few slots, examiners or free groups that week";
+    EXPECT_NE(class_plan_summary(p.result).find(because), std::string::npos)
+        << class_plan_summary(p.result);
+    const nlohmann::ordered_json skipped = class_plan_json(p.result)["check"]["skipped"][0];
+    EXPECT_EQ(skipped["cause"], skip_cause_name(skip_cause::too_few));
+    EXPECT_NE(skipped["message"].get<std::string>().find(because), std::string::npos) << skipped;
+}
+
 TEST(plan_class, the_summary_speaks_the_class_language) {
     const scratch_dir dir;
     class_model c = calendar_short_class();

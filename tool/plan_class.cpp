@@ -157,22 +157,11 @@ std::string skipped_text(const class_plan_result& r, const wording& say) {
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
     std::string text =
         say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
-    // The check weighs each subject alone; the week's bound sees them all
-    // together, and knows skips that no timetable avoids.
-    std::vector<int> forced = r.forced_skips;
     for (const skipped_colle& s : skipped) {
-        int& left = forced[static_cast<size_t>(s.week)];
-        const bool week_full = s.cause == skip_cause::search && left > 0;
-        if (s.cause != skip_cause::search || week_full) --left;
         text += say("  group ", "  groupe ") + std::to_string(s.group) +
                 say(", week ", ", semaine ") + std::to_string(s.week + 1) + say(": ", " : ") +
                 r.model.subjects[static_cast<size_t>(s.subject)].name + say(": ", " : ") +
-                (week_full ? say("too few slots, examiners or free groups that week for all the "
-                                 "colles due",
-                                 "trop peu de créneaux, d'examinateurs ou de groupes libres cette "
-                                 "semaine pour toutes les colles dues")
-                           : s.message) +
-                "\n";
+                s.message + "\n";
     }
     return text;
 }
@@ -270,6 +259,26 @@ class_plan_result started_plan(const class_model& model, const plan_options& run
     return result;
 }
 
+// The check weighs each subject alone, and may put down to the search a skip
+// that the week's bound, which sees every subject and group together, shows
+// no timetable avoids: as many of the week's skips as the bound forces are
+// put down to the week, in the summary and in --json alike.
+void blame_the_full_weeks(class_plan_result& result) {
+    const wording say(result.model);
+    std::vector<int> forced = result.forced_skips;
+    for (skipped_colle& s : result.check.skipped) {
+        if (s.week < 0 || static_cast<size_t>(s.week) >= forced.size()) continue;
+        int& left = forced[static_cast<size_t>(s.week)];
+        if (left <= 0) continue;
+        --left;
+        if (s.cause != skip_cause::search) continue;
+        s.cause = skip_cause::too_few;
+        s.message = say("too few slots, examiners or free groups that week for all the colles due",
+                        "trop peu de créneaux, d'examinateurs ou de groupes libres cette semaine "
+                        "pour toutes les colles dues");
+    }
+}
+
 // The check of the timetable planned, read from its text as `path`.
 void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
                    const std::string& path) {
@@ -283,6 +292,7 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
         phases_of_every_group(result.model, result.check.phases)) {
         set_bound(result, class_problem(result.model, result.check.phases));
     }
+    blame_the_full_weeks(result);
 }
 
 }  // namespace
