@@ -19,11 +19,11 @@ struct class_search_options {
     // Moves weighed per colle of the year, by each thread of the local search,
     // and the share of them that the search may still spend once the total
     // has reached the ceiling, only to even out the examiners then.
-    int effort = 48000;
+    int effort = 96000;
     int effort_at_ceiling = 6000;
     // Rounds of kicks in a row that find no better timetable before the
     // local search gives up.
-    int patience = 3000;
+    int patience = 6000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
     std::optional<plan_clock::time_point> deadline;
