@@ -61,7 +61,7 @@ struct adversarial_class {
 // 18h; 44 groups in five weeks; an info week with two two-hour slots at
 // 18h), made by the generator from seeds 1 to adversarial_seeds: class i
 // is kind i / adversarial_seeds from seed 1 + i % adversarial_seeds.
-inline constexpr int adversarial_seeds = 5;
+inline constexpr int adversarial_seeds = 10;
 int adversarial_count();
 adversarial_class adversarial_at(int index);
 

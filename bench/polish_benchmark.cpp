@@ -24,6 +24,10 @@ constexpr unsigned seeds = 10;
 
 // Class 0 is the example class, 1 the large generated class, then the
 // adversarial classes in their order.
+constexpr int adversarial_index(int kind, int generator_seed) {
+    return 2 + kind * adversarial_seeds + generator_seed - 1;
+}
+
 loaded_class class_at(int index) {
     if (index == 0) return example_class();
     if (index == 1) return generated_class({60, 40, 30, 24});
@@ -102,14 +106,14 @@ void BM_polish_time(benchmark::State& state) {
     }
 }
 
-// Classes numbered as for BM_polish_spread.
+// Classes numbered as for BM_polish_spread: one of each kind.
 BENCHMARK(BM_polish_time)
     ->ArgName("class")
-    ->Arg(3)
-    ->Arg(8)
-    ->Arg(15)
-    ->Arg(17)
-    ->Arg(24)
+    ->Arg(adversarial_index(0, 2))
+    ->Arg(adversarial_index(1, 2))
+    ->Arg(adversarial_index(2, 4))
+    ->Arg(adversarial_index(3, 1))
+    ->Arg(adversarial_index(4, 3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
