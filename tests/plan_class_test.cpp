@@ -3,11 +3,14 @@
 // can be reached where it is known, and the same timetable for the same seed.
 #include "plan_class.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "class_builders.h"
 #include "class_judge.h"
 #include "diff.h"
+#include "planning/class_placement.h"
 #include "planning/class_search.h"
 #include "planning/free_phases.h"
 #include "support.h"
@@ -250,6 +253,39 @@ repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&)
     EXPECT_EQ(first_lines(repaired.csv, repaired.result.kept_lines),
               first_lines(old.csv, repaired.result.kept_lines));
     return repaired_class{after, std::move(old), std::move(repaired)};
+}
+
+// The spacing points kept for each colle follow its neighbours as colles
+// come and go, over a class of evenings and two-hour slots where most pairs cost.
+TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
+    const class_model model = roomy_class();
+    const class_problem problem(model, choose_phases(model));
+    class_placement p(problem);
+    std::mt19937 rng(7);
+    const int n = static_cast<int>(problem.colles().size());
+    for (int step = 0; step < 3000; ++step) {
+        const int c = static_cast<int>(rng() % static_cast<unsigned>(n));
+        if (p.is_placed(c)) {
+            p.unplace(c);
+        } else {
+            const std::vector<int>& rows = problem.candidates(c);
+            if (rows.empty()) continue;
+            const int row = rows[rng() % rows.size()];
+            if (p.colle_at(row) >= 0 || !p.group_free(c, row)) continue;
+            for (int e : problem.examiners_at(row, problem.colles()[c].subject)) {
+                if (!p.examiner_free(e, row)) continue;
+                p.place(c, row, e);
+                break;
+            }
+        }
+        int twice = 0;
+        for (int d = 0; d < n; ++d) {
+            ASSERT_EQ(p.penalty(d), p.is_placed(d) ? p.penalty_at(d, p.row_of(d)) : 0)
+                << "colle " << d << " after step " << step;
+            twice += p.penalty(d);
+        }
+        ASSERT_EQ(twice, 2 * p.penalties());
+    }
 }
 
 TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {

@@ -21,6 +21,7 @@ int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b) 
 class_placement::class_placement(const class_problem& problem)
     : problem_(&problem),
       places_(problem.colles().size()),
+      penalty_(problem.colles().size(), 0),
       row_colle_(problem.rows().size(), -1),
       examiner_week_(problem.model().examiners.size() * static_cast<size_t>(problem.n_weeks())),
       skipped_(static_cast<int>(problem.colles().size())) {}
@@ -77,6 +78,22 @@ bool class_placement::examiner_free(int examiner, int row, int ignored_a, int ig
         }
     }
     return held < problem_->most_per_week(examiner);
+}
+
+int class_placement::spread_pairs(int colle, int row, int sign) {
+    const plan_row& at = problem_->rows()[row];
+    const spacing_weights weights = problem_->model().rules.spacing();
+    int points = 0;
+    for (int other : problem_->neighbours(colle)) {
+        const place_of& there = places_[other];
+        if (there.row < 0) continue;
+        const int dist = std::abs(at.day - there.day);
+        if (dist > widest_gap) continue;
+        const int pair = pair_penalty(dist, at.hour, there.hour, weights);
+        penalty_[other] += sign * pair;
+        points += pair;
+    }
+    return points;
 }
 
 int class_placement::penalty_at(int colle, int row, int ignored) const {
@@ -148,7 +165,8 @@ void class_placement::set_targets(const std::vector<std::pair<int, int>>& target
 void class_placement::place(int colle, int row, int examiner) {
     if (has_target(colle)) changed_ -= !on_target(colle);
     count_examiner_cost(colle, -1);
-    penalties_ += penalty_at(colle, row);
+    penalty_[colle] = spread_pairs(colle, row, 1);
+    penalties_ += penalty_[colle];
     const plan_row& at = problem_->rows()[row];
     places_[colle] = place_of{row, examiner, at.day, at.hour};
     row_colle_[row] = colle;
@@ -166,7 +184,8 @@ void class_placement::unplace(int colle) {
     held.erase(std::find(held.begin(), held.end(), colle));
     row_colle_[was.row] = -1;
     places_[colle] = place_of{};
-    penalties_ -= penalty_at(colle, was.row);
+    penalties_ -= spread_pairs(colle, was.row, -1);
+    penalty_[colle] = 0;
     ++skipped_;
     count_examiner_cost(colle, 1);
     if (has_target(colle)) changed_ += !on_target(colle);
@@ -181,7 +200,7 @@ std::vector<int> class_placement::group_scores() const {
     std::vector<int> twice(static_cast<size_t>(problem_->n_groups()), 0);
     for (int c = 0; c < static_cast<int>(places_.size()); ++c) {
         if (!is_placed(c)) continue;
-        twice[static_cast<size_t>(problem_->colles()[c].group - 1)] += penalty_at(c, row_of(c));
+        twice[static_cast<size_t>(problem_->colles()[c].group - 1)] += penalty(c);
     }
     std::vector<int> scores;
     for (int points : twice) scores.push_back(100 - points / 2);

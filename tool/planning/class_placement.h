@@ -40,6 +40,8 @@ class class_placement {
     // Spacing points the colle would cost its group at `row`, with the
     // group's other colles where they are (`ignored` not counted).
     int penalty_at(int colle, int row, int ignored = -1) const;
+    // The spacing points the colle costs its group where it sits; 0 when it has no slot.
+    int penalty(int colle) const { return penalty_[colle]; }
 
     void place(int colle, int row, int examiner);
     void unplace(int colle);
@@ -107,8 +109,13 @@ class class_placement {
         return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
     }
 
+    // Adds `sign` times each pair of `colle` at `row` with its placed
+    // neighbours to their penalties; returns the sum of the pairs.
+    int spread_pairs(int colle, int row, int sign);
+
     const class_problem* problem_;
     std::vector<place_of> places_;
+    std::vector<int> penalty_;  // of each placed colle, kept as its neighbours move
     std::vector<int> row_colle_;
     std::vector<std::vector<int>> examiner_week_;  // placed colles, by examiner and week
     // The examiner costs of the colle's group and subject, taken out before

@@ -271,7 +271,7 @@ class local_search {
     // returns the gain, or -1 when no move was made.
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
-        const int penalty = p_.penalty_at(c, p_.row_of(c));
+        const int penalty = p_.penalty(c);
         const long long target = p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
         const long long cost = penalty + target;
         // Without examiner rules, a colle whose only spacing points are pairs
@@ -303,7 +303,7 @@ class local_search {
         const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
         const int examiner = p_.examiner_of(c);
-        const long long cost = p_.penalty_at(c, row) + p_.target_cost(c, row, examiner);
+        const long long cost = p_.penalty(c) + p_.target_cost(c, row, examiner);
         std::pair<int, long long> best{-1, LLONG_MIN};
         for (int d : problem_.colles_of_week(due.week)) {
             const due_colle_of_class& other = problem_.colles()[d];
@@ -314,7 +314,7 @@ class local_search {
             const int there = p_.row_of(d);
             if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
             const int examiner_d = p_.examiner_of(d);
-            const long long d_cost = p_.penalty_at(d, there) + p_.target_cost(d, there, examiner_d);
+            const long long d_cost = p_.penalty(d) + p_.target_cost(d, there, examiner_d);
             const long long gain =
                 cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
                 p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
@@ -387,7 +387,7 @@ class local_search {
         for (int r : problem_.candidates(blocker)) {
             if (r != row && p_.colle_at(r) < 0) return false;
         }
-        return p_.penalty_at(c, row) >= p_.penalty_at(blocker, row);
+        return p_.penalty_at(c, row) >= p_.penalty(blocker);
     }
 
     // The colles that keep `c` out of `row`: the one holding it, and those of
@@ -561,7 +561,7 @@ class local_search {
     // of it alone can spare more. On a class whose slots are all at 18h,
     // every colle pays such pairs.
     int avoidable_penalty(int c) const {
-        return p_.penalty_at(c, p_.row_of(c)) - unavoidable_points(c);
+        return p_.penalty(c) - unavoidable_points(c);
     }
 
     // What those pairs cost placed colle `c`, with its group's colles of the
