@@ -115,10 +115,11 @@ void best_run_of(int g, int h, int n_weeks, const week_kinds& kinds, const Borde
 template <class PlaceOf, class Unplace, class Place>
 void trade_places(const run_exchange& run, const week_kinds& kinds, const PlaceOf& place_of,
                   const Unplace& unplace, const Place& place) {
+    std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
     for (int w = run.first; w <= run.last; ++w) {
         const std::vector<int>& mine = kinds.colles(run.g, w);
         const std::vector<int>& theirs = kinds.colles(run.h, w);
-        std::vector<std::pair<int, int>> places;  // row, examiner: mine then theirs
+        places.clear();
         for (const std::vector<int>* side : {&mine, &theirs}) {
             for (int c : *side) {
                 places.push_back(place_of(c));

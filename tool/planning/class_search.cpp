@@ -391,9 +391,11 @@ class local_search {
     }
 
     // The colles that keep `c` out of `row`: the one holding it, and those of
-    // the examiners of its subject free at that start.
-    std::vector<int> blockers(int c, int row) const {
-        std::vector<int> found;
+    // the examiners of its subject free at that start. The list is kept for
+    // the next call, which a descent makes for every row a skipped colle tries.
+    const std::vector<int>& blockers(int c, int row) {
+        std::vector<int>& found = blockers_;
+        found.clear();
         const int occupant = p_.colle_at(row);
         if (occupant >= 0 && problem_.colles()[occupant].group != problem_.colles()[c].group) {
             found.push_back(occupant);
@@ -591,6 +593,7 @@ class local_search {
     std::vector<std::pair<int, int>> seen_;
     std::vector<int> waiting_;
     std::vector<char> queued_;  // bytes rather than bits: tested at every change
+    std::vector<int> blockers_;
     unavoidable_pairs unavoidable_;
     run_exchange_search exchanges_;
     // The subjects of each group's colles of each week; the weeks a repair
