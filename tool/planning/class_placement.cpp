@@ -80,23 +80,8 @@ bool class_placement::examiner_free(int examiner, int row, int ignored_a, int ig
     return held < problem_->most_per_week(examiner);
 }
 
-int class_placement::spread_pairs(int colle, int row, int sign) {
-    const plan_row& at = problem_->rows()[row];
-    const spacing_weights weights = problem_->model().rules.spacing();
-    int points = 0;
-    for (int other : problem_->neighbours(colle)) {
-        const place_of& there = places_[other];
-        if (there.row < 0) continue;
-        const int dist = std::abs(at.day - there.day);
-        if (dist > widest_gap) continue;
-        const int pair = pair_penalty(dist, at.hour, there.hour, weights);
-        penalty_[other] += sign * pair;
-        points += pair;
-    }
-    return points;
-}
-
-int class_placement::penalty_at(int colle, int row, int ignored) const {
+template <class OnPair>
+int class_placement::sum_pairs(int colle, int row, int ignored, OnPair on_pair) const {
     const plan_row& at = problem_->rows()[row];
     const spacing_weights weights = problem_->model().rules.spacing();
     int points = 0;
@@ -104,9 +89,20 @@ int class_placement::penalty_at(int colle, int row, int ignored) const {
         const place_of& there = places_[other];
         if (there.row < 0 || other == ignored) continue;
         const int dist = std::abs(at.day - there.day);
-        if (dist <= widest_gap) points += pair_penalty(dist, at.hour, there.hour, weights);
+        if (dist > widest_gap) continue;
+        const int pair = pair_penalty(dist, at.hour, there.hour, weights);
+        on_pair(other, pair);
+        points += pair;
     }
     return points;
+}
+
+int class_placement::spread_pairs(int colle, int row, int sign) {
+    return sum_pairs(colle, row, -1, [&](int other, int pair) { penalty_[other] += sign * pair; });
+}
+
+int class_placement::penalty_at(int colle, int row, int ignored) const {
+    return sum_pairs(colle, row, ignored, [](int, int) {});
 }
 
 bool class_placement::examiner_rules() const {

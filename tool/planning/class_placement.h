@@ -109,6 +109,10 @@ class class_placement {
         return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
     }
 
+    // The sum of the pairs of `colle` at `row` with its placed neighbours
+    // (`ignored` not counted), each pair also given to `on_pair(other, points)`.
+    template <class OnPair>
+    int sum_pairs(int colle, int row, int ignored, OnPair on_pair) const;
     // Adds `sign` times each pair of `colle` at `row` with its placed
     // neighbours to their penalties; returns the sum of the pairs.
     int spread_pairs(int colle, int row, int sign);

@@ -271,12 +271,11 @@ class local_search {
     // returns the gain, or -1 when no move was made.
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
-        const int penalty = p_.penalty(c);
         const long long target = p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
-        const long long cost = penalty + target;
+        const long long cost = p_.penalty(c) + target;
         // Without examiner rules, a colle whose only spacing points are pairs
         // no placement avoids has nothing to gain on its own.
-        const bool nothing_to_spare = penalty == unavoidable_points(c) && target == 0;
+        const bool nothing_to_spare = avoidable_penalty(c) == 0 && target == 0;
         if (nothing_to_spare && !p_.examiner_rules()) return -1;
         const spot moved = relocation(c);
         const auto [partner, swap_gain] = best_swap(c);
