@@ -334,6 +334,30 @@ TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
     EXPECT_NE(json.out.find("\"change\": \"moved\""), std::string::npos) << json.out;
 }
 
+TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("full.csv"), "--seed", "3",
+                         "--quiet"})
+                  .status,
+              0);
+    // The header and the first two weeks' lines, as a copy stopped half-way leaves them.
+    const std::string full = read_file(dir.path("full.csv"));
+    const std::string cut = dir.write("old.csv", full.substr(0, full.find("\n17,29,9,2025,")));
+    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
+    const program_result refused = rota_tool(
+        {"plan", "--class", class_file, "--keep", cut, "--from-week", "6", "-o", earlier});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(cut + ": no line falls in week 3 (from 2025-09-29)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_file(earlier), "an earlier timetable\n");
+    // From the first week it lacks, the weeks it has are kept and the rest planned again.
+    const program_result from_there = rota_tool(
+        {"plan", "--class", class_file, "--keep", cut, "--from-week", "3", "-o", earlier});
+    EXPECT_EQ(from_there.status, 0) << from_there.out << from_there.err;
+}
+
 TEST(plan_class_file, a_bad_run_writes_nothing) {
     const scratch_dir dir;
     const std::string class_file =

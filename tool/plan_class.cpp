@@ -2,14 +2,17 @@
 #include "plan_class.h"
 
 #include <algorithm>
+#include <set>
 
 #include "algorithm.h"
 #include "check_class_report.h"
+#include "dates.h"
 #include "model/builtin_class.h"
 #include "model/class_csv.h"
 #include "model/class_csv_writer.h"
 #include "model/class_warnings.h"
 #include "model/wording.h"
+#include "model/year.h"
 #include "output_file.h"
 #include "planning/class_ceiling.h"
 #include "planning/class_repair.h"
@@ -76,6 +79,35 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     return class_timetable_csv(result.model, found.best.timetable());
 }
 
+// Refuses an old CSV with no line at all in a week that the repair keeps as
+// it is: a file cut short, or made for fewer weeks, would leave that week
+// without a single slot in the new one. A line that no slot of the class
+// takes any more still counts: it is kept as it was written.
+void require_every_kept_week(const class_csv& old, const class_model& model,
+                             const repair_request& repair) {
+    std::set<civil_day> mondays;
+    for (size_t i = 0; i < old.timetable.slots.size(); ++i) {
+        if (old.timetable.colles[i].line > 0) {
+            mondays.insert(civil_day_of(monday_of(old.timetable.slots[i].start)));
+        }
+    }
+    for (const outside_line& line : old.outside) {
+        mondays.insert(civil_day_of(monday_of(line.start)));
+    }
+    const std::vector<civil_day> weeks = weeks_of_colles(model);
+    for (int week = 0; week < repair.from_week - 1; ++week) {
+        const civil_day monday = weeks[static_cast<size_t>(week)];
+        if (mondays.count(monday) > 0) continue;
+        const std::string number = std::to_string(week + 1);
+        const std::string from = std::to_string(repair.from_week);
+        throw input_error(repair.keep, "no line falls in week " + number + " (from " +
+                                           iso_day(date_of(monday, 0)) + "), which --from-week " +
+                                           from + " keeps as the file has it: is the file cut " +
+                                           "short? --from-week " + number +
+                                           " plans again from there");
+    }
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
@@ -87,6 +119,7 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
                                            std::to_string(problem.n_weeks()) + " weeks of colles");
     }
     const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
+    require_every_kept_week(old, result.model, repair);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, &start);
     const auto first_row =
