@@ -334,6 +334,37 @@ TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
     EXPECT_NE(json.out.find("\"change\": \"moved\""), std::string::npos) << json.out;
 }
 
+// A French editor may save the examiner file in Windows-1252: its names are
+// read as the timetable's are, so that a plan checks clean whichever planner
+// writes it.
+TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
+    const scratch_dir dir;
+    const std::string source = ROTA_SOURCE_DIR;
+    const std::string slots = source + "/examples/creneaux.txt";
+    std::string text = read_file(source + "/examples/colleurs.txt");
+    text.replace(text.find("M. Bernard"), 10, "Mme Lef\xe8vre");
+    const std::string examiners = dir.write("colleurs.txt", text);
+    // Today's plan writes the name's bytes as the file has them.
+    const program_result today = rota_tool({"plan", slots, examiners, "--weeks", "6", "--groups",
+                                            "15", "--seed", "1", "-o", dir.path("today.csv")});
+    EXPECT_EQ(today.status, 0) << today.out << today.err;
+    EXPECT_NE(read_file(dir.path("today.csv")).find(",Mme Lef\xe8vre,"), std::string::npos);
+    EXPECT_EQ(rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
+    // The general planner writes it in UTF-8, as the class's own words.
+    ASSERT_EQ(rota_tool({"init", slots, examiners, "--weeks", "6", "--groups", "15", "-o",
+                         dir.path("today.toml")})
+                  .status,
+              0);
+    std::string class_text = read_file(dir.path("today.toml"));
+    class_text.replace(class_text.find("closed = []"), 11, "closed = [2026-12-25]");
+    const std::string class_file = dir.write("class.toml", class_text);
+    const program_result general =
+        rota_tool({"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
+    EXPECT_EQ(general.status, 0) << general.out << general.err;
+    EXPECT_NE(read_file(dir.path("general.csv")).find(",Mme Lef\xc3\xa8vre,"), std::string::npos);
+    EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
+}
+
 TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);

@@ -12,6 +12,7 @@
 
 #include "dates.h"
 #include "report.h"
+#include "text_encoding.h"
 #include "validator.h"
 
 const char* conflict_kind_name(conflict_kind kind) {
@@ -264,13 +265,15 @@ std::vector<int> match_slots(const timetable_csv& csv, const std::vector<creneau
 }
 
 // The examiners by name, the first of a name as the readers' lookups find
-// it, each with the starts at which they are free.
+// it, each with the starts at which they are free. The names are in UTF-8,
+// as the timetable's are read: an examiner file in Windows-1252 gives its
+// names as bytes of that encoding, which plan writes as they are.
 class examiner_index {
   public:
     explicit examiner_index(const std::vector<colleur>& guys) {
         for (const colleur& guy : guys) {
             const auto [it, added] =
-                by_name_.try_emplace(guy.name, &guy, std::vector<start_of_slot>{});
+                by_name_.try_emplace(as_utf8(guy.name), &guy, std::vector<start_of_slot>{});
             if (!added) continue;
             std::vector<start_of_slot>& starts = it->second.second;
             for (date d : guy.disp) starts.push_back(start_key(d));

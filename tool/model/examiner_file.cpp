@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dates.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -114,5 +115,7 @@ class block_reader {
 }  // namespace
 
 std::vector<examiner_block> read_examiner_blocks(const std::string& path) {
-    return block_reader(path).read(read_whole_file(path.c_str(), "an examiner file"));
+    // A file saved by a French spreadsheet or editor may be in Windows-1252:
+    // its names and subject lines are read in UTF-8, as the class's are.
+    return block_reader(path).read(as_utf8(read_whole_file(path.c_str(), "an examiner file")));
 }
