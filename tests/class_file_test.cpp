@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClassFileErrors,
     testing::Values(
         bad_class{"syntax", "groups = 4\nname = \"MP\n" + whole, ":2:"},
+        bad_class{"Windows-1252", "groups = 4\nname = \"MP \xe9toile\"\n" + whole,
+                  ":2:11: Encountered invalid utf-8 sequence: a class file is read in UTF-8, and "
+                  "this one is not (an editor saving in Windows-1252?); save it as UTF-8"},
         bad_class{"unknown key before a missing one", "[[subject]]\nname = \"M\"\nevry = 4\n",
                   ":3:1: unknown key \"evry\" in [[subject]]; did you mean \"every\"?"},
         bad_class{

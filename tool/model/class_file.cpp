@@ -12,6 +12,7 @@
 #include "dates.h"
 #include "model/week_files.h"
 #include "model/year.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -144,7 +145,14 @@ class class_file_reader {
         try {
             root = toml::parse(bytes, path_);
         } catch (const toml::parse_error& e) {
-            fail_at(e.source().begin, std::string(e.description()));
+            std::string what(e.description());
+            // Notepad or a spreadsheet set to Western European saves Windows-1252.
+            if (!is_utf8(bytes)) {
+                what +=
+                    ": a class file is read in UTF-8, and this one is not (an editor saving "
+                    "in Windows-1252?); save it as UTF-8";
+            }
+            fail_at(e.source().begin, what);
         }
         refuse_unknown_keys(root);
         class_model c;
