@@ -3,14 +3,15 @@
 // can be reached where it is known, and the same timetable for the same seed.
 #include "plan_class.h"
 
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "class_builders.h"
 #include "class_judge.h"
 #include "diff.h"
 #include "planning/class_placement.h"
+#include "planning/class_repair.h"
 #include "planning/class_search.h"
 #include "planning/free_phases.h"
 #include "support.h"
@@ -337,6 +338,57 @@ TEST(repair, a_week_beyond_the_class_is_refused) {
     EXPECT_THROW(plan_in(dir, roomy_class(), 5, false, 1, repair_request{dir.path("old.csv"), 11}),
                  input_error);
 }
+
+// The lines a repair adds go in the form its old CSV was saved in, so that
+// the file stays in one form: a French spreadsheet's `;`, Windows-1252 and
+// CRLF included.
+struct splice_case {
+    const char* what;
+    std::string old_text;  // its second line is the week kept, its third the week planned again
+    std::string examiner;  // of the line planned again
+    std::string expected;
+};
+
+const std::string header = "hour,day,month,year,length,group,colleur,matiere,salle\n";
+const std::string french_header = "hour;day;month;year;length;group;colleur;matiere;salle\r\n";
+
+const splice_case splice_cases[] = {
+    {"as the planner writes it",
+     header + "17,15,9,2025,1,1,Mme Andr\xc3\xa9,\"Physique, chimie\",B 1\n"
+              "17,22,9,2025,1,2,Mme Andr\xc3\xa9,\"Physique, chimie\",B 1\n",
+     "M. No\xc3\xabl",
+     header + "17,15,9,2025,1,1,Mme Andr\xc3\xa9,\"Physique, chimie\",B 1\n"
+              "17,22,9,2025,1,3,M. No\xc3\xabl,\"Physique, chimie\",B 1\n"},
+    {"as a French spreadsheet saves it",
+     french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n"
+                     "17;22;9;2025;1;2;Mme Andr\xe9;Physique, chimie;B 1\r\n",
+     "M. \"Jo\" No\xc3\xabl; fils",
+     french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n"
+                     "17;22;9;2025;1;3;\"M. \"\"Jo\"\" No\xebl; fils\";Physique, chimie;B 1\r\n"},
+    {"in Windows-1252, with a new name it lacks",
+     french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n", "M. \xc5\x81ukasz",
+     "hour;day;month;year;length;group;colleur;matiere;salle\r\n"
+     "17;15;9;2025;1;1;Mme Andr\xc3\xa9;Physique, chimie;B 1\r\n"
+     "17;22;9;2025;1;3;M. \xc5\x81ukasz;Physique, chimie;B 1\r\n"},
+};
+
+class splice_in : public testing::TestWithParam<splice_case> {};
+
+TEST_P(splice_in, keeps_the_old_lines_and_writes_the_new_ones_in_their_form) {
+    const splice_case& c = GetParam();
+    const std::string planned = header +
+                                "17,15,9,2025,1,1,Mme Andr\xc3\xa9,\"Physique, chimie\",B 1\n"
+                                "17,22,9,2025,1,3," +
+                                csv_field(c.examiner) + ",\"Physique, chimie\",B 1\n";
+    int kept = 0;
+    EXPECT_EQ(spliced_csv(c.old_text, planned, {2025, 9, 22}, 1, kept), c.expected);
+    EXPECT_EQ(kept, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(forms, splice_in, testing::ValuesIn(splice_cases),
+                         [](const testing::TestParamInfo<splice_case>& info) {
+                             return std::to_string(info.index);
+                         });
 
 struct class_case {
     const char* name;

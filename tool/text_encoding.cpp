@@ -65,3 +65,21 @@ bool is_utf8(std::string_view text) {
 std::string as_utf8(std::string_view text) {
     return is_utf8(text) ? std::string(text) : from_windows_1252(text);
 }
+
+std::optional<std::string> as_windows_1252(std::string_view utf8) {
+    const std::unique_ptr<void, iconv_closer> convert(iconv_open("WINDOWS-1252", "UTF-8"));
+    if (convert.get() == reinterpret_cast<void*>(-1)) return std::nullopt;
+    std::string in(utf8);
+    // Every character of Windows-1252 takes one byte, never more than its UTF-8.
+    std::string out(in.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t in_left = in.size();
+    size_t out_left = out.size();
+    if (iconv(static_cast<iconv_t>(convert.get()), &from, &in_left, &to, &out_left) ==
+        static_cast<size_t>(-1)) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - out_left);
+    return out;
+}

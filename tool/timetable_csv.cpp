@@ -104,14 +104,6 @@ class record_splitter {
 
 constexpr int fields_per_line = 8;
 
-// A French spreadsheet saves its CSV with `;` between fields, since `,` is
-// its decimal mark: the first line, the header, tells which one the file uses.
-char field_separator(std::string_view text) {
-    const std::string_view first_line = text.substr(0, text.find('\n'));
-    const auto count = [&](char c) { return std::count(first_line.begin(), first_line.end(), c); };
-    return count(';') > count(',') ? ';' : ',';
-}
-
 bool is_blank(const csv_record& record) {
     if (!record.error.empty()) return false;
     for (const std::string& field : record.fields) {
@@ -121,6 +113,12 @@ bool is_blank(const csv_record& record) {
 }
 
 }  // namespace
+
+char field_separator(std::string_view text) {
+    const std::string_view first_line = text.substr(0, text.find('\n'));
+    const auto count = [&](char c) { return std::count(first_line.begin(), first_line.end(), c); };
+    return count(';') > count(',') ? ';' : ',';
+}
 
 std::vector<csv_record> csv_records(std::string_view bytes, bool french) {
     const std::string text = as_utf8(bytes);

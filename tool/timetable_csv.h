@@ -51,6 +51,10 @@ struct csv_record {
     std::string error;
 };
 
+// A French spreadsheet saves its CSV with `;` between fields, since `,` is
+// its decimal mark: the first line, the header, tells which one the file uses.
+char field_separator(std::string_view text);
+
 // The records of a CSV text, blank ones left out. Fields are separated by `,`
 // or, when the first line has more of them, by `;`; a text that is not UTF-8
 // is read as Windows-1252: both as a French spreadsheet saves its CSV. A

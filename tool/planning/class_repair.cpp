@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/year.h"
+#include "text_encoding.h"
 #include "timetable_csv.h"
 
 namespace {
@@ -35,7 +36,55 @@ int first_line_from(std::string_view text, civil_day monday) {
         if (record.fields.size() < 6 || !read_slot_start(record.fields, start).empty()) continue;
         if (civil_day_of(start.start) >= monday) return record.line;
     }
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 2;
+    // No such line: the one after the last, a last line without its line end counted.
+    const bool open_end = !text.empty() && text.back() != '\n';
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (open_end ? 2 : 1);
+}
+
+// How a CSV was saved. A repair writes its new lines the same way, so that
+// a timetable saved by a French spreadsheet (`;`, Windows-1252, CRLF) stays
+// one file of one form that the spreadsheet and the readers take whole.
+struct csv_form {
+    char separator = ',';
+    bool windows_1252 = false;
+    bool crlf = false;
+};
+
+csv_form form_of(std::string_view text) {
+    const size_t end = text.find('\n');
+    return {field_separator(text), !is_utf8(text),
+            end != std::string_view::npos && end > 0 && text[end - 1] == '\r'};
+}
+
+std::string field_in_form(const std::string& field, char separator) {
+    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// The lines as the planner writes them (UTF-8, `,`, LF) in `form`; in UTF-8
+// when a character of theirs has no byte in Windows-1252.
+std::string lines_in_form(std::string_view lines, const csv_form& form) {
+    std::string out;
+    if (form.separator == ',' && !form.crlf) {
+        out = lines;
+    } else {
+        for (const csv_record& record : csv_records(lines)) {
+            for (size_t i = 0; i < record.fields.size(); ++i) {
+                if (i > 0) out += form.separator;
+                out += field_in_form(record.fields[i], form.separator);
+            }
+            out += form.crlf ? "\r\n" : "\n";
+        }
+    }
+    if (!form.windows_1252) return out;
+    return as_windows_1252(out).value_or(out);
 }
 
 }  // namespace
@@ -61,10 +110,15 @@ class_placement repair_start(const class_problem& problem, const class_timetable
 std::string spliced_csv(std::string_view old_text, std::string_view new_text, civil_day monday,
                         int first_row, int& kept_lines) {
     const int first_new = first_line_from(old_text, monday);
+    const csv_form form = form_of(old_text);
     std::string text(old_text.substr(0, line_start(old_text, first_new)));
-    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (!text.empty() && text.back() != '\n') text += form.crlf ? "\r\n" : "\n";
     kept_lines = first_new - 1;
     // Line 1 of the new CSV is its header; slot r is on line r + 2.
-    text += new_text.substr(line_start(new_text, first_row + 2));
-    return text;
+    const std::string added =
+        lines_in_form(new_text.substr(line_start(new_text, first_row + 2)), form);
+    // A name that Windows-1252 lacks puts the whole file in UTF-8, the kept
+    // lines' letters with it: one file never holds two encodings.
+    if (form.windows_1252 && is_utf8(added)) text = as_utf8(text);
+    return text + added;
 }
