@@ -138,6 +138,12 @@ struct file_closer {
 
 }  // namespace
 
+std::string without_byte_order_mark(std::string text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (std::string_view(text).substr(0, mark.size()) == mark) text.erase(0, mark.size());
+    return text;
+}
+
 std::string read_whole_file(const char* filename, const char* kind, size_t max_bytes) {
     const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
     if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
@@ -244,9 +250,9 @@ creneau read_slot_line(const char* filename, int number, std::string_view text) 
 // Reads every slot line of the file up to "$" or its end, with the line of the
 // file each one came from. Blank lines at the end are dropped; anywhere else
 // they are refused, as is a last line without its line feed.
-std::vector<creneau> read_slot_lines(const char* filename, std::vector<int>& file_lines) {
-    const std::string bytes = read_whole_file(filename, "a slot file");
-    const std::string_view text = std::string_view(bytes).substr(0, bytes.find('$'));
+std::vector<creneau> read_slot_lines(const char* filename, std::string_view bytes,
+                                     std::vector<int>& file_lines) {
+    const std::string_view text = bytes.substr(0, bytes.find('$'));
     std::vector<creneau> slots;
     int first_blank = 0;  // first of the blank lines not yet followed by a slot line
     int number = 1;
@@ -312,7 +318,8 @@ namespace {
 
 // Reads the slot file and checks that it holds exactly `len_file` slots.
 std::vector<creneau> read_slot_file(const char* filename, int len_file, std::vector<int>& lines) {
-    std::vector<creneau> slots = read_slot_lines(filename, lines);
+    std::vector<creneau> slots =
+        read_slot_lines(filename, read_whole_file(filename, "a slot file"), lines);
     const int found = static_cast<int>(slots.size());
     if (found != len_file) {
         throw input_error(
@@ -377,7 +384,8 @@ std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file,
 
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks) {
     std::vector<int> lines;
-    std::vector<creneau> edt = read_slot_lines(filename, lines);
+    std::vector<creneau> edt = read_slot_lines(
+        filename, without_byte_order_mark(read_whole_file(filename, "a slot file")), lines);
     if (edt.empty()) throw input_error(filename, "the file holds no slot line");
     repeat_weeks(edt, n_weeks);
     check_order(filename, edt, lines, false);
@@ -689,8 +697,9 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
 }
 
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
-    std::vector<colleur> guys = colleur_reader(filename, len_oneweek, false)
-                                    .read(read_whole_file(filename, "an examiner file"));
+    std::vector<colleur> guys =
+        colleur_reader(filename, len_oneweek, false)
+            .read(without_byte_order_mark(read_whole_file(filename, "an examiner file")));
     for (int id = 0; id < static_cast<int>(guys.size()); ++id) expand(guys.data(), id, n_weeks);
     return guys;
 }

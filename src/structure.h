@@ -80,11 +80,15 @@ inline constexpr size_t max_input_file_bytes = size_t{64} << 20;
 std::string read_whole_file(const char* filename, const char* kind,
                             size_t max_bytes = max_input_file_bytes);
 
+// The text without the byte order mark that some editors put before UTF-8.
+std::string without_byte_order_mark(std::string text);
+
 creneau free_creneau();
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks);
 std::vector<creneau> import_creneaux(const char* filename, int size);
 // The slot reader for programs that make a report of their own: the number of
-// slots a week is taken from the file, and nothing is printed.
+// slots a week is taken from the file, nothing is printed, and a byte order
+// mark before the first line is skipped.
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks);
 bool is_sorted(const creneau* edt, int len);
 
@@ -92,6 +96,7 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
                                              int len_oneweek);
 std::vector<colleur> import_colleurs(const char* filename, int n_colleurs, int max_available);
 // The examiner reader for programs that make a report of their own: every
-// block of the file is read, and nothing is printed.
+// block of the file is read, nothing is printed, and a byte order mark before
+// the first name is skipped.
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek);
 void expand(colleur* guy, int id, int n_weeks);

@@ -47,3 +47,24 @@ TEST(QuietReaders, FailLikeTheClassicReadersWithoutTheirMessages) {
     EXPECT_EQ(classic.error,
               run_reader([&] { import_colleurs_quietly(bad_subject.c_str(), 1, 7); }).error);
 }
+
+// An editor may save UTF-8 with a byte order mark: the readers of the
+// programs with a report of their own skip it rather than take it for a
+// part of the first hour or name.
+TEST(QuietReaders, SkipTheByteOrderMarkOfAnEditor) {
+    const scratch_dir scratch;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string slots = scratch.write("slots.txt", bom + "8 1 9 2024\n9 2 9 2024\n");
+    const std::string guys_file = scratch.write("guys.txt", bom + "Ann\nMaths\n8 1 9 2024\n+\n");
+    std::vector<creneau> edt;
+    std::vector<colleur> guys;
+    const reader_outcome outcome = run_reader([&] {
+        edt = import_creneaux_quietly(slots.c_str(), 1);
+        guys = import_colleurs_quietly(guys_file.c_str(), 1, 2);
+    });
+    ASSERT_FALSE(outcome.failed) << outcome.error;
+    ASSERT_EQ(edt.size(), 2u);
+    EXPECT_EQ(edt[0].date.hour, 8);
+    ASSERT_EQ(guys.size(), 1u);
+    EXPECT_STREQ(guys[0].name, "Ann");
+}
