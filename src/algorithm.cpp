@@ -1155,8 +1155,9 @@ const char* subject_word(topic mat) {
     return "Unknown";
 }
 
-std::string csv_field(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+std::string csv_field(const std::string& field, char separator) {
+    const char quoted_for[] = {separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(quoted_for) == std::string::npos) return field;
     std::string quoted = "\"";
     for (char c : field) {
         if (c == '"') quoted += '"';

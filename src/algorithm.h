@@ -270,10 +270,11 @@ void aux_2(creneau* edt, int len_edt, const colleur* chads, int len_chads, int n
 // The word of the CSV's matiere column for a subject.
 const char* subject_word(topic mat);
 
-// A field of the timetable CSV: a text holding a comma, a double quote or a
-// line break is quoted, with its quotes doubled, so that every reader still
-// sees every field.
-std::string csv_field(const std::string& field);
+// A field of the timetable CSV: a text holding the separator (a comma, or
+// the semicolon of a French spreadsheet's CSV), a double quote or a line
+// break is quoted, with its quotes doubled, so that every reader still sees
+// every field.
+std::string csv_field(const std::string& field, char separator = ',');
 
 // The timetable as the CSV file holds it, whole, so that a file receives it in
 // one write and a check can read it without the file.

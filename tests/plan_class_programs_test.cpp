@@ -263,6 +263,18 @@ TEST(plan_class_file, more_effort_polishes_further_and_is_said) {
     EXPECT_NE(said.run.out.find("Polissage (effort 2) : "), std::string::npos) << said.run.out;
 }
 
+// The class file that init writes of today's files, with a closed day after
+// the year that makes it another track than today's: the general planner's.
+std::string general_class_of(const scratch_dir& dir, const std::string& slots,
+                             const std::string& examiners, const char* weeks, const char* groups) {
+    const program_result init = rota_tool({"init", slots, examiners, "--weeks", weeks, "--groups",
+                                           groups, "-o", dir.path("today.toml")});
+    EXPECT_EQ(init.status, 0) << init.err;
+    std::string text = read_file(dir.path("today.toml"));
+    text.replace(text.find("closed = []"), 11, "closed = [2026-12-25]");
+    return dir.write("class.toml", text);
+}
+
 // A class where every slot is at 18h and each examiner is free at one start
 // in two beyond its own room's: the planner's walks, wandering a little below
 // their own best rather than the best of all, get within a penalty of the
@@ -277,14 +289,7 @@ TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
     const instance_files files = generate_instance(params);
     const std::string slots = dir.write("creneaux.txt", files.creneaux);
     const std::string examiners = dir.write("colleurs.txt", files.colleurs);
-    ASSERT_EQ(rota_tool({"init", slots, examiners, "--weeks", "10", "--groups", "14", "-o",
-                         dir.path("today.toml")})
-                  .status,
-              0);
-    // A closed day after the year makes it another track than today's.
-    std::string text = read_file(dir.path("today.toml"));
-    text.replace(text.find("closed = []"), 11, "closed = [2026-12-25]");
-    const std::string class_file = dir.write("class.toml", text);
+    const std::string class_file = general_class_of(dir, slots, examiners, "10", "14");
     for (const char* seed : {"1", "2", "3"}) {
         const program_result run =
             rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed,
@@ -351,13 +356,7 @@ TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
     EXPECT_NE(read_file(dir.path("today.csv")).find(",Mme Lef\xe8vre,"), std::string::npos);
     EXPECT_EQ(rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
     // The general planner writes it in UTF-8, as the class's own words.
-    ASSERT_EQ(rota_tool({"init", slots, examiners, "--weeks", "6", "--groups", "15", "-o",
-                         dir.path("today.toml")})
-                  .status,
-              0);
-    std::string class_text = read_file(dir.path("today.toml"));
-    class_text.replace(class_text.find("closed = []"), 11, "closed = [2026-12-25]");
-    const std::string class_file = dir.write("class.toml", class_text);
+    const std::string class_file = general_class_of(dir, slots, examiners, "6", "15");
     const program_result general =
         rota_tool({"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
     EXPECT_EQ(general.status, 0) << general.out << general.err;

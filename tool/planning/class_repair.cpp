@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "algorithm.h"
 #include "model/year.h"
 #include "text_encoding.h"
 #include "timetable_csv.h"
@@ -56,18 +57,6 @@ csv_form form_of(std::string_view text) {
             end != std::string_view::npos && end > 0 && text[end - 1] == '\r'};
 }
 
-std::string field_in_form(const std::string& field, char separator) {
-    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
-        return field;
-    }
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 // The lines as the planner writes them (UTF-8, `,`, LF) in `form`; in UTF-8
 // when a character of theirs has no byte in Windows-1252.
 std::string lines_in_form(std::string_view lines, const csv_form& form) {
@@ -78,7 +67,7 @@ std::string lines_in_form(std::string_view lines, const csv_form& form) {
         for (const csv_record& record : csv_records(lines)) {
             for (size_t i = 0; i < record.fields.size(); ++i) {
                 if (i > 0) out += form.separator;
-                out += field_in_form(record.fields[i], form.separator);
+                out += csv_field(record.fields[i], form.separator);
             }
             out += form.crlf ? "\r\n" : "\n";
         }
