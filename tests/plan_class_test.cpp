@@ -347,6 +347,7 @@ struct splice_case {
     std::string old_text;  // its second line is the week kept, its third the week planned again
     std::string examiner;  // of the line planned again
     std::string expected;
+    bool rooms = true;  // the class has rooms: the planner writes the salle column
 };
 
 const std::string header = "hour,day,month,year,length,group,colleur,matiere,salle\n";
@@ -370,16 +371,25 @@ const splice_case splice_cases[] = {
      "hour;day;month;year;length;group;colleur;matiere;salle\r\n"
      "17;15;9;2025;1;1;Mme Andr\xc3\xa9;Physique, chimie;B 1\r\n"
      "17;22;9;2025;1;3;M. \xc5\x81ukasz;Physique, chimie;B 1\r\n"},
+    {"without the salle column of a class that has rooms now",
+     "hour,day,month,year,length,group,colleur,matiere\n17,15,9,2025,1,1,Mme A,Maths\n", "M. B",
+     "hour,day,month,year,length,group,colleur,matiere\n17,15,9,2025,1,1,Mme A,Maths\n"
+     "17,22,9,2025,1,3,M. B,\"Physique, chimie\"\n"},
+    {"with the salle column of a class that has no room now",
+     header + "17,15,9,2025,1,1,Mme A,Maths,B 1\n", "M. B",
+     header + "17,15,9,2025,1,1,Mme A,Maths,B 1\n17,22,9,2025,1,3,M. B,\"Physique, chimie\",\n",
+     false},
 };
 
 class splice_in : public testing::TestWithParam<splice_case> {};
 
 TEST_P(splice_in, keeps_the_old_lines_and_writes_the_new_ones_in_their_form) {
     const splice_case& c = GetParam();
-    const std::string planned = header +
-                                "17,15,9,2025,1,1,Mme Andr\xc3\xa9,\"Physique, chimie\",B 1\n"
-                                "17,22,9,2025,1,3," +
-                                csv_field(c.examiner) + ",\"Physique, chimie\",B 1\n";
+    const std::string room = c.rooms ? ",B 1" : "";
+    const std::string planned =
+        "hour,day,month,year,length,group,colleur,matiere" + std::string(c.rooms ? ",salle" : "") +
+        "\n" + "17,15,9,2025,1,1,Mme Andr\xc3\xa9,\"Physique, chimie\"" + room +
+        "\n17,22,9,2025,1,3," + csv_field(c.examiner) + ",\"Physique, chimie\"" + room + "\n";
     int kept = 0;
     EXPECT_EQ(spliced_csv(c.old_text, planned, {2025, 9, 22}, 1, kept), c.expected);
     EXPECT_EQ(kept, 2);

@@ -43,28 +43,36 @@ int first_line_from(std::string_view text, civil_day monday) {
 }
 
 // How a CSV was saved. A repair writes its new lines the same way, so that
-// a timetable saved by a French spreadsheet (`;`, Windows-1252, CRLF) stays
-// one file of one form that the spreadsheet and the readers take whole.
+// the file stays one CSV of one form that a spreadsheet and the readers take
+// whole: a French spreadsheet's (`;`, Windows-1252, CRLF), and the columns of
+// its header, with the `salle` column or without it, whether the class has
+// rooms now or not (the class's rooms are on its page either way).
 struct csv_form {
     char separator = ',';
     bool windows_1252 = false;
     bool crlf = false;
+    bool rooms = false;
 };
 
 csv_form form_of(std::string_view text) {
     const size_t end = text.find('\n');
+    const std::vector<csv_record> first = csv_records(text.substr(0, end));
     return {field_separator(text), !is_utf8(text),
-            end != std::string_view::npos && end > 0 && text[end - 1] == '\r'};
+            end != std::string_view::npos && end > 0 && text[end - 1] == '\r',
+            !first.empty() && is_header_line(first.front(), csv_header_with_rooms)};
 }
 
-// The lines as the planner writes them (UTF-8, `,`, LF) in `form`; in UTF-8
+// The lines of the planner's CSV in `form` (`written`, theirs); in UTF-8
 // when a character of theirs has no byte in Windows-1252.
-std::string lines_in_form(std::string_view lines, const csv_form& form) {
+std::string lines_in_form(std::string_view lines, const csv_form& written, const csv_form& form) {
     std::string out;
-    if (form.separator == ',' && !form.crlf) {
+    if (form.separator == written.separator && form.crlf == written.crlf &&
+        form.rooms == written.rooms) {
         out = lines;
     } else {
-        for (const csv_record& record : csv_records(lines)) {
+        for (csv_record& record : csv_records(lines)) {
+            if (written.rooms && !form.rooms) record.fields.pop_back();
+            if (!written.rooms && form.rooms) record.fields.emplace_back();
             for (size_t i = 0; i < record.fields.size(); ++i) {
                 if (i > 0) out += form.separator;
                 out += csv_field(record.fields[i], form.separator);
@@ -104,8 +112,8 @@ std::string spliced_csv(std::string_view old_text, std::string_view new_text, ci
     if (!text.empty() && text.back() != '\n') text += form.crlf ? "\r\n" : "\n";
     kept_lines = first_new - 1;
     // Line 1 of the new CSV is its header; slot r is on line r + 2.
-    const std::string added =
-        lines_in_form(new_text.substr(line_start(new_text, first_row + 2)), form);
+    const std::string added = lines_in_form(new_text.substr(line_start(new_text, first_row + 2)),
+                                            form_of(new_text), form);
     // A name that Windows-1252 lacks puts the whole file in UTF-8, the kept
     // lines' letters with it: one file never holds two encodings.
     if (form.windows_1252 && is_utf8(added)) text = as_utf8(text);
