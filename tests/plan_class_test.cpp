@@ -332,6 +332,21 @@ TEST(repair, a_kept_colle_that_the_class_now_refuses_is_reported_not_changed) {
     EXPECT_NE(class_plan_summary(r.repaired.result).find("kept as it was"), std::string::npos);
 }
 
+// A slot the class adds after the last of the week has no line in the kept
+// weeks: the check puts it down after the last kept line, which is the first
+// planned one, and it is the kept weeks' still.
+TEST(repair, a_slot_added_at_the_end_of_the_week_is_the_kept_weeks_lack) {
+    const scratch_dir dir;
+    const repaired_class r = repair_roomy(
+        dir, [](class_model& c) { c.slots.push_back(slot(4, 19)); }, 3, false);
+    const auto at_the_boundary = [&](const conflict& c) {
+        return c.kind == conflict_kind::missing_slot && c.line == r.repaired.result.kept_lines + 1;
+    };
+    EXPECT_TRUE(std::any_of(r.repaired.result.check.conflicts.begin(),
+                            r.repaired.result.check.conflicts.end(), at_the_boundary));
+    EXPECT_EQ(planned_conflicts(r.repaired.result), 0);
+}
+
 TEST(repair, a_week_beyond_the_class_is_refused) {
     const scratch_dir dir;
     plan_in(dir, roomy_class(), 5, false, 1, std::nullopt, "old.csv");

@@ -135,6 +135,17 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     return text;
 }
 
+// Whether a conflict of the timetable is the kept lines' rather than the
+// planner's. A slot without line is reported after the line of the slot
+// before it: the first planned line for a slot that the class added at the
+// end of the last kept week. No planned slot lacks its line, since the
+// planner writes every slot of its weeks.
+bool is_kept(const class_plan_result& r, const conflict& c) {
+    if (!r.repair) return false;
+    return c.line <= r.kept_lines ||
+           (c.kind == conflict_kind::missing_slot && c.line == r.kept_lines + 1);
+}
+
 std::string search_line(const class_plan_result& r, const wording& say) {
     const std::string attempts =
         r.todays_track ? say.count(r.attempts_made, "attempt", "attempts", "essai", "essais")
@@ -212,7 +223,7 @@ std::string lowest_group_text(const class_plan_result& r, const wording& say) {
 std::string conflicts_text(const class_plan_result& r, const wording& say) {
     std::string text;
     for (const conflict& c : r.check.conflicts) {
-        const bool kept = c.line <= r.kept_lines;
+        const bool kept = is_kept(r, c);
         text += r.run.output + ":" + std::to_string(c.line) +
                 (kept ? say(": kept as it was, though the class now refuses it: ",
                             " : gardée telle quelle, bien que la classe la refuse désormais : ")
@@ -400,7 +411,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
 }
 
 int planned_conflicts(const class_plan_result& result) {
-    return static_cast<int>(
-        std::count_if(result.check.conflicts.begin(), result.check.conflicts.end(),
-                      [&](const conflict& c) { return c.line > result.kept_lines; }));
+    return static_cast<int>(std::count_if(result.check.conflicts.begin(),
+                                          result.check.conflicts.end(),
+                                          [&](const conflict& c) { return !is_kept(result, c); }));
 }
