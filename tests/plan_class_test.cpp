@@ -381,6 +381,10 @@ const splice_case splice_cases[] = {
      "M. \"Jo\" No\xc3\xabl; fils",
      french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n"
                      "17;22;9;2025;1;3;\"M. \"\"Jo\"\" No\xebl; fils\";Physique, chimie;B 1\r\n"},
+    {"in Windows-1252, with a new name of plain letters",
+     french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n", "M. B",
+     french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n"
+                     "17;22;9;2025;1;3;M. B;Physique, chimie;B 1\r\n"},
     {"in Windows-1252, with a new name it lacks",
      french_header + "17;15;9;2025;1;1;Mme Andr\xe9;Physique, chimie;B 1\r\n", "M. \xc5\x81ukasz",
      "hour;day;month;year;length;group;colleur;matiere;salle\r\n"

@@ -2,6 +2,7 @@
 #include "planning/class_repair.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "algorithm.h"
 #include "model/year.h"
@@ -62,8 +63,8 @@ csv_form form_of(std::string_view text) {
             !first.empty() && is_header_line(first.front(), csv_header_with_rooms)};
 }
 
-// The lines of the planner's CSV in `form` (`written`, theirs); in UTF-8
-// when a character of theirs has no byte in Windows-1252.
+// The lines of the planner's CSV (`written`, their form) with the separator,
+// line ends and columns of `form`, still in UTF-8.
 std::string lines_in_form(std::string_view lines, const csv_form& written, const csv_form& form) {
     std::string out;
     if (form.separator == written.separator && form.crlf == written.crlf &&
@@ -80,8 +81,7 @@ std::string lines_in_form(std::string_view lines, const csv_form& written, const
             out += form.crlf ? "\r\n" : "\n";
         }
     }
-    if (!form.windows_1252) return out;
-    return as_windows_1252(out).value_or(out);
+    return out;
 }
 
 }  // namespace
@@ -112,10 +112,16 @@ std::string spliced_csv(std::string_view old_text, std::string_view new_text, ci
     if (!text.empty() && text.back() != '\n') text += form.crlf ? "\r\n" : "\n";
     kept_lines = first_new - 1;
     // Line 1 of the new CSV is its header; slot r is on line r + 2.
-    const std::string added = lines_in_form(new_text.substr(line_start(new_text, first_row + 2)),
-                                            form_of(new_text), form);
-    // A name that Windows-1252 lacks puts the whole file in UTF-8, the kept
-    // lines' letters with it: one file never holds two encodings.
-    if (form.windows_1252 && is_utf8(added)) text = as_utf8(text);
+    std::string added = lines_in_form(new_text.substr(line_start(new_text, first_row + 2)),
+                                      form_of(new_text), form);
+    if (form.windows_1252) {
+        // A name that Windows-1252 lacks puts the whole file in UTF-8, the
+        // kept lines' letters with it: one file never holds two encodings.
+        if (std::optional<std::string> encoded = as_windows_1252(added)) {
+            added = std::move(*encoded);
+        } else {
+            text = as_utf8(text);
+        }
+    }
     return text + added;
 }
