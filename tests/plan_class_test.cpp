@@ -354,6 +354,16 @@ TEST(repair, a_week_beyond_the_class_is_refused) {
                  input_error);
 }
 
+// Without its header's columns every kept line would be misread, and kept so.
+TEST(repair, a_kept_file_with_a_mistyped_header_is_refused) {
+    const scratch_dir dir;
+    std::string old = plan_in(dir, roomy_class(), 5, false, 1, std::nullopt, "old.csv").csv;
+    old.replace(old.find("matiere"), 7, "mati]re");
+    dir.write("old.csv", old);
+    EXPECT_THROW(plan_in(dir, roomy_class(), 5, false, 1, repair_request{dir.path("old.csv"), 3}),
+                 input_error);
+}
+
 // The lines a repair adds go in the form its old CSV was saved in, so that
 // the file stays in one form: a French spreadsheet's `;`, Windows-1252 and
 // CRLF included.

@@ -108,6 +108,24 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
     }
 }
 
+// Refuses an old CSV whose first line is neither the header nor a slot
+// line, such as a header mistyped in a spreadsheet: its lines would be read
+// without the header's columns, every kept colle misread and kept so.
+void require_a_header(std::string_view old_text, const repair_request& repair) {
+    const std::vector<csv_record> records = csv_records(old_text.substr(0, old_text.find('\n')));
+    if (records.empty()) return;
+    const csv_record& first = records.front();
+    slot_start start;
+    if (is_header_line(first, csv_header) || is_header_line(first, csv_header_with_rooms) ||
+        (first.fields.size() >= 6 && read_slot_start(first.fields, start).empty())) {
+        return;
+    }
+    throw input_error(repair.keep, first.line,
+                      "neither the header line nor a slot line: the kept lines are read by the "
+                      "header's columns; write it as \"" +
+                          std::string(csv_header_with_rooms) + "\" (or without \",salle\")");
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
@@ -118,6 +136,7 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
                                            " is beyond the class's " +
                                            std::to_string(problem.n_weeks()) + " weeks of colles");
     }
+    require_a_header(old_text, repair);
     const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
     require_every_kept_week(old, result.model, repair);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
