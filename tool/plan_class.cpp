@@ -116,7 +116,7 @@ void require_a_header(std::string_view old_text, const repair_request& repair) {
     if (records.empty()) return;
     const csv_record& first = records.front();
     slot_start start;
-    if (is_header_line(first, csv_header) || is_header_line(first, csv_header_with_rooms) ||
+    if (header_of(first) != header_columns::none ||
         (first.fields.size() >= 6 && read_slot_start(first.fields, start).empty())) {
         return;
     }

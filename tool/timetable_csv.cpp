@@ -141,6 +141,12 @@ bool is_header_line(const csv_record& record, std::string_view header) {
     return equal_ignoring_case(joined, header);
 }
 
+header_columns header_of(const csv_record& record) {
+    if (is_header_line(record, csv_header_with_rooms)) return header_columns::with_rooms;
+    if (is_header_line(record, csv_header)) return header_columns::plain;
+    return header_columns::none;
+}
+
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return "";
@@ -322,11 +328,11 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
     for (const csv_record& record : csv_records(text)) {
         const bool expect_header = first;
         first = false;
-        if (expect_header && is_header_line(record, csv_header_with_rooms)) {
-            csv.has_rooms = true;
+        const header_columns header = expect_header ? header_of(record) : header_columns::none;
+        if (header != header_columns::none) {
+            csv.has_rooms = header == header_columns::with_rooms;
             continue;
         }
-        if (expect_header && is_header_line(record, csv_header)) continue;
         csv_slot row{record.line, {}, {}};
         const std::string error = read_slot(record, csv.has_rooms, row);
         if (!error.empty()) {

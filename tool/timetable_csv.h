@@ -64,6 +64,10 @@ std::vector<csv_record> csv_records(std::string_view text, bool french = false);
 // Whether a record is the header line `header`, in any case and spacing.
 bool is_header_line(const csv_record& record, std::string_view header);
 
+// Which header line a record is: none, today's, or the one with `salle`.
+enum class header_columns { none, plain, with_rooms };
+header_columns header_of(const csv_record& record);
+
 // The start, length and group of a slot line, from its first six fields.
 struct slot_start {
     date start;

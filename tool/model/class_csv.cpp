@@ -57,8 +57,9 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
     bool with_rooms = false;
     size_t first = 0;
     if (!records.empty()) {
-        with_rooms = is_header_line(records[0], csv_header_with_rooms);
-        if (with_rooms || is_header_line(records[0], csv_header)) first = 1;
+        const header_columns header = header_of(records[0]);
+        with_rooms = header == header_columns::with_rooms;
+        if (header != header_columns::none) first = 1;
     }
     std::vector<class_line> lines;
     std::unordered_map<std::string, int> first_colle_line;

@@ -60,7 +60,7 @@ csv_form form_of(std::string_view text) {
     const std::vector<csv_record> first = csv_records(text.substr(0, end));
     return {field_separator(text), !is_utf8(text),
             end != std::string_view::npos && end > 0 && text[end - 1] == '\r',
-            !first.empty() && is_header_line(first.front(), csv_header_with_rooms)};
+            !first.empty() && header_of(first.front()) == header_columns::with_rooms};
 }
 
 // The lines of the planner's CSV (`written`, their form) with the separator,
