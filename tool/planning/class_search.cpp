@@ -299,19 +299,12 @@ class local_search {
     // The colle of another group, same subject and week, whose slot and
     // examiner it would best trade for its own.
     std::pair<int, long long> best_swap(int c) {
-        const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
         const int examiner = p_.examiner_of(c);
         const long long cost = p_.penalty(c) + p_.target_cost(c, row, examiner);
         std::pair<int, long long> best{-1, LLONG_MIN};
-        for (int d : problem_.colles_of_week(due.week)) {
-            const due_colle_of_class& other = problem_.colles()[d];
-            if (other.subject != due.subject || other.group == due.group || !p_.is_placed(d)) {
-                continue;
-            }
-            ++weighed_;
+        for_each_swap_partner(c, [&](int d) {
             const int there = p_.row_of(d);
-            if (!p_.group_free(c, there) || !p_.group_free(d, row)) continue;
             const int examiner_d = p_.examiner_of(d);
             const long long d_cost = p_.penalty(d) + p_.target_cost(d, there, examiner_d);
             const long long gain =
@@ -319,8 +312,25 @@ class local_search {
                 p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
                 p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
-        }
+        });
         return best;
+    }
+
+    // Calls `take` on each placed colle of another group, same subject and
+    // week, with which `c` can trade slots and examiners: each group free at
+    // the other's slot.
+    template <class Take>
+    void for_each_swap_partner(int c, Take take) {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const int row = p_.row_of(c);
+        for (int d : problem_.colles_of_week(due.week)) {
+            const due_colle_of_class& other = problem_.colles()[d];
+            if (other.subject != due.subject || other.group == due.group || !p_.is_placed(d)) {
+                continue;
+            }
+            ++weighed_;
+            if (p_.group_free(c, p_.row_of(d)) && p_.group_free(d, row)) take(d);
+        }
     }
 
     void swap_groups(int c, int d) {
@@ -412,8 +422,8 @@ class local_search {
         return found;
     }
 
-    // Two random moves whatever they cost: a costly colle to a random free
-    // place of its week, and another colle of that week; or, half the time,
+    // Two random moves whatever they cost, one of a costly colle and one of
+    // another colle of its week; or, half the time,
     // an exchange of a run of weeks between two groups due the same subjects.
     void kick() {
         const bool exchange = below(rng_, 2) == 0;
@@ -453,6 +463,9 @@ class local_search {
         }
     }
 
+    // A move of `c` drawn at random, whatever it costs: to a free place of
+    // its week, or a trade of places with a colle of another group in its
+    // subject. In a week whose slots are all taken the trades are all there is.
     void random_move(int c) {
         if (!p_.is_placed(c) || !movable(c)) return;
         std::vector<spot> spots;
@@ -462,10 +475,17 @@ class local_search {
             const int e = best_examiner(p_, c, r, change);
             if (e >= 0) spots.push_back(spot{r, e, 0});
         }
-        if (spots.empty()) return;
-        const spot to = spots[below(rng_, static_cast<int>(spots.size()))];
+        std::vector<int> partners;
+        for_each_swap_partner(c, [&](int d) { partners.push_back(d); });
+        const int moves = static_cast<int>(spots.size() + partners.size());
+        if (moves == 0) return;
+        const int pick = below(rng_, moves);
+        if (pick >= static_cast<int>(spots.size())) {
+            swap_groups(c, partners[pick - spots.size()]);
+            return;
+        }
         p_.unplace(c);
-        p_.place(c, to.row, to.examiner);
+        p_.place(c, spots[pick].row, spots[pick].examiner);
     }
 
     // Two groups due the same subjects over a run of weeks trade the slots and
