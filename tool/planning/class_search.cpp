@@ -423,8 +423,8 @@ class local_search {
     }
 
     // Two random moves whatever they cost, one of a costly colle and one of
-    // another colle of its week; or, half the time,
-    // an exchange of a run of weeks between two groups due the same subjects.
+    // another colle of its week; or, half the time, an exchange of a run of
+    // weeks between two groups due the same subjects.
     void kick() {
         const bool exchange = below(rng_, 2) == 0;
         std::vector<int> costly;
