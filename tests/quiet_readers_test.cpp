@@ -7,13 +7,29 @@
 #include "support.h"
 #include "tool_fixture.h"
 
-TEST(QuietReaders, CountFromTheFilesAndPrintNothing) {
+namespace {
+
+// What the quiet readers make of a slot file and an examiner file over `n_weeks`.
+struct quiet_read {
     std::vector<creneau> edt;
     std::vector<colleur> guys;
-    const reader_outcome outcome = run_reader([&] {
-        edt = import_creneaux_quietly(tool_slots.c_str(), 3);
-        guys = import_colleurs_quietly(tool_colleurs.c_str(), 3, 7);
+    reader_outcome outcome;
+};
+
+quiet_read read_quietly(const std::string& slots, const std::string& examiners, int n_weeks,
+                        int len_oneweek) {
+    quiet_read read;
+    read.outcome = run_reader([&] {
+        read.edt = import_creneaux_quietly(slots.c_str(), n_weeks);
+        read.guys = import_colleurs_quietly(examiners.c_str(), n_weeks, len_oneweek);
     });
+    return read;
+}
+
+}  // namespace
+
+TEST(QuietReaders, CountFromTheFilesAndPrintNothing) {
+    const auto [edt, guys, outcome] = read_quietly(tool_slots, tool_colleurs, 3, 7);
     EXPECT_FALSE(outcome.failed) << outcome.error;
     EXPECT_EQ(outcome.printed, "");
 
@@ -56,12 +72,7 @@ TEST(QuietReaders, SkipTheByteOrderMarkOfAnEditor) {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string slots = scratch.write("slots.txt", bom + "8 1 9 2024\n9 2 9 2024\n");
     const std::string guys_file = scratch.write("guys.txt", bom + "Ann\nMaths\n8 1 9 2024\n+\n");
-    std::vector<creneau> edt;
-    std::vector<colleur> guys;
-    const reader_outcome outcome = run_reader([&] {
-        edt = import_creneaux_quietly(slots.c_str(), 1);
-        guys = import_colleurs_quietly(guys_file.c_str(), 1, 2);
-    });
+    const auto [edt, guys, outcome] = read_quietly(slots, guys_file, 1, 2);
     ASSERT_FALSE(outcome.failed) << outcome.error;
     ASSERT_EQ(edt.size(), 2u);
     EXPECT_EQ(edt[0].date.hour, 8);
