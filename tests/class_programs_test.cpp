@@ -114,3 +114,54 @@ TEST(ClassPrograms, PlannedTimetableKeepsEveryHardRuleOfItsClass) {
         EXPECT_EQ(nlohmann::json::parse(check.out)["conflicts"].size(), 0u) << seed;
     }
 }
+
+namespace {
+
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
+    // A class whose examiner and subject names would break report lines and
+    // clear the screen, the examiner free at an hour when no slot starts so
+    // that a warning names him.
+    const scratch_dir scratch;
+    std::string toml = read_file(small_class_file);
+    toml = replaced(toml, R"("M. A")", R"("M.\nA\u001b[2J")");
+    toml = replaced(toml, R"("Wed 10"])", R"("Wed 10", "Fri 9"])");
+    toml = replaced(toml, R"("Info")", R"("In\nfo")");
+    const std::string hostile = scratch.write("hostile.toml", toml);
+    const std::string clean = scratch.write("t.csv", small_class_csv);
+    const std::string plan_out = scratch.path("out.csv");
+    const std::string warned = "warning: M.\\nA\\x1b[2J is free on Fri 9h, when no slot starts";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string shown;
+        bool on_stderr;
+    } cases[] = {
+        {"check's warnings", {"check", "--class", hostile, clean}, warned, true},
+        {"export's warnings",
+         {"export", "--class", hostile, clean, "--html", scratch.path("p.html")},
+         warned,
+         true},
+        {"plan's warnings",
+         {"plan", "--class", hostile, "-o", plan_out, "--seed", "1"},
+         warned,
+         true},
+    };
+    for (const auto& c : cases) {
+        const program_result run = rota_tool(c.args);
+        EXPECT_LT(run.status, 2) << c.what << "\n" << run.err;
+        const std::string& shown = c.on_stderr ? run.err : run.out;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.what << ":\n" << shown;
+        for (const char* raw : {"\x1b", "M.\nA"}) {
+            EXPECT_EQ(shown.find(raw), std::string::npos) << c.what << ":\n" << shown;
+        }
+    }
+}

@@ -74,7 +74,7 @@ void print_json(const nlohmann::ordered_json& json) {
 
 int run_class_check_command(const check_options& options) {
     const class_model model = read_class_file(options.class_file);
-    std::cerr << warnings_text(model);
+    std::cerr << printable_lines(warnings_text(model));
     const class_check_report report = run_class_check(model, options.files.timetable);
     if (options.json) {
         print_json(class_check_json(report));
@@ -154,7 +154,7 @@ int run_class_export_command(const export_options& options) {
     }
     check_run_outputs(inputs, {"", options.html, options.ics});
     check_zone(options);
-    std::cerr << warnings_text(model);
+    std::cerr << printable_lines(warnings_text(model));
     const class_csv csv = read_class_csv(model, options.timetable);
     const class_check_report report = check_class_timetable(model, csv);
     std::cout << printable_lines(write_exports(options, shown_of(model, csv), report.conflicts));

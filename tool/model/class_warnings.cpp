@@ -8,6 +8,7 @@
 #include "model/week_files.h"
 #include "model/wording.h"
 #include "model/year.h"
+#include "printable.h"
 
 namespace {
 
@@ -285,12 +286,14 @@ std::vector<std::string> class_warnings(const class_model& c) {
     return lines;
 }
 
-// The place first, so that editors and terminals can open it.
+// The place first, so that editors and terminals can open it. Each warning
+// is escaped whole: a line feed in a name must not start a line of its own.
 std::string warnings_text(const class_model& c) {
     const wording w(c);
     std::string text;
     for (const warning& each : all_warnings(c, w)) {
-        text += place_text(each.place) + w("warning: ", "attention : ") + each.what + "\n";
+        text +=
+            printable(place_text(each.place) + w("warning: ", "attention : ") + each.what) + "\n";
     }
     return text;
 }

@@ -15,5 +15,6 @@
 std::vector<std::string> class_warnings(const class_model& c);
 
 // The warnings as printed before a run: one line each, led by "warning: "
-// ("attention : " in French); empty when there is none.
+// ("attention : " in French), its control characters escaped as by
+// printable; empty when there is none.
 std::string warnings_text(const class_model& c);
