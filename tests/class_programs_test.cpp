@@ -129,7 +129,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
     // A class whose examiner and subject names would break report lines and
     // clear the screen, the examiner free at an hour when no slot starts so
-    // that a warning names him.
+    // that a warning names him; timetables whose examiner would forge a total.
     const scratch_dir scratch;
     std::string toml = read_file(small_class_file);
     toml = replaced(toml, R"("M. A")", R"("M.\nA\u001b[2J")");
@@ -137,6 +137,11 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
     toml = replaced(toml, R"("Info")", R"("In\nfo")");
     const std::string hostile = scratch.write("hostile.toml", toml);
     const std::string clean = scratch.write("t.csv", small_class_csv);
+    const std::string forging = "\"Evil\nTotal: forged\"";
+    std::vector<std::string> lines = lines_of(small_class_csv);
+    lines[2] = "16,15,9,2025,1,2," + forging + ",Maths";  // kept by the repair
+    lines[5] = "16,22,9,2025,1,1," + forging + ",Maths";  // replanned by it
+    const std::string evil = scratch.write("evil.csv", joined_lines(lines));
     const std::string plan_out = scratch.path("out.csv");
     const std::string warned = "warning: M.\\nA\\x1b[2J is free on Fri 9h, when no slot starts";
     const struct {
@@ -154,14 +159,42 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
          {"plan", "--class", hostile, "-o", plan_out, "--seed", "1"},
          warned,
          true},
+        {"the examiners met",
+         {"check", "--class", hostile, clean},
+         "  group 1: M.\\nA\\x1b[2J 0,",
+         false},
+        {"check's skipped colles",
+         {"check", "--class", hostile, clean},
+         "group 2, week 2: In\\nfo: the calendar",
+         false},
+        {"plan's skipped colles",
+         {"plan", "--class", hostile, "-o", plan_out, "--seed", "1"},
+         "  group 2, week 2: In\\nfo: the calendar",
+         false},
+        {"diff",
+         {"diff", clean, evil},
+         "Maths moved from Mme B Mon 16h to Evil\\nTotal: forged Mon",
+         false},
+        {"the repair's changes",
+         {"plan", "--class", small_class_file, "--keep", evil, "--from-week", "2", "-o", plan_out,
+          "--seed", "1"},
+         "Maths moved from Evil\\nTotal: forged Mon 16h to ",
+         false},
+        {"the repair's kept conflicts",
+         {"plan", "--class", small_class_file, "--keep", evil, "--from-week", "2", "-o", plan_out,
+          "--seed", "1"},
+         "out.csv:3: kept as it was, though the class now refuses it: examiner "
+         "\"Evil\\nTotal: forged\"",
+         false},
     };
     for (const auto& c : cases) {
         const program_result run = rota_tool(c.args);
         EXPECT_LT(run.status, 2) << c.what << "\n" << run.err;
         const std::string& shown = c.on_stderr ? run.err : run.out;
         EXPECT_NE(shown.find(c.shown), std::string::npos) << c.what << ":\n" << shown;
-        for (const char* raw : {"\x1b", "M.\nA"}) {
-            EXPECT_EQ(shown.find(raw), std::string::npos) << c.what << ":\n" << shown;
+        for (const char* raw : {"\x1b", "M.\nA", "In\nfo", "Evil\nTotal"}) {
+            EXPECT_EQ((run.out + run.err).find(raw), std::string::npos) << c.what << ":\n"
+                                                                        << run.out << run.err;
         }
     }
 }

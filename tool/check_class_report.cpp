@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "model/wording.h"
 #include "model/year.h"
+#include "printable.h"
 #include "report.h"
 
 namespace {
@@ -37,9 +38,10 @@ std::string deviations_text(const class_check_report& r, const wording& say) {
 std::string skipped_text(const class_check_report& r, const wording& say) {
     std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
     for (const skipped_colle& s : r.skipped) {
-        text += say("group ", "groupe ") + std::to_string(s.group) + say(", week ", ", semaine ") +
-                std::to_string(s.week + 1) + ": " + subject_name(r, s.subject) + say(": ", " : ") +
-                s.message + "\n";
+        text += printable(say("group ", "groupe ") + std::to_string(s.group) +
+                          say(", week ", ", semaine ") + std::to_string(s.week + 1) + ": " +
+                          subject_name(r, s.subject) + say(": ", " : ") + s.message) +
+                "\n";
     }
     return text + (r.skipped.empty() ? say("none\n", "aucune\n") : "");
 }
@@ -48,15 +50,15 @@ std::string meetings_text(const class_check_report& r, const wording& say) {
     std::string text = say("\nExaminers met\n", "\nExaminateurs rencontrés\n");
     for (const examiner_meetings& m : r.meetings) {
         if (m.examiners.empty()) continue;
-        text += subject_name(r, m.subject) + "\n";
+        text += printable(subject_name(r, m.subject)) + "\n";
         for (size_t g = 0; g < m.met.size(); ++g) {
-            text += say("  group ", "  groupe ") + std::to_string(g + 1) + ":";
+            std::string line = say("  group ", "  groupe ") + std::to_string(g + 1) + ":";
             for (size_t k = 0; k < m.examiners.size(); ++k) {
-                text += (k == 0 ? " " : ", ") +
+                line += (k == 0 ? " " : ", ") +
                         r.examiner_names[static_cast<size_t>(m.examiners[k])] + " " +
                         std::to_string(m.met[g][k]);
             }
-            text += "\n";
+            text += printable(line) + "\n";
         }
     }
     return text;
@@ -155,9 +157,10 @@ std::string class_total_line(const class_check_report& r) {
 std::string class_check_text(const class_check_report& r, bool details) {
     const wording say(r.language);
     const date first = date_of(r.first_monday, 0);
-    std::string text = say("Checking ", "Vérification de ") + r.timetable_path +
-                       say(" against the class ", " pour la classe ") + r.class_name + " (" +
-                       r.class_path + ")\n";
+    std::string text = printable(say("Checking ", "Vérification de ") + r.timetable_path +
+                                 say(" against the class ", " pour la classe ") + r.class_name +
+                                 " (" + r.class_path + ")") +
+                       "\n";
     text += say.count(r.groups, "group", "groups", "groupe", "groupes") + ", " +
             say.count(r.weeks, "week of colles", "weeks of colles", "semaine de colles",
                       "semaines de colles") +

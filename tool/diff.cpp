@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "model/class_file.h"
 #include "model/year.h"
+#include "printable.h"
 #include "timetable_csv.h"
 
 namespace {
@@ -154,7 +155,7 @@ std::string changes_text(const std::vector<colle_change>& changes, const wording
     std::string text = say.count(static_cast<int>(changes.size()), "colle changed",
                                  "colles changed", "colle changée", "colles changées") +
                        "\n";
-    for (const colle_change& c : changes) text += "  " + change_line(c, say) + "\n";
+    for (const colle_change& c : changes) text += "  " + printable(change_line(c, say)) + "\n";
     return text;
 }
 

@@ -50,7 +50,8 @@ struct colle_change {
 std::vector<colle_change> colle_changes(const std::vector<listed_colle>& before,
                                         const std::vector<listed_colle>& after);
 
-// Every change on a line of its own, in the words of `say`.
+// Every change on a line of its own, in the words of `say`, escaped as by
+// printable so that a name cannot break its line.
 std::string changes_text(const std::vector<colle_change>& changes, const wording& say);
 
 nlohmann::ordered_json changes_json(const std::vector<colle_change>& changes);

@@ -12,6 +12,7 @@
 #include "model/wording.h"
 #include "model/year.h"
 #include "output_file.h"
+#include "printable.h"
 #include "run.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::string run_init(const init_options& options) {
                          class_file_text(c, seen_from(options.output, options.slots),
                                          seen_from(options.output, options.examiners)));
     const wording w(c);
-    return warnings_text(c) + w("Wrote ", "Écrit ") + options.output + w(": ", " : ") +
+    return warnings_text(c) + w("Wrote ", "Écrit ") + printable(options.output) + w(": ", " : ") +
            w.count(c.groups, "group", "groups", "groupe", "groupes") + ", " +
            w.count(c.calendar.weeks, "week", "weeks", "semaine", "semaines") +
            w(" of colles from ", " de colles à partir du ") +

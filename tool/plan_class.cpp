@@ -18,6 +18,7 @@
 #include "planning/class_repair.h"
 #include "planning/class_search.h"
 #include "planning/free_phases.h"
+#include "printable.h"
 #include "report.h"
 #include "run_outputs.h"
 #include "timetable_csv.h"
@@ -221,10 +222,11 @@ std::string skipped_text(const class_plan_result& r, const wording& say) {
     std::string text =
         say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
     for (const skipped_colle& s : skipped) {
-        text += say("  group ", "  groupe ") + std::to_string(s.group) +
-                say(", week ", ", semaine ") + std::to_string(s.week + 1) + say(": ", " : ") +
-                r.model.subjects[static_cast<size_t>(s.subject)].name + say(": ", " : ") +
-                s.message + "\n";
+        text += printable(say("  group ", "  groupe ") + std::to_string(s.group) +
+                          say(", week ", ", semaine ") + std::to_string(s.week + 1) +
+                          say(": ", " : ") + r.model.subjects[static_cast<size_t>(s.subject)].name +
+                          say(": ", " : ") + s.message) +
+                "\n";
     }
     return text;
 }
@@ -243,11 +245,13 @@ std::string conflicts_text(const class_plan_result& r, const wording& say) {
     std::string text;
     for (const conflict& c : r.check.conflicts) {
         const bool kept = is_kept(r, c);
-        text += r.run.output + ":" + std::to_string(c.line) +
-                (kept ? say(": kept as it was, though the class now refuses it: ",
-                            " : gardée telle quelle, bien que la classe la refuse désormais : ")
-                      : say(": error: ", " : erreur : ")) +
-                c.message + "\n";
+        text += printable(r.run.output + ":" + std::to_string(c.line) +
+                          (kept ? say(": kept as it was, though the class now refuses it: ",
+                                      " : gardée telle quelle, bien que la classe la refuse "
+                                      "désormais : ")
+                                : say(": error: ", " : erreur : ")) +
+                          c.message) +
+                "\n";
     }
     return text;
 }
@@ -256,9 +260,11 @@ std::string conflicts_text(const class_plan_result& r, const wording& say) {
 std::string deviations_text(const class_plan_result& r, const wording& say) {
     std::string text;
     for (const class_deviation& d : r.check.deviations) {
-        text += r.run.output + ":" + std::to_string(d.line) + say(": group ", " : groupe ") +
-                std::to_string(d.group) + say(", week ", ", semaine ") +
-                std::to_string(d.week + 1) + say(": ", " : ") + d.message + "\n";
+        text +=
+            printable(r.run.output + ":" + std::to_string(d.line) + say(": group ", " : groupe ") +
+                      std::to_string(d.group) + say(", week ", ", semaine ") +
+                      std::to_string(d.week + 1) + say(": ", " : ") + d.message) +
+            "\n";
     }
     return text;
 }
@@ -267,7 +273,7 @@ std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
-           r.repair->keep + say(", before week ", ", avant la semaine ") +
+           printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
            std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
 }
 
@@ -396,7 +402,8 @@ std::string class_plan_summary(const class_plan_result& result) {
     return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
            lowest_group_text(result, say) + repair_text(result, say) +
            deviations_text(result, say) + conflicts_text(result, say) +
-           say("Timetable written to ", "Colloscope écrit dans ") + result.run.output + "\n";
+           say("Timetable written to ", "Colloscope écrit dans ") + printable(result.run.output) +
+           "\n";
 }
 
 nlohmann::ordered_json class_plan_json(const class_plan_result& result) {

@@ -12,5 +12,7 @@
 std::string printable(std::string_view text);
 
 // The same line by line: the line feeds that end the lines of a report are
-// kept, everything else is escaped as by printable.
+// kept, everything else is escaped as by printable. It cannot tell a line
+// feed of the report from one in a name, so the reports escape each name
+// with printable as they put it in a line.
 std::string printable_lines(std::string_view text);
