@@ -401,9 +401,9 @@ class running_editor {
     std::string path_;
 };
 
-// Sends one raw HTTP request to 127.0.0.1 and returns the answer's status
-// code, 0 when none came in time.
-int status_of(int port, const std::string& request) {
+// Sends one raw HTTP request to 127.0.0.1 and returns the whole answer, as
+// much of it as came in time.
+std::string answer_to(int port, const std::string& request) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -414,13 +414,30 @@ int status_of(int port, const std::string& request) {
     std::string answer;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        char buffer[512];
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) answer.assign(buffer, static_cast<size_t>(n));
+        char buffer[4096];
+        // The server closes the connection after its answer; a bounded number
+        // of reads, each bounded in time, in case it does not.
+        for (int reads = 0; reads < 1000; ++reads) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<size_t>(n));
+        }
     }
     close(fd);
+    return answer;
+}
+
+// The answer's status code, 0 when none came in time.
+int status_of(int port, const std::string& request) {
+    const std::string answer = answer_to(port, request);
     if (!answer.starts_with("HTTP/1.1 ") || answer.size() < 12) return 0;
     return std::stoi(answer.substr(9, 3));
+}
+
+// The answer's body, after its headers.
+std::string body_of(const std::string& answer) {
+    const size_t start = answer.find("\r\n\r\n");
+    return start == std::string::npos ? "" : answer.substr(start + 4);
 }
 
 std::string request(const std::string& method, const std::string& path,
@@ -495,6 +512,89 @@ TEST(EditServer, RefusesWhatDoesNotComeFromItsOwnPage) {
     for (const auto& [expected, text] : cases) {
         EXPECT_EQ(status_of(editor.port(), text), expected.status) << expected.name;
     }
+    EXPECT_EQ(read_file(editor.csv()), read_file(clean_csv));
+}
+
+// A number of a request that its field cannot hold, and the bounds that the
+// refusal names.
+struct number_case {
+    const char* name;
+    const char* route;
+    nlohmann::json fields;
+    const char* refusal;
+};
+
+TEST(EditServer, RefusesANumberOutOfItsFieldsRange) {
+    running_editor editor;
+    const std::string host = "Host: " + editor.host();
+    const std::vector<number_case> cases{
+        // 4294967299 and 4294967300 once wrapped to lines 3 and 4, and moved the colle.
+        {"lines past an int",
+         "api/drop",
+         {{"from", 4294967299}, {"to", 4294967300}},
+         R"("from" must be a whole number from 1 to 2147483647, not 4294967299)"},
+        {"a target line past an int",
+         "api/drop",
+         {{"from", 3}, {"to", 4294967300}},
+         R"("to" must be a whole number from 1 to 2147483647, not 4294967300)"},
+        {"a line before the first",
+         "api/drop",
+         {{"from", 0}, {"to", 4}},
+         R"("from" must be a whole number from 1 to 2147483647, not 0)"},
+        {"a negative line",
+         "api/verdicts",
+         {{"from", -3}},
+         R"("from" must be a whole number from 1 to 2147483647, not -3)"},
+        {"a line with a fraction",
+         "api/drop",
+         {{"from", 3.5}, {"to", 4}},
+         R"("from" must be a whole number from 1 to 2147483647, not 3.5)"},
+        {"a line as text",
+         "api/verdicts",
+         {{"from", "3"}},
+         R"("from" must be a whole number from 1 to 2147483647, not a JSON string)"},
+        {"a line beyond every integer",
+         "api/verdicts",
+         {{"from", 1e30}},
+         R"("from" must be a whole number from 1 to 2147483647, not 1e+30)"},
+        {"a week past an int",
+         "api/replan",
+         {{"from_week", 2147483648U}},
+         R"("from_week" must be a whole number from 1 to 2147483647, not 2147483648)"},
+        {"a seed past 32 bits",
+         "api/replan",
+         {{"from_week", 2}, {"seed", 1099511627776}},
+         R"("seed" must be a whole number from 0 to 4294967295, not 1099511627776)"},
+        {"a negative seed",
+         "api/replan",
+         {{"from_week", 2}, {"seed", -1}},
+         R"("seed" must be a whole number from 0 to 4294967295, not -1)"},
+        {"a version past an int",
+         "api/save",
+         {{"version", 4294967297}},
+         R"("version" must be a whole number from 1 to 2147483647, not 4294967297)"},
+        {"a version as a boolean",
+         "api/save",
+         {{"version", true}},
+         R"("version" must be a whole number from 1 to 2147483647, not a JSON boolean)"},
+    };
+    for (const number_case& c : cases) {
+        nlohmann::json body = c.fields;
+        body["csv"] = read_file(clean_csv);
+        const std::string answer =
+            answer_to(editor.port(), request("POST", editor.path() + c.route, {host}, body.dump()));
+        EXPECT_EQ(answer.substr(0, answer.find('\r')), "HTTP/1.1 400 Bad Request") << c.name;
+        EXPECT_EQ(nlohmann::json::parse(body_of(answer), nullptr, false).value("error", ""),
+                  c.refusal)
+            << c.name;
+    }
+    // The ends of the ranges get through to the session, which judges them.
+    const nlohmann::json top{
+        {"csv", read_file(clean_csv)}, {"from_week", 2147483647}, {"seed", 4294967295U}};
+    const std::string answer =
+        answer_to(editor.port(), request("POST", editor.path() + "api/replan", {host}, top.dump()));
+    EXPECT_NE(body_of(answer).find("planning again needs the class file"), std::string::npos)
+        << answer.substr(0, answer.find('\r'));
     EXPECT_EQ(read_file(editor.csv()), read_file(clean_csv));
 }
 

@@ -11,10 +11,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "edit/page_files.h"
 #include "export.h"
@@ -77,12 +80,37 @@ struct json_body {
         return value[key].get<std::string>();
     }
 
-    int number(const char* key) const {
-        if (!value.contains(key) || !value[key].is_number_integer()) {
+    // The whole number `key`, from `least` to `most`. A number that its field
+    // cannot hold is refused here, not wrapped into another line or week.
+    template <class Integer>
+    Integer integer(const char* key, Integer least,
+                    Integer most = std::numeric_limits<Integer>::max()) const {
+        if (!value.contains(key)) {
             throw std::invalid_argument(std::string("the body has no whole number \"") + key +
                                         "\"");
         }
-        return value[key].get<int>();
+        const nlohmann::json& field = value[key];
+        if (!is_within(field, least, most)) {
+            throw std::invalid_argument("\"" + std::string(key) +
+                                        "\" must be a whole number from " + std::to_string(least) +
+                                        " to " + std::to_string(most) + ", not " + shown(field));
+        }
+        return field.get<Integer>();
+    }
+
+  private:
+    template <class Integer>
+    static bool is_within(const nlohmann::json& field, Integer least, Integer most) {
+        const auto within = [&](auto number) {
+            return std::cmp_greater_equal(number, least) && std::cmp_less_equal(number, most);
+        };
+        if (field.is_number_unsigned()) return within(field.get<std::uint64_t>());
+        return field.is_number_integer() && within(field.get<std::int64_t>());
+    }
+
+    // A number as it was sent; of anything else, only its kind, short.
+    static std::string shown(const nlohmann::json& field) {
+        return field.is_number() ? field.dump() : std::string("a JSON ") + field.type_name();
     }
 };
 
@@ -190,17 +218,20 @@ class edit_server {
             const json_body body = parse_body(req.body);
             if (route == "api/view") return session_.view(body.text("csv"));
             if (route == "api/drop") {
-                return session_.drop(body.text("csv"), body.number("from"), body.number("to"));
+                // Read in order, so that the refusal names the first field that is wrong.
+                const int from = body.integer("from", 1);
+                const int to = body.integer("to", 1);
+                return session_.drop(body.text("csv"), from, to);
             }
             if (route == "api/verdicts") {
-                return {{"from", body.number("from")},
-                        {"verdicts", session_.verdicts(body.text("csv"), body.number("from"))}};
+                const int from = body.integer("from", 1);
+                return {{"from", from}, {"verdicts", session_.verdicts(body.text("csv"), from)}};
             }
             if (route == "api/replan") {
-                const unsigned seed = body.value.contains("seed")
-                                          ? static_cast<unsigned>(body.number("seed"))
-                                          : std::random_device{}();
-                return session_.replan(body.text("csv"), body.number("from_week"), seed);
+                const int from_week = body.integer("from_week", 1);
+                const unsigned seed =
+                    body.value.contains("seed") ? body.integer("seed", 0U) : std::random_device{}();
+                return session_.replan(body.text("csv"), from_week, seed);
             }
             if (route == "api/save") return saved(res, body);
             throw std::out_of_range("no such request");
@@ -208,7 +239,7 @@ class edit_server {
     }
 
     nlohmann::ordered_json saved(httplib::Response& res, const json_body& body) {
-        const save_outcome outcome = session_.save(body.text("csv"), body.number("version"));
+        const save_outcome outcome = session_.save(body.text("csv"), body.integer("version", 1));
         res.status = outcome.saved ? 200 : 409;
         return {
             {"saved", outcome.saved}, {"version", outcome.version}, {"message", outcome.message}};
