@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 #include "class_builders.h"
@@ -286,6 +287,28 @@ TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
             twice += p.penalty(d);
         }
         ASSERT_EQ(twice, 2 * p.penalties());
+    }
+}
+
+// A construction of a large class can take longer than the whole time
+// limit: it looks at the deadline before each colle, and a deadline that
+// it does not reach changes nothing it does.
+TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
+    const class_model model = roomy_class();
+    const class_problem problem(model, choose_phases(model));
+    const int n = static_cast<int>(problem.colles().size());
+    class_placement cut(problem);
+    EXPECT_FALSE(construct(cut, 7, 0, plan_clock::now()));
+    for (int c = 0; c < n; ++c) EXPECT_FALSE(cut.is_placed(c)) << "colle " << c;
+
+    class_placement whole(problem);
+    class_placement in_time(problem);
+    EXPECT_TRUE(construct(whole, 7));
+    EXPECT_TRUE(construct(in_time, 7, 0, plan_clock::now() + std::chrono::hours(1)));
+    EXPECT_GT(whole.total(), 0);
+    for (int c = 0; c < n; ++c) {
+        EXPECT_EQ(in_time.row_of(c), whole.row_of(c)) << "colle " << c;
+        EXPECT_EQ(in_time.examiner_of(c), whole.examiner_of(c)) << "colle " << c;
     }
 }
 

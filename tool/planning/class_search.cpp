@@ -643,7 +643,8 @@ void on_threads(int n, int jobs, Work work) {
 
 }  // namespace
 
-void construct(class_placement& placement, unsigned seed, int first_week) {
+bool construct(class_placement& placement, unsigned seed, int first_week,
+               const std::optional<plan_clock::time_point>& deadline) {
     std::mt19937 rng(seed);
     const class_problem& problem = placement.problem();
     for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
@@ -656,10 +657,14 @@ void construct(class_placement& placement, unsigned seed, int first_week) {
             return problem.candidates(a).size() < problem.candidates(b).size();
         });
         for (int c : order) {
+            // A colle of a large class may take a while to weigh: one is all
+            // that the deadline may wait for.
+            if (past(deadline)) return false;
             const spot best = cheapest_spot(placement, c, rng);
             if (best.row >= 0) placement.place(c, best.row, best.examiner);
         }
     }
+    return true;
 }
 
 void improve(class_placement& placement, const class_search_options& options, int thread,
@@ -673,10 +678,16 @@ class_search_result search_class(const class_problem& problem, const class_searc
     const int attempts = std::max(1, options.attempts);
     std::vector<std::optional<class_placement>> built(static_cast<size_t>(attempts));
     on_threads(attempts, jobs, [&](int i) {
-        // The first attempt is always made, so that a timetable is written.
+        // The first construction is always made and finished, so that a
+        // timetable is written; any other stops at the deadline and is left out.
         if (i > 0 && past(options.deadline)) return;
+        const std::optional<plan_clock::time_point> until =
+            i == 0 ? std::nullopt : options.deadline;
         class_placement p = options.start ? *options.start : class_placement(problem);
-        construct(p, generator(options.seed, construction_tag, i)(), options.first_week);
+        if (!construct(p, generator(options.seed, construction_tag, i)(), options.first_week,
+                       until)) {
+            return;
+        }
         raise_to(progress.search.best_total, p.total());
         ++progress.search.attempts_done;
         built[static_cast<size_t>(i)] = std::move(p);

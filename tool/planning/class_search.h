@@ -50,8 +50,10 @@ class_search_result search_class(const class_problem& problem, const class_searc
 
 // One construction: week by week from `first_week`, the colles not placed
 // yet with the fewest rows first, each at the free row and examiner that
-// cost least.
-void construct(class_placement& placement, unsigned seed, int first_week = 0);
+// cost least. False when the deadline came first: the placement is then left
+// half built.
+bool construct(class_placement& placement, unsigned seed, int first_week = 0,
+               const std::optional<plan_clock::time_point>& deadline = std::nullopt);
 
 // The local search on `placement`, in place; never lowers its total.
 void improve(class_placement& placement, const class_search_options& options, int thread,
