@@ -233,6 +233,20 @@ TEST_P(example_class, is_planned_keeping_every_rule) {
 
 INSTANTIATE_TEST_SUITE_P(examples, example_class, testing::Values("mpsi.toml", "pcsi/pcsi.toml"));
 
+// The local search of a long polishing stops at the time limit, within a
+// fraction of a second, with a timetable that keeps every rule; it once
+// looked at the clock only now and then, and ran on for seconds past it.
+TEST(plan_class_file, a_long_polishing_stops_at_the_time_limit) {
+    const scratch_dir dir;
+    const std::string class_file = source_dir + "/examples/mpsi.toml";
+    const auto [run, judged] =
+        plan_and_judge(dir, class_file, {"--effort", "1000", "--time-limit", "1", "--json"});
+    const nlohmann::json summary = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(summary["out_of_time"].get<bool>());
+    EXPECT_LT(summary["seconds"].get<double>(), 1.5);
+    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
+}
+
 TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);

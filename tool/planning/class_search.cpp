@@ -205,9 +205,10 @@ class local_search {
     // A repair keeps the weeks before its first one as they are.
     bool movable(int c) const { return problem_.colles()[c].week >= options_.first_week; }
 
-    bool must_stop() {
-        return weighed_ >= budget_ || (++polls_ % 64 == 0 && past(options_.deadline));
-    }
+    // The clock at every poll: between two polls a round of kicks and
+    // exchanges can weigh the whole year, so that looking only now and then
+    // let the deadline pass by seconds.
+    bool must_stop() { return weighed_ >= budget_ || past(options_.deadline); }
 
     // Visits the colles that wait in random order, giving each its best move
     // while it gains points, or gains nothing while some sideways moves are
@@ -625,7 +626,6 @@ class local_search {
     long long budget_;
     long long budget_at_ceiling_;
     long long weighed_ = 0;
-    unsigned polls_ = 0;
     std::atomic<int>* best_total_;
 };
 
