@@ -402,6 +402,43 @@ TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
     EXPECT_EQ(from_there.status, 0) << from_there.out << from_there.err;
 }
 
+const char* const two_colles =
+    "hour,day,month,year,length,group,colleur,matiere\n"
+    "17,15,9,2025,1,1,M. Bernard,Mathématiques\n"
+    "17,16,9,2025,1,2,M. Bernard,Mathématiques\n";
+
+// diff that left out a line it cannot read would claim its colle removed,
+// and a file of another kind all changed: it names the line and claims nothing.
+TEST(diff_file, refuses_a_timetable_with_a_line_that_does_not_read) {
+    struct refused_case {
+        const char* name;
+        std::string after;
+        const char* error;
+    };
+    const std::string colles = two_colles;
+    const std::vector<refused_case> cases{
+        {"an hour mistyped",
+         "hour,day,month,year,length,group,colleur,matiere\n"
+         "1x,15,9,2025,1,1,M. Bernard,Mathématiques\n",
+         ":2: hour \"1x\" is not a whole number"},
+        {"a broken quote", colles + "17,22,9,2025,1,1,\"M. Bernard,Mathématiques\n",
+         ":4: a quoted field is not closed"},
+        {"two files pasted together", colles + colles, ":4: hour \"hour\" is not a whole number"},
+        {"bytes of another kind", "\x89PNG\r\n\x1a\n\x01\x02\x03\n\xff\xfe\n",
+         ":1: neither the header line nor a slot line: 1 field where a slot line has 8 (and 3 "
+         "other lines that do not read)"},
+    };
+    for (const refused_case& c : cases) {
+        const scratch_dir dir;
+        const std::string before = dir.write("old.csv", colles);
+        const std::string after = dir.write("new.csv", c.after);
+        const program_result diff = rota_tool({"diff", before, after});
+        EXPECT_EQ(diff.status, 2) << c.name;
+        EXPECT_EQ(diff.out, "") << c.name;
+        EXPECT_EQ(diff.err, after + c.error + "\n") << c.name;
+    }
+}
+
 TEST(plan_class_file, a_bad_run_writes_nothing) {
     const scratch_dir dir;
     const std::string class_file =

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "dates.h"
+#include "model/class_csv.h"
 #include "model/class_file.h"
 #include "model/year.h"
 #include "printable.h"
@@ -76,6 +77,23 @@ const char* kind_name(colle_change::kind what) {
             break;
     }
     return "removed";
+}
+
+// Refuses a timetable with a line that does not read as a slot: left out,
+// its colle would be claimed removed, and a file of another kind all changed.
+void require_readable(std::string_view text, const std::string& path, const wording& say) {
+    const std::vector<conflict> unreadable = unreadable_lines(text, say);
+    if (unreadable.empty()) return;
+    const conflict& first = unreadable.front();
+    const int more = static_cast<int>(unreadable.size()) - 1;
+    const std::string others =
+        more == 0
+            ? ""
+            : say(" (and ", " (et ") +
+                  say.count(more, "other line that does not read", "other lines that do not read",
+                            "autre ligne qui ne se lit pas", "autres lignes qui ne se lisent pas") +
+                  ")";
+    throw input_error(path, first.line, first.message + others);
 }
 
 }  // namespace
@@ -182,6 +200,9 @@ std::string run_diff(const diff_options& options) {
         read_whole_file(options.before.c_str(), "a timetable CSV", max_csv_bytes);
     const std::string after =
         read_whole_file(options.after.c_str(), "a timetable CSV", max_csv_bytes);
+    const wording say(c ? c->language : std::string("en"));
+    require_readable(before, options.before, say);
+    require_readable(after, options.after, say);
     const std::vector<civil_day> mondays = mondays_of_csvs({before, after});
     const class_model* model = c ? &*c : nullptr;
     const std::vector<colle_change> changes =
@@ -191,5 +212,5 @@ std::string run_diff(const diff_options& options) {
                                           nlohmann::ordered_json::error_handler_t::replace) +
                "\n";
     }
-    return changes_text(changes, wording(c ? c->language : std::string("en")));
+    return changes_text(changes, say);
 }

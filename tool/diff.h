@@ -65,5 +65,6 @@ struct diff_options {
 
 // What diff prints: the changes from the timetable `before` to `after`, as
 // text in the class's language (English without a class) or as JSON.
-// Throws input_error when a file cannot be read.
+// Throws input_error when a file cannot be read or holds a line that does
+// not read as a slot.
 std::string run_diff(const diff_options& options);

@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "dates.h"
-#include "model/wording.h"
 #include "model/year.h"
 #include "timetable_csv.h"
 
@@ -323,6 +322,14 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
     std::stable_sort(out.conflicts.begin(), out.conflicts.end(),
                      [](const conflict& a, const conflict& b) { return a.line < b.line; });
     return out;
+}
+
+std::vector<conflict> unreadable_lines(std::string_view text, const wording& say) {
+    std::vector<conflict> conflicts;
+    read_lines(text, say, conflicts);
+    std::erase_if(conflicts,
+                  [](const conflict& c) { return c.kind != conflict_kind::malformed_line; });
+    return conflicts;
 }
 
 class_csv as_written(const class_model& c, const class_timetable& timetable,

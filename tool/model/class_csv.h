@@ -10,6 +10,7 @@
 
 #include "check.h"
 #include "model/class_model.h"
+#include "model/wording.h"
 
 // A line that matches no dated slot of the year (a colle on a holiday or a
 // closed day, or at a start where the class has no slot left), as written.
@@ -45,3 +46,7 @@ class_csv read_class_csv(const class_model& c, const std::string& path);
 
 // The same on text already in memory; `path` only names it in reports.
 class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path);
+
+// The lines of a timetable CSV that do not read as a slot, and why, in the
+// words of `say`: what check --class reports of them, without a class.
+std::vector<conflict> unreadable_lines(std::string_view text, const wording& say);
