@@ -402,6 +402,29 @@ TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
     EXPECT_EQ(from_there.status, 0) << from_there.out << from_there.err;
 }
 
+// A year's timetable kept from week 1 keeps every line before that week:
+// last year's would be kept whole beside the plan. The repair refuses it at
+// its first line, from whichever week it is asked to start.
+TEST(plan_class_file, a_kept_timetable_of_another_year_is_refused_from_any_week) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    const std::string old = dir.write("old.csv",
+                                      "hour,day,month,year,length,group,colleur,matiere\n"
+                                      "17,15,9,2024,1,1,M. Bernard,Mathématiques\n"
+                                      "17,15,9,2024,1,2,Frau Weber,Allemand\n");
+    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
+    for (const char* week : {"1", "3"}) {
+        const program_result refused = rota_tool(
+            {"plan", "--class", class_file, "--keep", old, "--from-week", week, "-o", earlier});
+        EXPECT_EQ(refused.status, 2) << week;
+        EXPECT_NE(refused.err.find(old + ":2: a line of 2024-09-15, before the class's first "
+                                         "week of colles (from 2025-09-15)"),
+                  std::string::npos)
+            << week << ": " << refused.err;
+        EXPECT_EQ(read_file(earlier), "an earlier timetable\n") << week;
+    }
+}
+
 const char* const two_colles =
     "hour,day,month,year,length,group,colleur,matiere\n"
     "17,15,9,2025,1,1,M. Bernard,Mathématiques\n"

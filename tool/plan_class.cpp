@@ -109,6 +109,25 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
     }
 }
 
+// Refuses an old CSV that would keep a line dated before the class's first
+// week of colles, such as last year's timetable: it belongs to no week, and
+// from week 1 on every line of another year would be kept beside the plan.
+void require_kept_lines_in_the_year(const class_csv& old, std::string_view old_text,
+                                    const class_model& model, const repair_request& repair) {
+    const std::vector<civil_day> weeks = weeks_of_colles(model);
+    const int first_replanned =
+        first_line_from(old_text, weeks[static_cast<size_t>(repair.from_week - 1)]);
+    for (const outside_line& line : old.outside) {
+        if (line.line >= first_replanned || civil_day_of(line.start) >= weeks.front()) continue;
+        throw input_error(repair.keep, line.line,
+                          "a line of " + iso_day(line.start) +
+                              ", before the class's first week of colles (from " +
+                              iso_day(date_of(weeks.front(), 0)) +
+                              "), which the repair would keep as the file has it: is the file "
+                              "another year's timetable?");
+    }
+}
+
 // Refuses an old CSV whose first line is neither the header nor a slot
 // line, such as a header mistyped in a spreadsheet: its lines would be read
 // without the header's columns, every kept colle misread and kept so.
@@ -139,6 +158,7 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     }
     require_a_header(old_text, repair);
     const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
+    require_kept_lines_in_the_year(old, old_text, result.model, repair);
     require_every_kept_week(old, result.model, repair);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, &start);

@@ -31,7 +31,8 @@ size_t line_start(std::string_view text, int line) {
     return at;
 }
 
-// The line of the first record of the old CSV whose slot starts on or after `monday`.
+}  // namespace
+
 int first_line_from(std::string_view text, civil_day monday) {
     for (const csv_record& record : csv_records(text)) {
         slot_start start;
@@ -42,6 +43,8 @@ int first_line_from(std::string_view text, civil_day monday) {
     const bool open_end = !text.empty() && text.back() != '\n';
     return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (open_end ? 2 : 1);
 }
+
+namespace {
 
 // How a CSV was saved. A repair writes its new lines the same way, so that
 // the file stays one CSV of one form that a spreadsheet and the readers take

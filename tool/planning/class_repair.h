@@ -17,6 +17,10 @@
 class_placement repair_start(const class_problem& problem, const class_timetable& old,
                              int first_week);
 
+// The line of the first record of the old CSV whose slot starts on or after
+// `monday`: the old lines before it are the ones that spliced_csv keeps.
+int first_line_from(std::string_view text, civil_day monday);
+
 // The old CSV's lines up to the first slot on or after `monday` (its header
 // included), then the new CSV's lines from its slot `first_row` (from 0) on.
 // `kept_lines` is set to the number of old lines kept.
