@@ -462,6 +462,36 @@ TEST(diff_file, refuses_a_timetable_with_a_line_that_does_not_read) {
     }
 }
 
+// A colle outside the class's weeks of colles, after its year or in a week
+// of holidays, has no week to name: diff names its date instead.
+TEST(diff_file, names_the_date_of_a_colle_of_no_week) {
+    struct dated_case {
+        const char* line;
+        const char* text;
+        const char* day;
+    };
+    const std::vector<dated_case> cases{
+        {"17,16,11,2026,1,3,M. Bernard,Mathématiques\n",
+         "  groupe 3 : Mathématiques ajoutée avec M. Bernard lun. 16/11/2026 17h\n", "2026-11-16"},
+        {"17,20,10,2025,1,3,M. Bernard,Mathématiques\n",
+         "  groupe 3 : Mathématiques ajoutée avec M. Bernard lun. 20/10/2025 17h\n", "2025-10-20"},
+    };
+    for (const dated_case& c : cases) {
+        const scratch_dir dir;
+        const std::string class_file = dir.write("class.toml", term_class);
+        const std::string before = dir.write("old.csv", two_colles);
+        const std::string after = dir.write("new.csv", std::string(two_colles) + c.line);
+        const program_result text = rota_tool({"diff", before, after, "--class", class_file});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out, std::string("1 colle changée\n") + c.text);
+        const program_result json =
+            rota_tool({"diff", before, after, "--class", class_file, "--json"});
+        const nlohmann::json change = nlohmann::json::parse(json.out)["changes"][0];
+        EXPECT_TRUE(change["week"].is_null()) << json.out;
+        EXPECT_EQ(change["to"]["day"], c.day) << json.out;
+    }
+}
+
 TEST(plan_class_file, a_bad_run_writes_nothing) {
     const scratch_dir dir;
     const std::string class_file =

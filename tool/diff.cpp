@@ -29,24 +29,25 @@ void for_each_colle_line(std::string_view text, Each each) {
 int week_of(const std::vector<civil_day>& mondays, date start) {
     const civil_day monday = civil_day_of(monday_of(start));
     const auto it = std::lower_bound(mondays.begin(), mondays.end(), monday);
-    return it != mondays.end() && *it == monday ? static_cast<int>(it - mondays.begin()) : -1;
+    return it != mondays.end() && *it == monday ? static_cast<int>(it - mondays.begin()) : no_week;
 }
-
-auto change_key(const colle_change& c) { return std::tie(c.group, c.week, c.subject); }
 
 bool same_place(const listed_colle& a, const listed_colle& b) {
     return std::tie(a.start.year, a.start.month, a.start.day, a.start.hour, a.length, a.examiner) ==
            std::tie(b.start.year, b.start.month, b.start.day, b.start.hour, b.length, b.examiner);
 }
 
+// A colle of no week is named by its date, as the week does not name it.
 std::string place_text(const listed_colle& c, const wording& say) {
+    if (c.week == no_week) return c.examiner + " " + say.start(c.start);
     return c.examiner + " " + say.weekday_short(weekday(c.start)) + " " + hour_text(c.start);
 }
 
 std::string change_line(const colle_change& c, const wording& say) {
-    std::string line = say("group ", "groupe ") + std::to_string(c.group) +
-                       say(", week ", ", semaine ") + std::to_string(c.week + 1) +
-                       say(": ", " : ") + c.subject;
+    const std::string week =
+        c.week == no_week ? "" : say(", week ", ", semaine ") + std::to_string(c.week + 1);
+    std::string line =
+        say("group ", "groupe ") + std::to_string(c.group) + week + say(": ", " : ") + c.subject;
     switch (c.what) {
         case colle_change::kind::moved:
             return line + say(" moved from ", " déplacée de ") + place_text(*c.before, say) +
@@ -127,13 +128,19 @@ std::vector<listed_colle> colles_of_csv(std::string_view text, const class_model
 
 std::vector<colle_change> colle_changes(const std::vector<listed_colle>& before,
                                         const std::vector<listed_colle>& after) {
-    using key = std::tuple<int, int, std::string>;
+    // By calendar week rather than week of colles, so that colles of no
+    // week pair only within their own calendar week, and come in date order.
+    using key = std::tuple<int, civil_day, std::string>;
+    const auto key_of = [](const listed_colle& c) -> key {
+        return {c.group, civil_day_of(monday_of(c.start)), c.subject};
+    };
     std::map<key, std::pair<std::vector<listed_colle>, std::vector<listed_colle>>> by_key;
-    for (const listed_colle& c : before) by_key[{c.group, c.week, c.subject}].first.push_back(c);
-    for (const listed_colle& c : after) by_key[{c.group, c.week, c.subject}].second.push_back(c);
+    for (const listed_colle& c : before) by_key[key_of(c)].first.push_back(c);
+    for (const listed_colle& c : after) by_key[key_of(c)].second.push_back(c);
     std::vector<colle_change> changes;
     for (auto& [k, sides] : by_key) {
         auto& [old_colles, new_colles] = sides;
+        const int week = (old_colles.empty() ? new_colles : old_colles).front().week;
         // Colles that stayed where they were are no change.
         for (auto it = old_colles.begin(); it != old_colles.end();) {
             const auto same =
@@ -146,7 +153,7 @@ std::vector<colle_change> colle_changes(const std::vector<listed_colle>& before,
             new_colles.erase(same);
             it = old_colles.erase(it);
         }
-        const auto& [group, week, subject] = k;
+        const auto& [group, monday, subject] = k;
         const size_t paired = std::min(old_colles.size(), new_colles.size());
         for (size_t i = 0; i < std::max(old_colles.size(), new_colles.size()); ++i) {
             colle_change change{i < paired              ? colle_change::kind::moved
@@ -162,9 +169,6 @@ std::vector<colle_change> colle_changes(const std::vector<listed_colle>& before,
             changes.push_back(change);
         }
     }
-    std::stable_sort(
-        changes.begin(), changes.end(),
-        [](const colle_change& a, const colle_change& b) { return change_key(a) < change_key(b); });
     return changes;
 }
 
@@ -180,10 +184,12 @@ std::string changes_text(const std::vector<colle_change>& changes, const wording
 nlohmann::ordered_json changes_json(const std::vector<colle_change>& changes) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const colle_change& c : changes) {
-        nlohmann::ordered_json item{{"group", c.group},
-                                    {"week", c.week + 1},
-                                    {"subject", c.subject},
-                                    {"change", kind_name(c.what)}};
+        nlohmann::ordered_json item{
+            {"group", c.group},
+            {"week",
+             c.week == no_week ? nlohmann::ordered_json() : nlohmann::ordered_json(c.week + 1)},
+            {"subject", c.subject},
+            {"change", kind_name(c.what)}};
         if (c.before) item["from"] = place_json(*c.before);
         if (c.after) item["to"] = place_json(*c.after);
         list.push_back(item);

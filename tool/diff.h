@@ -14,13 +14,17 @@
 #include "model/wording.h"
 #include "structure.h"
 
+// The week of a colle that falls in none of the class's weeks of colles
+// (before or after its year, or in a week of holidays).
+inline constexpr int no_week = -1;
+
 // One colle of a timetable CSV.
 struct listed_colle {
     int line = 0;
     date start{};
     int length = 1;
     int group = 0;
-    int week = 0;  // from 0
+    int week = 0;  // from 0, or no_week
     std::string examiner;
     std::string subject;
 };
@@ -38,7 +42,7 @@ struct colle_change {
     enum class kind { moved, added, removed };
     kind what = kind::moved;
     int group = 0;
-    int week = 0;
+    int week = 0;  // from 0, or no_week
     std::string subject;
     std::optional<listed_colle> before;
     std::optional<listed_colle> after;
@@ -46,7 +50,8 @@ struct colle_change {
 
 // The changes from `before` to `after`, by group, week and subject: a colle
 // of a group, week and subject at another start, length or examiner has
-// moved; one only in `after` is added, one only in `before` removed.
+// moved; one only in `after` is added, one only in `before` removed. A colle
+// of no week is one of its calendar week.
 std::vector<colle_change> colle_changes(const std::vector<listed_colle>& before,
                                         const std::vector<listed_colle>& after);
 
