@@ -118,6 +118,29 @@ date increment_date(date d, int inc) {
     return d;
 }
 
+namespace {
+
+std::string range_fault(const char* field, int value, int least, int most) {
+    if (value >= least && value <= most) return "";
+    return std::string(field) + " " + std::to_string(value) + " is outside " +
+           std::to_string(least) + " to " + std::to_string(most);
+}
+
+}  // namespace
+
+std::string calendar_fault(date d) {
+    for (const std::string& fault :
+         {range_fault("hour", d.hour, 0, 23), range_fault("month", d.month, 1, 12),
+          range_fault("year", d.year, first_calendar_year, last_calendar_year)}) {
+        if (!fault.empty()) return fault;
+    }
+    if (d.day < 1 || d.day > month_length(d.month, d.year)) {
+        return "day " + std::to_string(d.day) + "/" + std::to_string(d.month) + "/" +
+               std::to_string(d.year) + " does not exist";
+    }
+    return "";
+}
+
 int str_to_int(const char* s) {
     // Unsigned arithmetic wraps where a text too long for the conversion would
     // overflow; within the supported range the result is the same.
@@ -371,6 +394,26 @@ void repeat_weeks(std::vector<creneau>& edt, int n_weeks) {
     }
 }
 
+// Refuses the first slot that is no hour of a real day, at its line.
+void check_calendar_days(const char* filename, const std::vector<creneau>& week,
+                         const std::vector<int>& lines) {
+    for (size_t i = 0; i < week.size(); ++i) {
+        const std::string fault = calendar_fault(week[i].date);
+        if (!fault.empty()) throw input_error(filename, lines[i], fault + "; " + slot_form);
+    }
+}
+
+// Refuses weeks repeated past the last calendar year, at the line of the last slot.
+void check_last_year(const char* filename, const std::vector<creneau>& edt,
+                     const std::vector<int>& lines, int n_weeks) {
+    const int year = edt.back().date.year;
+    if (year <= last_calendar_year) return;
+    throw input_error(filename, lines.back(),
+                      "repeated over " + count_text(n_weeks, "week", "weeks") +
+                          ", this slot falls in year " + std::to_string(year) + ", after " +
+                          std::to_string(last_calendar_year));
+}
+
 }  // namespace
 
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks) {
@@ -387,7 +430,9 @@ std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks) 
     std::vector<creneau> edt = read_slot_lines(
         filename, without_byte_order_mark(read_whole_file(filename, "a slot file")), lines);
     if (edt.empty()) throw input_error(filename, "the file holds no slot line");
+    check_calendar_days(filename, edt, lines);
     repeat_weeks(edt, n_weeks);
+    check_last_year(filename, edt, lines, n_weeks);
     check_order(filename, edt, lines, false);
     return edt;
 }
@@ -430,6 +475,12 @@ class colleur_reader {
   public:
     colleur_reader(const char* filename, int len_oneweek, bool print)
         : filename_(filename), len_oneweek_(len_oneweek), print_(print) {}
+
+    // Availabilities that are no hour of a real day are refused (calendar_fault).
+    colleur_reader& checking_calendar_days() {
+        check_calendar_days_ = true;
+        return *this;
+    }
 
     std::vector<colleur> read(const std::string& bytes) {
         for (pos_ = 0; pos_ < bytes.size(); ++pos_) {
@@ -580,6 +631,12 @@ class colleur_reader {
                                   ", the number of slots in a week");
         }
         pending_.year = buffer_;
+        if (check_calendar_days_) {
+            const std::string fault = calendar_fault(pending_);
+            if (!fault.empty()) {
+                throw input_error(filename_, line_number_, fault + "; " + availability_form);
+            }
+        }
         guy.disp.push_back(pending_);
         ++current_;
     }
@@ -640,6 +697,7 @@ class colleur_reader {
     const char* filename_;
     int len_oneweek_;
     bool print_;  // the classic messages on standard output before a failure
+    bool check_calendar_days_ = false;
     std::vector<colleur> guys_;
     size_t pos_ = 0;         // the byte being read
     size_t line_start_ = 0;  // the first byte of its line
@@ -699,6 +757,7 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
     std::vector<colleur> guys =
         colleur_reader(filename, len_oneweek, false)
+            .checking_calendar_days()
             .read(without_byte_order_mark(read_whole_file(filename, "an examiner file")));
     for (int id = 0; id < static_cast<int>(guys.size()); ++id) expand(guys.data(), id, n_weeks);
     return guys;

@@ -69,6 +69,14 @@ void str_copy(const char* src, int l1, char* dest);
 int date_dist(date d1, date d2);
 date increment_date(date d, int inc);
 
+// The years of the calendars that rota_tool reads and writes.
+inline constexpr int first_calendar_year = 1900;
+inline constexpr int last_calendar_year = 9999;
+
+// What makes `d` no hour of a real day of those years, as "month 13 is
+// outside 1 to 12"; empty when it is one.
+std::string calendar_fault(date d);
+
 int str_to_int(const char* s);
 
 // Far larger than the slot or examiner file of any class: stops a device or
@@ -87,8 +95,9 @@ creneau free_creneau();
 std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file, int n_weeks);
 std::vector<creneau> import_creneaux(const char* filename, int size);
 // The slot reader for programs that make a report of their own: the number of
-// slots a week is taken from the file, nothing is printed, and a byte order
-// mark before the first line is skipped.
+// slots a week is taken from the file, nothing is printed, a byte order mark
+// before the first line is skipped, and a slot that is no hour of a real day
+// (calendar_fault), or weeks that run past the last calendar year, are refused.
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks);
 bool is_sorted(const creneau* edt, int len);
 
@@ -96,7 +105,8 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
                                              int len_oneweek);
 std::vector<colleur> import_colleurs(const char* filename, int n_colleurs, int max_available);
 // The examiner reader for programs that make a report of their own: every
-// block of the file is read, nothing is printed, and a byte order mark before
-// the first name is skipped.
+// block of the file is read, nothing is printed, a byte order mark before the
+// first name is skipped, and an availability that is no hour of a real day
+// (calendar_fault) is refused.
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek);
 void expand(colleur* guy, int id, int n_weeks);

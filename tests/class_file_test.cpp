@@ -253,6 +253,8 @@ class ClassFileErrors : public testing::TestWithParam<bad_class> {};
 TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
     scratch_dir dir;
     dir.write("colleurs.txt", "A\nChimie\n16 15 9 2025\n+\n");
+    dir.write("colleurs-at-24h.txt", "A\nMaths\n24 15 9 2025\n+\n");
+    dir.write("creneaux.txt", "16 15 9 2025\n16 31 9 2025\n");
     const std::string path = dir.write("class.toml", GetParam().toml);
     try {
         read_class_file(path);
@@ -344,6 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "groups = 1\nexaminers = \"colleurs.txt\"\n" + calendar + maths + one_slot,
                   ":2: subject line \"Chimie\" names no subject of the class (Maths)",
                   "colleurs.txt"},
+        bad_class{"examiner file hour",
+                  "groups = 1\nexaminers = \"colleurs-at-24h.txt\"\n" + calendar + maths + one_slot,
+                  ":3: \"24 15 9 2025\": hour 24 is outside 0 to 23", "colleurs-at-24h.txt"},
+        bad_class{"slot file day",
+                  "groups = 1\nslots = \"creneaux.txt\"\n" + calendar + maths + one_examiner,
+                  ":2: day 31/9/2025 does not exist", "creneaux.txt"},
         bad_class{"busy group beyond the class",
                   "groups = 2\n" + whole +
                       "[[busy]]\ngroups = [1, 3]\nday = \"Tue\"\nfrom = 17\nto = 19\n",

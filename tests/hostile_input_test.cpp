@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // A run stopped after this long has hung; its status (128 + the signal) fails the test.
 const std::string run_bound_seconds = "120";
@@ -205,6 +206,63 @@ TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_fi
         EXPECT_NE(run.err.find(row.message), std::string::npos) << row.what << "\n" << run.err;
         EXPECT_EQ(snapshot(dir.path()), before) << row.what;
     }
+}
+
+// Dates of a slot or availability line that are no hour of a real day, or
+// of a year that timetables are not written in.
+const std::pair<const char*, const char*> impossible_dates[] = {
+    {"16 8 13 2025", "month 13 is outside 1 to 12"},
+    {"16 8 9 1800", "year 1800 is outside 1900 to 9999"},
+    {"16 8 9 10000", "year 10000 is outside 1900 to 9999"},
+    {"16 31 4 2025", "day 31/4/2025 does not exist"},
+    {"16 29 2 2025", "day 29/2/2025 does not exist"},
+    {"16 0 9 2025", "day 0/9/2025 does not exist"},
+    {"24 8 9 2025", "hour 24 is outside 0 to 23"},
+    {"2147483647 8 9 2025", "hour 2147483647 is outside 0 to 23"},
+};
+
+TEST_F(hostile_runs, an_impossible_date_is_refused_at_its_line_before_any_file_is_written) {
+    const std::vector<std::string> sizes{"--weeks", "2", "--groups", "3"};
+    for (const auto& [line, fault] : impossible_dates) {
+        dir.write("bad-slots.txt", line + "\n"s + read_file(example_path("creneaux.txt")));
+        dir.write("bad-examiners.txt",
+                  "Z\nMaths\n"s + line + "\n+\n" + read_file(example_path("colleurs.txt")));
+        const std::pair<std::vector<std::string>, std::string> runs[] = {
+            {with({"plan", "@bad-slots.txt", "@examiners.txt", "-o", "@old.csv"}, sizes),
+             "bad-slots.txt:1: "},
+            {{"check", "@bad-slots.txt", "@examiners.txt", "@old.csv"}, "bad-slots.txt:1: "},
+            {{"export", "@t.csv", "--slots", "@bad-slots.txt", "--examiners", "@examiners.txt",
+              "--html", "@old.html"},
+             "bad-slots.txt:1: "},
+            {with({"init", "@bad-slots.txt", "@examiners.txt", "-o", "@new.toml"}, sizes),
+             "bad-slots.txt:1: "},
+            {with({"plan", "@slots.txt", "@bad-examiners.txt", "-o", "@old.csv"}, sizes),
+             "bad-examiners.txt:3: "},
+        };
+        for (const auto& [args, where] : runs) {
+            const std::map<std::string, std::string> before = snapshot(dir.path());
+            const program_result run = run_tool(in_dir(args));
+            EXPECT_EQ(run.status, 2) << args[0] << " " << line << "\n" << run.err;
+            EXPECT_EQ(run.err.rfind(dir.path(where + fault), 0), 0u) << args[0] << "\n" << run.err;
+            EXPECT_EQ(snapshot(dir.path()), before) << args[0] << " " << line;
+        }
+    }
+}
+
+// The week of the slot file repeated into year 10000 is refused with the
+// old timetable left as it was, not written and then blamed on the planner.
+TEST_F(hostile_runs, weeks_repeated_past_the_last_year_are_refused_before_any_file_is_written) {
+    dir.write("december.txt", "16 27 12 9999\n17 28 12 9999\n");
+    dir.write("december-examiner.txt", "A\nMaths\n16 27 12 9999\n17 28 12 9999\n+\n");
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const program_result run =
+        run_tool(in_dir({"plan", "@december.txt", "@december-examiner.txt", "--weeks", "2",
+                         "--groups", "1", "-o", "@old.csv", "--seed", "1"}));
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err,
+              dir.path("december.txt") +
+                  ":2: repeated over 2 weeks, this slot falls in year 10000, after 9999\n");
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST_F(hostile_runs, a_link_in_the_calendar_folder_is_replaced_and_its_target_left_alone) {

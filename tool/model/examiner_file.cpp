@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "dates.h"
 #include "text_encoding.h"
 
 namespace {
@@ -98,10 +97,10 @@ class block_reader {
                 "\"" + std::string(text) + "\" is not an availability; " + availability_form);
         }
         const date d{n[0], n[1], n[2], n[3]};
-        if (d.hour > 23 || d.year < 1900 || !is_real_day(d)) {
-            throw input_error(
-                path_, line_,
-                "\"" + std::string(text) + "\" is no hour of a real day; " + availability_form);
+        const std::string fault = calendar_fault(d);
+        if (!fault.empty()) {
+            throw input_error(path_, line_,
+                              "\"" + std::string(text) + "\": " + fault + "; " + availability_form);
         }
         return d;
     }
