@@ -45,6 +45,17 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return entries;
 }
 
+// The example class file, reading the slot and examiner files of the scratch folder.
+std::string class_of_slots_and_examiners() {
+    std::string text = read_file(example_path("mp2i.toml"));
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"creneaux.txt\"", "\"slots.txt\""},
+          {"\"colleurs.txt\"", "\"examiners.txt\""}}) {
+        text.replace(text.find(from), from.size(), to);
+    }
+    return text;
+}
+
 // A class and what earlier runs left beside it, all in one scratch folder:
 // the example class (33 slots a week), the small class of the tool's tests
 // with its clean timetable, a timetable, a page and a calendar folder of
@@ -54,6 +65,7 @@ class hostile_runs : public testing::Test {
     hostile_runs() {
         dir.write("slots.txt", read_file(example_path("creneaux.txt")));
         dir.write("examiners.txt", read_file(example_path("colleurs.txt")));
+        dir.write("class.toml", class_of_slots_and_examiners());
         dir.write("small-slots.txt", read_file(tool_slots));
         dir.write("small-examiners.txt", read_file(tool_colleurs));
         dir.write("t.csv", read_file(clean_csv));
@@ -195,6 +207,13 @@ const refused_run refused_runs[] = {
     {"export's page where nothing can be written",
      {"export", "@t.csv", "--ics", "@cal", "--html", "/proc/rota-page.html"},
      "cannot write in folder /proc"},
+    // An output that fails once the timetable is made: the timetable is written last.
+    {"a page onto a full device",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--html", "/dev/full"})),
+     "/dev/full: cannot write"},
+    {"a class's page onto a full device",
+     {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--html", "/dev/full"},
+     "/dev/full: cannot write"},
 };
 
 TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_file_as_it_was) {

@@ -67,10 +67,12 @@ int report_failure(const char* message) {
     return exit_trouble;
 }
 
-// Names that are not UTF-8 are printed with the replacement character.
-void print_json(const nlohmann::ordered_json& json) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+// Names that are not UTF-8 are written with the replacement character.
+std::string json_text(const nlohmann::ordered_json& json) {
+    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
+
+void print_json(const nlohmann::ordered_json& json) { std::cout << json_text(json); }
 
 int run_class_check_command(const check_options& options) {
     const class_model model = read_class_file(options.class_file);
@@ -183,20 +185,20 @@ struct plan_command {
     export_options exports;
 };
 
-// What plan prints once the timetable is written: its summary, or the JSON
-// document alone on standard output; then the page and the calendars asked for.
+// Writes the timetable planned, and the page and the calendars asked for,
+// then prints the summary, or the JSON document alone on standard output.
+// The timetable is written last, once its report is made and the other
+// outputs are written: a run that fails in any of them (out of memory
+// included) leaves the timetable file as it was.
 template <class Json, class Summary, class Shown>
-void report_plan(const plan_command& command, Json json, Summary summary, Shown shown,
-                 const std::vector<conflict>& conflicts) {
-    if (!command.quiet) {
-        if (command.json) {
-            print_json(json());
-        } else {
-            std::cout << printable_lines(summary());
-        }
-    }
-    if (command.exports.html.empty() && command.exports.ics.empty()) return;
-    const std::string written = write_exports(command.exports, shown(), conflicts);
+void finish_plan(const plan_command& command, const std::string& timetable, Json json,
+                 Summary summary, Shown shown, const std::vector<conflict>& conflicts) {
+    std::string report;
+    if (!command.quiet) report = command.json ? json_text(json()) : printable_lines(summary());
+    const bool exports = !command.exports.html.empty() || !command.exports.ics.empty();
+    const std::string written = exports ? write_exports(command.exports, shown(), conflicts) : "";
+    replace_file_content(command.plan.output.c_str(), timetable);
+    std::cout << report;
     if (!command.quiet && !command.json) std::cout << printable_lines(written);
 }
 
@@ -214,10 +216,10 @@ int run_class_plan_command(const plan_command& command) {
     {
         const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
                                    100 * model.groups);
-        result = plan_class(model, options, progress, command.repair);
+        result = checked_class_plan(model, options, progress, command.repair);
     }
-    report_plan(
-        command, [&] { return class_plan_json(result); },
+    finish_plan(
+        command, result.text, [&] { return class_plan_json(result); },
         [&] { return class_plan_summary(result); }, [&] { return shown_of(model, result.csv); },
         result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
@@ -235,11 +237,12 @@ int run_plan_command(const plan_command& command) {
     {
         const progress_bar drawing(stderr, bar, progress, attempts_of(options),
                                    100 * options.n_groups);
-        result = make_plan(options, progress);
+        result = checked_plan(options, progress);
     }
-    report_plan(
-        command, [&] { return plan_json(result); }, [&] { return plan_summary(result); },
-        [&] { return shown_of(result.csv); }, result.check.conflicts);
+    finish_plan(
+        command, result.text, [&] { return plan_json(result); },
+        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv); },
+        result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
 

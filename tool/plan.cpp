@@ -263,19 +263,24 @@ plan_result search_and_polish(const plan_options& options, plan_progress& progre
     return result;
 }
 
-plan_result make_plan(const plan_options& options, plan_progress& progress) {
+plan_result checked_plan(const plan_options& options, plan_progress& progress) {
     // Refused before the search, which may run for long, rather than after it.
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
                       {options.output, "", ""});
     plan_result result = search_and_polish(options, progress);
-    // Written once, and checked on the text written rather than read back: the
-    // output may be a pipe or a terminal.
-    const std::string text =
+    // Checked on the text to write rather than read back: the output may be a
+    // pipe or a terminal.
+    result.text =
         timetable_csv_text(result.timetable.data(), static_cast<int>(result.timetable.size()));
-    replace_file_content(options.output.c_str(), text);
-    result.csv = parse_timetable_csv(text, options.output);
+    result.csv = parse_timetable_csv(result.text, options.output);
     result.check = run_check(
         check_files{options.slots, options.colleurs, options.output, options.n_groups}, result.csv);
+    return result;
+}
+
+plan_result make_plan(const plan_options& options, plan_progress& progress) {
+    plan_result result = checked_plan(options, progress);
+    replace_file_content(options.output.c_str(), result.text);
     return result;
 }
 

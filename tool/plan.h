@@ -67,7 +67,8 @@ struct plan_result {
     std::vector<int> group_scores;   // of the timetable written
     std::vector<due_colle> skipped;
     int total = 0;
-    timetable_csv csv;  // the timetable written, as the CSV reader reads it
+    std::string text;   // the timetable's CSV, to be written
+    timetable_csv csv;  // the same, as the CSV reader reads it
     check_report check;
 };
 
@@ -77,10 +78,14 @@ struct plan_result {
 // run.h) after one week of each file is read and before the weeks are made.
 plan_result search_and_polish(const plan_options& options, plan_progress& progress);
 
-// Reads the two files, searches, polishes when asked, writes the timetable
-// and checks it. Throws input_error for a file that cannot be read or is
-// malformed, argument_error (run.h) for sizes that no run can have or that
-// the memory cannot hold, output_error when the timetable cannot be written.
+// Reads the two files, searches, polishes when asked, and checks the CSV of
+// the timetable as the output would hold it, writing nothing: a run that
+// fails in its check leaves the output as it was.
+plan_result checked_plan(const plan_options& options, plan_progress& progress);
+
+// The same, then writes the timetable: checked_plan's text. Throws input_error for a file that
+// cannot be read or is malformed, argument_error (run.h) for sizes that no run can have or that the
+// memory cannot hold, output_error when the timetable cannot be written.
 plan_result make_plan(const plan_options& options, plan_progress& progress);
 
 // What plan prints when it is done.

@@ -386,8 +386,9 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
 
 }  // namespace
 
-class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress, const std::optional<repair_request>& repair) {
+class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
+                                     plan_progress& progress,
+                                     const std::optional<repair_request>& repair) {
     // Refused before the search, which may run for long, rather than after it.
     check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
     class_plan_result result = started_plan(model, run, repair);
@@ -395,14 +396,20 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
     set_bound(result, problem);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
-    const std::string text =
+    result.text =
         repair
             ? plan_repair(result, problem, progress,
                           read_whole_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
         : today ? plan_todays_track(result, *today, progress)
                 : plan_general_class(result, problem, progress);
-    replace_file_content(run.output.c_str(), text);
-    check_planned(result, problem, text, run.output);
+    check_planned(result, problem, result.text, run.output);
+    return result;
+}
+
+class_plan_result plan_class(const class_model& model, const plan_options& run,
+                             plan_progress& progress, const std::optional<repair_request>& repair) {
+    class_plan_result result = checked_class_plan(model, run, progress, repair);
+    replace_file_content(run.output.c_str(), result.text);
     return result;
 }
 

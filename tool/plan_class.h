@@ -45,7 +45,8 @@ struct class_plan_result {
     // Colles due beyond what each week's slots, examiners and groups can
     // hold, by week: skips that no timetable avoids.
     std::vector<int> forced_skips;
-    class_csv csv;  // the timetable written, read over the class
+    std::string text;  // the timetable's CSV, to be written
+    class_csv csv;     // the same, read over the class
     class_check_report check;
     int total = 0;  // of the timetable written, as check counts it
 };
@@ -62,7 +63,14 @@ int class_attempts_of(const plan_options& run);
 int class_plan_attempts(const class_model& model, const plan_options& run);
 
 // Plans the class with the seed, bounds and output of `run` (its slot and
-// examiner files and sizes unused), writes the timetable CSV and checks it.
+// examiner files and sizes unused) and checks the timetable CSV as the output
+// would hold it, writing nothing: a run that fails in its check leaves the
+// output as it was. Throws as plan_class does.
+class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
+                                     plan_progress& progress,
+                                     const std::optional<repair_request>& repair = std::nullopt);
+
+// The same, then writes the timetable CSV: checked_class_plan's text.
 // With a repair, the kept timetable's lines before its first week stay as
 // they were, and the later weeks change as few of its colles as the class
 // allows. Throws input_error when the kept timetable cannot be read or the
