@@ -292,6 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "groups = 1\n[calendar]\nfirst_monday = \"2025-02-30\"\nweeks = 4\n" + maths +
                       one_slot + one_examiner,
                   ":3:16: \"first_monday\": there is no such day"},
+        bad_class{"weeks past the last year",
+                  "groups = 1\n[calendar]\nfirst_monday = 9999-12-27\nweeks = 2\n" + maths +
+                      one_slot + one_examiner,
+                  ":4:9: \"weeks\": 2 weeks of colles from 9999-12-27 run into year 10000; the "
+                  "last slot may fall in 9999 at the latest"},
         bad_class{"holiday backwards",
                   "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 4\nholidays = "
                   "[[2025-11-02, 2025-10-18]]\n" +
