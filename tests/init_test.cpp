@@ -157,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {example_path("creneaux.txt"), example_path("colleurs.txt"), "--weeks", "6",
                   "--groups", "4", "--first-monday", "2025-09-09", "-o", "OUT", "--force"},
                  "--first-monday: 2025-09-09 is a Tuesday; the Monday of that week is 2025-09-08"},
+        init_run{"weeks past the last year",
+                 {example_path("creneaux.txt"), example_path("colleurs.txt"), "--weeks", "2",
+                  "--groups", "4", "--first-monday", "9999-12-27", "-o", "OUT", "--force"},
+                 "--weeks 2: 2 weeks of colles from 9999-12-27 run into year 10000; the last slot "
+                 "may fall in 9999 at the latest"},
         init_run{"no weeks",
                  {example_path("creneaux.txt"), example_path("colleurs.txt"), "--groups", "4", "-o",
                   "OUT"},

@@ -50,6 +50,10 @@ class_model init_class(const init_options& options) {
     if (options.first_monday) monday = first_monday_of(*options.first_monday);
     class_model c =
         track_of_files(options.slots, options.examiners, options.weeks, options.groups, monday);
+    // Written, the class file would be refused by every command that reads it.
+    const std::string fault = calendar_end_fault(c);
+    if (!fault.empty())
+        throw argument_error("--weeks " + std::to_string(options.weeks) + ": " + fault);
     c.name =
         options.name.empty() ? std::filesystem::path(options.output).stem().string() : options.name;
     c.language = options.language;

@@ -361,13 +361,8 @@ class class_file_reader {
     // The timetable of a calendar running past the last calendar year could
     // not be written, nor read back.
     void check_calendar_end(const toml::table& root, const class_model& c) const {
-        const std::vector<dated_slot> year = year_slots(c);
-        if (year.empty() || year.back().start.year <= last_calendar_year) return;
-        fail(*root["calendar"]["weeks"].node(),
-             "\"weeks\": " + std::to_string(c.calendar.weeks) + " weeks of colles from " +
-                 iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
-                 std::to_string(year.back().start.year) + "; the last slot may fall in " +
-                 std::to_string(last_calendar_year) + " at the latest");
+        const std::string fault = calendar_end_fault(c);
+        if (!fault.empty()) fail(*root["calendar"]["weeks"].node(), "\"weeks\": " + fault);
     }
 
     void read_subjects(const toml::table& root, class_model& c) const {

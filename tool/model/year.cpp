@@ -88,6 +88,15 @@ std::vector<dated_slot> year_slots(const class_model& c) {
     return year;
 }
 
+std::string calendar_end_fault(const class_model& c) {
+    const std::vector<dated_slot> year = year_slots(c);
+    if (year.empty() || year.back().start.year <= last_calendar_year) return "";
+    return std::to_string(c.calendar.weeks) + " weeks of colles from " +
+           iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
+           std::to_string(year.back().start.year) + "; the last slot may fall in " +
+           std::to_string(last_calendar_year) + " at the latest";
+}
+
 int group_phase(const cadence& when, int group) {
     if (when.every < 1) return 0;
     const int base = when.phase == phase_kind::together ? 0 : group - 1;

@@ -3,6 +3,7 @@
 // due in a week of colles.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/class_model.h"
@@ -15,6 +16,11 @@ std::vector<civil_day> weeks_of_colles(const class_model& c);
 // The template week moved to every week of colles, in time order, without
 // the slots that fall on a holiday or a closed day.
 std::vector<dated_slot> year_slots(const class_model& c);
+
+// What makes the last slot of the year fall after the last calendar year
+// (structure.h), which no timetable is written in: "3 weeks of colles from
+// 9999-12-27 run into year 10000; …". Empty when it falls within it.
+std::string calendar_end_fault(const class_model& c);
 
 // Whether no colle can fall on this day: a holiday or a closed day.
 bool is_day_off(const class_calendar& calendar, civil_day day);
