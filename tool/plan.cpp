@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "algorithm.h"
-#include "output_file.h"
 #include "printable.h"
 #include "report.h"
 #include "run.h"
@@ -275,12 +274,6 @@ plan_result checked_plan(const plan_options& options, plan_progress& progress) {
     result.csv = parse_timetable_csv(result.text, options.output);
     result.check = run_check(
         check_files{options.slots, options.colleurs, options.output, options.n_groups}, result.csv);
-    return result;
-}
-
-plan_result make_plan(const plan_options& options, plan_progress& progress) {
-    plan_result result = checked_plan(options, progress);
-    replace_file_content(options.output.c_str(), result.text);
     return result;
 }
 

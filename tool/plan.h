@@ -79,14 +79,12 @@ struct plan_result {
 plan_result search_and_polish(const plan_options& options, plan_progress& progress);
 
 // Reads the two files, searches, polishes when asked, and checks the CSV of
-// the timetable as the output would hold it, writing nothing: a run that
-// fails in its check leaves the output as it was.
+// the timetable as the output would hold it, writing nothing: the caller
+// writes `text` last, so that a run failing before leaves the output as it
+// was. Throws input_error for a file that cannot be read or is malformed,
+// argument_error (run.h) for sizes that no run can have or that the memory
+// cannot hold, output_error when the output cannot be written.
 plan_result checked_plan(const plan_options& options, plan_progress& progress);
-
-// The same, then writes the timetable: checked_plan's text. Throws input_error for a file that
-// cannot be read or is malformed, argument_error (run.h) for sizes that no run can have or that the
-// memory cannot hold, output_error when the timetable cannot be written.
-plan_result make_plan(const plan_options& options, plan_progress& progress);
 
 // What plan prints when it is done.
 std::string plan_summary(const plan_result& result);
