@@ -593,6 +593,10 @@ TEST(CheckEndToEnd, TextFromFilesReachesTheTerminalEscaped) {
     const std::string csv = scratch.write(
         "forged.csv", edited_clean_csv(13, ("16,12,9,2024,1,1,\"" + name + "\",Physique").c_str()));
     const std::string missing = scratch.path("gone\x1b[2J.csv");
+    // A file of the calendar folder named as a calendar, which export leaves and names.
+    const std::string calendars = scratch.path("calendars\n");
+    std::filesystem::create_directory(calendars);
+    scratch.write("calendars\n/group-99\nForged.ics", "not written by export");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -611,6 +615,12 @@ TEST(CheckEndToEnd, TextFromFilesReachesTheTerminalEscaped) {
          {"plan", tool_slots, tool_colleurs, "--weeks", "2", "--groups", "2", "--seed", "1", "-o",
           scratch.path("out\n.csv")},
          "Timetable written to " + scratch.path("out\\n.csv") + "\n",
+         false},
+        {"export's calendars",
+         {"export", clean_csv, "--ics", calendars, "--html", scratch.path("page\n.html")},
+         "calendars in " + scratch.path("calendars\\n") + "\nLeft 1 file that export did not " +
+             "write, named as calendars: " + scratch.path("calendars\\n/group-99\\nForged.ics") +
+             "\nWrote " + scratch.path("page\\n.html") + "\n",
          false},
     };
     for (const auto& c : cases) {
