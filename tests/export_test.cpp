@@ -481,6 +481,16 @@ TEST(ExportIcs, TimesAreLocalToTheZoneAcrossItsChanges) {
         {"Australia/Sydney", "9,1,10,2024,1,1,Gamma,Anglais", 600},
         {"Australia/Sydney", "9,7,10,2024,1,1,Gamma,Anglais", 660},
         {"Asia/Tokyo", "9,7,10,2024,1,1,Gamma,Anglais", 540},
+        // Changes that a yearly rule does not say: Morocco's month of +00
+        // around Ramadan, and changes at 26h, 24h or -1h of their day.
+        {"Africa/Casablanca", "9,3,3,2025,1,1,Gamma,Anglais", 0},
+        {"Africa/Casablanca", "9,14,4,2025,1,1,Gamma,Anglais", 60},
+        {"Asia/Jerusalem", "9,27,3,2025,1,1,Gamma,Anglais", 120},
+        {"Asia/Jerusalem", "9,28,3,2025,1,1,Gamma,Anglais", 180},
+        {"America/Santiago", "9,5,4,2025,1,1,Gamma,Anglais", -180},
+        {"America/Santiago", "9,7,4,2025,1,1,Gamma,Anglais", -240},
+        {"America/Nuuk", "9,29,3,2025,1,1,Gamma,Anglais", -120},
+        {"America/Nuuk", "9,30,3,2025,1,1,Gamma,Anglais", -60},
     };
     for (const auto& c : cases) {
         const scratch_dir scratch;
@@ -562,6 +572,18 @@ TEST(ExportIcs, UnknownZoneEndsWithStatusTwo) {
         EXPECT_EQ(run.status, 2) << zone;
         EXPECT_NE(run.err.find("unknown time zone"), std::string::npos) << run.err;
     }
+}
+
+TEST(ExportIcs, AZoneItsFileCannotSayInTheYearsShownEndsWithStatusTwo) {
+    // The zone file lists Jerusalem's changes up to 2037, and its rule for
+    // the years after changes at 26h, which no yearly rule of iCalendar says.
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("far.csv", one_line_csv("9,17,9,2040,1,1,Gamma,Anglais"));
+    const program_result run =
+        run_export(csv, {"--ics", scratch.path("ics"), "--tz", "Asia/Jerusalem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("of this zone in these years"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("ics")));
 }
 
 TEST(ExportCommandLine, NeedsAnOutput) {

@@ -299,6 +299,22 @@ void sweep_earlier_calendars(const std::string& dir, const std::set<std::string>
     }
 }
 
+// The first and the last day of the lines shown, which the calendars'
+// time zone must say; a day of 2000 for a timetable without line.
+std::pair<date, date> days_shown(const shown_timetable& shown) {
+    date first{0, 1, 1, 2000};
+    date last = first;
+    bool any = false;
+    for (const std::vector<shown_line>* rows : {&shown.lines, &shown.outside}) {
+        for (const shown_line& row : *rows) {
+            if (!any || day_key(row.start) < day_key(first)) first = row.start;
+            if (!any || day_key(row.start) > day_key(last)) last = row.start;
+            any = true;
+        }
+    }
+    return {first, last};
+}
+
 }  // namespace
 
 bool is_calendar_name(const std::string& file) {
@@ -307,7 +323,8 @@ bool is_calendar_name(const std::string& file) {
 
 ics_outcome write_ics(const shown_timetable& shown, const std::string& dir,
                       const std::string& zone) {
-    const calendar_context context{zone, vtimezone_lines(zone), utc_stamp(),
+    const auto [first, last] = days_shown(shown);
+    const calendar_context context{zone, vtimezone_lines(zone, first, last), utc_stamp(),
                                    wording(shown.language)};
     std::error_code error;
     std::filesystem::create_directories(dir, error);

@@ -136,7 +136,7 @@ std::string write_exports(const export_options& options, shown_timetable shown,
 
 // The zone is refused before anything is written, not after the timetable.
 void check_zone(const export_options& options) {
-    if (!options.ics.empty() || options.zone != default_zone) vtimezone_lines(options.zone);
+    if (!options.ics.empty() || options.zone != default_zone) check_zone_name(options.zone);
 }
 
 std::vector<run_input> export_inputs(const export_options& options) {

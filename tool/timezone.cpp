@@ -1,10 +1,20 @@
 // The VTIMEZONE of a zone, built from the rule that ends every zone file of
 // the zone database (the POSIX TZ string of TZif version 2 and later, such as
 // "CET-1CEST,M3.5.0,M10.5.0/3"): standard time, and daylight time with the
-// yearly rules of its start and end.
+// yearly rules of its start and end. Where that rule does not say the
+// calendar's dates (a zone whose changes follow no yearly rule, such as
+// Africa/Casablanca around Ramadan, or a rule whose changes fall at a time
+// of day that a yearly rule cannot say), each change of offset over those
+// dates is written as it stands in the zone file.
 #include "timezone.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "dates.h"
 #include "structure.h"
@@ -136,22 +146,127 @@ std::string footer_of(const std::string& bytes) {
     return start == std::string::npos ? "" : bytes.substr(start + 1, bytes.size() - start - 2);
 }
 
-zone_rule rule_of(const std::string& zone) {
-    const std::string unknown =
-        "unknown time zone; give a name of the zone database such as Europe/Paris";
-    if (!is_safe_zone_name(zone)) throw input_error(zone, unknown);
-    std::string bytes;
-    try {
-        bytes = read_whole_file((zone_folder + zone).c_str(), "a zone file");
-    } catch (const input_error&) {
-        throw input_error(zone, unknown);
+// One change of offset of a zone file, at a moment in seconds since 1970 (UTC).
+struct offset_change {
+    long long at;
+    int offset;  // seconds east of UTC, from then on
+    bool daylight;
+    std::string name;
+};
+
+// Reads the changes of offset of the 64-bit part of a TZif file of version 2
+// or later, and the offset before the first of them; throws a plain message
+// when the file is not whole.
+class tzif_reader {
+  public:
+    explicit tzif_reader(std::string_view bytes) : bytes_(bytes) {}
+
+    std::vector<offset_change> read() {
+        const counts first = header();
+        skip(first.times * 5 + first.types * 6 + first.chars + first.leaps * 8 + first.standard +
+             first.universal);
+        const counts second = header();
+        std::vector<long long> times(second.times);
+        for (long long& at : times) at = big_endian(8, true);
+        std::vector<int> kinds(second.times);
+        for (int& kind : kinds) kind = static_cast<int>(big_endian(1, false));
+        std::vector<offset_change> types(second.types);
+        std::vector<size_t> name_at(second.types);
+        for (size_t k = 0; k < types.size(); ++k) {
+            types[k].offset = static_cast<int>(big_endian(4, true));
+            types[k].daylight = big_endian(1, false) != 0;
+            name_at[k] = big_endian(1, false);
+        }
+        const std::string_view names = take(second.chars);
+        if (types.empty()) fail();
+        for (size_t k = 0; k < types.size(); ++k) {
+            if (name_at[k] >= names.size()) fail();
+            const std::string_view from_name = names.substr(name_at[k]);
+            types[k].name = std::string(from_name.substr(0, from_name.find('\0')));
+        }
+        std::vector<offset_change> changes{types.front()};
+        changes.front().at = LLONG_MIN;
+        for (size_t i = 0; i < times.size(); ++i) {
+            if (kinds[i] >= static_cast<int>(types.size())) fail();
+            changes.push_back(types[static_cast<size_t>(kinds[i])]);
+            changes.back().at = times[i];
+        }
+        return changes;
     }
+
+  private:
+    struct counts {
+        size_t universal, standard, leaps, times, types, chars;
+    };
+
+    [[noreturn]] static void fail() { throw std::runtime_error("the zone file is damaged"); }
+
+    std::string_view take(size_t n) {
+        if (n > bytes_.size() - pos_) fail();
+        const std::string_view part = bytes_.substr(pos_, n);
+        pos_ += n;
+        return part;
+    }
+    void skip(size_t n) { take(n); }
+
+    long long big_endian(size_t width, bool is_signed) {
+        std::uint64_t value = 0;
+        for (const char c : take(width)) value = value << 8 | static_cast<unsigned char>(c);
+        if (is_signed && width < 8 && (value >> (8 * width - 1)) != 0) {
+            value |= ~std::uint64_t{0} << (8 * width);
+        }
+        return static_cast<long long>(value);
+    }
+
+    counts header() {
+        if (take(4) != "TZif") fail();
+        skip(16);
+        counts c{};
+        for (size_t* count : {&c.universal, &c.standard, &c.leaps, &c.times, &c.types, &c.chars}) {
+            *count = static_cast<size_t>(big_endian(4, false));
+            // No count of a zone file comes near this: a larger one is damage.
+            if (*count > bytes_.size()) fail();
+        }
+        return c;
+    }
+
+    std::string_view bytes_;
+    size_t pos_ = 0;
+};
+
+const std::string unknown_zone =
+    "unknown time zone; give a name of the zone database such as Europe/Paris";
+
+std::string zone_bytes(const std::string& zone) {
+    if (!is_safe_zone_name(zone)) throw input_error(zone, unknown_zone);
+    try {
+        return read_whole_file((zone_folder + zone).c_str(), "a zone file");
+    } catch (const input_error&) {
+        throw input_error(zone, unknown_zone);
+    }
+}
+
+// The zone's yearly rule, or nothing when the rule has a form that a yearly
+// rule of iCalendar cannot say (the message then says why).
+std::optional<zone_rule> rule_of(const std::string& bytes, std::string& why) {
     const std::string footer = footer_of(bytes);
-    if (footer.empty()) throw input_error(zone, "the zone file has no current rule");
+    if (footer.empty()) {
+        why = "the zone file has no current rule";
+        return std::nullopt;
+    }
     try {
         return tz_string_reader(footer).read();
     } catch (const std::runtime_error& e) {
-        throw input_error(zone, std::string("cannot write the ") + e.what() + " of this zone");
+        why = std::string("cannot write the ") + e.what() + " of this zone";
+        return std::nullopt;
+    }
+}
+
+std::vector<offset_change> changes_of(const std::string& zone, const std::string& bytes) {
+    try {
+        return tzif_reader(bytes).read();
+    } catch (const std::runtime_error& e) {
+        throw input_error(zone, e.what());
     }
 }
 
@@ -204,11 +319,90 @@ void add_observance(std::vector<std::string>& lines, const char* kind, const std
     lines.push_back(std::string("END:") + kind);
 }
 
+// The moment in seconds since 1970 of 00:00 UTC on day `d`.
+long long utc_midnight(date d) {
+    const std::chrono::sys_days day{std::chrono::year{d.year} / static_cast<unsigned>(d.month) /
+                                    static_cast<unsigned>(d.day)};
+    return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
+}
+
+// "DTSTART:20250223T030000": the local time, at `offset`, of moment `at`.
+std::string local_start(long long at, int offset) {
+    const std::chrono::sys_seconds moment{std::chrono::seconds{at + offset}};
+    const auto day = std::chrono::floor<std::chrono::days>(moment);
+    const std::chrono::year_month_day ymd{day};
+    const long long seconds = (moment - day).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "DTSTART:%04d%02u%02uT%02lld%02lld%02lld",
+                  static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// A week's margin on each side of the dates, for the hours of the days at their ends.
+constexpr long long margin_seconds = 7 * 24 * 3600;
+
+// Whether the zone file keeps `offset` from one moment to the other: in
+// force at the first, and no change until the second.
+bool keeps_offset(const std::vector<offset_change>& changes, int offset, long long from,
+                  long long to) {
+    const auto after =
+        std::upper_bound(changes.begin() + 1, changes.end(), from,
+                         [](long long at, const offset_change& c) { return at < c.at; });
+    return std::prev(after)->offset == offset && (after == changes.end() || after->at > to);
+}
+
+// The zone's offsets from `from` to `to`, change by change as the zone file
+// has them, from the last standard time in force at `from` or before it:
+// readers of a VTIMEZONE expect a standard time in it, and in the weeks of
+// Ramadan, Africa/Casablanca keeps daylight time for a month.
+void add_changes(std::vector<std::string>& lines, const std::vector<offset_change>& changes,
+                 long long from, long long to) {
+    size_t first = 0;
+    while (first + 1 < changes.size() && changes[first + 1].at <= from) ++first;
+    while (first > 0 && changes[first].daylight) --first;
+    const long long begin =
+        first > 0 ? changes[first].at : std::min(from, changes.size() > 1 ? changes[1].at : from);
+    const offset_change& start = changes[first];
+    add_observance(lines, start.daylight ? "DAYLIGHT" : "STANDARD",
+                   local_start(begin, start.offset), start.offset, start.offset, start.name, "");
+    for (size_t k = first + 1; k < changes.size() && changes[k].at <= to; ++k) {
+        const offset_change& c = changes[k];
+        add_observance(lines, c.daylight ? "DAYLIGHT" : "STANDARD",
+                       local_start(c.at, changes[k - 1].offset), changes[k - 1].offset, c.offset,
+                       c.name, "");
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> vtimezone_lines(const std::string& zone) {
-    const zone_rule rule = rule_of(zone);
+void check_zone_name(const std::string& zone) {
+    const std::string bytes = zone_bytes(zone);
+    std::string why;
+    if (!rule_of(bytes, why)) changes_of(zone, bytes);
+}
+
+std::vector<std::string> vtimezone_lines(const std::string& zone, date first, date last) {
+    const std::string bytes = zone_bytes(zone);
+    std::string why;
+    const std::optional<zone_rule> yearly = rule_of(bytes, why);
+    const long long from = utc_midnight(first) - margin_seconds;
+    const long long to = utc_midnight(last) + margin_seconds;
     std::vector<std::string> lines{"BEGIN:VTIMEZONE", "TZID:" + zone};
+    // A fixed offset that is not the zone's over the dates (or a rule that
+    // iCalendar cannot say) is written change by change, as far as the zone
+    // file lists its changes.
+    const bool daylight_rule = yearly && yearly->has_daylight;
+    const std::vector<offset_change> changes =
+        daylight_rule ? std::vector<offset_change>{} : changes_of(zone, bytes);
+    if (!daylight_rule && !(yearly && keeps_offset(changes, yearly->standard_offset, from, to))) {
+        if (!yearly && changes.back().at < to) throw input_error(zone, why + " in these years");
+        add_changes(lines, changes, from, to);
+        lines.push_back("END:VTIMEZONE");
+        return lines;
+    }
+    const zone_rule& rule = *yearly;
     if (!rule.has_daylight) {
         add_observance(lines, "STANDARD", "DTSTART:19700101T000000", rule.standard_offset,
                        rule.standard_offset, rule.standard_name, "");
