@@ -76,7 +76,7 @@ void print_json(const nlohmann::ordered_json& json) { std::cout << json_text(jso
 
 int run_class_check_command(const check_options& options) {
     const class_model model = read_class_file(options.class_file);
-    std::cerr << printable_lines(warnings_text(model));
+    std::cerr << warnings_text(model);
     const class_check_report report = run_class_check(model, options.files.timetable);
     if (options.json) {
         print_json(class_check_json(report));
@@ -158,7 +158,7 @@ int run_class_export_command(const export_options& options) {
     }
     check_run_outputs(inputs, {"", options.html, options.ics});
     check_zone(options);
-    std::cerr << printable_lines(warnings_text(model));
+    std::cerr << warnings_text(model);
     const class_csv csv = read_class_csv(model, options.timetable);
     const class_check_report report = check_class_timetable(model, csv);
     std::cout << printable_lines(write_exports(options, shown_of(model, csv), report.conflicts));
@@ -211,7 +211,7 @@ int run_class_plan_command(const plan_command& command) {
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
-    std::cerr << printable_lines(warnings_text(model));
+    std::cerr << warnings_text(model);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;
