@@ -201,16 +201,20 @@ TEST(ClassCheck, BusyTimesAreHardConflictsNamingTheClassFileLine) {
         int to;
         std::vector<int> groups;
         std::set<finding> expected;
+        int first_week = 1;
+        int last_week = INT_MAX;
     } cases[] = {
         {14, 16, {1}, {{"busy_group", 4}, {"busy_group", 11}}},
         {15, 16, {}, {{"busy_group", 4}, {"busy_group", 11}}},  // overlapping the slot's end
         {16, 18, {1}, {}},                                      // from the slot's end on
         {12, 14, {1}, {}},                                      // up to the slot's start
         {14, 16, {2}, {}},                                      // another group
+        {14, 16, {}, {{"busy_group", 11}}, 3, 3},               // in the third week only
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
-        c.busy.push_back({one.groups, 1, one.from, one.to, 1, INT_MAX, "LV2", {"class.toml", 30}});
+        c.busy.push_back({one.groups, 1, one.from, one.to, one.first_week, one.last_week, "LV2",
+                          {"class.toml", 30}});
         const class_check_report report = check_text_over(c, small_class_csv);
         EXPECT_EQ(findings_of(report), one.expected) << one.from << "-" << one.to;
         for (const conflict& found : report.conflicts) {
@@ -219,20 +223,60 @@ TEST(ClassCheck, BusyTimesAreHardConflictsNamingTheClassFileLine) {
     }
 }
 
-TEST(ClassCheck, BusyWeeksBoundTheBusyTime) {
-    class_model c = small_class_model();
-    c.busy.push_back({{}, 1, 14, 16, 3, 3, "", {"class.toml", 30}});
-    EXPECT_EQ(findings_of(check_text_over(c, small_class_csv)),
-              (std::set<finding>{{"busy_group", 11}}));
+TEST(ClassCheck, AbsentExaminerIsAHardConflictFromTheFirstDayToTheLast) {
+    // M. C holds group 1's Info on Tuesday 30 September (line 11).
+    const struct {
+        day_range absent;
+        std::set<finding> expected;
+    } cases[] = {
+        {{{2025, 9, 29}, {2025, 10, 3}}, {{"absent_examiner", 11}}},
+        {{{2025, 9, 30}, {2025, 10, 3}}, {{"absent_examiner", 11}}},  // from that day
+        {{{2025, 9, 26}, {2025, 9, 30}}, {{"absent_examiner", 11}}},  // up to that day
+        {{{2025, 9, 30}, {2025, 9, 30}}, {{"absent_examiner", 11}}},  // that day alone
+        {{{2025, 10, 1}, {2025, 10, 3}}, {}},                         // from the next day
+        {{{2025, 9, 24}, {2025, 9, 29}}, {}},                         // up to the day before
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.examiners[2].absent.push_back(one.absent);
+        c.examiners[2].place = {"class.toml", 40};
+        const class_check_report report = check_text_over(c, small_class_csv);
+        EXPECT_EQ(findings_of(report), one.expected) << &one - cases;
+        for (const conflict& found : report.conflicts) {
+            EXPECT_NE(found.message.find("class.toml:40"), std::string::npos) << found.message;
+        }
+    }
 }
 
-TEST(ClassCheck, AbsentExaminerIsAHardConflict) {
-    class_model c = small_class_model();
-    c.examiners[2].absent.push_back({{2025, 9, 29}, {2025, 10, 3}});
-    c.examiners[2].place = {"class.toml", 40};
-    const class_check_report report = check_text_over(c, small_class_csv);
-    EXPECT_EQ(findings_of(report), (std::set<finding>{{"absent_examiner", 11}}));
-    EXPECT_NE(report.conflicts[0].message.find("class.toml:40"), std::string::npos);
+TEST(ClassCheck, TheLastDayOfAHolidayAndAHolidayOfOneDayHaveNoColle) {
+    // In the place of the closed Tuesday of the second week, a holiday that
+    // ends on the Wednesday after it, or that is the Tuesday alone: their
+    // days have no slot of the year, and a line there is a conflict that
+    // names the holiday.
+    std::vector<std::string> lines = lines_of(small_class_csv);
+    lines.erase(lines.begin() + 7);  // the free slot of Wednesday 24 September
+    const struct {
+        day_range holiday;
+        std::string clean;
+        std::string planted;
+        int line;
+    } cases[] = {
+        {{{2025, 9, 23}, {2025, 9, 24}}, joined_lines(lines), small_class_csv, 8},
+        {{{2025, 9, 23}, {2025, 9, 23}}, small_class_csv,
+         small_class_csv + "14,23,9,2025,2,2,M. C,Info\n", 13},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.calendar.closed.clear();
+        c.calendar.holidays = {one.holiday};
+        const class_check_report clean = check_text_over(c, one.clean);
+        EXPECT_TRUE(clean.conflicts.empty()) << one.line << ": " << clean.conflicts.front().message;
+        const class_check_report planted = check_text_over(c, one.planted);
+        EXPECT_EQ(findings_of(planted), (std::set<finding>{{"day_off", one.line}}));
+        ASSERT_EQ(planted.conflicts.size(), 1u) << one.line;
+        EXPECT_NE(planted.conflicts[0].message.find(", a holiday, from "), std::string::npos)
+            << planted.conflicts[0].message;
+    }
 }
 
 TEST(ClassCheck, SameExaminerTooSoonIsADeviation) {

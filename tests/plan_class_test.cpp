@@ -102,23 +102,31 @@ class_model one_start_class(int groups, int subjects) {
     class_model c = class_from_september("One start", groups, 1);
     c.slots = {slot(0, 16), slot(0, 16)};
     for (int s = 0; s < subjects; ++s) {
-        c.subjects.push_back(subject("S" + std::to_string(s), {1, 1, 1, phase_kind::staggered, 0}));
-        c.examiners.push_back(examiner_of(c, "E" + std::to_string(s), s));
+        c.subjects.push_back(subject(numbered("S", s), {1, 1, 1, phase_kind::staggered, 0}));
+        c.examiners.push_back(examiner_of(c, numbered("E", s), s));
     }
     return c;
 }
 
 class_model one_group_two_subjects() { return one_start_class(1, 2); }
 
+// Maths every week over these weekly slots, with one examiner free at every start.
+class_model maths_only(const std::string& name, int groups, int weeks,
+                       std::vector<class_slot> slots) {
+    class_model c = class_from_september(name, groups, weeks);
+    c.slots = std::move(slots);
+    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "M. Bernard", 0)};
+    return c;
+}
+
 // Maths every week and physics as `physics` says, over these weekly slots,
 // with one examiner of each free at every start.
 class_model maths_and_physics(const std::string& name, int groups, int weeks,
                               std::vector<class_slot> slots, cadence physics) {
-    class_model c = class_from_september(name, groups, weeks);
-    c.slots = std::move(slots);
-    c.subjects = {subject("Maths", {1, 1, 1, phase_kind::staggered, 0}),
-                  subject("Physique", physics)};
-    c.examiners = {examiner_of(c, "M. Bernard", 0), examiner_of(c, "M. Durand", 1)};
+    class_model c = maths_only(name, groups, weeks, std::move(slots));
+    c.subjects.push_back(subject("Physique", physics));
+    c.examiners.push_back(examiner_of(c, "M. Durand", 1));
     return c;
 }
 
@@ -166,6 +174,31 @@ class_model busy_class() {
 class_model absent_class() {
     class_model c = roomy_class();
     c.examiners[2].absent = {{{2025, 9, 22}, {2025, 9, 26}}};
+    return c;
+}
+
+// Two groups due maths every week at Monday and Wednesday 16h: a holiday of
+// one day takes the second Monday, and one from the third Monday to its
+// Wednesday takes the whole week.
+class_model holiday_ends_class() {
+    class_model c = maths_only("Holiday ends", 2, 3,
+                               {slot(0, 16), slot(0, 16), slot(2, 16), slot(2, 16)});
+    c.examiners.push_back(examiner_of(c, "Mme Petit", 0));
+    c.calendar.holidays = {{{2025, 9, 22}, {2025, 9, 22}}, {{2025, 9, 29}, {2025, 10, 1}}};
+    return c;
+}
+
+// Two groups busy on Monday from 14h to 16h: the slots of 14h are theirs no
+// more, those that start at 16h, as the busy time ends, still are.
+class_model busy_until_the_slot_class() {
+    class_model c =
+        maths_only("Busy until 16h", 2, 1, {slot(0, 14), slot(0, 14), slot(0, 16), slot(0, 16)});
+    c.examiners.push_back(examiner_of(c, "Mme Petit", 0));
+    busy_time lesson;
+    lesson.weekday = 0;
+    lesson.from = 14;
+    lesson.to = 16;
+    c.busy = {lesson};
     return c;
 }
 
@@ -469,6 +502,8 @@ const class_case class_cases[] = {
     {"one_maths_start", one_maths_start, 6},
     {"busy", busy_class, 0},
     {"absent", absent_class, 4},
+    {"holiday_ends", holiday_ends_class, 0},
+    {"busy_until_the_slot", busy_until_the_slot_class, 0},
     {"weekly_limit", weekly_limit_class, 21},
     {"alternating", alternating_class, 0},
     {"one_examiner_rule", one_examiner_rule, 0, 2},
