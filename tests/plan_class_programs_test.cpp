@@ -430,6 +430,43 @@ const char* const two_colles =
     "17,15,9,2025,1,1,M. Bernard,Mathématiques\n"
     "17,16,9,2025,1,2,M. Bernard,Mathématiques\n";
 
+// Whatever changes in a colle, its start, its examiner or whether it is
+// there at all, diff names it; a timetable the same as before has no change.
+TEST(diff_file, names_each_change_of_a_colle) {
+    struct change_case {
+        const char* name;
+        std::string after;
+        const char* shown;
+    };
+    const std::string header = "hour,day,month,year,length,group,colleur,matiere\n";
+    const std::string first = "17,15,9,2025,1,1,M. Bernard,Mathématiques\n";
+    const std::string second = "17,16,9,2025,1,2,M. Bernard,Mathématiques\n";
+    const std::vector<change_case> cases{
+        {"the same timetable", two_colles, "No colle changed\n"},
+        {"another hour of the same day",
+         header + "16,15,9,2025,1,1,M. Bernard,Mathématiques\n" + second,
+         "1 colle changed\n  group 1, week 1: Mathématiques moved from M. Bernard Mon 17h to "
+         "M. Bernard Mon 16h\n"},
+        {"another examiner", header + first + "17,16,9,2025,1,2,Mme Petit,Mathématiques\n",
+         "1 colle changed\n  group 2, week 1: Mathématiques moved from M. Bernard Tue 17h to "
+         "Mme Petit Tue 17h\n"},
+        {"its line gone", header + first,
+         "1 colle changed\n  group 2, week 1: Mathématiques removed (was M. Bernard Tue 17h)\n"},
+        {"its slot left free", header + first + "17,16,9,2025,1,0,none,_\n",
+         "1 colle changed\n  group 2, week 1: Mathématiques removed (was M. Bernard Tue 17h)\n"},
+        {"a colle more", two_colles + std::string("17,17,9,2025,1,3,M. Bernard,Mathématiques\n"),
+         "1 colle changed\n  group 3, week 1: Mathématiques added with M. Bernard Wed 17h\n"},
+    };
+    for (const change_case& c : cases) {
+        const scratch_dir dir;
+        const std::string before = dir.write("old.csv", two_colles);
+        const std::string after = dir.write("new.csv", c.after);
+        const program_result diff = rota_tool({"diff", before, after});
+        EXPECT_EQ(diff.status, 0) << c.name << "\n" << diff.err;
+        EXPECT_EQ(diff.out, c.shown) << c.name;
+    }
+}
+
 // diff that left out a line it cannot read would claim its colle removed,
 // and a file of another kind all changed: it names the line and claims nothing.
 TEST(diff_file, refuses_a_timetable_with_a_line_that_does_not_read) {
