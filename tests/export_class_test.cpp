@@ -5,6 +5,7 @@
 
 #include "calendars.h"
 #include "export.h"
+#include "model/class_csv_writer.h"
 #include "small_class.h"
 
 namespace {
@@ -125,6 +126,49 @@ TEST(ClassExport, LinesOutsideTheSlotsHaveTheirOwnMarkedTable) {
     const scratch_dir scratch;
     EXPECT_EQ(class_page(small_class_model(), small_class_csv, scratch).find("id=\"outside\""),
               std::string::npos);
+}
+
+TEST(ClassExport, EveryNameOnThePageIsEscaped) {
+    // The class, a subject, an examiner and a room named with every character
+    // that means something in HTML; the examiner also where he is not free,
+    // for a conflict that quotes him, and on the closed day, outside the slots.
+    class_model c = small_class_model();
+    c.name = "MPSI <2> & \"b\"";
+    c.subjects[1].name = "<Info & \"co\">";
+    c.examiners[2].name = "<M. C & \"x\">";
+    c.slots[2].room = "<B12 & \"r\">";
+    const class_csv clean = parse_class_csv(small_class_model(), small_class_csv, "t.csv");
+    std::vector<std::string> lines = lines_of(class_timetable_csv(c, clean.timetable));
+    const std::string examiner = csv_field(c.examiners[2].name);
+    const std::string subject = csv_field(c.subjects[1].name);
+    lines[9] = "16,29,9,2025,1,2," + examiner + "," + subject + ",";
+    lines.push_back("14,23,9,2025,2,2," + examiner + "," + subject + ",");
+    const scratch_dir scratch;
+    const std::string html = class_page(c, joined_lines(lines), scratch);
+
+    for (const std::string& raw : {c.name, c.subjects[1].name, c.examiners[2].name,
+                                   c.slots[2].room}) {
+        EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+    }
+    const std::string name = "&lt;M. C &amp; &quot;x&quot;&gt;";
+    const std::string info = "&lt;Info &amp; &quot;co&quot;&gt;";
+    const std::string room = "&lt;B12 &amp; &quot;r&quot;&gt;";
+    const std::string title = "Colles \u2014 MPSI &lt;2&gt; &amp; &quot;b&quot;";
+    for (const std::string& escaped : {
+             "<title>" + title + "</title>",
+             "<h1>" + title + "</h1>",
+             "<td class=\"label\">" + info + "</td><th class=\"label examiner\">" + name + "</th>",
+             "data-examiner=\"" + name + "\"",
+             "<td class=\"label room\">" + room + "</td>",
+             "<td>" + info + "</td><td>" + name + "</td><td>" + room + "</td>",
+             "<h3>" + name + " <small>" + info + "</small></h3>",
+             "<td>1</td><td>" + room + "</td>",
+             "<td>" + info + "</td><td>" + name + "</td><td class=\"why\">",
+             "line 10: examiner &quot;" + name + "&quot; is not available",
+             "title=\"line 10: examiner &quot;" + name,
+         }) {
+        EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+    }
 }
 
 TEST(ClassExport, CalendarsHaveRoomsWordsAndOneFileForEveryExaminer) {
