@@ -15,6 +15,13 @@ program_result rota_tool(const std::vector<std::string>& args) {
     return run_program(program_path("rota_tool"), args);
 }
 
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 }  // namespace
 
 TEST(ClassPrograms, CheckFindsEachPlantedFaultWithItsLineAndExitsOne) {
@@ -52,6 +59,37 @@ TEST(ClassPrograms, CleanTimetableExitsZeroWithOneTotal) {
     const program_result json = rota_tool({"check", "--class", small_class_file, csv, "--json"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(nlohmann::json::parse(json.out)["skipped"][0]["cause"], "calendar");
+}
+
+TEST(ClassPrograms, CheckHeadsEachPartOfItsReportInTheClassLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> headings;  // the lines after a blank one, the total last
+    } cases[] = {
+        {"en",
+         {"Hard conflicts", "Cadence", "Skipped colles", "Examiners met", "Spacing",
+          "Total: 0 hard conflicts, 0 deviations, 1 skipped colle, score 150/200 (spacing, less "
+          "30 for each skipped colle)"}},
+        {"fr",
+         {"Conflits", "Rythme", "Colles manquantes", "Examinateurs rencontr\u00e9s", "Espacement",
+          "Total : 0 conflit, 0 \u00e9cart, 1 colle manquante, score 150/200 (espacement, moins "
+          "30 par colle manquante)"}},
+    };
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("t.csv", small_class_csv);
+    for (const auto& one : cases) {
+        const std::string class_file =
+            scratch.write("class.toml", replaced(read_file(small_class_file), "language = \"en\"",
+                                                 "language = \"" + std::string(one.language) + "\""));
+        const program_result run = rota_tool({"check", "--class", class_file, csv});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        std::vector<std::string> headings;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i - 1].empty()) headings.push_back(lines[i]);
+        }
+        EXPECT_EQ(headings, one.headings) << run.out;
+    }
 }
 
 TEST(ClassPrograms, CheckTakesTheTimetableAloneWithTheClass) {
@@ -114,17 +152,6 @@ TEST(ClassPrograms, PlannedTimetableKeepsEveryHardRuleOfItsClass) {
         EXPECT_EQ(nlohmann::json::parse(check.out)["conflicts"].size(), 0u) << seed;
     }
 }
-
-namespace {
-
-// `text` with every `from` replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-}  // namespace
 
 TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
     // A class whose examiner and subject names would break report lines and
