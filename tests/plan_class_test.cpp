@@ -621,6 +621,29 @@ TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
         << summary;
 }
 
+// Two groups due maths in each of six weeks at Monday 16h or Thursday 16h,
+// with two examiners free at both: each group meets each examiner three
+// times, and four times and twice when the second one is away for four weeks.
+TEST(plan_class, spread_examiners_evens_out_the_meetings_as_the_slots_allow) {
+    const struct {
+        std::vector<day_range> away;  // of the second examiner
+        std::vector<std::vector<int>> met;  // met[group - 1][examiner]
+    } cases[] = {{{}, {{3, 3}, {3, 3}}}, {{{{2025, 9, 15}, {2025, 10, 12}}}, {{4, 2}, {4, 2}}}};
+    for (const auto& one : cases) {
+        class_model c = maths_only("Spread", 2, 6, {slot(0, 16), slot(3, 16)});
+        c.examiners.push_back(examiner_of(c, "Mme Petit", 0));
+        c.examiners[1].absent = one.away;
+        c.rules.spread_examiners = true;
+        const scratch_dir dir;
+        for (unsigned seed : {1u, 2u, 3u}) {
+            const planned p = plan_in(dir, c, seed, true);
+            ASSERT_EQ(p.result.check.meetings.size(), 1u);
+            EXPECT_EQ(p.result.check.meetings[0].met, one.met)
+                << one.away.size() << " absences, seed " << seed;
+        }
+    }
+}
+
 TEST(plan_class, the_bound_of_a_free_subject_follows_the_phases_check_counts) {
     // A free subject without examiner: its colles go without in any phase.
     // The planner gives it the phase of weeks 1 and 3, whose slots have room;
