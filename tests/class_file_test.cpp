@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "cadence.h"
 #include "dates.h"
 #include "model/builtin_class.h"
@@ -484,19 +486,47 @@ TEST(ExampleClasses, TheBundledClassFileIsTodaysTrack) {
     EXPECT_EQ(c.name, "MP2I");
 }
 
+// The days of 2025-2026 without colles in Paris (zone C), written here
+// apart from the example files: the four holidays, and the bank holidays
+// that fall on a school day outside them.
+std::set<civil_day> school_days_off() {
+    const day_range off[] = {{{2025, 10, 18}, {2025, 11, 2}}, {{2025, 12, 20}, {2026, 1, 4}},
+                             {{2026, 2, 21}, {2026, 3, 8}},   {{2026, 4, 18}, {2026, 5, 3}},
+                             {{2025, 11, 11}, {2025, 11, 11}}, {{2026, 4, 6}, {2026, 4, 6}},
+                             {{2026, 5, 8}, {2026, 5, 8}},   {{2026, 5, 14}, {2026, 5, 14}},
+                             {{2026, 5, 25}, {2026, 5, 25}}};
+    std::set<civil_day> days;
+    for (const day_range& range : off) {
+        for (date d = date_of(range.first, 0); civil_day_of(d) != range.last;
+             d = increment_date(d, 1)) {
+            days.insert(civil_day_of(d));
+        }
+        days.insert(range.last);
+    }
+    return days;
+}
+
 // The classes of other tracks keep the calendar of 2025-2026: thirty weeks
-// of colles from 15 September to the week of 1 June, none on a holiday.
+// of colles from 15 September to the week of 1 June, with slots on every
+// day of their week that is not off, and on no other.
 TEST(ExampleClasses, KeepTheSchoolYear) {
+    const std::set<civil_day> off = school_days_off();
     for (const char* file : {"mpsi.toml", "pcsi/pcsi.toml"}) {
         const class_model c = read_class_file(std::string(ROTA_SOURCE_DIR) + "/examples/" + file);
         const std::vector<civil_day> weeks = weeks_of_colles(c);
         ASSERT_EQ(weeks.size(), 30u) << file;
         EXPECT_EQ(weeks.back(), (civil_day{2026, 6, 1})) << file;
-        for (const dated_slot& s : year_slots(c)) {
-            const civil_day day = civil_day_of(s.start);
-            EXPECT_FALSE(is_day_off(c.calendar, day)) << file;
-            EXPECT_NE(day, (civil_day{2026, 5, 14})) << file;
+        std::set<int> weekdays;
+        for (const class_slot& s : c.slots) weekdays.insert(s.weekday);
+        std::set<civil_day> expected;
+        for (date d = date_of({2025, 9, 15}, 0); civil_day_of(d) < civil_day{2026, 6, 8};
+             d = increment_date(d, 1)) {
+            if (weekdays.count(weekday(d)) > 0 && off.count(civil_day_of(d)) == 0)
+                expected.insert(civil_day_of(d));
         }
+        std::set<civil_day> with_slots;
+        for (const dated_slot& s : year_slots(c)) with_slots.insert(civil_day_of(s.start));
+        EXPECT_EQ(with_slots, expected) << file;
     }
 }
 
