@@ -597,18 +597,27 @@ TEST(plan_class, the_summary_speaks_the_class_language) {
     EXPECT_NE(summary.find("semaine 2 : Maths : le calendrier"), std::string::npos) << summary;
 }
 
+// One group due maths in two weeks with its only slot on Monday at 16h:
+// the colles a week apart at the same hour cost 5 points, which the bound,
+// taking each week alone, does not count.
 TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
-    const scratch_dir dir;
-    plan_options run;
-    run.output = dir.path("out.csv");
-    run.attempts = 1;
-    class_plan_result result;
-    plan_progress progress;
-    result = plan_class(roomy_class(), run, progress);
-    result.ceiling = result.total + 7;
-    EXPECT_NE(class_plan_summary(result).find("no timetable can total more than " +
-                                              std::to_string(result.ceiling) + " (7 below it)"),
-              std::string::npos);
+    const struct {
+        const char* language;
+        const char* total;
+    } cases[] = {
+        {"en", "Total: 95/100; no timetable can total more than 100 (5 below it)\n"},
+        {"fr", "Total : 95/100 ; aucun colloscope ne peut d\u00e9passer 100 (5 de moins)\n"},
+    };
+    for (const auto& one : cases) {
+        class_model c = maths_only("Two weeks", 1, 2, {slot(0, 16)});
+        c.language = one.language;
+        const scratch_dir dir;
+        const planned p = plan_in(dir, c, 1, true);
+        EXPECT_EQ(p.result.total, 95);
+        EXPECT_EQ(p.result.ceiling, 100);
+        const std::string summary = class_plan_summary(p.result);
+        EXPECT_NE(summary.find(one.total), std::string::npos) << summary;
+    }
 }
 
 TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
