@@ -105,6 +105,9 @@ TEST(ClassPrograms, CheckTakesTheTimetableAloneWithTheClass) {
     }
 }
 
+// The page's words and the calendars' events are the export tests'; here,
+// that the command line reaches them: a `;` timetable read whole, both
+// outputs written, and --hide-free ticking the page's box.
 TEST(ClassPrograms, ExportWritesThePageAndCalendarsOfTheClass) {
     const scratch_dir scratch;
     std::string french = small_class_csv;
@@ -112,18 +115,17 @@ TEST(ClassPrograms, ExportWritesThePageAndCalendarsOfTheClass) {
         if (c == ',') c = ';';
     }
     const std::string csv = scratch.write("t.csv", french);
-    const std::string page = scratch.path("page.html");
-    const std::string dir = scratch.path("ics");
-    const program_result run = rota_tool(
-        {"export", "--class", small_class_file, csv, "--html", page, "--ics", dir, "--hide-free"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const std::string html = read_file(page);
-    EXPECT_NE(html.find("<title>Colles \u2014 MPSI 2</title>"), std::string::npos);
-    EXPECT_NE(html.find("id=\"hide-free\" checked"), std::string::npos);
-    EXPECT_NE(html.find("No conflict found."), std::string::npos);
-    const nlohmann::json calendars = parsed_calendars(dir);
-    EXPECT_EQ(calendars["group-01.ics"]["events"].size(), 5u);
-    EXPECT_TRUE(calendars["examiner-m-c.ics"]["events"][0]["has_location"].get<bool>());
+    for (const bool hide : {false, true}) {
+        const std::string page = scratch.path(hide ? "hidden.html" : "page.html");
+        const std::string dir = scratch.path(hide ? "hidden" : "ics");
+        std::vector<std::string> args{"export", "--class", small_class_file, csv,
+                                      "--html", page,      "--ics",          dir};
+        if (hide) args.push_back("--hide-free");
+        const program_result run = rota_tool(args);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(read_file(page).find("id=\"hide-free\" checked") != std::string::npos, hide);
+        EXPECT_EQ(parsed_calendars(dir)["group-01.ics"]["events"].size(), 5u) << hide;
+    }
 }
 
 TEST(ClassPrograms, BadClassFileWritesNothing) {

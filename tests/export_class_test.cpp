@@ -40,11 +40,11 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         {"en",
          {"<html lang=\"en\"", "<title>Colles \u2014 MPSI 2</title>", "Hide the free slots",
           "<th>Room</th>", "<td class=\"label room\">B12</td>", "Group 1", "W3<br>29/9",
-          "3 weeks from Monday 15/9/2025", ">Tuesday<"}},
+          "3 weeks from Monday 15/9/2025", ">Tuesday<", "No conflict found."}},
         {"fr",
          {"<html lang=\"fr\"", "Masquer les cr\u00e9neaux libres", "<th>Salle</th>",
           "<th>Mati\u00e8re</th>", "Groupe 2", "S3<br>29/9", "3 semaines \u00e0 partir du lundi",
-          ">mardi<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>"}},
+          ">mardi<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>", "Aucun conflit."}},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
@@ -56,19 +56,6 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         }
         EXPECT_NE(html.find("input#hide-free:checked ~ table.grid tbody.free-slots"),
                   std::string::npos);
-    }
-}
-
-TEST(ClassExport, HideFreeSlotsTicksTheBox) {
-    const class_model c = small_class_model();
-    const class_csv read = parse_class_csv(c, small_class_csv, "t.csv");
-    shown_timetable shown = shown_of(c, read);
-    const scratch_dir scratch;
-    for (bool hide : {false, true}) {
-        shown.hide_free = hide;
-        write_html(shown, read.conflicts, scratch.path("page.html"));
-        const std::string html = read_file(scratch.path("page.html"));
-        EXPECT_EQ(html.find("id=\"hide-free\" checked") != std::string::npos, hide);
     }
 }
 
@@ -195,6 +182,7 @@ TEST(ClassExport, CalendarsHaveRoomsWordsAndOneFileForEveryExaminer) {
         EXPECT_EQ(event["location"], info ? "B12" : "") << summary;
         EXPECT_NE(summary.find(" avec "), std::string::npos) << summary;
     }
+    EXPECT_EQ(calendars["examiner-m-c.ics"]["events"][0]["location"], "B12");
 }
 
 TEST(ClassExport, UidsFollowGroupSubjectAndWeekNotExaminerOrSlot) {
