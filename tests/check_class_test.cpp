@@ -201,20 +201,19 @@ TEST(ClassCheck, BusyTimesAreHardConflictsNamingTheClassFileLine) {
         int to;
         std::vector<int> groups;
         std::set<finding> expected;
-        int first_week = 1;
-        int last_week = INT_MAX;
+        std::pair<int, int> weeks = {1, INT_MAX};  // the first and the last
     } cases[] = {
         {14, 16, {1}, {{"busy_group", 4}, {"busy_group", 11}}},
         {15, 16, {}, {{"busy_group", 4}, {"busy_group", 11}}},  // overlapping the slot's end
         {16, 18, {1}, {}},                                      // from the slot's end on
         {12, 14, {1}, {}},                                      // up to the slot's start
         {14, 16, {2}, {}},                                      // another group
-        {14, 16, {}, {{"busy_group", 11}}, 3, 3},               // in the third week only
+        {14, 16, {}, {{"busy_group", 11}}, {3, 3}},             // in the third week only
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
-        c.busy.push_back({one.groups, 1, one.from, one.to, one.first_week, one.last_week, "LV2",
-                          {"class.toml", 30}});
+        const auto [first, last] = one.weeks;
+        c.busy.push_back({one.groups, 1, one.from, one.to, first, last, "LV2", {"class.toml", 30}});
         const class_check_report report = check_text_over(c, small_class_csv);
         EXPECT_EQ(findings_of(report), one.expected) << one.from << "-" << one.to;
         for (const conflict& found : report.conflicts) {
@@ -262,8 +261,10 @@ TEST(ClassCheck, TheLastDayOfAHolidayAndAHolidayOfOneDayHaveNoColle) {
         int line;
     } cases[] = {
         {{{2025, 9, 23}, {2025, 9, 24}}, joined_lines(lines), small_class_csv, 8},
-        {{{2025, 9, 23}, {2025, 9, 23}}, small_class_csv,
-         small_class_csv + "14,23,9,2025,2,2,M. C,Info\n", 13},
+        {{{2025, 9, 23}, {2025, 9, 23}},
+         small_class_csv,
+         small_class_csv + "14,23,9,2025,2,2,M. C,Info\n",
+         13},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();

@@ -490,10 +490,10 @@ TEST(ExampleClasses, TheBundledClassFileIsTodaysTrack) {
 // apart from the example files: the four holidays, and the bank holidays
 // that fall on a school day outside them.
 std::set<civil_day> school_days_off() {
-    const day_range off[] = {{{2025, 10, 18}, {2025, 11, 2}}, {{2025, 12, 20}, {2026, 1, 4}},
-                             {{2026, 2, 21}, {2026, 3, 8}},   {{2026, 4, 18}, {2026, 5, 3}},
+    const day_range off[] = {{{2025, 10, 18}, {2025, 11, 2}},  {{2025, 12, 20}, {2026, 1, 4}},
+                             {{2026, 2, 21}, {2026, 3, 8}},    {{2026, 4, 18}, {2026, 5, 3}},
                              {{2025, 11, 11}, {2025, 11, 11}}, {{2026, 4, 6}, {2026, 4, 6}},
-                             {{2026, 5, 8}, {2026, 5, 8}},   {{2026, 5, 14}, {2026, 5, 14}},
+                             {{2026, 5, 8}, {2026, 5, 8}},     {{2026, 5, 14}, {2026, 5, 14}},
                              {{2026, 5, 25}, {2026, 5, 25}}};
     std::set<civil_day> days;
     for (const day_range& range : off) {

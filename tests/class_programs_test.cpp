@@ -78,9 +78,9 @@ TEST(ClassPrograms, CheckHeadsEachPartOfItsReportInTheClassLanguage) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("t.csv", small_class_csv);
     for (const auto& one : cases) {
-        const std::string class_file =
-            scratch.write("class.toml", replaced(read_file(small_class_file), "language = \"en\"",
-                                                 "language = \"" + std::string(one.language) + "\""));
+        const std::string class_file = scratch.write(
+            "class.toml", replaced(read_file(small_class_file), "language = \"en\"",
+                                   "language = \"" + std::string(one.language) + "\""));
         const program_result run = rota_tool({"check", "--class", class_file, csv});
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         const std::vector<std::string> lines = lines_of(run.out);

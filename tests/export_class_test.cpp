@@ -133,8 +133,8 @@ TEST(ClassExport, EveryNameOnThePageIsEscaped) {
     const scratch_dir scratch;
     const std::string html = class_page(c, joined_lines(lines), scratch);
 
-    for (const std::string& raw : {c.name, c.subjects[1].name, c.examiners[2].name,
-                                   c.slots[2].room}) {
+    for (const std::string& raw :
+         {c.name, c.subjects[1].name, c.examiners[2].name, c.slots[2].room}) {
         EXPECT_EQ(html.find(raw), std::string::npos) << raw;
     }
     const std::string name = "&lt;M. C &amp; &quot;x&quot;&gt;";

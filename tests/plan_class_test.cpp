@@ -178,11 +178,11 @@ class_model absent_class() {
 }
 
 // Two groups due maths every week at Monday and Wednesday 16h: a holiday of
-// one day takes the second Monday, and one from the third Monday to its
-// Wednesday takes the whole week.
+// one day takes the second Monday, and one from the third Monday that ends
+// on its Wednesday takes that week whole.
 class_model holiday_ends_class() {
-    class_model c = maths_only("Holiday ends", 2, 3,
-                               {slot(0, 16), slot(0, 16), slot(2, 16), slot(2, 16)});
+    class_model c =
+        maths_only("Holiday ends", 2, 3, {slot(0, 16), slot(0, 16), slot(2, 16), slot(2, 16)});
     c.examiners.push_back(examiner_of(c, "Mme Petit", 0));
     c.calendar.holidays = {{{2025, 9, 22}, {2025, 9, 22}}, {{2025, 9, 29}, {2025, 10, 1}}};
     return c;
@@ -635,7 +635,7 @@ TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
 // times, and four times and twice when the second one is away for four weeks.
 TEST(plan_class, spread_examiners_evens_out_the_meetings_as_the_slots_allow) {
     const struct {
-        std::vector<day_range> away;  // of the second examiner
+        std::vector<day_range> away;        // of the second examiner
         std::vector<std::vector<int>> met;  // met[group - 1][examiner]
     } cases[] = {{{}, {{3, 3}, {3, 3}}}, {{{{2025, 9, 15}, {2025, 10, 12}}}, {{4, 2}, {4, 2}}}};
     for (const auto& one : cases) {
