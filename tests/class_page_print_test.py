@@ -2,8 +2,9 @@
 """The class page that export --class --html writes, printed to PDF by
 Debian's headless Chromium on the page's own A4 landscape: no heading ends a
 page while what follows it starts the next, and a table under a heading stays
-on one page. The tagged PDF's structure tree says on which pages each heading
-and each table were laid out.
+on one page; the box that hides the free slots hides them from the print.
+The tagged PDF's structure tree says on which pages each heading and each
+table were laid out, and which rows of the grid were printed.
 
 A spacer put before the table of the lines outside the class's slots moves it
 and its heading down, step by step over a page's height, as a longer class
@@ -145,21 +146,51 @@ def outside_table_page(elements):
                 if elements[heading].role == "H2" and elements[follower].role == "Table")
 
 
-def test_print(tab):
-    tab.wait("the page", "document.readyState === 'complete' && "
-             "document.getElementById('outside') !== null")
+def in_order(elements, number):
+    """The elements under `number`, itself first, in the order of the page."""
+    yield number
+    for child in elements[number].children:
+        yield from in_order(elements, child)
+
+
+def grid_rows(elements):
+    """The rows printed of the page's first table, the class grid."""
+    document = next(number for number, element in elements.items()
+                    if element.role == "Document")
+    grid = next(number for number in in_order(elements, document)
+                if elements[number].role == "Table")
+    return sum(elements[number].role == "TR" for number in in_order(elements, grid))
+
+
+def printed(tab):
+    answer = tab.call("Page.printToPDF", preferCSSPageSize=True, generateTaggedPDF=True)
+    return structure(base64.b64decode(answer["data"]))
+
+
+def test_breaks(tab):
     tab.eval("document.getElementById('outside')"
              ".insertAdjacentHTML('beforebegin', '<div id=\"spacer\"></div>')")
     faults = []
     outside_pages = set()
     for height in range(0, PAGE_HEIGHT_PX, STEP_PX):
         tab.eval(f"document.getElementById('spacer').style.height = '{height}px'")
-        printed = tab.call("Page.printToPDF", preferCSSPageSize=True, generateTaggedPDF=True)
-        elements = structure(base64.b64decode(printed["data"]))
+        elements = printed(tab)
         faults += [f"spacer of {height}px: {fault}" for fault in print_faults(elements)]
         outside_pages.add(outside_table_page(elements))
     check(faults == [], "printed, the page breaks badly:\n" + "\n".join(faults))
     check(len(outside_pages) > 1, "the spacer never moved the outside table to another page")
+
+
+def test_free_slots_box(tab):
+    """The box that hides the free slots hides them from the print too."""
+    rows = tab.eval("document.querySelectorAll('#class-grid tr').length")
+    free = tab.eval("document.querySelectorAll('#class-grid tbody.free-slots tr').length")
+    check(free > 0, "the class grid has no free slot to hide")
+    for ticked, rows_printed in ((False, rows), (True, rows - free)):
+        tab.eval(f"document.getElementById('hide-free').checked = {str(ticked).lower()}")
+        shown = grid_rows(printed(tab))
+        check(shown == rows_printed, f"the box {'ticked' if ticked else 'left blank'}, the "
+              f"grid of {rows} rows with {free} free prints {shown} rows")
 
 
 def main():
@@ -169,7 +200,11 @@ def main():
     try:
         page = class_page(rota_tool, source, folder)
         browser = Browser(os.path.join(folder, "profile"))
-        test_print(browser.open("file://" + page))
+        tab = browser.open("file://" + page)
+        tab.wait("the page", "document.readyState === 'complete' && "
+                 "document.getElementById('outside') !== null")
+        test_breaks(tab)
+        test_free_slots_box(tab)
     finally:
         if browser:
             browser.close()
