@@ -337,8 +337,8 @@ def test_rotation_mark_and_keys(editor, browser):
     tab.press("Escape")
     check(tab.eval("!document.body.classList.contains('dragging') && "
                    "document.getElementById('ghost') === null && "
-                   "document.getElementById('tip').hidden && "
-                   "document.querySelector('.drop-ok, .drop-warn, .drop-bad, .drag-source') === null"),
+                   "document.getElementById('tip').hidden && document.querySelector("
+                   "'.drop-ok, .drop-warn, .drop-bad, .drag-source') === null"),
           "Escape left the drag and its marks on the page")
     tab.mouse("mouseReleased", end, 0)
     settled = tab.eval("new Promise((done) => setTimeout(() => done("
