@@ -6,7 +6,10 @@ of a drop that breaks a rule, the check panel, undo, redo, saves that check
 then judges as the panel did, a second tab's stale save refused, and the
 question before leaving a page with unsaved changes; then, over a class file,
 a cell marked by the class's weekly limit, a save that keeps the rooms, and
-weeks planned again, shown before they are kept and undone at once.
+weeks planned again, shown before they are kept and undone at once; last, the
+amber mark of a drop that only leaves the rotation, coloured apart from the
+green and the red ones, Escape cancelling a drag, and the keys of undo, redo
+and save.
 
 Usage: edit_browser_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
 """
@@ -18,61 +21,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
-import urllib.request
 
 import websocket
 
-PATIENCE = 20  # seconds for any one thing to happen
+from chromium import CTRL, META, PATIENCE, SHIFT, Browser, Tab, check, wait_until
 
 
-def wait_until(what, probe, patience=PATIENCE):
-    deadline = time.monotonic() + patience
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-class Tab:
-    """One page of the browser, over its DevTools WebSocket."""
-
-    def __init__(self, ws_url):
-        self.ws = websocket.create_connection(ws_url, timeout=PATIENCE, suppress_origin=True)
-        self.next_id = 0
-        self.events = []
-        self.call("Page.enable")
-        self.call("Runtime.enable")
-
-    def call(self, method, **params):
-        self.next_id += 1
-        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        deadline = time.monotonic() + PATIENCE
-        while time.monotonic() < deadline:
-            message = json.loads(self.ws.recv())
-            if message.get("id") == self.next_id:
-                if "error" in message:
-                    raise AssertionError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            self.events.append(message)
-        raise AssertionError(f"no answer to {method}")
-
-    def eval(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
-        if "exceptionDetails" in result:
-            raise AssertionError(f"{expression}: {result['exceptionDetails']}")
-        return result["result"].get("value")
-
-    def wait(self, what, expression):
-        return wait_until(what, lambda: self.eval(expression))
+class EditorTab(Tab):
+    """A tab of the editor's page."""
 
     def at(self):
         return int(self.eval("document.body.dataset.at"))
@@ -82,30 +38,9 @@ class Tab:
                   f"document.body !== null && document.body.dataset.at === '{position}' && "
                   "document.body.dataset.state === 'ready'")
 
-    def center(self, selector):
-        point = self.eval(f"""(() => {{
-            const e = document.querySelector({json.dumps(selector)});
-            if (!e) return null;
-            e.scrollIntoView({{block: 'center', inline: 'center'}});
-            const r = e.getBoundingClientRect();
-            return [r.left + r.width / 2, r.top + r.height / 2];
-        }})()""")
-        check(point is not None, f"nothing matches {selector}")
-        return point
-
-    def mouse(self, kind, point, buttons):
-        # A tab behind another draws no frame, and its input waits for one.
-        self.call("Page.bringToFront")
-        self.call("Input.dispatchMouseEvent", type=kind, x=point[0], y=point[1], button="left",
-                  buttons=buttons, clickCount=1)
-
-    def click(self, selector):
-        point = self.center(selector)
-        self.mouse("mousePressed", point, 1)
-        self.mouse("mouseReleased", point, 0)
-
-    def drag(self, source, target, while_over=None):
-        """Drags from one element to another; `while_over` runs over the target."""
+    def start_drag(self, source, target):
+        """Presses on one element and moves onto another until the cells are
+        marked; returns the point over the target, the button still held."""
         end = self.center(target)
         start = self.center(source)
         self.mouse("mousePressed", start, 1)
@@ -116,6 +51,11 @@ class Tab:
             self.mouse("mouseMoved", point, 1)
         self.wait("the verdicts of the drop", "document.querySelector('.drop-ok') !== null")
         self.mouse("mouseMoved", end, 1)
+        return end
+
+    def drag(self, source, target, while_over=None):
+        """Drags from one element to another; `while_over` runs over the target."""
+        end = self.start_drag(source, target)
         if while_over:
             while_over()
         self.mouse("mouseReleased", end, 0)
@@ -127,37 +67,6 @@ class Tab:
     def group_on(self, line):
         return self.eval(f"(document.querySelector('span.g[data-line=\"{line}\"]') || {{}})"
                          ".textContent || null")
-
-
-class Browser:
-    def __init__(self, profile):
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--remote-debugging-port=0", "--window-size=1600,1000",
-                 f"--user-data-dir={profile}"]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        program = shutil.which("chromium")
-        check(program is not None, "Debian's chromium must be installed (.ci/deps does it)")
-        self.process = subprocess.Popen([program, *flags, "about:blank"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        active = os.path.join(profile, "DevToolsActivePort")
-        self.port = int(wait_until("Chromium's DevTools port",
-                                   lambda: os.path.exists(active) and
-                                   open(active).read().split("\n")[0]))
-
-    def endpoint(self, path, method="GET"):
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", method=method)
-        with urllib.request.urlopen(request, timeout=PATIENCE) as answer:
-            return json.load(answer)
-
-    def open(self, url):
-        target = self.endpoint("/json/new?" + url, method="PUT")
-        return Tab(target["webSocketDebuggerUrl"])
-
-    def close(self):
-        self.process.kill()
-        self.process.wait(timeout=PATIENCE)
 
 
 class Editor:
@@ -226,9 +135,9 @@ def with_lines(text, changes):
 
 
 def test_editing(editor, browser):
-    first = browser.open(editor.url)
+    first = browser.open(editor.url, EditorTab)
     first.wait_at(0)
-    second = browser.open(editor.url)
+    second = browser.open(editor.url, EditorTab)
     second.wait_at(0)
     check(first.conflicts() == [], "the clean timetable shows conflicts")
     check(first.group_on(3) == "1", "line 3 holds group 1's colle")
@@ -351,7 +260,7 @@ def test_editing(editor, browser):
 
 def test_class_editing(editor, browser):
     """Over a class file: the weekly limit marks a cell, a drop is saved with the rooms."""
-    tab = browser.open(editor.url)
+    tab = browser.open(editor.url, EditorTab)
     tab.wait_at(0)
     check(tab.conflicts() == [], "the class's clean timetable shows conflicts")
 
@@ -398,6 +307,78 @@ def test_class_editing(editor, browser):
     check(len(tab.conflicts()) == 1, "one undo does not take the re-plan back")
 
 
+def background(tab, selector):
+    return tab.eval(f"getComputedStyle(document.querySelector('{selector}')).backgroundColor")
+
+
+def test_rotation_mark_and_keys(editor, browser):
+    """The amber mark of a drop that only leaves the rotation, Escape cancelling a
+    drag, and the keys of undo, redo and save."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.wait_at(0)
+
+    # Gamma's English on week 3's free Tuesday breaks no hard rule, only the rotation.
+    # Beside it, free slots where the move is good (line 4) and breaks a rule (line 2).
+    amber, green, red = 'td[data-line="17"]', 'td[data-line="4"]', 'td[data-line="2"]'
+    unmarked = background(tab, amber)
+    end = tab.start_drag('span.g[data-line="3"]', amber)
+    check(tab.eval(f"document.querySelector('{amber}').classList.contains('drop-warn') && "
+                   f"!document.querySelector('{amber}').classList.contains('drop-bad')"),
+          "the slot that leaves the rotation is not marked amber")
+    check("not this subject's week" in tab.eval(f"document.querySelector('{amber}').title"),
+          "the amber cell does not name the rotation's rule")
+    check(tab.eval("document.querySelector('span.g[data-line=\"24\"]')"
+                   ".classList.contains('drop-warn')"), "the colle to swap with is not amber")
+    colours = {unmarked, *(background(tab, cell) for cell in (amber, green, red))}
+    check(len(colours) == 4, "the free slots marked amber, green and red are not each "
+          f"coloured apart from an unmarked one: {colours}")
+
+    # Escape ends the drag at once: no ghost, no marks, and the release drops nothing.
+    tab.press("Escape")
+    check(tab.eval("!document.body.classList.contains('dragging') && "
+                   "document.getElementById('ghost') === null && "
+                   "document.getElementById('tip').hidden && document.querySelector("
+                   "'.drop-ok, .drop-warn, .drop-bad, .drag-source') === null"),
+          "Escape left the drag and its marks on the page")
+    tab.mouse("mouseReleased", end, 0)
+    settled = tab.eval("new Promise((done) => setTimeout(() => done("
+                       "!document.getElementById('confirm').open && "
+                       "document.body.dataset.state === 'ready'), 300))")
+    check(settled and tab.at() == 0 and tab.group_on(3) == "1", "the colle dropped after Escape")
+
+    # The same drop made: asked first as a move that leaves the rotation, then cancelled.
+    tab.drag('span.g[data-line="3"]', amber)
+    tab.wait("the confirmation", "document.getElementById('confirm').open")
+    title = tab.eval("document.getElementById('confirm-title').textContent")
+    check("leaves the rotation" in title, f"the amber drop asks {title!r}")
+    tab.click("#confirm-cancel")
+    tab.wait("the cancelled move", "document.getElementById('status').textContent === "
+             "'Move cancelled' && document.body.dataset.state === 'ready'")
+    check(tab.at() == 0 and tab.group_on(3) == "1", "the cancelled move was made")
+
+    # Two moves, then the keys walk the history; a plain letter does nothing.
+    tab.drag('span.g[data-line="3"]', 'td[data-line="4"]')
+    tab.wait_at(1)
+    tab.drag('span.g[data-line="7"]', 'span.g[data-line="4"]')
+    tab.wait_at(2)
+    keys = [("z", CTRL, 1), ("y", CTRL, 2), ("z", CTRL, 1), ("z", CTRL, 0),
+            ("Z", CTRL | SHIFT, 1), ("z", META, 0), ("y", META, 1), ("z", 0, 1)]
+    for key, modifiers, position in keys:
+        tab.press(key, modifiers)
+        tab.wait_at(position)
+
+    # Ctrl+S saves the view shown, one move in: the swap stays to be redone.
+    tab.press("s", CTRL)
+    tab.wait("the save by Ctrl+S",
+             "document.getElementById('status').textContent.startsWith('Saved')")
+    expected = with_lines(editor.clean, {3: "14,3,9,2024,1,0,none,_",
+                                         4: "14,3,9,2024,1,1,Gamma,Anglais"})
+    check(open(editor.csv).read() == expected, "Ctrl+S did not save the timetable shown")
+    check(tab.eval("document.getElementById('save').disabled && "
+                   "!document.getElementById('redo').disabled"),
+          "after Ctrl+S the page still offers to save, or lost its redo")
+
+
 def asked_before_leaving(tab):
     tab.ws.settimeout(0.2)
     try:
@@ -438,6 +419,8 @@ def main():
     run_editor(small_class_editor, test_editing, rota_tool, source, ["rota.csv", "rota.csv.bak"])
     run_editor(class_file_editor, test_class_editing, rota_tool, source,
                ["class.csv", "class.csv.bak"])
+    run_editor(small_class_editor, test_rotation_mark_and_keys, rota_tool, source,
+               ["rota.csv", "rota.csv.bak"])
     print("edit in Chromium: every step passed")
 
 
