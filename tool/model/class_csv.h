@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
+#include "check/check.h"
 #include "model/class_model.h"
 #include "model/wording.h"
 
