@@ -12,10 +12,6 @@ std::string located(const std::string& path, int line, const std::string& what) 
                     : printable(what);
 }
 
-std::string plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 namespace {
 
 const char* const tally_rules[] = {"examiner clash", "English/physics rule", "maths rule",

@@ -10,9 +10,6 @@
 // the text escaped (printable.h); `what` alone when the line is 0.
 std::string located(const std::string& path, int line, const std::string& what);
 
-// `n` and the noun for it: "1 slot", "2 slots".
-std::string plural(int n, const char* one, const char* many);
-
 // The exit status of a check: 0 without hard conflict, 1 with one.
 int check_status(const check_report& report);
 

@@ -79,3 +79,7 @@ std::string printable_lines(std::string_view text) {
     }
     return out;
 }
+
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}

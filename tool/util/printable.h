@@ -16,3 +16,6 @@ std::string printable(std::string_view text);
 // feed of the report from one in a name, so the reports escape each name
 // with printable as they put it in a line.
 std::string printable_lines(std::string_view text);
+
+// `n` and the noun for it: "1 slot", "2 slots".
+std::string plural(int n, const char* one, const char* many);
