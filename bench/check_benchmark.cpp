@@ -10,10 +10,10 @@
 
 #include "algorithm.h"
 #include "bench_classes.h"
-#include "check.h"
-#include "export.h"
+#include "check/check.h"
+#include "export/export.h"
 #include "instance.h"
-#include "parallel_search.h"
+#include "plan/parallel_search.h"
 
 namespace {
 

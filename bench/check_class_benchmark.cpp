@@ -3,7 +3,7 @@
 // time grows with the lines, not with their square.
 #include <benchmark/benchmark.h>
 
-#include "check_class.h"
+#include "check/check_class.h"
 #include "model/class_csv_writer.h"
 #include "model/year.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "check.h"
+#include "check/check.h"
 #include "edit/draft.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench_classes.h"
-#include "init.h"
 #include "model/class_file.h"
-#include "plan_class.h"
+#include "model/init.h"
+#include "plan/plan_class.h"
 
 namespace {
 

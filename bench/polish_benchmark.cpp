@@ -15,8 +15,8 @@
 
 #include "algorithm.h"
 #include "bench_classes.h"
-#include "parallel_search.h"
-#include "polish.h"
+#include "plan/parallel_search.h"
+#include "plan/polish.h"
 
 namespace {
 

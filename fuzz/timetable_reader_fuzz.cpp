@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
+#include "check/check.h"
+#include "check/report.h"
 #include "memory_file.h"
-#include "printable.h"
-#include "report.h"
+#include "util/printable.h"
 
 namespace {
 

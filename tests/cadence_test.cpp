@@ -1,5 +1,5 @@
 // The closed form of the rotation against what the placement does.
-#include "cadence.h"
+#include "plan/cadence.h"
 
 #include <gtest/gtest.h>
 

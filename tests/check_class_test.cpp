@@ -2,11 +2,11 @@
 // of a small class, one planted fault per line, the cadence with its phases,
 // the causes of skipped colles, busy groups, absences, weekly limits, the
 // examiner rules, the spacing weights and the report's words.
-#include "check_class.h"
+#include "check/check_class.h"
 
 #include <set>
 
-#include "check_class_report.h"
+#include "check/check_class_report.h"
 #include "model/builtin_class.h"
 #include "model/class_csv_writer.h"
 #include "small_class.h"

@@ -1,7 +1,7 @@
 // Tests of rota_tool check: a clean timetable, hand edits that each break one
 // thing, the rotation and spacing report, the text and the JSON, and a
 // timetable that rota_fixed makes on the example class.
-#include "check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -9,13 +9,13 @@
 #include <set>
 #include <sstream>
 
-#include "check_class.h"
-#include "dates.h"
-#include "export.h"
+#include "check/check_class.h"
+#include "check/report.h"
+#include "export/export.h"
 #include "model/builtin_class.h"
 #include "program_runs.h"
-#include "report.h"
 #include "tool_fixture.h"
+#include "util/dates.h"
 #include "validator.h"
 
 namespace {

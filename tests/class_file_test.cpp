@@ -6,12 +6,12 @@
 
 #include <set>
 
-#include "cadence.h"
-#include "dates.h"
 #include "model/builtin_class.h"
 #include "model/week_files.h"
 #include "model/year.h"
+#include "plan/cadence.h"
 #include "support.h"
+#include "util/dates.h"
 
 namespace {
 

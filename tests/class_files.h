@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parallel_search.h"
+#include "plan/parallel_search.h"
 #include "structure.h"
 
 struct class_files {

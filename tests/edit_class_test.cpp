@@ -4,7 +4,7 @@
 // class's CSV with its rooms, the previous file kept beside it.
 #include <set>
 
-#include "check_class.h"
+#include "check/check_class.h"
 #include "edit/class_draft.h"
 #include "edit/edit_session.h"
 #include "model/class_file.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "calendars.h"
-#include "export.h"
+#include "export/export.h"
 #include "model/class_csv_writer.h"
 #include "small_class.h"
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <map>
 
+#include "model/timetable_csv.h"
 #include "program_runs.h"
-#include "timetable_csv.h"
 #include "tool_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // rota_tool init: the class file of today's track, read back as the same
 // class, and a run that writes nothing when it cannot write a whole file.
-#include "init.h"
+#include "model/init.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The clash test and the freeing of clashing slots.
-#include "overlap.h"
+#include "plan/overlap.h"
 
 #include <gtest/gtest.h>
 

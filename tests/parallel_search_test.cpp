@@ -1,7 +1,7 @@
 // The search on threads: with one job it keeps the attempt that rota writes;
 // with any number it is reproducible, stops at its bounds, and never keeps a
 // group in two overlapping slots.
-#include "parallel_search.h"
+#include "plan/parallel_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "class_files.h"
-#include "overlap.h"
+#include "plan/overlap.h"
 #include "support.h"
 #include "timetable_judge.h"
 

@@ -1,7 +1,7 @@
 // The general planner on classes made in the tests: every cadence, holiday
 // and closed day kept, no group or examiner in two places, the most there
 // can be reached where it is known, and the same timetable for the same seed.
-#include "plan_class.h"
+#include "plan/plan_class.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 #include "class_builders.h"
 #include "class_judge.h"
-#include "diff.h"
-#include "planning/class_placement.h"
-#include "planning/class_repair.h"
-#include "planning/class_search.h"
-#include "planning/free_phases.h"
+#include "diff/diff.h"
+#include "plan/class_placement.h"
+#include "plan/class_repair.h"
+#include "plan/class_search.h"
+#include "plan/free_phases.h"
 #include "support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // rota_tool plan end to end: the same bytes as rota for the same seed, the
 // same bytes twice for the same seed and jobs, no group ever in two
 // overlapping slots, progress on a terminal only, and the summary.
-#include "plan.h"
+#include "plan/plan.h"
 
 #include <gtest/gtest.h>
 

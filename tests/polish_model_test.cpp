@@ -1,7 +1,7 @@
 // The polishing's model kept up to date: after colles move, and after a saved
 // placement is put back, it answers every question of the search as a model
 // built afresh from the timetable it writes.
-#include "polish_model.h"
+#include "plan/polish_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The polishing: on every test class it keeps the hard rules, never lowers
 // the total and reaches the best total there can be; it is reproducible, and
 // leaves alone what it cannot model.
-#include "polish.h"
+#include "plan/polish.h"
 
 #include <gtest/gtest.h>
 
-#include "cadence.h"
 #include "class_files.h"
 #include "instance.h"
-#include "overlap.h"
-#include "parallel_search.h"
-#include "polish_model.h"
+#include "plan/cadence.h"
+#include "plan/overlap.h"
+#include "plan/parallel_search.h"
+#include "plan/polish_model.h"
+#include "plan/skip_bound.h"
 #include "six_weeks_fixture.h"
-#include "skip_bound.h"
 #include "support.h"
 #include "timetable_judge.h"
 

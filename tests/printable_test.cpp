@@ -1,5 +1,5 @@
 // Tests of the escaping of control characters for the terminal.
-#include "printable.h"
+#include "util/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The search for the best exchange of a run of weeks between two groups,
 // whose memo of border gains must always give what a fresh search gives.
-#include "run_exchange.h"
+#include "plan/run_exchange.h"
 
 #include <gtest/gtest.h>
 

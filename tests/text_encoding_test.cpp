@@ -1,6 +1,6 @@
 // Tests of the encodings of a timetable CSV: UTF-8 kept as it is, the
 // Windows-1252 of a French spreadsheet converted.
-#include "text_encoding.h"
+#include "util/text_encoding.h"
 
 #include <gtest/gtest.h>
 

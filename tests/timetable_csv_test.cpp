@@ -1,7 +1,7 @@
 // Tests of the timetable CSV reader: what the writer produces reads back,
 // spreadsheet habits are accepted, and every broken line is a problem with
 // its line number rather than a failure.
-#include "timetable_csv.h"
+#include "model/timetable_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The exact repair, and what the polishing and its ceiling say, against an
 // exhaustive search of every timetable of small adversarial classes.
-#include "week_repair.h"
+#include "plan/week_repair.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "class_files.h"
 #include "instance.h"
-#include "polish.h"
-#include "skip_bound.h"
+#include "plan/polish.h"
+#include "plan/skip_bound.h"
 #include "support.h"
 #include "timetable_judge.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cadence.h"
 #include "class_builders.h"
+#include "plan/cadence.h"
 
 namespace {
 

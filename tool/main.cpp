@@ -13,23 +13,23 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "check.h"
-#include "check_class.h"
-#include "check_class_report.h"
-#include "diff.h"
+#include "check/check.h"
+#include "check/check_class.h"
+#include "check/check_class_report.h"
+#include "check/report.h"
+#include "diff/diff.h"
 #include "edit/edit_server.h"
-#include "export.h"
-#include "init.h"
+#include "export/export.h"
+#include "export/run_outputs.h"
+#include "export/timezone.h"
 #include "model/class_file.h"
 #include "model/class_warnings.h"
+#include "model/init.h"
 #include "output_file.h"
-#include "plan.h"
-#include "plan_class.h"
-#include "printable.h"
-#include "report.h"
+#include "plan/plan.h"
+#include "plan/plan_class.h"
 #include "run.h"
-#include "run_outputs.h"
-#include "timezone.h"
+#include "util/printable.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <tuple>
 
 #include "algorithm.h"
-#include "check_class.h"
-#include "check_class_report.h"
-#include "export.h"
-#include "timetable_csv.h"
+#include "check/check_class.h"
+#include "check/check_class_report.h"
+#include "export/export.h"
+#include "model/timetable_csv.h"
 
 class_csv read_class_draft(const class_model& c, std::string_view text, const std::string& path) {
     class_csv draft = parse_class_csv(c, text, path);

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "algorithm.h"
-#include "dates.h"
-#include "export.h"
-#include "report.h"
+#include "check/report.h"
+#include "export/export.h"
+#include "util/dates.h"
 
 timetable_csv read_draft(std::string_view text, const std::string& path) {
     timetable_csv draft = parse_timetable_csv(text, path);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
-#include "export.h"
-#include "timetable_csv.h"
+#include "check/check.h"
+#include "export/export.h"
+#include "model/timetable_csv.h"
 
 // Reads a draft; throws input_error naming `path` and the first line that
 // does not read as a slot, since a draft is edited line by line.

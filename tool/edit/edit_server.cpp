@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "edit/page_files.h"
-#include "export.h"
+#include "export/export.h"
 #include "output_file.h"
 
 extern char** environ;

@@ -10,8 +10,8 @@
 #include "model/class_file.h"
 #include "model/wording.h"
 #include "output_file.h"
-#include "plan_class.h"
-#include "progress_bar.h"
+#include "plan/plan_class.h"
+#include "plan/progress_bar.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
+#include "check/check.h"
 #include "model/class_model.h"
 
 struct edit_files {

@@ -8,9 +8,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "dates.h"
+#include "model/timetable_csv.h"
 #include "model/year.h"
-#include "timetable_csv.h"
+#include "util/dates.h"
 
 namespace {
 

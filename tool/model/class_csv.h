@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
 #include "model/class_model.h"
+#include "model/conflict.h"
 #include "model/wording.h"
 
 // A line that matches no dated slot of the year (a colle on a holiday or a

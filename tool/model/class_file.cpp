@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dates.h"
 #include "model/week_files.h"
 #include "model/year.h"
-#include "text_encoding.h"
+#include "util/dates.h"
+#include "util/text_encoding.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "dates.h"
 #include "model/wording.h"
 #include "model/year.h"
+#include "util/dates.h"
 
 namespace {
 

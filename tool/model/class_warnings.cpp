@@ -8,7 +8,7 @@
 #include "model/week_files.h"
 #include "model/wording.h"
 #include "model/year.h"
-#include "printable.h"
+#include "util/printable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "text_encoding.h"
+#include "util/text_encoding.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The slot file and the examiner file read into a class.
 #include "model/week_files.h"
 
-#include "dates.h"
 #include "model/examiner_file.h"
 #include "model/year.h"
+#include "util/dates.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The two languages of a class's words.
 #include "model/wording.h"
 
-#include "dates.h"
+#include "util/dates.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "dates.h"
+#include "util/dates.h"
 
 namespace {
 

@@ -1,0 +1,562 @@
+// rota_tool check --class: every rule of the class file, proved on the
+// timetable read over it. Each pass walks the year's slots once, or each
+// group's or examiner's colles once, so that a check stays near-linear in the
+// lines.
+#include "check/check_class.h"
+
+#include <algorithm>
+#include <map>
+
+#include "model/wording.h"
+#include "util/dates.h"
+
+const char* skip_cause_name(skip_cause cause) {
+    switch (cause) {
+        case skip_cause::calendar:
+            return "calendar";
+        case skip_cause::too_few:
+            return "too_few_slots_or_examiners";
+        case skip_cause::search:
+            return "search";
+    }
+    return "unknown";
+}
+
+namespace {
+
+// What the checks share: the class, the timetable and the words.
+struct class_view {
+    const class_model& c;
+    const class_timetable& t;
+    wording say;
+    int weeks;
+
+    const dated_slot& slot(size_t i) const { return t.slots[i]; }
+    const class_colle& colle(size_t i) const { return t.colles[i]; }
+    bool in_class(const class_colle& colle) const {
+        return colle.group >= 1 && colle.group <= c.groups;
+    }
+    const class_subject& subject(int s) const { return c.subjects[static_cast<size_t>(s)]; }
+    const class_examiner& examiner(int e) const { return c.examiners[static_cast<size_t>(e)]; }
+    std::string place(const source_place& where) const {
+        return where.line > 0 ? where.file + ":" + std::to_string(where.line) : where.file;
+    }
+    // The place of one key of an examiner, or of the examiner when it has none.
+    std::string place(const source_place& key, const class_examiner& who) const {
+        return place(key.line > 0 ? key : who.place);
+    }
+};
+
+int end_hour(const dated_slot& slot) { return slot.start.hour + slot.hours; }
+
+// Walks the colles of each owner (a group or an examiner) in time order and
+// reports one that starts before the latest end of the owner's day.
+template <class OwnerOf, class Report>
+void find_overlaps(const class_view& v, OwnerOf owner_of, Report report) {
+    struct latest {
+        std::tuple<int, int, int> day;
+        int end;
+        size_t colle;
+    };
+    std::map<int, latest> by_owner;
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        const int owner = owner_of(v.colle(i));
+        if (owner < 0) continue;
+        const date start = v.slot(i).start;
+        const auto [it, added] = by_owner.try_emplace(owner, latest{day_key(start), 0, i});
+        latest& last = it->second;
+        if (!added && last.day == day_key(start) && start.hour < last.end) report(i, last.colle);
+        if (added || last.day != day_key(start) || end_hour(v.slot(i)) > last.end) {
+            last = latest{day_key(start), end_hour(v.slot(i)), i};
+        }
+    }
+}
+
+void find_examiner_overlaps(const class_view& v, std::vector<conflict>& out) {
+    find_overlaps(
+        v, [](const class_colle& colle) { return colle.examiner; },
+        [&](size_t later, size_t earlier) {
+            const bool same_start = v.slot(later).start.hour == v.slot(earlier).start.hour;
+            out.push_back(
+                {v.colle(later).line, conflict_kind::examiner_twice,
+                 v.say("examiner \"", "l'examinateur \"") +
+                     v.examiner(v.colle(later).examiner).name +
+                     (same_start ? v.say("\" is in two slots at ", "\" est dans deux créneaux ")
+                                 : v.say("\" is in two slots at once at ",
+                                         "\" est dans deux créneaux à la fois ")) +
+                     v.say.start(v.slot(later).start) +
+                     v.say(": also on line ", " : aussi ligne ") +
+                     std::to_string(v.colle(earlier).line),
+                 v.colle(earlier).line});
+        });
+}
+
+void find_group_overlaps(const class_view& v, std::vector<conflict>& out) {
+    find_overlaps(
+        v, [&](const class_colle& colle) { return colle.group > 0 ? colle.group : -1; },
+        [&](size_t later, size_t earlier) {
+            out.push_back(
+                {v.colle(later).line, conflict_kind::group_overlap,
+                 v.say("group ", "le groupe ") + std::to_string(v.colle(later).group) +
+                     v.say(" is in two slots at once: ", " est dans deux créneaux à la fois : ") +
+                     v.say.start(v.slot(later).start) +
+                     v.say(" here and on line ", " ici et ligne ") +
+                     std::to_string(v.colle(earlier).line),
+                 v.colle(earlier).line});
+        });
+}
+
+bool names_group(const busy_time& busy, int group) {
+    return busy.groups.empty() ||
+           std::find(busy.groups.begin(), busy.groups.end(), group) != busy.groups.end();
+}
+
+// A slot is busy when it overlaps the hours from `from` to `to`.
+bool is_busy(const busy_time& busy, const class_view& v, size_t i) {
+    const dated_slot& slot = v.slot(i);
+    const int week = slot.week + 1;
+    return weekday(slot.start) == busy.weekday && week >= busy.first_week &&
+           week <= busy.last_week && slot.start.hour < busy.to && busy.from < end_hour(slot) &&
+           names_group(busy, v.colle(i).group);
+}
+
+void find_busy_groups(const class_view& v, std::vector<conflict>& out) {
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        if (v.colle(i).group <= 0) continue;
+        for (const busy_time& busy : v.c.busy) {
+            if (!is_busy(busy, v, i)) continue;
+            out.push_back({v.colle(i).line, conflict_kind::busy_group,
+                           v.say("group ", "le groupe ") + std::to_string(v.colle(i).group) +
+                               v.say(" is busy at ", " est pris ") + v.say.start(v.slot(i).start) +
+                               (busy.why.empty() ? "" : " (" + busy.why + ")") +
+                               v.say(", as ", ", d'après ") + v.place(busy.place) +
+                               v.say(" says", ""),
+                           0});
+        }
+    }
+}
+
+void find_absences(const class_view& v, std::vector<conflict>& out) {
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        if (v.colle(i).examiner < 0) continue;
+        const class_examiner& who = v.examiner(v.colle(i).examiner);
+        const civil_day day = civil_day_of(v.slot(i).start);
+        for (const day_range& range : who.absent) {
+            if (day < range.first || range.last < day) continue;
+            out.push_back({v.colle(i).line, conflict_kind::absent_examiner,
+                           v.say("examiner \"", "l'examinateur \"") + who.name +
+                               v.say("\" is absent on ", "\" est absent le ") +
+                               v.say.start(v.slot(i).start) + v.say(", as ", ", d'après ") +
+                               v.place(who.absent_place, who) + v.say(" says", ""),
+                           0});
+            break;
+        }
+    }
+}
+
+void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
+    std::map<std::pair<int, int>, int> colles_of;  // (examiner, week) -> colles so far
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        const int e = v.colle(i).examiner;
+        if (e < 0 || !v.examiner(e).most_per_week) continue;
+        const int limit = *v.examiner(e).most_per_week;
+        const int n = ++colles_of[{e, v.slot(i).week}];
+        if (n <= limit) continue;
+        out.push_back({v.colle(i).line, conflict_kind::over_weekly_limit,
+                       v.say("examiner \"", "l'examinateur \"") + v.examiner(e).name +
+                           v.say("\" has ", "\" a ") + std::to_string(n) +
+                           v.say(" colles in week ", " colles en semaine ") +
+                           std::to_string(v.slot(i).week + 1) +
+                           v.say(", more than the ", ", plus que les ") + std::to_string(limit) +
+                           v.say(" of ", " de ") +
+                           v.place(v.examiner(e).most_per_week_place, v.examiner(e)),
+                       0});
+    }
+}
+
+// A colle lasts its subject's hours: a slot of another length cannot hold it,
+// however its line writes the length.
+void find_subject_lengths(const class_view& v, std::vector<conflict>& out) {
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        const class_colle& colle = v.colle(i);
+        if (colle.group <= 0 || colle.subject < 0) continue;
+        const class_subject& subject = v.subject(colle.subject);
+        if (subject.hours == v.slot(i).hours) continue;
+        out.push_back({colle.line, conflict_kind::wrong_length,
+                       subject.name + v.say(" colles last ", " : les colles durent ") +
+                           std::to_string(subject.hours) +
+                           v.say(" h, but the slot at ", " h, mais le créneau du ") +
+                           v.say.start(v.slot(i).start) + v.say(" lasts ", " dure ") +
+                           std::to_string(v.slot(i).hours) + " h",
+                       0});
+    }
+}
+
+// The colles of every group and subject, in time order: [subject][group - 1].
+using colles_by_group = std::vector<std::vector<std::vector<size_t>>>;
+
+colles_by_group group_colles(const class_view& v) {
+    colles_by_group by(v.c.subjects.size(),
+                       std::vector<std::vector<size_t>>(static_cast<size_t>(v.c.groups)));
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        const class_colle& colle = v.colle(i);
+        if (!v.in_class(colle) || colle.subject < 0) continue;
+        by[static_cast<size_t>(colle.subject)][static_cast<size_t>(colle.group - 1)].push_back(i);
+    }
+    return by;
+}
+
+// How many of a group's colles of a subject each week holds.
+std::vector<int> per_week(const class_view& v, const std::vector<size_t>& colles) {
+    std::vector<int> count(static_cast<size_t>(v.weeks), 0);
+    for (size_t i : colles) ++count[static_cast<size_t>(v.slot(i).week)];
+    return count;
+}
+
+// How far a group's weeks stand from a phase: colles missing, out of place or extra.
+int misfit(const cadence& when, int phase, const std::vector<int>& count) {
+    int n = 0;
+    for (size_t w = 0; w < count.size(); ++w) {
+        const bool due = is_due(when, phase, static_cast<int>(w));
+        n += due ? std::abs(count[w] - 1) : count[w];
+    }
+    return n;
+}
+
+// The phase that fits the group's colles best, the staggered one on a tie.
+int best_phase(const cadence& when, int group, const std::vector<int>& count) {
+    int best = group_phase(when, group);
+    int best_misfit = misfit(when, best, count);
+    for (int p = 0; p < when.every; ++p) {
+        const int m = misfit(when, p, count);
+        if (m < best_misfit) {
+            best = p;
+            best_misfit = m;
+        }
+    }
+    return best;
+}
+
+phase_table checked_phases(const class_view& v, const colles_by_group& by) {
+    phase_table phases = default_phases(v.c);
+    for (size_t s = 0; s < v.c.subjects.size(); ++s) {
+        const cadence& when = v.c.subjects[s].when;
+        if (when.phase != phase_kind::free) continue;
+        for (int g = 1; g <= v.c.groups; ++g) {
+            phases[s][static_cast<size_t>(g - 1)] =
+                best_phase(when, g, per_week(v, by[s][static_cast<size_t>(g - 1)]));
+        }
+    }
+    return phases;
+}
+
+// Room for a subject's colles in a week: at each start, as many as it has
+// slots of the subject's length and examiners free there, within each
+// examiner's weekly limit. With `calendar` false, the days off are ignored:
+// the room the template week gives.
+class week_room {
+  public:
+    week_room(const class_view& v, int subject) : v_(v), subject_(subject) {
+        for (size_t e = 0; e < v.c.examiners.size(); ++e) {
+            if (v.c.examiners[e].subject == subject) examiners_.push_back(static_cast<int>(e));
+        }
+    }
+
+    int in_template() const {
+        std::vector<dated_slot> week;
+        for (size_t i = 0; i < v_.c.slots.size(); ++i) {
+            const class_slot& s = v_.c.slots[i];
+            week.push_back({0, static_cast<int>(i), date{s.hour, 1 + s.weekday, 1, 2024}, s.hours});
+        }
+        return room(week, false);  // 1 January 2024 is a Monday
+    }
+
+    // The room of week `w` of the year, with the examiners' absences or
+    // without them. The year's slots are in time order: a week's are found
+    // by bisection.
+    int in_week(int w, bool with_absences) const {
+        const auto week_of = [](const dated_slot& slot) { return slot.week; };
+        const auto first = std::ranges::lower_bound(v_.t.slots, w, {}, week_of);
+        const auto last = std::ranges::upper_bound(v_.t.slots, w, {}, week_of);
+        return room(std::vector<dated_slot>(first, last), with_absences);
+    }
+
+  private:
+    int room(const std::vector<dated_slot>& week, bool with_absences) const {
+        std::map<std::pair<int, int>, int> slots_at;  // (weekday, hour) -> slots
+        std::map<std::pair<int, int>, date> start_of;
+        const int hours = v_.subject(subject_).hours;
+        for (const dated_slot& slot : week) {
+            if (slot.hours != hours) continue;
+            const class_slot& s = v_.c.slots[static_cast<size_t>(slot.slot)];
+            ++slots_at[{s.weekday, s.hour}];
+            start_of[{s.weekday, s.hour}] = slot.start;
+        }
+        int total = 0;
+        std::vector<int> starts_of(examiners_.size(), 0);
+        for (const auto& [at, n] : slots_at) {
+            int free = 0;
+            for (size_t k = 0; k < examiners_.size(); ++k) {
+                if (!can_take(v_.examiner(examiners_[k]), at, start_of[at], with_absences))
+                    continue;
+                ++free;
+                ++starts_of[k];
+            }
+            total += std::min(n, free);
+        }
+        int by_examiners = 0;
+        for (size_t k = 0; k < examiners_.size(); ++k) {
+            const auto& limit = v_.examiner(examiners_[k]).most_per_week;
+            by_examiners += limit ? std::min(*limit, starts_of[k]) : starts_of[k];
+        }
+        return std::min(total, by_examiners);
+    }
+
+    static bool can_take(const class_examiner& who, std::pair<int, int> at, date start,
+                         bool with_absences) {
+        const bool free = std::any_of(who.free.begin(), who.free.end(), [&](const weekly_start& s) {
+            return s.weekday == at.first && s.hour == at.second;
+        });
+        if (!free || !with_absences) return free;
+        const civil_day day = civil_day_of(start);
+        return std::none_of(who.absent.begin(), who.absent.end(), [&](const day_range& range) {
+            return range.first <= day && day <= range.last;
+        });
+    }
+
+    const class_view& v_;
+    int subject_;
+    std::vector<int> examiners_;
+};
+
+std::string cause_text(const class_view& v, skip_cause cause, int due, int room) {
+    const std::string figures = " (" + std::to_string(due) +
+                                v.say(" due, room for ", " dues, place pour ") +
+                                std::to_string(room) + ")";
+    switch (cause) {
+        case skip_cause::calendar:
+            return v.say("the calendar: the week's holidays or closed days took its slots",
+                         "le calendrier : les vacances ou jours fériés de la semaine ont pris ses "
+                         "créneaux") +
+                   figures;
+        case skip_cause::too_few:
+            return v.say("too few slots or examiners that week",
+                         "trop peu de créneaux ou d'examinateurs cette semaine") +
+                   figures;
+        case skip_cause::search:
+            return v.say("the search left it out, though the week had room",
+                         "la recherche l'a laissée, la semaine avait de la place") +
+                   figures;
+    }
+    return "";
+}
+
+// The cadence deviations and skipped colles of every group.
+class cadence_check {
+  public:
+    cadence_check(const class_view& v, const colles_by_group& by, const phase_table& phases,
+                  class_check_report& out)
+        : v_(v), by_(by), phases_(phases), out_(out) {}
+
+    void run() {
+        for (size_t s = 0; s < v_.c.subjects.size(); ++s) {
+            due_.assign(static_cast<size_t>(v_.weeks), 0);
+            for (int g = 1; g <= v_.c.groups; ++g) {
+                for (int w = 0; w < v_.weeks; ++w)
+                    due_[static_cast<size_t>(w)] += is_due_for(s, g, w);
+            }
+            const week_room room(v_, static_cast<int>(s));
+            room_in_week_.clear();
+            const int template_room = room.in_template();
+            for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room, template_room);
+        }
+    }
+
+  private:
+    bool is_due_for(size_t s, int g, int w) const {
+        return is_due(v_.c.subjects[s].when, phases_[s][static_cast<size_t>(g - 1)], w);
+    }
+
+    void check_group(size_t s, int g, const week_room& room, int template_room) {
+        const std::vector<size_t>& colles = by_[s][static_cast<size_t>(g - 1)];
+        std::vector<std::vector<size_t>> in_week(static_cast<size_t>(v_.weeks));
+        for (size_t i : colles) in_week[static_cast<size_t>(v_.slot(i).week)].push_back(i);
+        for (int w = 0; w < v_.weeks; ++w) {
+            const std::vector<size_t>& here = in_week[static_cast<size_t>(w)];
+            const bool due = is_due_for(s, g, w);
+            if (due && here.empty()) skip(s, g, w, room, template_room);
+            for (size_t k = due ? 1 : 0; k < here.size(); ++k) deviate(s, g, w, here[k], due);
+        }
+    }
+
+    void deviate(size_t s, int g, int w, size_t i, bool due) {
+        const std::string& name = v_.c.subjects[s].name;
+        out_.deviations.push_back(
+            {v_.colle(i).line, g, static_cast<int>(s), w, "cadence",
+             due ? v_.say("a second ", "une deuxième colle de ") + name +
+                       v_.say(" colle in the week; the cadence has one",
+                              " dans la semaine ; le rythme en prévoit une")
+                 : name + v_.say(" in a week where the group has none",
+                                 " dans une semaine où le groupe n'en a pas")});
+    }
+
+    // The calendar is the cause when the template week had room for the
+    // colles due and the week's days off took it; too few slots or examiners
+    // when there was not room even so (absences and weekly limits included).
+    void skip(size_t s, int g, int w, const week_room& room, int template_room) {
+        const int due = due_[static_cast<size_t>(w)];
+        auto [known, added] = room_in_week_.try_emplace(w, std::pair(0, 0));
+        if (added) known->second = {room.in_week(w, true), room.in_week(w, false)};
+        const auto [here, without_absences] = known->second;
+        skip_cause cause = skip_cause::too_few;
+        if (due <= here) {
+            cause = skip_cause::search;
+        } else if (due > without_absences && due <= template_room) {
+            cause = skip_cause::calendar;
+        }
+        out_.skipped.push_back(
+            {g, static_cast<int>(s), w, cause, cause_text(v_, cause, due, here)});
+    }
+
+    const class_view& v_;
+    const colles_by_group& by_;
+    const phase_table& phases_;
+    class_check_report& out_;
+    std::vector<int> due_;  // per week, the groups due in the subject
+    // Per week, the subject's room with and without absences, once worked out.
+    std::map<int, std::pair<int, int>> room_in_week_;
+};
+
+// "group 6 meets M. A again after only 1 colle of Maths (line 31); the class
+// asks for at most once in 2 colles"
+std::string repeat_text(const class_view& v, int group, int examiner, const std::string& subject,
+                        size_t back, int earlier_line, int within) {
+    const wording& say = v.say;
+    return say("group ", "le groupe ") + std::to_string(group) + say(" meets ", " retrouve ") +
+           v.examiner(examiner).name + say(" again after only ", " après seulement ") +
+           say.count(static_cast<int>(back), "colle", "colles", "colle", "colles") +
+           say(" of ", " de ") + subject + say(" (line ", " (ligne ") +
+           std::to_string(earlier_line) +
+           say("); the class asks for at most once in ",
+               ") ; la classe demande au plus une fois sur ") +
+           say.count(within, "colle", "colles", "colle", "colles");
+}
+
+void find_repeated_examiners(const class_view& v, const colles_by_group& by,
+                             std::vector<class_deviation>& out) {
+    if (!v.c.rules.same_examiner_within) return;
+    const int within = *v.c.rules.same_examiner_within;
+    for (size_t s = 0; s < by.size(); ++s) {
+        for (int g = 1; g <= v.c.groups; ++g) {
+            const std::vector<size_t>& colles = by[s][static_cast<size_t>(g - 1)];
+            for (size_t k = 1; k < colles.size(); ++k) {
+                const int e = v.colle(colles[k]).examiner;
+                for (size_t back = 1; back < static_cast<size_t>(within) && back <= k; ++back) {
+                    if (v.colle(colles[k - back]).examiner != e || e < 0) continue;
+                    out.push_back({v.colle(colles[k]).line, g, static_cast<int>(s),
+                                   v.slot(colles[k]).week, "same_examiner_within",
+                                   repeat_text(v, g, e, v.c.subjects[s].name, back,
+                                               v.colle(colles[k - back]).line, within)});
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::vector<examiner_meetings> meetings_of(const class_view& v, const colles_by_group& by) {
+    std::vector<examiner_meetings> all;
+    for (size_t s = 0; s < by.size(); ++s) {
+        examiner_meetings m{static_cast<int>(s), {}, {}};
+        std::map<int, size_t> column;
+        for (size_t e = 0; e < v.c.examiners.size(); ++e) {
+            if (v.c.examiners[e].subject != static_cast<int>(s)) continue;
+            column[static_cast<int>(e)] = m.examiners.size();
+            m.examiners.push_back(static_cast<int>(e));
+        }
+        m.met.assign(static_cast<size_t>(v.c.groups), std::vector<int>(m.examiners.size(), 0));
+        for (int g = 1; g <= v.c.groups; ++g) {
+            for (size_t i : by[s][static_cast<size_t>(g - 1)]) {
+                const auto found = column.find(v.colle(i).examiner);
+                if (found != column.end()) ++m.met[static_cast<size_t>(g - 1)][found->second];
+            }
+        }
+        all.push_back(std::move(m));
+    }
+    return all;
+}
+
+// A week is the widest gap that costs points.
+constexpr int widest_costly_gap = 7;
+
+std::vector<group_spacing> spacing_of(const class_view& v) {
+    std::vector<std::vector<size_t>> colles(static_cast<size_t>(v.c.groups));
+    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+        if (v.in_class(v.colle(i))) colles[static_cast<size_t>(v.colle(i).group - 1)].push_back(i);
+    }
+    std::vector<group_spacing> all;
+    for (int g = 1; g <= v.c.groups; ++g) {
+        group_spacing spacing{g, 100, {}};
+        const std::vector<size_t>& mine = colles[static_cast<size_t>(g - 1)];
+        for (size_t a = 0; a < mine.size(); ++a) {
+            const date first = v.slot(mine[a]).start;
+            for (size_t b = a + 1; b < mine.size(); ++b) {
+                const date second = v.slot(mine[b]).start;
+                const int dist = date_dist(first, second);
+                if (dist > widest_costly_gap) break;
+                const score_penalty cost =
+                    pair_cost(dist, first.hour, second.hour, v.c.rules.spacing());
+                if (penalty_points(cost) == 0) continue;
+                spacing.score += penalty_points(cost);
+                spacing.pairs.push_back({v.colle(mine[a]).line, v.colle(mine[b]).line, cost});
+            }
+        }
+        all.push_back(std::move(spacing));
+    }
+    return all;
+}
+
+}  // namespace
+
+class_check_report check_class_timetable(const class_model& c, const class_csv& csv) {
+    const class_view v{c, csv.timetable, wording(c), static_cast<int>(weeks_of_colles(c).size())};
+    class_check_report report;
+    report.class_path = c.place.file;
+    report.timetable_path = csv.path;
+    report.class_name = c.name;
+    report.language = c.language;
+    report.groups = c.groups;
+    report.weeks = v.weeks;
+    report.first_monday = c.calendar.first_monday;
+    report.conflicts = csv.conflicts;
+    find_examiner_overlaps(v, report.conflicts);
+    find_group_overlaps(v, report.conflicts);
+    find_busy_groups(v, report.conflicts);
+    find_absences(v, report.conflicts);
+    find_weekly_limits(v, report.conflicts);
+    find_subject_lengths(v, report.conflicts);
+    std::stable_sort(report.conflicts.begin(), report.conflicts.end(),
+                     [](const conflict& a, const conflict& b) { return a.line < b.line; });
+    const colles_by_group by = group_colles(v);
+    report.phases = checked_phases(v, by);
+    cadence_check(v, by, report.phases, report).run();
+    find_repeated_examiners(v, by, report.deviations);
+    std::stable_sort(
+        report.deviations.begin(), report.deviations.end(),
+        [](const class_deviation& a, const class_deviation& b) { return a.line < b.line; });
+    report.meetings = meetings_of(v, by);
+    report.spacing = spacing_of(v);
+    for (const class_subject& s : c.subjects) report.subject_names.push_back(s.name);
+    for (const class_examiner& e : c.examiners) report.examiner_names.push_back(e.name);
+    return report;
+}
+
+class_check_report run_class_check(const class_model& c, const std::string& path) {
+    return check_class_timetable(c, read_class_csv(c, path));
+}
+
+int class_total_score(const class_check_report& report) {
+    int total = 0;
+    for (const group_spacing& g : report.spacing) total += g.score;
+    return total - skipped_colle_points * static_cast<int>(report.skipped.size());
+}

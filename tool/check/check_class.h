@@ -1,0 +1,94 @@
+// rota_tool check --class: proves a timetable CSV against a class file: the
+// hard conflicts (the slots, examiners and subjects of the class, overlaps,
+// the calendar, busy groups, absences, weekly limits), each subject's cadence,
+// the skipped colles with their cause, the examiners each group met, and the
+// spacing score with the class's weights. Plain data, printed by
+// check_class_report.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "algorithm.h"
+#include "check/check.h"
+#include "model/class_csv.h"
+#include "model/class_model.h"
+#include "model/year.h"
+
+// A colle that leaves its subject's cadence, or the class's examiner rule.
+struct class_deviation {
+    int line;  // the colle at fault
+    int group;
+    int subject;
+    int week;          // week of colles, from 0
+    std::string rule;  // "cadence" or "same_examiner_within"
+    std::string message;
+};
+
+// Why a due colle has no slot.
+enum class skip_cause {
+    calendar,  // the week's holidays or closed days took the slots it needed
+    too_few,   // the week has too few slots or examiners for the colles due
+    search,    // there was room: the timetable left it out
+};
+
+const char* skip_cause_name(skip_cause cause);
+
+struct skipped_colle {
+    int group;
+    int subject;
+    int week;  // from 0
+    skip_cause cause;
+    std::string message;  // the cause in the class's words
+};
+
+// A pair of a group's colles that costs points, with the class's weights.
+struct class_pair {
+    int earlier_line;
+    int later_line;
+    score_penalty cost;
+};
+
+struct group_spacing {
+    int group;
+    int score;  // 100 and the weighted costs of its pairs
+    std::vector<class_pair> pairs;
+};
+
+// How many times each group met each examiner of a subject.
+struct examiner_meetings {
+    int subject;
+    std::vector<int> examiners;         // the class's examiners of the subject
+    std::vector<std::vector<int>> met;  // met[group - 1][k]: with examiners[k]
+};
+
+struct class_check_report {
+    std::string class_path;
+    std::string timetable_path;
+    std::string class_name;
+    std::string language;
+    int groups = 0;
+    int weeks = 0;
+    civil_day first_monday;
+    std::vector<conflict> conflicts;  // by line
+    std::vector<class_deviation> deviations;
+    std::vector<skipped_colle> skipped;
+    std::vector<group_spacing> spacing;
+    std::vector<examiner_meetings> meetings;
+    phase_table phases;  // as checked: a free phase is the one that fits best
+    std::vector<std::string> subject_names;
+    std::vector<std::string> examiner_names;
+};
+
+// What a skipped colle costs in the one total, as the search counts it.
+inline constexpr int skipped_colle_points = 30;
+
+// Checks a timetable read over the class.
+class_check_report check_class_timetable(const class_model& c, const class_csv& csv);
+
+// Reads the CSV at `path` over the class and checks it; throws input_error
+// only when the file cannot be read.
+class_check_report run_class_check(const class_model& c, const std::string& path);
+
+// The spacing scores of every group, less the points of the skipped colles.
+int class_total_score(const class_check_report& report);

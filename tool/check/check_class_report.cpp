@@ -1,0 +1,215 @@
+// Text and JSON forms of a class check report, from the same data.
+#include "check/check_class_report.h"
+
+#include "check/report.h"
+#include "model/wording.h"
+#include "model/year.h"
+#include "util/dates.h"
+#include "util/printable.h"
+
+namespace {
+
+const std::string& subject_name(const class_check_report& r, int s) {
+    return r.subject_names[static_cast<size_t>(s)];
+}
+
+std::string conflicts_text(const class_check_report& r, const wording& say) {
+    std::string text = say("\nHard conflicts\n", "\nConflits\n");
+    for (const conflict& c : r.conflicts) {
+        text += located(r.timetable_path, c.line, say("error: ", "erreur : ") + c.message) + "\n";
+    }
+    return text + (r.conflicts.empty() ? say("none\n", "aucun\n") : "");
+}
+
+std::string deviations_text(const class_check_report& r, const wording& say) {
+    std::string text = say("\nCadence\n", "\nRythme\n");
+    for (const class_deviation& d : r.deviations) {
+        text += located(r.timetable_path, d.line,
+                        say("group ", "groupe ") + std::to_string(d.group) +
+                            say(", week ", ", semaine ") + std::to_string(d.week + 1) + ": " +
+                            d.message) +
+                "\n";
+    }
+    return text + (r.deviations.empty() ? say("every colle keeps its subject's cadence\n",
+                                              "chaque colle suit le rythme de sa matière\n")
+                                        : "");
+}
+
+std::string skipped_text(const class_check_report& r, const wording& say) {
+    std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
+    for (const skipped_colle& s : r.skipped) {
+        text += printable(say("group ", "groupe ") + std::to_string(s.group) +
+                          say(", week ", ", semaine ") + std::to_string(s.week + 1) + ": " +
+                          subject_name(r, s.subject) + say(": ", " : ") + s.message) +
+                "\n";
+    }
+    return text + (r.skipped.empty() ? say("none\n", "aucune\n") : "");
+}
+
+std::string meetings_text(const class_check_report& r, const wording& say) {
+    std::string text = say("\nExaminers met\n", "\nExaminateurs rencontrés\n");
+    for (const examiner_meetings& m : r.meetings) {
+        if (m.examiners.empty()) continue;
+        text += printable(subject_name(r, m.subject)) + "\n";
+        for (size_t g = 0; g < m.met.size(); ++g) {
+            std::string line = say("  group ", "  groupe ") + std::to_string(g + 1) + ":";
+            for (size_t k = 0; k < m.examiners.size(); ++k) {
+                line += (k == 0 ? " " : ", ") +
+                        r.examiner_names[static_cast<size_t>(m.examiners[k])] + " " +
+                        std::to_string(m.met[g][k]);
+            }
+            text += printable(line) + "\n";
+        }
+    }
+    return text;
+}
+
+// "-4 same day", or "-14 (-4 same day, -10 both at 18h within 4 days)".
+std::string cost_text(const score_penalty& cost, const wording& say) {
+    std::vector<std::string> reasons;
+    const auto add = [&](int points, const char* en, const char* fr) {
+        if (points != 0) reasons.push_back(std::to_string(points) + " " + say(en, fr));
+    };
+    add(cost.same_day, "same day", "même jour");
+    add(cost.same_hour_next_week, "same hour a week later", "même heure une semaine après");
+    add(cost.both_at_18, "both at 18h within 4 days", "deux à 18h en 4 jours");
+    std::string text = std::to_string(penalty_points(cost)) + " (" + reasons[0];
+    for (size_t i = 1; i < reasons.size(); ++i) text += ", " + reasons[i];
+    return text + ")";
+}
+
+std::string spacing_text(const class_check_report& r, const wording& say, bool details) {
+    std::string text = say("\nSpacing\n", "\nEspacement\n");
+    for (const group_spacing& g : r.spacing) {
+        text += say("group ", "groupe ") + std::to_string(g.group) + ": " +
+                std::to_string(g.score) + "/100\n";
+        if (!details) continue;
+        for (const class_pair& p : g.pairs) {
+            text += say("  lines ", "  lignes ") + std::to_string(p.earlier_line) +
+                    say(" and ", " et ") + std::to_string(p.later_line) + ": " +
+                    cost_text(p.cost, say) + "\n";
+        }
+    }
+    return text;
+}
+
+nlohmann::ordered_json conflict_json(const conflict& c) {
+    nlohmann::ordered_json one = {
+        {"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
+    if (c.other_line > 0) one["other_line"] = c.other_line;
+    return one;
+}
+
+nlohmann::ordered_json meetings_json(const class_check_report& r) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const examiner_meetings& m : r.meetings) {
+        nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+        for (size_t g = 0; g < m.met.size(); ++g) {
+            nlohmann::ordered_json met = nlohmann::ordered_json::object();
+            for (size_t k = 0; k < m.examiners.size(); ++k) {
+                met[r.examiner_names[static_cast<size_t>(m.examiners[k])]] = m.met[g][k];
+            }
+            groups.push_back({{"group", g + 1}, {"met", met}});
+        }
+        all.push_back({{"subject", subject_name(r, m.subject)}, {"groups", groups}});
+    }
+    return all;
+}
+
+nlohmann::ordered_json spacing_json(const class_check_report& r) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const group_spacing& g : r.spacing) {
+        nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+        for (const class_pair& p : g.pairs) {
+            pairs.push_back({{"lines", {p.earlier_line, p.later_line}},
+                             {"points", penalty_points(p.cost)},
+                             {"same_day", p.cost.same_day},
+                             {"same_hour_next_week", p.cost.same_hour_next_week},
+                             {"both_evenings_within_4_days", p.cost.both_at_18}});
+        }
+        all.push_back({{"group", g.group}, {"score", g.score}, {"penalised_pairs", pairs}});
+    }
+    return all;
+}
+
+}  // namespace
+
+int class_check_status(const class_check_report& report) {
+    return report.conflicts.empty() ? 0 : 1;
+}
+
+std::string class_total_line(const class_check_report& r) {
+    const wording say(r.language);
+    const int n_conflicts = static_cast<int>(r.conflicts.size());
+    const int n_deviations = static_cast<int>(r.deviations.size());
+    const int n_skipped = static_cast<int>(r.skipped.size());
+    return say("Total: ", "Total : ") +
+           say.count(n_conflicts, "hard conflict", "hard conflicts", "conflit", "conflits") + ", " +
+           say.count(n_deviations, "deviation", "deviations", "écart", "écarts") + ", " +
+           say.count(n_skipped, "skipped colle", "skipped colles", "colle manquante",
+                     "colles manquantes") +
+           ", score " + std::to_string(class_total_score(r)) + "/" +
+           std::to_string(100 * r.groups) +
+           say(" (spacing, less 30 for each skipped colle)",
+               " (espacement, moins 30 par colle manquante)");
+}
+
+std::string class_check_text(const class_check_report& r, bool details) {
+    const wording say(r.language);
+    const date first = date_of(r.first_monday, 0);
+    std::string text = printable(say("Checking ", "Vérification de ") + r.timetable_path +
+                                 say(" against the class ", " pour la classe ") + r.class_name +
+                                 " (" + r.class_path + ")") +
+                       "\n";
+    text += say.count(r.groups, "group", "groups", "groupe", "groupes") + ", " +
+            say.count(r.weeks, "week of colles", "weeks of colles", "semaine de colles",
+                      "semaines de colles") +
+            say(" from Monday ", " à partir du lundi ") + day_text(first) + "\n";
+    text += conflicts_text(r, say) + deviations_text(r, say) + skipped_text(r, say) +
+            meetings_text(r, say) + spacing_text(r, say, details);
+    return text + "\n" + class_total_line(r) + "\n";
+}
+
+nlohmann::ordered_json class_check_json(const class_check_report& r) {
+    nlohmann::ordered_json conflicts = nlohmann::ordered_json::array();
+    for (const conflict& c : r.conflicts) conflicts.push_back(conflict_json(c));
+    nlohmann::ordered_json deviations = nlohmann::ordered_json::array();
+    for (const class_deviation& d : r.deviations) {
+        deviations.push_back({{"line", d.line},
+                              {"group", d.group},
+                              {"subject", subject_name(r, d.subject)},
+                              {"week", d.week + 1},
+                              {"rule", d.rule},
+                              {"message", d.message}});
+    }
+    nlohmann::ordered_json skipped = nlohmann::ordered_json::array();
+    for (const skipped_colle& s : r.skipped) {
+        skipped.push_back({{"group", s.group},
+                           {"subject", subject_name(r, s.subject)},
+                           {"week", s.week + 1},
+                           {"cause", skip_cause_name(s.cause)},
+                           {"message", s.message}});
+    }
+    nlohmann::ordered_json phases = nlohmann::ordered_json::object();
+    for (size_t s = 0; s < r.phases.size(); ++s) phases[r.subject_names[s]] = r.phases[s];
+    return {{"timetable", r.timetable_path},
+            {"class", r.class_path},
+            {"name", r.class_name},
+            {"language", r.language},
+            {"groups", r.groups},
+            {"weeks", r.weeks},
+            {"first_monday", iso_day(date_of(r.first_monday, 0))},
+            {"conflicts", conflicts},
+            {"deviations", deviations},
+            {"skipped", skipped},
+            {"phases", phases},
+            {"examiners_met", meetings_json(r)},
+            {"spacing", spacing_json(r)},
+            {"total",
+             {{"hard_conflicts", r.conflicts.size()},
+              {"deviations", r.deviations.size()},
+              {"skipped", r.skipped.size()},
+              {"score", class_total_score(r)},
+              {"perfect", 100 * r.groups},
+              {"status", class_check_status(r)}}}};
+}

@@ -1,0 +1,112 @@
+// rota_tool export: the timetable in the forms people read, a printable page
+// and one calendar per group and per examiner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "model/class_csv.h"
+#include "model/class_model.h"
+#include "model/timetable_csv.h"
+
+// One line of a timetable as the page and the calendars show it.
+struct shown_line {
+    int line;  // of the CSV
+    date start;
+    int length;
+    int group;             // 0 for a free slot
+    std::string examiner;  // "none" for a free slot
+    std::string subject;   // as written, "_" for a free slot
+    int subject_rank;      // orders the subjects in the grid
+    std::string room;      // empty when the slot has none
+    int week;              // column of the page, from 0
+    bool taken;            // holds a colle
+    bool has_examiner;     // holds a colle with an examiner's name
+};
+
+// A timetable ready to show: read from a plain CSV, or over a class.
+struct shown_timetable {
+    std::string title;              // "Colles — MPSI 2"
+    std::string language;           // "en" or "fr"
+    std::vector<shown_line> lines;  // in file order
+    // Lines that match no slot of the class's year (a colle on a holiday, a
+    // closed day or at a start without slot), in file order: the grid has no
+    // cell for them, so the page lists them apart.
+    std::vector<shown_line> outside;
+    std::vector<date> mondays;  // of the page's weeks
+    int class_size = 0;         // groups 1 to this are the class's
+    std::vector<int> groups;    // each with a table and a calendar
+    // Examiners that have a calendar even without colle, so that a
+    // subscription never breaks.
+    std::vector<std::string> examiners;
+    std::string calendar_prefix;  // before each calendar's title: the class's name
+    bool has_rooms = false;
+    // The class's page: a box to hide the free slots, print breaks that keep
+    // headings with their tables.
+    bool class_page = false;
+    bool hide_free = false;  // the box there and ticked from the start, on any page
+};
+
+// The timetable as today's track shows it: every line of the CSV, a week per
+// Monday that holds one, the file's name as title.
+shown_timetable shown_of(const timetable_csv& csv);
+
+// The timetable over its class: the class's weeks of colles, names and rooms,
+// in its language.
+shown_timetable shown_of(const class_model& c, const class_csv& csv);
+
+// Writes one self-contained HTML page: the class grid (a row per examiner and
+// weekly start, a column per week), a table per group and one per examiner.
+// Free slots are shown, and the lines of `conflicts` are marked. The page is
+// replaced whole, as the timetable CSV is (replace_file_content); throws
+// output_error when it cannot be written.
+void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts,
+                const std::string& path);
+void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                const std::string& path);
+
+// The page's pieces, each a fragment of HTML: the line on the weeks, the list
+// of conflicts, the box that hides the free slots (on a class's page), the
+// class grid, the tables per group and per examiner. With `lines`, every
+// colle and free slot of the grid names its CSV line in a data-line
+// attribute, for the editor's page.
+struct page_parts {
+    std::string summary;
+    std::string conflicts;
+    std::string free_toggle;
+    std::string grid;
+    std::string groups;
+    std::string examiners;
+};
+page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
+page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                      bool lines);
+
+// The style sheet of the page.
+const char* html_page_style();
+
+// What a writing of the calendars did in their folder.
+struct ics_outcome {
+    std::vector<std::string> written;  // the paths written
+    std::vector<std::string>
+        removed;                    // calendars of an earlier export that this one does not write
+    std::vector<std::string> left;  // files named as calendars but not written by export
+};
+
+// Writes into `dir` (created when missing) an iCalendar file per group,
+// group-01.ics ..., and per examiner, examiner-<name>.ics, with one event per
+// colle at the local time of `zone`, a name of the system's time zone
+// database such as "Europe/Paris". Each is a regular file renamed into place:
+// a symbolic link of that name is replaced, never followed. The calendars of
+// an earlier export that this one does not write (an examiner gone, groups
+// fewer) are removed; a file of a calendar's name that export did not write is
+// left and named. Throws input_error when the zone is unknown, output_error
+// when a file cannot be written.
+ics_outcome write_ics(const timetable_csv& csv, const std::string& dir, const std::string& zone);
+ics_outcome write_ics(const shown_timetable& shown, const std::string& dir,
+                      const std::string& zone);
+
+// Whether `file`, a name without folder, has the form of a calendar that
+// write_ics writes: group-*.ics or examiner-*.ics.
+bool is_calendar_name(const std::string& file);

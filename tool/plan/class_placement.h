@@ -1,0 +1,144 @@
+// Where each colle due in a class's year sits (a dated slot and an
+// examiner, or nowhere), with the hard rules a move must keep and the
+// spacing points of every group kept up to date as colles move.
+#pragma once
+
+#include <vector>
+
+#include "plan/class_problem.h"
+
+// Points a pair of a group's colles `dist` days apart (0 or more) at these
+// hours costs, 0 or more, with the class's weights.
+int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b);
+
+class class_placement {
+  public:
+    explicit class_placement(const class_problem& problem);
+    // The colles of a timetable over the problem's slots: each taken slot
+    // holds the colle due to its group in its subject that week, when there
+    // is one left; the others are counted in `strays`.
+    static class_placement of_timetable(const class_problem& problem,
+                                        const class_timetable& timetable, int* strays = nullptr);
+
+    const class_problem& problem() const { return *problem_; }
+    int row_of(int colle) const { return places_[colle].row; }
+    int examiner_of(int colle) const { return places_[colle].examiner; }
+    bool is_placed(int colle) const { return places_[colle].row >= 0; }
+    int colle_at(int row) const { return row_colle_[row]; }
+    // Colles the examiner holds in the week.
+    int examiner_load(int examiner, int week) const {
+        return static_cast<int>(examiner_week(examiner, week).size());
+    }
+
+    // The group of `colle` sits in no other colle overlapping `row`
+    // (`ignored` not counted) and is not busy there.
+    bool group_free(int colle, int row, int ignored = -1) const;
+    // The examiner sits in no colle overlapping `row` and stays under its
+    // weekly limit; colles `ignored_a` and `ignored_b` not counted.
+    bool examiner_free(int examiner, int row, int ignored_a = -1, int ignored_b = -1) const;
+
+    // Spacing points the colle would cost its group at `row`, with the
+    // group's other colles where they are (`ignored` not counted).
+    int penalty_at(int colle, int row, int ignored = -1) const;
+    // The spacing points the colle costs its group where it sits; 0 when it has no slot.
+    int penalty(int colle) const { return penalty_[colle]; }
+
+    void place(int colle, int row, int examiner);
+    void unplace(int colle);
+
+    // What the examiners a group meets in a subject cost: a breach weighs
+    // more than any spacing, and each meeting beyond an even share a point;
+    // with `examiner` for `colle` when given.
+    long long examiner_cost(int group, int subject, int colle = -1, int examiner = -1) const;
+    // The change in examiner_cost if `colle` had `examiner`.
+    long long examiner_change(int colle, int examiner) const;
+    // Whether the class has rules on the examiners a group meets.
+    bool examiner_rules() const;
+    // The examiner costs of every group and subject: 0 when no rule is broken
+    // and no spread is asked for.
+    long long examiner_costs() const { return examiner_costs_; }
+
+    // Where a repair would keep each colle: the slot and examiner it had; row
+    // -1 for a colle it had not, which it would rather not add; no_target for
+    // a colle whose place is no change either way.
+    void set_targets(const std::vector<std::pair<int, int>>& targets);
+    static constexpr int no_target = -2;
+    // Whether a repair gave the colles places to keep.
+    bool has_targets() const { return !targets_.empty(); }
+    // Colles that a repair would keep and that are elsewhere, or nowhere.
+    int changed() const { return changed_; }
+    // What the colle would cost the repair at `row` with `examiner`.
+    long long target_cost(int colle, int row, int examiner) const {
+        return has_target(colle) &&
+                       (targets_[colle].row != row || targets_[colle].examiner != examiner)
+                   ? change_weight
+                   : 0;
+    }
+
+    // What the search maximises: fewest colles skipped first, then fewest
+    // changed by a repair, then fewest breaches of the examiner rule, then
+    // the spacing and the spread.
+    long long objective() const {
+        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ - penalties_;
+    }
+    static constexpr long long breach_weight = 1LL << 20;
+    static constexpr long long change_weight = 1LL << 30;
+    static constexpr long long skip_weight = 1LL << 40;
+
+    int penalties() const { return penalties_; }
+    int skipped() const { return skipped_; }
+    // Every group's 100 less its spacing points, less the cost of each colle
+    // left without a slot.
+    int total() const;
+    std::vector<int> group_scores() const;
+
+    class_timetable timetable() const;
+
+  private:
+    struct place_of {
+        int row = -1;
+        int examiner = -1;
+        // The row's, kept beside it: weighing a pair reads them for every neighbour.
+        int day = 0;
+        int hour = 0;
+    };
+    const std::vector<int>& examiner_week(int examiner, int week) const {
+        return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
+    }
+    std::vector<int>& examiner_week(int examiner, int week) {
+        return examiner_week_[static_cast<size_t>(examiner * problem_->n_weeks() + week)];
+    }
+
+    // The sum of the pairs of `colle` at `row` with its placed neighbours
+    // (`ignored` not counted), each pair also given to `on_pair(other, points)`.
+    template <class OnPair>
+    int sum_pairs(int colle, int row, int ignored, OnPair on_pair) const;
+    // Adds `sign` times each pair of `colle` at `row` with its placed
+    // neighbours to their penalties; returns the sum of the pairs.
+    int spread_pairs(int colle, int row, int sign);
+
+    const class_problem* problem_;
+    std::vector<place_of> places_;
+    std::vector<int> penalty_;  // of each placed colle, kept as its neighbours move
+    std::vector<int> row_colle_;
+    std::vector<std::vector<int>> examiner_week_;  // placed colles, by examiner and week
+    // The examiner costs of the colle's group and subject, taken out before
+    // it changes and put back after.
+    void count_examiner_cost(int colle, int sign);
+
+    bool on_target(int colle) const {
+        return !targets_.empty() && targets_[colle].row == places_[colle].row &&
+               targets_[colle].examiner == places_[colle].examiner;
+    }
+    bool has_target(int colle) const {
+        return !targets_.empty() && targets_[colle].row != no_target;
+    }
+
+    std::vector<place_of> targets_;  // empty: no repair
+    int changed_ = 0;
+    mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
+    mutable std::vector<int> met_in_turn_;  // scratch: the examiners a group meets, in order
+    int penalties_ = 0;
+    int skipped_ = 0;
+    long long examiner_costs_ = 0;
+};

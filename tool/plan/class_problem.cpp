@@ -1,0 +1,135 @@
+// The general planner's view of a class's year.
+#include "plan/class_problem.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "plan/overlap.h"
+#include "util/dates.h"
+
+int days_between(civil_day from, civil_day to) {
+    const date a = date_of(from, 0);
+    const date b = date_of(to, 0);
+    return from <= to ? date_dist(a, b) : -date_dist(b, a);
+}
+
+bool is_absent(const class_examiner& examiner, civil_day day) {
+    return std::any_of(examiner.absent.begin(), examiner.absent.end(),
+                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
+}
+
+class_problem::class_problem(const class_model& c, const phase_table& phases)
+    : model_(&c),
+      phases_(phases),
+      n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
+      n_subjects_(static_cast<int>(c.subjects.size())),
+      slots_(year_slots(c)) {
+    index_rows();
+    index_examiners();
+    mark_busy_times();
+    list_colles(phases);
+    list_neighbours();
+    list_candidates();
+}
+
+int class_problem::colle_hours(int colle) const {
+    return model_->subjects[static_cast<size_t>(colles_[colle].subject)].hours;
+}
+
+void class_problem::index_rows() {
+    const std::vector<civil_day> mondays = weeks_of_colles(*model_);
+    const civil_day first = mondays.empty() ? civil_day{} : mondays.front();
+    for (const dated_slot& s : slots_) {
+        rows_.push_back(
+            plan_row{s.week, days_between(first, civil_day_of(s.start)), s.start.hour, s.hours});
+    }
+}
+
+void class_problem::index_examiners() {
+    row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const dated_slot& s = slots_[r];
+        const weekly_start start{model_->slots[static_cast<size_t>(s.slot)].weekday, s.start.hour};
+        for (int e = 0; e < static_cast<int>(model_->examiners.size()); ++e) {
+            const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
+            const bool free =
+                std::any_of(examiner.free.begin(), examiner.free.end(), [&](const weekly_start& f) {
+                    return f.weekday == start.weekday && f.hour == start.hour;
+                });
+            if (!free || is_absent(examiner, civil_day_of(s.start))) continue;
+            if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
+            row_examiners_[r * static_cast<size_t>(n_subjects_) +
+                           static_cast<size_t>(examiner.subject)]
+                .push_back(e);
+        }
+    }
+    for (const class_examiner& examiner : model_->examiners) {
+        most_per_week_.push_back(examiner.most_per_week.value_or(INT_MAX));
+    }
+}
+
+void class_problem::mark_busy_times() {
+    if (model_->busy.empty()) return;
+    const int n_groups = model_->groups;
+    busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const int weekday = model_->slots[static_cast<size_t>(slots_[r].slot)].weekday;
+        const int week = rows_[r].week + 1;
+        for (const busy_time& b : model_->busy) {
+            if (b.weekday != weekday || week < b.first_week || week > b.last_week) continue;
+            if (!spans_overlap(rows_[r].hour, rows_[r].hours, b.from, b.to - b.from)) continue;
+            for (int g = 1; g <= n_groups; ++g) {
+                const bool named = b.groups.empty() ||
+                                   std::find(b.groups.begin(), b.groups.end(), g) != b.groups.end();
+                if (named)
+                    busy_[r * static_cast<size_t>(n_groups) + static_cast<size_t>(g - 1)] = 1;
+            }
+        }
+    }
+}
+
+void class_problem::list_colles(const phase_table& phases) {
+    week_colles_.assign(static_cast<size_t>(n_weeks_), {});
+    group_week_colles_.assign(static_cast<size_t>(n_weeks_ * model_->groups), {});
+    group_subject_colles_.assign(static_cast<size_t>(n_subjects_ * model_->groups), {});
+    for (int w = 0; w < n_weeks_; ++w) {
+        for (int g = 1; g <= model_->groups; ++g) {
+            for (int s : due_subjects(*model_, phases, g, w)) {
+                const int id = static_cast<int>(colles_.size());
+                colles_.push_back(due_colle_of_class{g, w, s});
+                week_colles_[static_cast<size_t>(w)].push_back(id);
+                group_week_colles_[static_cast<size_t>((g - 1) * n_weeks_ + w)].push_back(id);
+                group_subject_colles_[static_cast<size_t>((g - 1) * n_subjects_ + s)].push_back(id);
+            }
+        }
+    }
+}
+
+void class_problem::list_neighbours() {
+    neighbour_begin_.assign(colles_.size() + 1, 0);
+    neighbours_.clear();
+    for (size_t c = 0; c < colles_.size(); ++c) {
+        neighbour_begin_[c] = static_cast<int>(neighbours_.size());
+        const due_colle_of_class& due = colles_[c];
+        for (int w = std::max(0, due.week - 1); w <= std::min(n_weeks_ - 1, due.week + 1); ++w) {
+            for (int other : colles_of_group(due.group, w)) {
+                if (other != static_cast<int>(c)) neighbours_.push_back(other);
+            }
+        }
+    }
+    neighbour_begin_[colles_.size()] = static_cast<int>(neighbours_.size());
+}
+
+void class_problem::list_candidates() {
+    std::vector<int> week_first(static_cast<size_t>(n_weeks_ + 1), static_cast<int>(rows_.size()));
+    for (int r = static_cast<int>(rows_.size()); r-- > 0;) week_first[rows_[r].week] = r;
+    for (int w = n_weeks_; w-- > 0;) week_first[w] = std::min(week_first[w], week_first[w + 1]);
+    for (const due_colle_of_class& colle : colles_) {
+        std::vector<int>& rows = candidates_.emplace_back();
+        const int hours = model_->subjects[static_cast<size_t>(colle.subject)].hours;
+        for (int r = week_first[colle.week]; r < week_first[colle.week + 1]; ++r) {
+            if (rows_[r].hours != hours || group_busy(colle.group, r)) continue;
+            if (!examiners_at(r, colle.subject).empty()) rows.push_back(r);
+        }
+    }
+}

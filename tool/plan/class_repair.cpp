@@ -1,0 +1,130 @@
+// The start of a repair and the CSV it writes.
+#include "plan/class_repair.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "algorithm.h"
+#include "model/timetable_csv.h"
+#include "model/year.h"
+#include "util/text_encoding.h"
+
+namespace {
+
+bool still_allowed(const class_placement& p, int colle, int row, int examiner) {
+    const std::vector<int>& rows = p.problem().candidates(colle);
+    const std::vector<int>& examiners =
+        p.problem().examiners_at(row, p.problem().colles()[colle].subject);
+    return std::find(rows.begin(), rows.end(), row) != rows.end() && p.colle_at(row) < 0 &&
+           p.group_free(colle, row) &&
+           std::find(examiners.begin(), examiners.end(), examiner) != examiners.end() &&
+           p.examiner_free(examiner, row);
+}
+
+// The offset in `text` where line `line` (from 1) starts, or its size.
+size_t line_start(std::string_view text, int line) {
+    size_t at = 0;
+    for (int l = 1; l < line && at < text.size(); ++l) {
+        const size_t end = text.find('\n', at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+int first_line_from(std::string_view text, civil_day monday) {
+    for (const csv_record& record : csv_records(text)) {
+        slot_start start;
+        if (record.fields.size() < 6 || !read_slot_start(record.fields, start).empty()) continue;
+        if (civil_day_of(start.start) >= monday) return record.line;
+    }
+    // No such line: the one after the last, a last line without its line end counted.
+    const bool open_end = !text.empty() && text.back() != '\n';
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (open_end ? 2 : 1);
+}
+
+namespace {
+
+// How a CSV was saved. A repair writes its new lines the same way, so that
+// the file stays one CSV of one form that a spreadsheet and the readers take
+// whole: a French spreadsheet's (`;`, Windows-1252, CRLF), and the columns of
+// its header, with the `salle` column or without it, whether the class has
+// rooms now or not (the class's rooms are on its page either way).
+struct csv_form {
+    char separator = ',';
+    bool windows_1252 = false;
+    bool crlf = false;
+    bool rooms = false;
+};
+
+csv_form form_of(std::string_view text) {
+    const size_t end = text.find('\n');
+    const std::vector<csv_record> first = csv_records(text.substr(0, end));
+    return {field_separator(text), !is_utf8(text),
+            end != std::string_view::npos && end > 0 && text[end - 1] == '\r',
+            !first.empty() && header_of(first.front()) == header_columns::with_rooms};
+}
+
+// The lines of the planner's CSV (`written`, their form) with the separator,
+// line ends and columns of `form`, still in UTF-8.
+std::string lines_in_form(std::string_view lines, const csv_form& written, const csv_form& form) {
+    std::string out;
+    if (form.separator == written.separator && form.crlf == written.crlf &&
+        form.rooms == written.rooms) {
+        out = lines;
+    } else {
+        for (csv_record& record : csv_records(lines)) {
+            if (written.rooms && !form.rooms) record.fields.pop_back();
+            if (!written.rooms && form.rooms) record.fields.emplace_back();
+            for (size_t i = 0; i < record.fields.size(); ++i) {
+                if (i > 0) out += form.separator;
+                out += csv_field(record.fields[i], form.separator);
+            }
+            out += form.crlf ? "\r\n" : "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class_placement repair_start(const class_problem& problem, const class_timetable& old,
+                             int first_week) {
+    class_placement p = class_placement::of_timetable(problem, old);
+    std::vector<std::pair<int, int>> targets(
+        problem.colles().size(), {class_placement::no_target, class_placement::no_target});
+    for (int c = 0; c < static_cast<int>(targets.size()); ++c) {
+        if (problem.colles()[c].week < first_week) continue;
+        targets[static_cast<size_t>(c)] = {p.row_of(c), p.examiner_of(c)};
+        if (p.is_placed(c)) p.unplace(c);
+    }
+    p.set_targets(targets);
+    for (int c = 0; c < static_cast<int>(targets.size()); ++c) {
+        const auto [row, examiner] = targets[static_cast<size_t>(c)];
+        if (row >= 0 && still_allowed(p, c, row, examiner)) p.place(c, row, examiner);
+    }
+    return p;
+}
+
+std::string spliced_csv(std::string_view old_text, std::string_view new_text, civil_day monday,
+                        int first_row, int& kept_lines) {
+    const int first_new = first_line_from(old_text, monday);
+    const csv_form form = form_of(old_text);
+    std::string text(old_text.substr(0, line_start(old_text, first_new)));
+    if (!text.empty() && text.back() != '\n') text += form.crlf ? "\r\n" : "\n";
+    kept_lines = first_new - 1;
+    // Line 1 of the new CSV is its header; slot r is on line r + 2.
+    std::string added = lines_in_form(new_text.substr(line_start(new_text, first_row + 2)),
+                                      form_of(new_text), form);
+    if (form.windows_1252) {
+        // A name that Windows-1252 lacks puts the whole file in UTF-8, the
+        // kept lines' letters with it: one file never holds two encodings.
+        if (std::optional<std::string> encoded = as_windows_1252(added)) {
+            added = std::move(*encoded);
+        } else {
+            text = as_utf8(text);
+        }
+    }
+    return text + added;
+}

@@ -1,0 +1,470 @@
+// The plan of a class file and its summary.
+#include "plan/plan_class.h"
+
+#include <algorithm>
+#include <set>
+
+#include "algorithm.h"
+#include "check/check_class_report.h"
+#include "check/report.h"
+#include "export/run_outputs.h"
+#include "model/builtin_class.h"
+#include "model/class_csv.h"
+#include "model/class_csv_writer.h"
+#include "model/class_warnings.h"
+#include "model/timetable_csv.h"
+#include "model/wording.h"
+#include "model/year.h"
+#include "output_file.h"
+#include "plan/class_ceiling.h"
+#include "plan/class_repair.h"
+#include "plan/class_search.h"
+#include "plan/free_phases.h"
+#include "util/dates.h"
+#include "util/printable.h"
+
+namespace {
+
+// The options of today's plan for the class when it is today's track, with
+// the run's output, seed and bounds; nothing otherwise.
+std::optional<plan_options> as_todays_track(const class_model& c, const plan_options& run) {
+    if (!is_todays_track(c)) return std::nullopt;
+    plan_options today = run;
+    today.slots = c.slots_file;
+    today.colleurs = c.examiners_file;
+    today.n_weeks = c.calendar.weeks;
+    today.n_groups = c.groups;
+    // A week without Wednesday, say, is cut wrongly by today's search; the
+    // class's calendar cuts it right, and the general planner follows it.
+    if (!splits_into_weeks(today)) return std::nullopt;
+    return today;
+}
+
+// Today's search and polishing on the class's own files: the CSV of plan.
+std::string plan_todays_track(class_plan_result& result, const plan_options& today,
+                              plan_progress& progress) {
+    const plan_result track = search_and_polish(today, progress);
+    result.todays_track = true;
+    result.attempts = track.attempts;
+    result.attempts_made = track.search.attempts_made;
+    result.attempt = track.search.attempt;
+    if (track.polished) result.total_before_polish = track.polished->total_before;
+    result.seconds = track.search_seconds + track.polish_seconds;
+    result.out_of_time = track.out_of_time;
+    return timetable_csv_text(track.timetable.data(), static_cast<int>(track.timetable.size()));
+}
+
+std::string plan_general_class(class_plan_result& result, const class_problem& problem,
+                               plan_progress& progress,
+                               const class_placement* repair_from = nullptr) {
+    const plan_clock::time_point start = plan_clock::now();
+    class_search_options options;
+    options.start = repair_from;
+    if (result.repair) options.first_week = result.repair->from_week - 1;
+    options.seed = result.run.seed;
+    options.attempts = class_attempts_of(result.run);
+    options.jobs = result.run.jobs;
+    options.polish = result.run.polish;
+    options.effort *= result.run.effort;
+    options.effort_at_ceiling *= result.run.effort;
+    options.patience *= result.run.effort;
+    options.ceiling = result.ceiling;
+    options.deadline = deadline_of(result.run, start);
+    const class_search_result found = search_class(problem, options, progress);
+    result.attempts = options.attempts;
+    result.attempts_made = found.attempts_made;
+    result.attempt = found.attempt;
+    if (found.polished) result.total_before_polish = found.constructed_total;
+    result.seconds = seconds_since(start);
+    result.out_of_time = options.deadline && plan_clock::now() >= *options.deadline;
+    return class_timetable_csv(result.model, found.best.timetable());
+}
+
+// Refuses an old CSV with no line at all in a week that the repair keeps as
+// it is: a file cut short, or made for fewer weeks, would leave that week
+// without a single slot in the new one. A line that no slot of the class
+// takes any more still counts: it is kept as it was written.
+void require_every_kept_week(const class_csv& old, const class_model& model,
+                             const repair_request& repair) {
+    std::set<civil_day> mondays;
+    for (size_t i = 0; i < old.timetable.slots.size(); ++i) {
+        if (old.timetable.colles[i].line > 0) {
+            mondays.insert(civil_day_of(monday_of(old.timetable.slots[i].start)));
+        }
+    }
+    for (const outside_line& line : old.outside) {
+        mondays.insert(civil_day_of(monday_of(line.start)));
+    }
+    const std::vector<civil_day> weeks = weeks_of_colles(model);
+    for (int week = 0; week < repair.from_week - 1; ++week) {
+        const civil_day monday = weeks[static_cast<size_t>(week)];
+        if (mondays.count(monday) > 0) continue;
+        const std::string number = std::to_string(week + 1);
+        const std::string from = std::to_string(repair.from_week);
+        throw input_error(repair.keep, "no line falls in week " + number + " (from " +
+                                           iso_day(date_of(monday, 0)) + "), which --from-week " +
+                                           from + " keeps as the file has it: is the file cut " +
+                                           "short? --from-week " + number +
+                                           " plans again from there");
+    }
+}
+
+// Refuses an old CSV that would keep a line dated before the class's first
+// week of colles, such as last year's timetable: it belongs to no week, and
+// from week 1 on every line of another year would be kept beside the plan.
+void require_kept_lines_in_the_year(const class_csv& old, std::string_view old_text,
+                                    const class_model& model, const repair_request& repair) {
+    const std::vector<civil_day> weeks = weeks_of_colles(model);
+    const int first_replanned =
+        first_line_from(old_text, weeks[static_cast<size_t>(repair.from_week - 1)]);
+    for (const outside_line& line : old.outside) {
+        if (line.line >= first_replanned || civil_day_of(line.start) >= weeks.front()) continue;
+        throw input_error(repair.keep, line.line,
+                          "a line of " + iso_day(line.start) +
+                              ", before the class's first week of colles (from " +
+                              iso_day(date_of(weeks.front(), 0)) +
+                              "), which the repair would keep as the file has it: is the file "
+                              "another year's timetable?");
+    }
+}
+
+// Refuses an old CSV whose first line is neither the header nor a slot
+// line, such as a header mistyped in a spreadsheet: its lines would be read
+// without the header's columns, every kept colle misread and kept so.
+void require_a_header(std::string_view old_text, const repair_request& repair) {
+    const std::vector<csv_record> records = csv_records(old_text.substr(0, old_text.find('\n')));
+    if (records.empty()) return;
+    const csv_record& first = records.front();
+    slot_start start;
+    if (header_of(first) != header_columns::none ||
+        (first.fields.size() >= 6 && read_slot_start(first.fields, start).empty())) {
+        return;
+    }
+    throw input_error(repair.keep, first.line,
+                      "neither the header line nor a slot line: the kept lines are read by the "
+                      "header's columns; write it as \"" +
+                          std::string(csv_header_with_rooms) + "\" (or without \",salle\")");
+}
+
+// The repair's CSV: the kept lines, then the weeks planned again from the
+// kept timetable.
+std::string plan_repair(class_plan_result& result, const class_problem& problem,
+                        plan_progress& progress, std::string_view old_text) {
+    const repair_request& repair = *result.repair;
+    if (repair.from_week > problem.n_weeks()) {
+        throw input_error(repair.keep, "--from-week " + std::to_string(repair.from_week) +
+                                           " is beyond the class's " +
+                                           std::to_string(problem.n_weeks()) + " weeks of colles");
+    }
+    require_a_header(old_text, repair);
+    const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
+    require_kept_lines_in_the_year(old, old_text, result.model, repair);
+    require_every_kept_week(old, result.model, repair);
+    const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
+    const std::string planned = plan_general_class(result, problem, progress, &start);
+    const auto first_row =
+        std::find_if(problem.rows().begin(), problem.rows().end(),
+                     [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
+    const civil_day monday =
+        weeks_of_colles(result.model)[static_cast<size_t>(repair.from_week - 1)];
+    const std::string text =
+        spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
+                    result.kept_lines);
+    result.changes = colle_changes(colles_of_csv(old_text, &result.model, {}),
+                                   colles_of_csv(text, &result.model, {}));
+    return text;
+}
+
+// Whether a conflict of the timetable is the kept lines' rather than the
+// planner's. A slot without line is reported after the line of the slot
+// before it: the first planned line for a slot that the class added at the
+// end of the last kept week. No planned slot lacks its line, since the
+// planner writes every slot of its weeks.
+bool is_kept(const class_plan_result& r, const conflict& c) {
+    if (!r.repair) return false;
+    return c.line <= r.kept_lines ||
+           (c.kind == conflict_kind::missing_slot && c.line == r.kept_lines + 1);
+}
+
+std::string search_line(const class_plan_result& r, const wording& say) {
+    const std::string attempts =
+        r.todays_track ? say.count(r.attempts_made, "attempt", "attempts", "essai", "essais")
+                       : say.count(r.attempts_made, "construction", "constructions", "construction",
+                                   "constructions");
+    std::string line = say("Seed ", "Graine ") + std::to_string(r.run.seed) + say(": ", " : ") +
+                       attempts + say(" of ", " sur ") + std::to_string(r.attempts) +
+                       say(" on ", " avec ") +
+                       say.count(std::max(1, r.run.jobs), "thread", "threads", "fil", "fils") +
+                       say(" in ", " en ") + decimal_text(r.seconds, 2) + " s";
+    if (r.attempt >= 0) {
+        line += say(", the best is number ", ", la meilleure est la numéro ") +
+                std::to_string(r.attempt + 1);
+    }
+    return line + "\n";
+}
+
+// Whether the bound holds for every timetable: it is taken over the phases
+// chosen for free subjects, and another choice could hold more, unless the
+// bound is every group at 100.
+bool bound_is_proven(const class_plan_result& r) {
+    const bool phases_chosen =
+        std::any_of(r.model.subjects.begin(), r.model.subjects.end(),
+                    [](const class_subject& s) { return s.when.phase == phase_kind::free; });
+    return !phases_chosen || r.ceiling >= 100 * r.model.groups;
+}
+
+std::string total_text(const class_plan_result& r, const wording& say) {
+    const int perfect = 100 * r.model.groups;
+    const std::string for_phases =
+        bound_is_proven(r) ? "" : say(" for these phases", " pour ces phases");
+    std::string text;
+    if (r.total_before_polish) {
+        text += say("Polished", "Polissage") + effort_words(r.run) + say(": ", " : ") +
+                std::to_string(*r.total_before_polish) + " -> " + std::to_string(r.total) + "\n";
+    }
+    if (r.out_of_time)
+        text += say("Stopped by the time limit\n", "Arrêté par la limite de temps\n");
+    text += say("Total: ", "Total : ") + std::to_string(r.total) + "/" + std::to_string(perfect);
+    if (r.total >= r.ceiling) {
+        text += say(", the most there can be", ", le mieux possible") + for_phases;
+    } else {
+        text +=
+            say("; no timetable can total more than ", " ; aucun colloscope ne peut dépasser ") +
+            std::to_string(r.ceiling) + for_phases + " (" + std::to_string(r.ceiling - r.total) +
+            say(" below it)", " de moins)");
+    }
+    return text + "\n";
+}
+
+std::string skipped_text(const class_plan_result& r, const wording& say) {
+    const std::vector<skipped_colle>& skipped = r.check.skipped;
+    if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
+    std::string text =
+        say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
+    for (const skipped_colle& s : skipped) {
+        text += printable(say("  group ", "  groupe ") + std::to_string(s.group) +
+                          say(", week ", ", semaine ") + std::to_string(s.week + 1) +
+                          say(": ", " : ") + r.model.subjects[static_cast<size_t>(s.subject)].name +
+                          say(": ", " : ") + s.message) +
+                "\n";
+    }
+    return text;
+}
+
+std::string lowest_group_text(const class_plan_result& r, const wording& say) {
+    const std::vector<group_spacing>& spacing = r.check.spacing;
+    if (spacing.empty()) return "";
+    const auto lowest = std::min_element(
+        spacing.begin(), spacing.end(),
+        [](const group_spacing& a, const group_spacing& b) { return a.score < b.score; });
+    return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
+           std::to_string(lowest->score) + "/100\n";
+}
+
+std::string conflicts_text(const class_plan_result& r, const wording& say) {
+    std::string text;
+    for (const conflict& c : r.check.conflicts) {
+        const bool kept = is_kept(r, c);
+        text += printable(r.run.output + ":" + std::to_string(c.line) +
+                          (kept ? say(": kept as it was, though the class now refuses it: ",
+                                      " : gardée telle quelle, bien que la classe la refuse "
+                                      "désormais : ")
+                                : say(": error: ", " : erreur : ")) +
+                          c.message) +
+                "\n";
+    }
+    return text;
+}
+
+// The examiner rule where it could not be kept, and any cadence deviation.
+std::string deviations_text(const class_plan_result& r, const wording& say) {
+    std::string text;
+    for (const class_deviation& d : r.check.deviations) {
+        text +=
+            printable(r.run.output + ":" + std::to_string(d.line) + say(": group ", " : groupe ") +
+                      std::to_string(d.group) + say(", week ", ", semaine ") +
+                      std::to_string(d.week + 1) + say(": ", " : ") + d.message) +
+            "\n";
+    }
+    return text;
+}
+
+std::string repair_text(const class_plan_result& r, const wording& say) {
+    if (!r.repair) return "";
+    return say("Kept ", "Gardées : ") +
+           say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
+           printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
+           std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
+}
+
+}  // namespace
+
+std::vector<run_input> class_inputs(const class_model& model,
+                                    const std::optional<repair_request>& repair) {
+    std::vector<run_input> inputs;
+    if (repair) inputs.push_back({repair->keep, "the timetable kept"});
+    if (!model.place.file.empty()) inputs.push_back({model.place.file, "the class file"});
+    if (!model.slots_file.empty()) inputs.push_back({model.slots_file, "the slot file"});
+    if (!model.examiners_file.empty())
+        inputs.push_back({model.examiners_file, "the examiner file"});
+    return inputs;
+}
+
+int class_attempts_of(const plan_options& run) {
+    return run.attempts.value_or(run.polish ? class_polish_attempts : class_attempts);
+}
+
+namespace {
+
+void set_bound(class_plan_result& result, const class_problem& problem) {
+    const class_ceiling bound = ceiling_of(problem);
+    result.ceiling = bound.total;
+    result.forced_skips.clear();
+    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+}
+
+// Whether the check's phases are a table of every subject and group.
+bool phases_of_every_group(const class_model& model, const phase_table& phases) {
+    return phases.size() == model.subjects.size() &&
+           std::all_of(phases.begin(), phases.end(), [&](const std::vector<int>& of_subject) {
+               return of_subject.size() == static_cast<size_t>(model.groups);
+           });
+}
+
+}  // namespace
+
+int class_plan_attempts(const class_model& model, const plan_options& run) {
+    return as_todays_track(model, run) ? attempts_of(run) : class_attempts_of(run);
+}
+
+namespace {
+
+class_plan_result started_plan(const class_model& model, const plan_options& run,
+                               const std::optional<repair_request>& repair) {
+    class_plan_result result;
+    result.model = model;
+    result.run = run;
+    result.repair = repair;
+    return result;
+}
+
+// The check weighs each subject alone, and may put down to the search a skip
+// that the week's bound, which sees every subject and group together, shows
+// no timetable avoids: as many of the week's skips as the bound forces are
+// put down to the week, in the summary and in --json alike.
+void blame_the_full_weeks(class_plan_result& result) {
+    const wording say(result.model);
+    std::vector<int> forced = result.forced_skips;
+    for (skipped_colle& s : result.check.skipped) {
+        if (s.week < 0 || static_cast<size_t>(s.week) >= forced.size()) continue;
+        int& left = forced[static_cast<size_t>(s.week)];
+        if (left <= 0) continue;
+        --left;
+        if (s.cause != skip_cause::search) continue;
+        s.cause = skip_cause::too_few;
+        s.message = say("too few slots, examiners or free groups that week for all the colles due",
+                        "trop peu de créneaux, d'examinateurs ou de groupes libres cette semaine "
+                        "pour toutes les colles dues");
+    }
+}
+
+// The check of the timetable planned, read from its text as `path`.
+void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
+                   const std::string& path) {
+    result.csv = parse_class_csv(result.model, text, path);
+    result.check = check_class_timetable(result.model, result.csv);
+    result.total = class_total_score(result.check);
+    // The check counts a free subject's colles in the phases that fit the
+    // timetable best, which may be others than the planner's: the bound is
+    // then taken over the phases the check counts in.
+    if (result.check.phases != problem.phases() &&
+        phases_of_every_group(result.model, result.check.phases)) {
+        set_bound(result, class_problem(result.model, result.check.phases));
+    }
+    blame_the_full_weeks(result);
+}
+
+}  // namespace
+
+class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
+                                     plan_progress& progress,
+                                     const std::optional<repair_request>& repair) {
+    // Refused before the search, which may run for long, rather than after it.
+    check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
+    class_plan_result result = started_plan(model, run, repair);
+    const class_problem problem(result.model, choose_phases(result.model));
+    set_bound(result, problem);
+    const std::optional<plan_options> today =
+        repair ? std::nullopt : as_todays_track(result.model, run);
+    result.text =
+        repair
+            ? plan_repair(result, problem, progress,
+                          read_whole_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
+        : today ? plan_todays_track(result, *today, progress)
+                : plan_general_class(result, problem, progress);
+    check_planned(result, problem, result.text, run.output);
+    return result;
+}
+
+class_plan_result plan_class(const class_model& model, const plan_options& run,
+                             plan_progress& progress, const std::optional<repair_request>& repair) {
+    class_plan_result result = checked_class_plan(model, run, progress, repair);
+    replace_file_content(run.output.c_str(), result.text);
+    return result;
+}
+
+class_plan_result repair_class_text(const class_model& model, const plan_options& run,
+                                    std::string_view old_text, const repair_request& repair,
+                                    plan_progress& progress) {
+    class_plan_result result = started_plan(model, run, repair);
+    const class_problem problem(result.model, choose_phases(result.model));
+    set_bound(result, problem);
+    const std::string text = plan_repair(result, problem, progress, old_text);
+    check_planned(result, problem, text, repair.keep);
+    return result;
+}
+
+std::string class_plan_summary(const class_plan_result& result) {
+    const wording say(result.model);
+    return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
+           lowest_group_text(result, say) + repair_text(result, say) +
+           deviations_text(result, say) + conflicts_text(result, say) +
+           say("Timetable written to ", "Colloscope écrit dans ") + printable(result.run.output) +
+           "\n";
+}
+
+nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
+    nlohmann::ordered_json json;
+    json["class"] = result.model.name;
+    json["seed"] = result.run.seed;
+    json["jobs"] = std::max(1, result.run.jobs);
+    json["effort"] = result.run.effort;
+    json["todays_track"] = result.todays_track;
+    json["attempts"] = result.attempts;
+    json["attempts_made"] = result.attempts_made;
+    json["best_attempt"] = result.attempt;
+    if (result.total_before_polish) json["total_before_polish"] = *result.total_before_polish;
+    json["seconds"] = result.seconds;
+    json["out_of_time"] = result.out_of_time;
+    json["total"] = result.total;
+    json["perfect"] = 100 * result.model.groups;
+    json["bound"] = result.ceiling;
+    json["gap"] = result.ceiling - result.total;
+    json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
+    json["warnings"] = class_warnings(result.model);
+    json["check"] = class_check_json(result.check);
+    if (result.repair) {
+        json["kept"] = result.repair->keep;
+        json["from_week"] = result.repair->from_week;
+        json["kept_lines"] = result.kept_lines;
+        json["repair"] = changes_json(result.changes);
+    }
+    json["output"] = result.run.output;
+    return json;
+}
+
+int planned_conflicts(const class_plan_result& result) {
+    return static_cast<int>(std::count_if(result.check.conflicts.begin(),
+                                          result.check.conflicts.end(),
+                                          [&](const conflict& c) { return !is_kept(result, c); }));
+}
