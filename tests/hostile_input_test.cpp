@@ -25,24 +25,7 @@ const std::string run_bound_seconds = "120";
 
 // Runs rota_tool with `args`, killed if it hangs.
 program_result run_tool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-s", "KILL", run_bound_seconds, program_path("rota_tool")});
-    return run_program("/usr/bin/timeout", args);
-}
-
-// Every entry below `root`, with its content, or the target of a link.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink()) {
-            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_regular_file()) {
-            entries[name] = read_file(entry.path());
-        } else if (entry.is_directory()) {
-            entries[name] = "folder";
-        }
-    }
-    return entries;
+    return run_bounded(run_bound_seconds, program_path("rota_tool"), std::move(args));
 }
 
 // The example class file, reading the slot and examiner files of the scratch folder.

@@ -4,8 +4,12 @@
 // a bad run writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <tuple>
 
 #include "class_judge.h"
 #include "instance.h"
@@ -17,8 +21,9 @@ namespace {
 
 const std::string source_dir = ROTA_SOURCE_DIR;
 
+// A run stopped after this long has hung; its status (137) fails the test.
 program_result rota_tool(const std::vector<std::string>& args) {
-    return run_program(program_path("rota_tool"), args);
+    return run_bounded("120", program_path("rota_tool"), args);
 }
 
 // plan --class --polish on the class file, seed 1, and the judge's reading
@@ -378,52 +383,194 @@ TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
     EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
 }
 
-TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
-    const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", term_class);
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("full.csv"), "--seed", "3",
-                         "--quiet"})
-                  .status,
-              0);
-    // The header and the first two weeks' lines, as a copy stopped half-way leaves them.
-    const std::string full = read_file(dir.path("full.csv"));
-    const std::string cut = dir.write("old.csv", full.substr(0, full.find("\n17,29,9,2025,")));
-    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
-    const program_result refused = rota_tool(
-        {"plan", "--class", class_file, "--keep", cut, "--from-week", "6", "-o", earlier});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find(cut + ": no line falls in week 3 (from 2025-09-29)"),
-              std::string::npos)
-        << refused.err;
-    EXPECT_EQ(read_file(earlier), "an earlier timetable\n");
-    // From the first week it lacks, the weeks it has are kept and the rest planned again.
-    const program_result from_there = rota_tool(
-        {"plan", "--class", class_file, "--keep", cut, "--from-week", "3", "-o", earlier});
-    EXPECT_EQ(from_there.status, 0) << from_there.out << from_there.err;
+// The lines of a CSV text after its header, each without its line end.
+std::vector<std::string> body_of(const std::string& text) {
+    std::vector<std::string> lines = lines_of(text);
+    lines.erase(lines.begin());
+    return lines;
 }
 
-// A year's timetable kept from week 1 keeps every line before that week:
-// last year's would be kept whole beside the plan. The repair refuses it at
-// its first line, from whichever week it is asked to start.
-TEST(plan_class_file, a_kept_timetable_of_another_year_is_refused_from_any_week) {
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The first `n` fields of a line; the first six of a slot line are plain numbers.
+std::vector<int> numbers_of(const std::string& line, int n) {
+    std::vector<int> numbers;
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        numbers.push_back(std::stoi(line.substr(at)));
+        at = line.find(',', at) + 1;
+    }
+    return numbers;
+}
+
+// Whether a slot line of the CSV starts before the day.
+bool dated_before(const std::string& line, int year, int month, int day) {
+    const std::vector<int> n = numbers_of(line, 4);
+    return std::tie(n[3], n[2], n[1]) < std::tie(year, month, day);
+}
+
+// The timetable kept in a repair, made of the term class's timetable
+// (`full`) and of another class's of the same year, slots and subjects
+// (`other`, its examiners all others).
+struct kept_sources {
+    std::string full;
+    std::string other;
+};
+
+struct kept_case {
+    const char* name;
+    std::string (*old_text)(const kept_sources&);
+    const char* from_week;
+    const char* error;  // after the kept file's path; empty when the repair is done
+};
+
+std::string as_planned(const kept_sources& s) { return s.full; }
+
+std::string sorted_by_group(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return numbers_of(a, 6)[5] < numbers_of(b, 6)[5];
+    });
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+std::string reversed(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::reverse(lines.begin(), lines.end());
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+std::string shuffled(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20270103));
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+// The header and the first two weeks' lines, as a copy stopped half-way leaves them.
+std::string cut_short(const kept_sources& s) {
+    return s.full.substr(0, s.full.find("\n17,29,9,2025,"));
+}
+
+std::string another_class(const kept_sources& s) { return s.other; }
+
+std::string without_header(const kept_sources& s) { return joined(body_of(s.full)); }
+
+std::string another_year(const kept_sources&) {
+    return "hour,day,month,year,length,group,colleur,matiere\n"
+           "17,15,9,2024,1,1,M. Bernard,Mathématiques\n"
+           "17,15,9,2024,1,2,Frau Weber,Allemand\n";
+}
+
+// A million in the field; a thousand tell the same.
+std::string lines_that_do_not_read(const kept_sources& s) {
+    return lines_of(s.full).front() + "\n" + joined(std::vector<std::string>(1000, "x"));
+}
+
+// The repair reads the kept timetable as a set of colles, whatever the order
+// of its lines, and refuses a file that is no timetable of the class, or
+// that would leave a kept week empty or keep another year's lines.
+const kept_case kept_cases[] = {
+    {"as_planned", as_planned, "6", ""},
+    {"sorted_by_group", sorted_by_group, "6", ""},
+    {"reversed", reversed, "6", ""},
+    {"shuffled", shuffled, "6", ""},
+    {"cut_short_from_the_first_week_it_lacks", cut_short, "3", ""},
+    {"cut_short", cut_short, "6",
+     ": aucune ligne ne tombe en semaine 3 (à partir du 2025-09-29), que --from-week 6 garde "
+     "telle que le fichier l'a : le fichier est-il coupé ? --from-week 3 planifie à nouveau à "
+     "partir de là\n"},
+    {"another_class", another_class, "6",
+     ":2: pas un colloscope de cette classe : de ses 37 colles, 37 (la première sur cette "
+     "ligne) tombent hors de tout créneau de la classe ou nomment un examinateur ou une matière "
+     "qu'elle n'a pas ; un examinateur parti reste dans le fichier de classe, absent depuis son "
+     "départ\n"},
+    {"without_header", without_header, "6",
+     ":1: une ligne de créneau à la place de la ligne d'en-tête : les lignes gardées se lisent "
+     "selon les colonnes de l'en-tête, qui sont "
+     "\"hour,day,month,year,length,group,colleur,matiere,salle\" (ou sans \",salle\")\n"},
+    {"another_year_from_week_1", another_year, "1",
+     ":2: une ligne du 2024-09-15, avant la première semaine de colles de la classe (à partir du "
+     "2025-09-15), que la réparation garderait telle que le fichier l'a : le fichier est-il le "
+     "colloscope d'une autre année ?\n"},
+    {"another_year_from_week_3", another_year, "3",
+     ":2: une ligne du 2024-09-15, avant la première semaine de colles de la classe"},
+    {"lines_that_do_not_read", lines_that_do_not_read, "6",
+     ":2: 1 champ là où une ligne de créneau en a 9 (et 999 autres lignes qui ne se lisent "
+     "pas)\n"},
+};
+
+// The first Monday of weeks 3 and 6 of the term class.
+std::tuple<int, int, int> monday_of_week(const std::string& week) {
+    return week == "1"   ? std::tuple{2025, 9, 15}
+           : week == "3" ? std::tuple{2025, 9, 29}
+                         : std::tuple{2025, 11, 3};
+}
+
+class kept_timetable : public testing::TestWithParam<kept_case> {};
+
+TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_written) {
+    const kept_case& c = GetParam();
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
-    const std::string old = dir.write("old.csv",
-                                      "hour,day,month,year,length,group,colleur,matiere\n"
-                                      "17,15,9,2024,1,1,M. Bernard,Mathématiques\n"
-                                      "17,15,9,2024,1,2,Frau Weber,Allemand\n");
-    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
-    for (const char* week : {"1", "3"}) {
-        const program_result refused = rota_tool(
-            {"plan", "--class", class_file, "--keep", old, "--from-week", week, "-o", earlier});
-        EXPECT_EQ(refused.status, 2) << week;
-        EXPECT_NE(refused.err.find(old + ":2: a line of 2024-09-15, before the class's first "
-                                         "week of colles (from 2025-09-15)"),
-                  std::string::npos)
-            << week << ": " << refused.err;
-        EXPECT_EQ(read_file(earlier), "an earlier timetable\n") << week;
+    std::string other_class = term_class;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"M. Bernard", "M. Dupont"},
+                                   {"Frau Weber", "Mr Smith"},
+                                   {"\\\"Lulu\\\" Petit", "Roux"}}) {
+        for (size_t at = other_class.find(from); at != std::string::npos;
+             at = other_class.find(from, at)) {
+            other_class.replace(at, from.size(), to);
+        }
     }
+    const std::string other_file = dir.write("other.toml", other_class);
+    for (const auto& [file, csv] : {std::pair{class_file, "full.csv"}, {other_file, "other.csv"}}) {
+        ASSERT_EQ(
+            rota_tool({"plan", "--class", file, "-o", dir.path(csv), "--seed", "3", "--quiet"})
+                .status,
+            0);
+    }
+    const std::string old = dir.write(
+        "old.csv", c.old_text({read_file(dir.path("full.csv")), read_file(dir.path("other.csv"))}));
+    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const program_result run =
+        rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week, "-o",
+                   earlier, "--seed", "1"});
+    if (*c.error != '\0') {
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(old + c.error), std::string::npos) << run.err;
+        EXPECT_EQ(snapshot(dir.path()), before);
+        return;
+    }
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // Kept: the header and every old line before the week, in the old order.
+    const auto [year, month, day] = monday_of_week(c.from_week);
+    std::vector<std::string> kept;
+    for (const std::string& line : body_of(read_file(old))) {
+        if (dated_before(line, year, month, day)) kept.push_back(line);
+    }
+    const std::string expected = lines_of(read_file(old)).front() + "\n" + joined(kept);
+    const std::string written = read_file(earlier);
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    for (const std::string& line : body_of(written.substr(expected.size() - 1))) {
+        EXPECT_FALSE(dated_before(line, year, month, day)) << line;
+    }
+    EXPECT_NE(run.out.find("Gardées : " + std::to_string(kept.size() + 1) + " lignes de " + old +
+                           ", avant la semaine " + c.from_week + "\n"),
+              std::string::npos)
+        << run.out;
+    const program_result check = rota_tool({"check", "--class", class_file, earlier});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(repairs, kept_timetable, testing::ValuesIn(kept_cases),
+                         [](const testing::TestParamInfo<kept_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 const char* const two_colles =
     "hour,day,month,year,length,group,colleur,matiere\n"
