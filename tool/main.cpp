@@ -545,6 +545,7 @@ int main(int argc, char** argv) {
     // A reader that goes away (`| head`) makes a write fail with a message,
     // instead of ending the run by a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    remove_temporary_file_on_signals();
     CLI::App app{"Makes colle timetables, checks them and exports them"};
     app.require_subcommand(1);
     plan_command planning;
