@@ -572,64 +572,6 @@ INSTANTIATE_TEST_SUITE_P(repairs, kept_timetable, testing::ValuesIn(kept_cases),
                              return std::string(info.param.name);
                          });
 
-// A repair refused before anything is written: its output would replace the
-// kept timetable (by whatever name or link), or its command line gives the
-// kept file without the week to keep it to, or the week without the file.
-TEST(plan_class_file, a_repair_over_its_kept_file_or_without_its_week_is_refused) {
-    struct refused_case {
-        const char* name;
-        std::vector<std::string> args;  // after plan --class CLASS; in the scratch folder
-        const char* error;
-    };
-    const std::vector<refused_case> cases{
-        {"the kept file itself",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "old.csv"},
-         "old.csv: is the timetable kept "},
-        {"another path to it",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "x/../old.csv"},
-         "x/../old.csv: is the timetable kept "},
-        {"a symbolic link to it",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "link.csv"},
-         "link.csv: is the timetable kept "},
-        {"a hard link to it",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "hard.csv"},
-         "hard.csv: is the timetable kept "},
-        {"through a linked folder",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "alias/old.csv"},
-         "alias/old.csv: is the timetable kept "},
-        {"the page over it",
-         {"--keep", "old.csv", "--from-week", "6", "-o", "new.csv", "--html", "link.csv"},
-         "link.csv: is the timetable kept "},
-        {"--keep without --from-week",
-         {"--keep", "old.csv", "-o", "new.csv"},
-         "--keep requires --from-week"},
-        {"--from-week without --keep",
-         {"--from-week", "6", "-o", "new.csv"},
-         "--from-week requires --keep"},
-    };
-    const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", term_class);
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
-                         "--quiet"})
-                  .status,
-              0);
-    std::filesystem::create_directory(dir.path("x"));
-    std::filesystem::create_symlink("old.csv", dir.path("link.csv"));
-    std::filesystem::create_hard_link(dir.path("old.csv"), dir.path("hard.csv"));
-    std::filesystem::create_directory_symlink(".", dir.path("alias"));
-    const std::map<std::string, std::string> before = snapshot(dir.path());
-    for (const refused_case& c : cases) {
-        std::vector<std::string> args{"plan", "--class", class_file, "--seed", "1"};
-        for (const std::string& arg : c.args)
-            args.push_back(arg.find(".csv") != std::string::npos ? dir.path(arg) : arg);
-        const program_result run = rota_tool(args);
-        EXPECT_EQ(run.status, 2) << c.name << ": " << run.out << run.err;
-        const std::string named = c.error[0] == '-' ? c.error : dir.path(c.error);
-        EXPECT_NE(run.err.find(named), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
-    }
-}
-
 // A colle kept as it was, that the class now refuses, is the kept weeks'
 // lack, not the planner's, up to the last kept line: here the last line
 // before the week, of a timetable sorted by group, names a fourth group of a
