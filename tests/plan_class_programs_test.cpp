@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -321,68 +322,6 @@ TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
     }
 }
 
-TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
-    const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", term_class);
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
-                         "--polish", "--quiet"})
-                  .status,
-              0);
-    // M. Bernard away in the last three weeks; M. Caron takes his colles.
-    std::string changed = term_class;
-    changed +=
-        "\n[[examiner]]\nname = \"M. Bernard\"\nabsent = [[2025-11-10, 2025-11-30]]\n"
-        "\n[[examiner]]\nname = \"M. Caron\"\nsubject = \"Mathématiques\"\n"
-        "free = [\"Mon 17\", \"Thu 16\"]\n";
-    const std::string new_class = dir.write("new.toml", changed);
-    const program_result repair =
-        rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week", "6",
-                   "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
-    ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
-    EXPECT_NE(repair.out.find(": Mathématiques déplacée de M. Bernard "), std::string::npos)
-        << repair.out;
-    // Each of M. Bernard's colles can go to M. Caron: none needs to be added
-    // elsewhere, or removed, in its place.
-    EXPECT_EQ(repair.out.find(" ajoutée avec "), std::string::npos) << repair.out;
-    EXPECT_EQ(repair.out.find(" retirée "), std::string::npos) << repair.out;
-    const program_result diff =
-        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
-    ASSERT_EQ(diff.status, 0) << diff.err;
-    for (const std::string& line : lines_of(diff.out)) {
-        if (line.rfind("  ", 0) == 0) {
-            EXPECT_NE(repair.out.find(line), std::string::npos) << line;
-        }
-    }
-    const program_result json =
-        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
-    EXPECT_NE(json.out.find("\"change\": \"moved\""), std::string::npos) << json.out;
-}
-
-// A French editor may save the examiner file in Windows-1252: its names are
-// read as the timetable's are, so that a plan checks clean whichever planner
-// writes it.
-TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
-    const scratch_dir dir;
-    const std::string source = ROTA_SOURCE_DIR;
-    const std::string slots = source + "/examples/creneaux.txt";
-    std::string text = read_file(source + "/examples/colleurs.txt");
-    text.replace(text.find("M. Bernard"), 10, "Mme Lef\xe8vre");
-    const std::string examiners = dir.write("colleurs.txt", text);
-    // Today's plan writes the name's bytes as the file has them.
-    const program_result today = rota_tool({"plan", slots, examiners, "--weeks", "6", "--groups",
-                                            "15", "--seed", "1", "-o", dir.path("today.csv")});
-    EXPECT_EQ(today.status, 0) << today.out << today.err;
-    EXPECT_NE(read_file(dir.path("today.csv")).find(",Mme Lef\xe8vre,"), std::string::npos);
-    EXPECT_EQ(rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
-    // The general planner writes it in UTF-8, as the class's own words.
-    const std::string class_file = general_class_of(dir, slots, examiners, "6", "15");
-    const program_result general =
-        rota_tool({"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
-    EXPECT_EQ(general.status, 0) << general.out << general.err;
-    EXPECT_NE(read_file(dir.path("general.csv")).find(",Mme Lef\xc3\xa8vre,"), std::string::npos);
-    EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
-}
-
 // The lines of a CSV text after its header, each without its line end.
 std::vector<std::string> body_of(const std::string& text) {
     std::vector<std::string> lines = lines_of(text);
@@ -411,6 +350,110 @@ std::vector<int> numbers_of(const std::string& line, int n) {
 bool dated_before(const std::string& line, int year, int month, int day) {
     const std::vector<int> n = numbers_of(line, 4);
     return std::tie(n[3], n[2], n[1]) < std::tie(year, month, day);
+}
+
+// "lun." for a slot line of a Monday, in the words of a French class.
+std::string french_weekday(const std::string& line) {
+    const std::vector<int> n = numbers_of(line, 4);
+    const std::chrono::year_month_day day{std::chrono::year(n[3]),
+                                          std::chrono::month(static_cast<unsigned>(n[2])),
+                                          std::chrono::day(static_cast<unsigned>(n[1]))};
+    const char* const names[] = {"dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."};
+    return names[std::chrono::weekday(std::chrono::sys_days(day)).c_encoding()];
+}
+
+// M. Bernard away in the last two weeks of colles; M. Caron, at two of his
+// three starts, takes his colles. What the repair must change is known from
+// the old timetable: each of M. Bernard's colles of those weeks moved to
+// M. Caron at one of his starts, nothing else; diff lists the same.
+TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_no_other) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
+                         "--polish", "--quiet"})
+                  .status,
+              0);
+    std::string changed = term_class;
+    changed +=
+        "\n[[examiner]]\nname = \"M. Bernard\"\nabsent = [[2025-11-10, 2025-11-30]]\n"
+        "\n[[examiner]]\nname = \"M. Caron\"\nsubject = \"Mathématiques\"\n"
+        "free = [\"Mon 17\", \"Thu 16\"]\n";
+    const std::string new_class = dir.write("new.toml", changed);
+    const program_result repair =
+        rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week", "6",
+                   "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
+    ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
+    std::vector<std::string> expected;
+    for (const std::string& line : body_of(read_file(dir.path("old.csv")))) {
+        if (line.find(",M. Bernard,") == std::string::npos || dated_before(line, 2025, 11, 10)) {
+            continue;
+        }
+        const std::vector<int> n = numbers_of(line, 6);
+        const char* week = dated_before(line, 2025, 11, 17) ? "7" : "8";
+        expected.push_back("  groupe " + std::to_string(n[5]) + ", semaine " + week +
+                           " : Mathématiques déplacée de M. Bernard " + french_weekday(line) + " " +
+                           std::to_string(n[0]) + "h à M. Caron ");
+    }
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> listed;
+    for (const std::string& line : lines_of(repair.out)) {
+        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos &&
+            line.find(" : Mathématiques déplacée ") != std::string::npos) {
+            listed.push_back(line);
+        }
+    }
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(sorted.size(), expected.size()) << repair.out;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(sorted[i].starts_with(expected[i])) << sorted[i] << "\n" << expected[i];
+        const std::string to = sorted[i].substr(expected[i].size());
+        EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << sorted[i];
+    }
+    const std::string changes =
+        std::to_string(expected.size()) + " colles changées\n" + joined(listed);
+    EXPECT_NE(repair.out.find("avant la semaine 6\n" + changes + "Colloscope écrit dans "),
+              std::string::npos)
+        << repair.out;
+    const program_result diff =
+        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, changes);
+    const program_result json =
+        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
+    const nlohmann::json listed_json = nlohmann::json::parse(json.out);
+    EXPECT_EQ(listed_json["changed"], expected.size());
+    for (const nlohmann::json& change : listed_json["changes"]) {
+        EXPECT_EQ(change["change"], "moved") << change;
+        EXPECT_EQ(change["from"]["examiner"], "M. Bernard") << change;
+        EXPECT_EQ(change["to"]["examiner"], "M. Caron") << change;
+    }
+}
+
+// A French editor may save the examiner file in Windows-1252: its names are
+// read as the timetable's are, so that a plan checks clean whichever planner
+// writes it.
+TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
+    const scratch_dir dir;
+    const std::string source = ROTA_SOURCE_DIR;
+    const std::string slots = source + "/examples/creneaux.txt";
+    std::string text = read_file(source + "/examples/colleurs.txt");
+    text.replace(text.find("M. Bernard"), 10, "Mme Lef\xe8vre");
+    const std::string examiners = dir.write("colleurs.txt", text);
+    // Today's plan writes the name's bytes as the file has them.
+    const program_result today = rota_tool({"plan", slots, examiners, "--weeks", "6", "--groups",
+                                            "15", "--seed", "1", "-o", dir.path("today.csv")});
+    EXPECT_EQ(today.status, 0) << today.out << today.err;
+    EXPECT_NE(read_file(dir.path("today.csv")).find(",Mme Lef\xe8vre,"), std::string::npos);
+    EXPECT_EQ(rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
+    // The general planner writes it in UTF-8, as the class's own words.
+    const std::string class_file = general_class_of(dir, slots, examiners, "6", "15");
+    const program_result general =
+        rota_tool({"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
+    EXPECT_EQ(general.status, 0) << general.out << general.err;
+    EXPECT_NE(read_file(dir.path("general.csv")).find(",Mme Lef\xc3\xa8vre,"), std::string::npos);
+    EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
 }
 
 // The timetable kept in a repair, made of the term class's timetable
