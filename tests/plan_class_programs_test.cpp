@@ -546,7 +546,7 @@ const kept_case kept_cases[] = {
      "pas)\n"},
 };
 
-// The first Monday of weeks 3 and 6 of the term class.
+// The Monday of week 1, 3 or 6 of the term class.
 std::tuple<int, int, int> monday_of_week(const std::string& week) {
     return week == "1"   ? std::tuple{2025, 9, 15}
            : week == "3" ? std::tuple{2025, 9, 29}
@@ -598,7 +598,7 @@ TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_writte
     const std::string expected = lines_of(read_file(old)).front() + "\n" + joined(kept);
     const std::string written = read_file(earlier);
     EXPECT_EQ(written.substr(0, expected.size()), expected);
-    for (const std::string& line : body_of(written.substr(expected.size() - 1))) {
+    for (const std::string& line : lines_of(written.substr(expected.size()))) {
         EXPECT_FALSE(dated_before(line, year, month, day)) << line;
     }
     EXPECT_NE(run.out.find("Gardées : " + std::to_string(kept.size() + 1) + " lignes de " + old +
