@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +76,29 @@ class descriptor {
     int fd_;
 };
 
+// The temporary file being written, for a signal handler to remove. The
+// handler may not allocate nor lock: the path is in a fixed buffer, and the
+// flag says when the buffer holds it whole.
+char pending_temporary[PATH_MAX];
+std::atomic<bool> temporary_pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The name holds this process's id: a file of that name that another run
+// left is a leftover of a process long gone, and removing it is no loss.
+void remember_temporary(const std::string& name) {
+    temporary_pending = false;
+    if (name.size() >= sizeof pending_temporary) return;
+    name.copy(pending_temporary, name.size());
+    pending_temporary[name.size()] = '\0';
+    temporary_pending = true;
+}
+
+extern "C" void remove_temporary_and_stop(int sig) {
+    if (temporary_pending) unlink(pending_temporary);
+    // The action is the default again (SA_RESETHAND): the signal ends the process.
+    raise(sig);
+}
+
 // Creates a new temporary file beside `target`, hidden, named after it and the process.
 descriptor create_temporary(const output_target& target, std::string& name) {
     static unsigned counter = 0;
@@ -81,8 +106,10 @@ descriptor create_temporary(const output_target& target, std::string& name) {
                              std::to_string(getpid()) + "-";
     for (int tries = 0; tries < 100; ++tries) {
         name = stem + std::to_string(counter++) + ".tmp";
+        remember_temporary(name);
         descriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() >= 0) return fd;
+        temporary_pending = false;
         if (errno != EEXIST) break;
     }
     throw output_error(target.path, "cannot write in folder " + folder_of(target.path) + ": " +
@@ -120,8 +147,10 @@ void write_by_rename(const output_target& target, const std::string& content) {
         if (std::rename(temporary.c_str(), target.path.c_str()) != 0) {
             throw output_error(target.path, "cannot replace the file: " + system_error_text());
         }
+        temporary_pending = false;
     } catch (const output_error&) {
         unlink(temporary.c_str());
+        temporary_pending = false;
         throw;
     }
 }
@@ -137,6 +166,7 @@ void check_output_path(const char* path) {
     std::string temporary;
     descriptor fd = create_temporary(target, temporary);
     unlink(temporary.c_str());
+    temporary_pending = false;
 }
 
 void check_output_is_not_input(const char* path, const char* input, const char* role,
@@ -165,4 +195,15 @@ void replace_directory_entry(const char* path, const std::string& content) {
     const bool regular = lstat(path, &entry) == 0 && S_ISREG(entry.st_mode);
     write_by_rename(output_target{path, false, regular, regular ? entry.st_mode & 07777 : 0},
                     content);
+}
+
+void remove_temporary_file_on_signals() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        if (sigaction(sig, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
+        action.sa_handler = remove_temporary_and_stop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
 }

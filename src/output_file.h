@@ -27,6 +27,14 @@ void check_output_is_not_input(const char* path, const char* input, const char* 
 // device) is written in place.
 void replace_file_content(const char* path, const std::string& content);
 
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file of a
+// replacement being written, if any, then end the process as they would
+// have: a run stopped by Ctrl-C, kill or a closed terminal leaves no partial
+// file beside its output. A signal that the process ignores (SIGHUP under
+// nohup) or handles already stays as it is. A process writes one output at
+// a time.
+void remove_temporary_file_on_signals();
+
 // Makes `content` the whole content of the directory entry `path` by renaming
 // a complete temporary file of its folder over it: whatever stood there, a
 // symbolic link included, is replaced by a regular file, and nothing that a

@@ -25,24 +25,7 @@ const std::string run_bound_seconds = "120";
 
 // Runs rota_tool with `args`, killed if it hangs.
 program_result run_tool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-s", "KILL", run_bound_seconds, program_path("rota_tool")});
-    return run_program("/usr/bin/timeout", args);
-}
-
-// Every entry below `root`, with its content, or the target of a link.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink()) {
-            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_regular_file()) {
-            entries[name] = read_file(entry.path());
-        } else if (entry.is_directory()) {
-            entries[name] = "folder";
-        }
-    }
-    return entries;
+    return run_bounded(run_bound_seconds, program_path("rota_tool"), std::move(args));
 }
 
 // The example class file, reading the slot and examiner files of the scratch folder.
@@ -77,6 +60,8 @@ class hostile_runs : public testing::Test {
         fs::create_directories(dir.path("cal-with-folder/group-03.ics"));
         fs::create_symlink("slots.txt", dir.path("link-to-slots"));
         fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
+        fs::create_hard_link(dir.path("t.csv"), dir.path("hard-link-to-t.csv"));
+        fs::create_directory_symlink(".", dir.path("here"));
     }
 
     // `args` with every word that starts with @ made a path of the scratch folder.
@@ -104,6 +89,14 @@ std::vector<std::string> plan_example(std::vector<std::string> more) {
 }
 
 const std::vector<std::string> six_weeks{"--weeks", "6", "--groups", "15"};
+
+// A repair of the class keeping t.csv up to its week 2.
+std::vector<std::string> repair_keeping_t(std::vector<std::string> more) {
+    std::vector<std::string> args{"plan",   "--class", "@class.toml", "--seed", "1",
+                                  "--keep", "@t.csv",  "--from-week", "2"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
 
 std::vector<std::string> with(std::vector<std::string> first,
                               const std::vector<std::string>& then) {
@@ -183,9 +176,29 @@ const refused_run refused_runs[] = {
      {"export", "@t.csv", "--slots", "@small-slots.txt", "--examiners", "@small-examiners.txt",
       "--html", "@small-slots.txt"},
      "is the slot file"},
+    {"a repair onto the timetable it keeps", repair_keeping_t({"-o", "@t.csv"}),
+     "t.csv: is the timetable kept "},
+    {"a repair onto the timetable it keeps by another path",
+     repair_keeping_t({"-o", "@cal/../t.csv"}), "cal/../t.csv: is the timetable kept "},
+    {"a repair onto the timetable it keeps by a link", repair_keeping_t({"-o", "@link-to-t.csv"}),
+     "link-to-t.csv: is the timetable kept "},
+    {"a repair onto the timetable it keeps by a hard link",
+     repair_keeping_t({"-o", "@hard-link-to-t.csv"}), "hard-link-to-t.csv: is the timetable kept "},
+    {"a repair onto the timetable it keeps through a linked folder",
+     repair_keeping_t({"-o", "@here/t.csv"}), "here/t.csv: is the timetable kept "},
+    {"a repair's page onto the timetable it keeps",
+     repair_keeping_t({"-o", "@new.csv", "--html", "@link-to-t.csv"}),
+     "link-to-t.csv: is the timetable kept "},
     {"an input named as a calendar of the calendar folder",
      {"export", "@cal/group-01.ics", "--ics", "@cal"},
      "named as a calendar in the calendar folder"},
+    // Half of a repair: the timetable kept without the week it is kept to, or the week alone.
+    {"--keep without --from-week",
+     {"plan", "--class", "@class.toml", "--seed", "1", "--keep", "@t.csv", "-o", "@new.csv"},
+     "--keep requires --from-week"},
+    {"--from-week without --keep",
+     {"plan", "--class", "@class.toml", "--seed", "1", "--from-week", "2", "-o", "@new.csv"},
+     "--from-week requires --keep"},
     // Options that fail after a good output.
     {"an unknown zone after the timetable",
      plan_example(with(six_weeks, {"-o", "@old.csv", "--ics", "@cal", "--tz", "Mars/Olympus"})),

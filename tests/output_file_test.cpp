@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,5 +227,62 @@ TEST(killed_run, leaves_a_whole_timetable) {
         expect_whole_timetable(read_file(out));
     }
 }
+
+// A signal that comes while the temporary file is half written: the file
+// grows past the process's size limit, and that write's SIGXFSZ raises it.
+int signal_mid_write = 0;
+extern "C" void raise_signal_mid_write(int) { raise(signal_mid_write); }
+
+struct stopped_write {
+    const char* name;
+    int sig;
+    bool ignored;     // by the process before it asks for the removal
+    bool ends_by_it;  // else the write fails, and the process exits with 3
+};
+
+class write_stopped_by : public testing::TestWithParam<stopped_write> {};
+
+TEST_P(write_stopped_by, a_signal_leaves_the_output_and_no_temporary_file) {
+    const stopped_write& c = GetParam();
+    const scratch_dir dir;
+    const std::string path = dir.write("out.csv", "the timetable before\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);  // a child that hangs ends all the same
+        if (c.ignored) signal(c.sig, SIG_IGN);
+        remove_temporary_file_on_signals();
+        signal_mid_write = c.sig;
+        signal(SIGXFSZ, raise_signal_mid_write);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            replace_file_content(path.c_str(), std::string(1 << 20, 'x'));
+        } catch (const output_error&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (c.ends_by_it) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+    }
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(read_file(path), "the timetable before\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, write_stopped_by,
+                         testing::Values(stopped_write{"SIGINT", SIGINT, false, true},
+                                         stopped_write{"SIGTERM", SIGTERM, false, true},
+                                         stopped_write{"SIGHUP", SIGHUP, false, true},
+                                         stopped_write{"SIGHUP_ignored", SIGHUP, true, false}),
+                         [](const testing::TestParamInfo<stopped_write>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

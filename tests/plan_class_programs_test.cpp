@@ -4,8 +4,13 @@
 // a bad run writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <tuple>
 
 #include "class_judge.h"
 #include "instance.h"
@@ -17,8 +22,9 @@ namespace {
 
 const std::string source_dir = ROTA_SOURCE_DIR;
 
+// A run stopped after this long has hung; its status (137) fails the test.
 program_result rota_tool(const std::vector<std::string>& args) {
-    return run_program(program_path("rota_tool"), args);
+    return run_bounded("120", program_path("rota_tool"), args);
 }
 
 // plan --class --polish on the class file, seed 1, and the judge's reading
@@ -316,14 +322,57 @@ TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
     }
 }
 
-TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
+// The lines of a CSV text after its header, each without its line end.
+std::vector<std::string> body_of(const std::string& text) {
+    std::vector<std::string> lines = lines_of(text);
+    lines.erase(lines.begin());
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The first `n` fields of a line; the first six of a slot line are plain numbers.
+std::vector<int> numbers_of(const std::string& line, int n) {
+    std::vector<int> numbers;
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        numbers.push_back(std::stoi(line.substr(at)));
+        at = line.find(',', at) + 1;
+    }
+    return numbers;
+}
+
+// Whether a slot line of the CSV starts before the day.
+bool dated_before(const std::string& line, int year, int month, int day) {
+    const std::vector<int> n = numbers_of(line, 4);
+    return std::tie(n[3], n[2], n[1]) < std::tie(year, month, day);
+}
+
+// "lun." for a slot line of a Monday, in the words of a French class.
+std::string french_weekday(const std::string& line) {
+    const std::vector<int> n = numbers_of(line, 4);
+    const std::chrono::year_month_day day{std::chrono::year(n[3]),
+                                          std::chrono::month(static_cast<unsigned>(n[2])),
+                                          std::chrono::day(static_cast<unsigned>(n[1]))};
+    const char* const names[] = {"dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."};
+    return names[std::chrono::weekday(std::chrono::sys_days(day)).c_encoding()];
+}
+
+// M. Bernard away in the last two weeks of colles; M. Caron, at two of his
+// three starts, takes his colles. What the repair must change is known from
+// the old timetable: each of M. Bernard's colles of those weeks moved to
+// M. Caron at one of his starts, nothing else; diff lists the same.
+TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_no_other) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
     ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
                          "--polish", "--quiet"})
                   .status,
               0);
-    // M. Bernard away in the last three weeks; M. Caron takes his colles.
     std::string changed = term_class;
     changed +=
         "\n[[examiner]]\nname = \"M. Bernard\"\nabsent = [[2025-11-10, 2025-11-30]]\n"
@@ -334,23 +383,52 @@ TEST(plan_class_file, repair_and_diff_name_each_moved_colle) {
         rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week", "6",
                    "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
     ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
-    EXPECT_NE(repair.out.find(": Mathématiques déplacée de M. Bernard "), std::string::npos)
-        << repair.out;
-    // Each of M. Bernard's colles can go to M. Caron: none needs to be added
-    // elsewhere, or removed, in its place.
-    EXPECT_EQ(repair.out.find(" ajoutée avec "), std::string::npos) << repair.out;
-    EXPECT_EQ(repair.out.find(" retirée "), std::string::npos) << repair.out;
-    const program_result diff =
-        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
-    ASSERT_EQ(diff.status, 0) << diff.err;
-    for (const std::string& line : lines_of(diff.out)) {
-        if (line.rfind("  ", 0) == 0) {
-            EXPECT_NE(repair.out.find(line), std::string::npos) << line;
+    std::vector<std::string> expected;
+    for (const std::string& line : body_of(read_file(dir.path("old.csv")))) {
+        if (line.find(",M. Bernard,") == std::string::npos || dated_before(line, 2025, 11, 10)) {
+            continue;
+        }
+        const std::vector<int> n = numbers_of(line, 6);
+        const char* week = dated_before(line, 2025, 11, 17) ? "7" : "8";
+        expected.push_back("  groupe " + std::to_string(n[5]) + ", semaine " + week +
+                           " : Mathématiques déplacée de M. Bernard " + french_weekday(line) + " " +
+                           std::to_string(n[0]) + "h à M. Caron ");
+    }
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> listed;
+    for (const std::string& line : lines_of(repair.out)) {
+        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos &&
+            line.find(" : Mathématiques déplacée ") != std::string::npos) {
+            listed.push_back(line);
         }
     }
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(sorted.size(), expected.size()) << repair.out;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(sorted[i].starts_with(expected[i])) << sorted[i] << "\n" << expected[i];
+        const std::string to = sorted[i].substr(expected[i].size());
+        EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << sorted[i];
+    }
+    const std::string changes =
+        std::to_string(expected.size()) + " colles changées\n" + joined(listed);
+    EXPECT_NE(repair.out.find("avant la semaine 6\n" + changes + "Colloscope écrit dans "),
+              std::string::npos)
+        << repair.out;
+    const program_result diff =
+        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, changes);
     const program_result json =
         rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
-    EXPECT_NE(json.out.find("\"change\": \"moved\""), std::string::npos) << json.out;
+    const nlohmann::json listed_json = nlohmann::json::parse(json.out);
+    EXPECT_EQ(listed_json["changed"], expected.size());
+    for (const nlohmann::json& change : listed_json["changes"]) {
+        EXPECT_EQ(change["change"], "moved") << change;
+        EXPECT_EQ(change["from"]["examiner"], "M. Bernard") << change;
+        EXPECT_EQ(change["to"]["examiner"], "M. Caron") << change;
+    }
 }
 
 // A French editor may save the examiner file in Windows-1252: its names are
@@ -378,51 +456,204 @@ TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
     EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
 }
 
-TEST(plan_class_file, a_kept_timetable_cut_short_is_refused) {
+// The timetable kept in a repair, made of the term class's timetable
+// (`full`) and of another class's of the same year, slots and subjects
+// (`other`, its examiners all others).
+struct kept_sources {
+    std::string full;
+    std::string other;
+};
+
+struct kept_case {
+    const char* name;
+    std::string (*old_text)(const kept_sources&);
+    const char* from_week;
+    const char* error;  // after the kept file's path; empty when the repair is done
+};
+
+std::string as_planned(const kept_sources& s) { return s.full; }
+
+std::string sorted_by_group(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return numbers_of(a, 6)[5] < numbers_of(b, 6)[5];
+    });
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+std::string reversed(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::reverse(lines.begin(), lines.end());
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+std::string shuffled(const kept_sources& s) {
+    std::vector<std::string> lines = body_of(s.full);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20270103));
+    return lines_of(s.full).front() + "\n" + joined(lines);
+}
+
+// The header and the first two weeks' lines, as a copy stopped half-way leaves them.
+std::string cut_short(const kept_sources& s) {
+    return s.full.substr(0, s.full.find("\n17,29,9,2025,"));
+}
+
+std::string another_class(const kept_sources& s) { return s.other; }
+
+std::string without_header(const kept_sources& s) { return joined(body_of(s.full)); }
+
+std::string another_year(const kept_sources&) {
+    return "hour,day,month,year,length,group,colleur,matiere\n"
+           "17,15,9,2024,1,1,M. Bernard,Mathématiques\n"
+           "17,15,9,2024,1,2,Frau Weber,Allemand\n";
+}
+
+// A million in the field; a thousand tell the same.
+std::string lines_that_do_not_read(const kept_sources& s) {
+    return lines_of(s.full).front() + "\n" + joined(std::vector<std::string>(1000, "x"));
+}
+
+// The repair reads the kept timetable as a set of colles, whatever the order
+// of its lines, and refuses a file that is no timetable of the class, or
+// that would leave a kept week empty or keep another year's lines.
+const kept_case kept_cases[] = {
+    {"as_planned", as_planned, "6", ""},
+    {"sorted_by_group", sorted_by_group, "6", ""},
+    {"reversed", reversed, "6", ""},
+    {"shuffled", shuffled, "6", ""},
+    {"cut_short_from_the_first_week_it_lacks", cut_short, "3", ""},
+    {"cut_short", cut_short, "6",
+     ": aucune ligne ne tombe en semaine 3 (à partir du 2025-09-29), que --from-week 6 garde "
+     "telle que le fichier l'a : le fichier est-il coupé ? --from-week 3 planifie à nouveau à "
+     "partir de là\n"},
+    {"another_class", another_class, "6",
+     ":2: pas un colloscope de cette classe : de ses 37 colles, 37 (la première sur cette "
+     "ligne) tombent hors de tout créneau de la classe ou nomment un examinateur ou une matière "
+     "qu'elle n'a pas ; un examinateur parti reste dans le fichier de classe, absent depuis son "
+     "départ\n"},
+    {"without_header", without_header, "6",
+     ":1: une ligne de créneau à la place de la ligne d'en-tête : les lignes gardées se lisent "
+     "selon les colonnes de l'en-tête, qui sont "
+     "\"hour,day,month,year,length,group,colleur,matiere,salle\" (ou sans \",salle\")\n"},
+    {"another_year_from_week_1", another_year, "1",
+     ":2: une ligne du 2024-09-15, avant la première semaine de colles de la classe (à partir du "
+     "2025-09-15), que la réparation garderait telle que le fichier l'a : le fichier est-il le "
+     "colloscope d'une autre année ?\n"},
+    {"another_year_from_week_3", another_year, "3",
+     ":2: une ligne du 2024-09-15, avant la première semaine de colles de la classe"},
+    {"lines_that_do_not_read", lines_that_do_not_read, "6",
+     ":2: 1 champ là où une ligne de créneau en a 9 (et 999 autres lignes qui ne se lisent "
+     "pas)\n"},
+};
+
+// The Monday of week 1, 3 or 6 of the term class.
+std::tuple<int, int, int> monday_of_week(const std::string& week) {
+    return week == "1"   ? std::tuple{2025, 9, 15}
+           : week == "3" ? std::tuple{2025, 9, 29}
+                         : std::tuple{2025, 11, 3};
+}
+
+class kept_timetable : public testing::TestWithParam<kept_case> {};
+
+TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_written) {
+    const kept_case& c = GetParam();
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", term_class);
+    std::string other_class = term_class;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"M. Bernard", "M. Dupont"},
+                                   {"Frau Weber", "Mr Smith"},
+                                   {"\\\"Lulu\\\" Petit", "Roux"}}) {
+        for (size_t at = other_class.find(from); at != std::string::npos;
+             at = other_class.find(from, at)) {
+            other_class.replace(at, from.size(), to);
+        }
+    }
+    const std::string other_file = dir.write("other.toml", other_class);
+    for (const auto& [file, csv] : {std::pair{class_file, "full.csv"}, {other_file, "other.csv"}}) {
+        ASSERT_EQ(
+            rota_tool({"plan", "--class", file, "-o", dir.path(csv), "--seed", "3", "--quiet"})
+                .status,
+            0);
+    }
+    const std::string old = dir.write(
+        "old.csv", c.old_text({read_file(dir.path("full.csv")), read_file(dir.path("other.csv"))}));
+    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const program_result run =
+        rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week, "-o",
+                   earlier, "--seed", "1"});
+    if (*c.error != '\0') {
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(old + c.error), std::string::npos) << run.err;
+        EXPECT_EQ(snapshot(dir.path()), before);
+        return;
+    }
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // Kept: the header and every old line before the week, in the old order.
+    const auto [year, month, day] = monday_of_week(c.from_week);
+    std::vector<std::string> kept;
+    for (const std::string& line : body_of(read_file(old))) {
+        if (dated_before(line, year, month, day)) kept.push_back(line);
+    }
+    const std::string expected = lines_of(read_file(old)).front() + "\n" + joined(kept);
+    const std::string written = read_file(earlier);
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    for (const std::string& line : lines_of(written.substr(expected.size()))) {
+        EXPECT_FALSE(dated_before(line, year, month, day)) << line;
+    }
+    EXPECT_NE(run.out.find("Gardées : " + std::to_string(kept.size() + 1) + " lignes de " + old +
+                           ", avant la semaine " + c.from_week + "\n"),
+              std::string::npos)
+        << run.out;
+    const program_result check = rota_tool({"check", "--class", class_file, earlier});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(repairs, kept_timetable, testing::ValuesIn(kept_cases),
+                         [](const testing::TestParamInfo<kept_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A colle kept as it was, that the class now refuses, is the kept weeks'
+// lack, not the planner's, up to the last kept line: here the last line
+// before the week, of a timetable sorted by group, names a fourth group of a
+// class that has three now.
+TEST(plan_class_file, a_conflict_on_the_last_kept_line_is_kept_and_sets_no_status) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
     ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("full.csv"), "--seed", "3",
                          "--quiet"})
                   .status,
               0);
-    // The header and the first two weeks' lines, as a copy stopped half-way leaves them.
-    const std::string full = read_file(dir.path("full.csv"));
-    const std::string cut = dir.write("old.csv", full.substr(0, full.find("\n17,29,9,2025,")));
-    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
-    const program_result refused = rota_tool(
-        {"plan", "--class", class_file, "--keep", cut, "--from-week", "6", "-o", earlier});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find(cut + ": no line falls in week 3 (from 2025-09-29)"),
-              std::string::npos)
-        << refused.err;
-    EXPECT_EQ(read_file(earlier), "an earlier timetable\n");
-    // From the first week it lacks, the weeks it has are kept and the rest planned again.
-    const program_result from_there = rota_tool(
-        {"plan", "--class", class_file, "--keep", cut, "--from-week", "3", "-o", earlier});
-    EXPECT_EQ(from_there.status, 0) << from_there.out << from_there.err;
-}
-
-// A year's timetable kept from week 1 keeps every line before that week:
-// last year's would be kept whole beside the plan. The repair refuses it at
-// its first line, from whichever week it is asked to start.
-TEST(plan_class_file, a_kept_timetable_of_another_year_is_refused_from_any_week) {
-    const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", term_class);
-    const std::string old = dir.write("old.csv",
-                                      "hour,day,month,year,length,group,colleur,matiere\n"
-                                      "17,15,9,2024,1,1,M. Bernard,Mathématiques\n"
-                                      "17,15,9,2024,1,2,Frau Weber,Allemand\n");
-    const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
-    for (const char* week : {"1", "3"}) {
-        const program_result refused = rota_tool(
-            {"plan", "--class", class_file, "--keep", old, "--from-week", week, "-o", earlier});
-        EXPECT_EQ(refused.status, 2) << week;
-        EXPECT_NE(refused.err.find(old + ":2: a line of 2024-09-15, before the class's first "
-                                         "week of colles (from 2025-09-15)"),
-                  std::string::npos)
-            << week << ": " << refused.err;
-        EXPECT_EQ(read_file(earlier), "an earlier timetable\n") << week;
+    std::vector<std::string> lines =
+        lines_of(sorted_by_group({read_file(dir.path("full.csv")), ""}));
+    int last_kept = 0;
+    for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
+        if (dated_before(lines[static_cast<size_t>(i)], 2025, 11, 3)) last_kept = i;
     }
+    std::string& line = lines[static_cast<size_t>(last_kept)];
+    const std::vector<int> fields = numbers_of(line, 6);
+    ASSERT_EQ(fields[5], 3) << line;
+    size_t group = 0;
+    for (int i = 0; i < 5; ++i) group = line.find(',', group) + 1;
+    line[group] = '4';
+    const std::string old = dir.write("old.csv", joined(lines));
+    const std::string written = dir.path("new.csv");
+    const program_result run = rota_tool({"plan", "--class", class_file, "--keep", old,
+                                          "--from-week", "6", "-o", written, "--seed", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const int kept =
+        static_cast<int>(std::count_if(lines.begin() + 1, lines.end(), [](const std::string& l) {
+            return dated_before(l, 2025, 11, 3);
+        }));
+    EXPECT_NE(
+        run.out.find(written + ":" + std::to_string(kept + 1) +
+                     " : gardée telle quelle, bien que la classe la refuse désormais : groupe "
+                     "4 dans une classe de 3 groupes\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(lines_of(read_file(written))[static_cast<size_t>(kept)], line);
 }
 
 const char* const two_colles =

@@ -428,7 +428,8 @@ struct splice_case {
     std::string old_text;  // its second line is the week kept, its third the week planned again
     std::string examiner;  // of the line planned again
     std::string expected;
-    bool rooms = true;  // the class has rooms: the planner writes the salle column
+    bool rooms = true;   // the class has rooms: the planner writes the salle column
+    int kept_lines = 2;  // of the old CSV, the header included
 };
 
 const std::string header = "hour,day,month,year,length,group,colleur,matiere,salle\n";
@@ -460,6 +461,14 @@ const splice_case splice_cases[] = {
      "hour,day,month,year,length,group,colleur,matiere\n17,15,9,2025,1,1,Mme A,Maths\n", "M. B",
      "hour,day,month,year,length,group,colleur,matiere\n17,15,9,2025,1,1,Mme A,Maths\n"
      "17,22,9,2025,1,3,M. B,\"Physique, chimie\"\n"},
+    {"sorted by group, the week planned again first",
+     header + "17,22,9,2025,1,1,Mme A,Maths,B 1\n17,15,9,2025,1,2,Mme A,Maths,B 1\n", "M. B",
+     header + "17,15,9,2025,1,2,Mme A,Maths,B 1\n17,22,9,2025,1,3,M. B,\"Physique, chimie\",B 1\n"},
+    {"a kept quoted name over two lines, the file's last without its line end",
+     header + "17,22,9,2025,1,1,Mme A,Maths,B 1\n17,15,9,2025,1,2,\"Mme\nA\",Maths,B 1", "M. B",
+     header +
+         "17,15,9,2025,1,2,\"Mme\nA\",Maths,B 1\n17,22,9,2025,1,3,M. B,\"Physique, chimie\",B 1\n",
+     true, 3},
     {"with the salle column of a class that has no room now",
      header + "17,15,9,2025,1,1,Mme A,Maths,B 1\n", "M. B",
      header + "17,15,9,2025,1,1,Mme A,Maths,B 1\n17,22,9,2025,1,3,M. B,\"Physique, chimie\",\n",
@@ -477,7 +486,7 @@ TEST_P(splice_in, keeps_the_old_lines_and_writes_the_new_ones_in_their_form) {
         "\n17,22,9,2025,1,3," + csv_field(c.examiner) + ",\"Physique, chimie\"" + room + "\n";
     int kept = 0;
     EXPECT_EQ(spliced_csv(c.old_text, planned, {2025, 9, 22}, 1, kept), c.expected);
-    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(kept, c.kept_lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(forms, splice_in, testing::ValuesIn(splice_cases),

@@ -23,6 +23,22 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
     return names;
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink()) {
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            entries[name] = read_file(entry.path());
+        } else if (entry.is_directory()) {
+            entries[name] = "folder";
+        }
+    }
+    return entries;
+}
+
 std::string example_path(const std::string& name) {
     return (std::filesystem::path(ROTA_SOURCE_DIR) / "examples" / name).string();
 }
@@ -60,6 +76,12 @@ program_result run_program(const std::string& program, const std::vector<std::st
     const bool signaled = WIFSIGNALED(status);
     return program_result{signaled, signaled ? WTERMSIG(status) : WEXITSTATUS(status),
                           read_file(out), read_file(err)};
+}
+
+program_result run_bounded(const std::string& seconds, const std::string& program,
+                           std::vector<std::string> args) {
+    args.insert(args.begin(), {"-s", "KILL", seconds, program});
+    return run_program("/usr/bin/timeout", args);
 }
 
 std::string shell_quoted(const std::string& text) {

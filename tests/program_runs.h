@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 
 // The names of the entries of `folder`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// Every entry below `root`, with its content, or the target of a link: two
+// snapshots differ when a run changed, added or removed anything there.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
 // Path of a file of the sample class in examples/, such as "creneaux.txt".
 std::string example_path(const std::string& name);
@@ -34,6 +39,11 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 
 // Runs `program` with `args` and waits for it.
 program_result run_program(const std::string& program, const std::vector<std::string>& args);
+
+// The same, killed after `seconds` if it has not ended: a run that hangs
+// then ends with the status of SIGKILL (137) instead of holding the suite.
+program_result run_bounded(const std::string& seconds, const std::string& program,
+                           std::vector<std::string> args);
 
 // `text` quoted for the shell.
 std::string shell_quoted(const std::string& text);

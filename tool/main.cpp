@@ -438,7 +438,7 @@ void add_plan(CLI::App& app, plan_command& command) {
                                     if (!command.repair) command.repair.emplace();
                                     command.repair->keep = path;
                                 },
-                                "repair OLD.csv: keep its lines before --from-week as they are, "
+                                "repair OLD.csv: keep its lines dated before --from-week as they are, "
                                 "and change as few of its later colles as the class allows")
                             ->type_name("OLD.csv");
     CLI::Option* from_week = plan->add_option_function<int>(
@@ -545,6 +545,7 @@ int main(int argc, char** argv) {
     // A reader that goes away (`| head`) makes a write fail with a message,
     // instead of ending the run by a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    remove_temporary_file_on_signals();
     CLI::App app{"Makes colle timetables, checks them and exports them"};
     app.require_subcommand(1);
     plan_command planning;

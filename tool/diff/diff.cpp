@@ -80,23 +80,6 @@ const char* kind_name(colle_change::kind what) {
     return "removed";
 }
 
-// Refuses a timetable with a line that does not read as a slot: left out,
-// its colle would be claimed removed, and a file of another kind all changed.
-void require_readable(std::string_view text, const std::string& path, const wording& say) {
-    const std::vector<conflict> unreadable = unreadable_lines(text, say);
-    if (unreadable.empty()) return;
-    const conflict& first = unreadable.front();
-    const int more = static_cast<int>(unreadable.size()) - 1;
-    const std::string others =
-        more == 0
-            ? ""
-            : say(" (and ", " (et ") +
-                  say.count(more, "other line that does not read", "other lines that do not read",
-                            "autre ligne qui ne se lit pas", "autres lignes qui ne se lisent pas") +
-                  ")";
-    throw input_error(path, first.line, first.message + others);
-}
-
 }  // namespace
 
 std::vector<civil_day> mondays_of_csvs(const std::vector<std::string_view>& texts) {

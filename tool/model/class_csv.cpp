@@ -332,6 +332,21 @@ std::vector<conflict> unreadable_lines(std::string_view text, const wording& say
     return conflicts;
 }
 
+void require_readable(std::string_view text, const std::string& path, const wording& say) {
+    const std::vector<conflict> unreadable = unreadable_lines(text, say);
+    if (unreadable.empty()) return;
+    const conflict& first = unreadable.front();
+    const int more = static_cast<int>(unreadable.size()) - 1;
+    const std::string others =
+        more == 0
+            ? ""
+            : say(" (and ", " (et ") +
+                  say.count(more, "other line that does not read", "other lines that do not read",
+                            "autre ligne qui ne se lit pas", "autres lignes qui ne se lisent pas") +
+                  ")";
+    throw input_error(path, first.line, first.message + others);
+}
+
 class_csv as_written(const class_model& c, const class_timetable& timetable,
                      const std::string& path) {
     class_csv out{path, timetable, {}, {}, {}, {}};

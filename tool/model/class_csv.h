@@ -50,3 +50,8 @@ class_csv parse_class_csv(const class_model& c, std::string_view text, const std
 // The lines of a timetable CSV that do not read as a slot, and why, in the
 // words of `say`: what check --class reports of them, without a class.
 std::vector<conflict> unreadable_lines(std::string_view text, const wording& say);
+
+// Throws input_error at the first line of the text that does not read as a
+// slot, saying what is wrong with it and how many others there are: a
+// reader that left such a line out would misreport its colle.
+void require_readable(std::string_view text, const std::string& path, const wording& say);

@@ -31,20 +31,22 @@ size_t line_start(std::string_view text, int line) {
     return at;
 }
 
-}  // namespace
-
-int first_line_from(std::string_view text, civil_day monday) {
-    for (const csv_record& record : csv_records(text)) {
-        slot_start start;
-        if (record.fields.size() < 6 || !read_slot_start(record.fields, start).empty()) continue;
-        if (civil_day_of(start.start) >= monday) return record.line;
+// The offset in `text` where each line starts, line 1 first.
+std::vector<size_t> line_starts(std::string_view text) {
+    std::vector<size_t> starts{0};
+    for (size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', end + 1)) {
+        starts.push_back(end + 1);
     }
-    // No such line: the one after the last, a last line without its line end counted.
-    const bool open_end = !text.empty() && text.back() != '\n';
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (open_end ? 2 : 1);
+    return starts;
 }
 
-namespace {
+// Whether a record is a slot line whose slot starts before `monday`.
+bool starts_before(const csv_record& record, civil_day monday) {
+    slot_start start;
+    return record.error.empty() && record.fields.size() >= 6 &&
+           read_slot_start(record.fields, start).empty() && civil_day_of(start.start) < monday;
+}
 
 // How a CSV was saved. A repair writes its new lines the same way, so that
 // the file stays one CSV of one form that a spreadsheet and the readers take
@@ -87,6 +89,26 @@ std::string lines_in_form(std::string_view lines, const csv_form& written, const
     return out;
 }
 
+// The old CSV's header and its records dated before `monday`, in its order
+// and bytes: each with its line end and the blank lines after it, the last
+// one given a line end of the file's form if the file lacks it.
+std::string kept_part(std::string_view text, civil_day monday, const csv_form& form) {
+    const std::vector<csv_record> records = csv_records(text);
+    const std::vector<size_t> starts = line_starts(text);
+    const auto start_of = [&](size_t r) {
+        return starts[static_cast<size_t>(records[r].line - 1)];
+    };
+    std::string kept;
+    for (size_t r = 0; r < records.size(); ++r) {
+        const bool header = r == 0 && header_of(records[r]) != header_columns::none;
+        if (!header && !starts_before(records[r], monday)) continue;
+        const size_t end = r + 1 < records.size() ? start_of(r + 1) : text.size();
+        kept += text.substr(start_of(r), end - start_of(r));
+        if (kept.back() != '\n') kept += form.crlf ? "\r\n" : "\n";
+    }
+    return kept;
+}
+
 }  // namespace
 
 class_placement repair_start(const class_problem& problem, const class_timetable& old,
@@ -109,11 +131,9 @@ class_placement repair_start(const class_problem& problem, const class_timetable
 
 std::string spliced_csv(std::string_view old_text, std::string_view new_text, civil_day monday,
                         int first_row, int& kept_lines) {
-    const int first_new = first_line_from(old_text, monday);
     const csv_form form = form_of(old_text);
-    std::string text(old_text.substr(0, line_start(old_text, first_new)));
-    if (!text.empty() && text.back() != '\n') text += form.crlf ? "\r\n" : "\n";
-    kept_lines = first_new - 1;
+    std::string text = kept_part(old_text, monday, form);
+    kept_lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     // Line 1 of the new CSV is its header; slot r is on line r + 2.
     std::string added = lines_in_form(new_text.substr(line_start(new_text, first_row + 2)),
                                       form_of(new_text), form);

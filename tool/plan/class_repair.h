@@ -1,7 +1,7 @@
 // Repair of a timetable after a change of its class: the colles of the weeks
 // before the repair kept as they were, the later ones kept where the class
-// still allows them, and the lines of the old CSV before the repair copied
-// byte for byte into the new one.
+// still allows them, and the lines of the old CSV dated before the repair
+// copied byte for byte into the new one.
 #pragma once
 
 #include <string>
@@ -17,12 +17,10 @@
 class_placement repair_start(const class_problem& problem, const class_timetable& old,
                              int first_week);
 
-// The line of the first record of the old CSV whose slot starts on or after
-// `monday`: the old lines before it are the ones that spliced_csv keeps.
-int first_line_from(std::string_view text, civil_day monday);
-
-// The old CSV's lines up to the first slot on or after `monday` (its header
-// included), then the new CSV's lines from its slot `first_row` (from 0) on.
-// `kept_lines` is set to the number of old lines kept.
+// The old CSV's header and every one of its lines whose slot starts before
+// `monday`, in its own order and bytes, whatever the order of its lines;
+// then the new CSV's lines from its slot `first_row` (from 0) on.
+// `kept_lines` is set to the number of lines of the result that are old
+// ones, the header included: they come first.
 std::string spliced_csv(std::string_view old_text, std::string_view new_text, civil_day monday,
                         int first_row, int& kept_lines);

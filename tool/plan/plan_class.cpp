@@ -85,7 +85,7 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
 // without a single slot in the new one. A line that no slot of the class
 // takes any more still counts: it is kept as it was written.
 void require_every_kept_week(const class_csv& old, const class_model& model,
-                             const repair_request& repair) {
+                             const repair_request& repair, const wording& say) {
     std::set<civil_day> mondays;
     for (size_t i = 0; i < old.timetable.slots.size(); ++i) {
         if (old.timetable.colles[i].line > 0) {
@@ -101,49 +101,117 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
         if (mondays.count(monday) > 0) continue;
         const std::string number = std::to_string(week + 1);
         const std::string from = std::to_string(repair.from_week);
-        throw input_error(repair.keep, "no line falls in week " + number + " (from " +
-                                           iso_day(date_of(monday, 0)) + "), which --from-week " +
-                                           from + " keeps as the file has it: is the file cut " +
-                                           "short? --from-week " + number +
-                                           " plans again from there");
+        throw input_error(
+            repair.keep,
+            say("no line falls in week ", "aucune ligne ne tombe en semaine ") + number +
+                say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) +
+                say("), which --from-week ", "), que --from-week ") + from +
+                say(" keeps as the file has it: is the file cut short? --from-week ",
+                    " garde telle que le fichier l'a : le fichier est-il coupé ? --from-week ") +
+                number + say(" plans again from there", " planifie à nouveau à partir de là"));
     }
 }
 
-// Refuses an old CSV that would keep a line dated before the class's first
-// week of colles, such as last year's timetable: it belongs to no week, and
-// from week 1 on every line of another year would be kept beside the plan.
-void require_kept_lines_in_the_year(const class_csv& old, std::string_view old_text,
-                                    const class_model& model, const repair_request& repair) {
-    const std::vector<civil_day> weeks = weeks_of_colles(model);
-    const int first_replanned =
-        first_line_from(old_text, weeks[static_cast<size_t>(repair.from_week - 1)]);
+// Refuses an old CSV with a line dated before the class's first week of
+// colles, such as last year's timetable: the repair would keep it, though it
+// belongs to no week, and from week 1 on every line of another year would be
+// kept beside the plan.
+void require_kept_lines_in_the_year(const class_csv& old, const class_model& model,
+                                    const repair_request& repair, const wording& say) {
+    const civil_day first_monday = weeks_of_colles(model).front();
     for (const outside_line& line : old.outside) {
-        if (line.line >= first_replanned || civil_day_of(line.start) >= weeks.front()) continue;
-        throw input_error(repair.keep, line.line,
-                          "a line of " + iso_day(line.start) +
-                              ", before the class's first week of colles (from " +
-                              iso_day(date_of(weeks.front(), 0)) +
-                              "), which the repair would keep as the file has it: is the file "
-                              "another year's timetable?");
+        if (civil_day_of(line.start) >= first_monday) continue;
+        throw input_error(
+            repair.keep, line.line,
+            say("a line of ", "une ligne du ") + iso_day(line.start) +
+                say(", before the class's first week of colles (from ",
+                    ", avant la première semaine de colles de la classe (à partir du ") +
+                iso_day(date_of(first_monday, 0)) +
+                say("), which the repair would keep as the file has it: is the file another "
+                    "year's timetable?",
+                    "), que la réparation garderait telle que le fichier l'a : le fichier est-il "
+                    "le colloscope d'une autre année ?"));
     }
 }
 
-// Refuses an old CSV whose first line is neither the header nor a slot
-// line, such as a header mistyped in a spreadsheet: its lines would be read
-// without the header's columns, every kept colle misread and kept so.
-void require_a_header(std::string_view old_text, const repair_request& repair) {
+// Refuses an old CSV whose first line is not the header, such as a header
+// mistyped in a spreadsheet or left out: its lines are read by the header's
+// columns (with a room or without), and without them every kept colle could
+// be misread, then kept so.
+void require_a_header(std::string_view old_text, const repair_request& repair, const wording& say) {
     const std::vector<csv_record> records = csv_records(old_text.substr(0, old_text.find('\n')));
-    if (records.empty()) return;
+    if (records.empty() || header_of(records.front()) != header_columns::none) return;
     const csv_record& first = records.front();
     slot_start start;
-    if (header_of(first) != header_columns::none ||
-        (first.fields.size() >= 6 && read_slot_start(first.fields, start).empty())) {
-        return;
+    const bool slot_line = first.fields.size() >= 6 && read_slot_start(first.fields, start).empty();
+    throw input_error(
+        repair.keep, first.line,
+        std::string(slot_line ? say("a slot line where the header line belongs",
+                                    "une ligne de créneau à la place de la ligne d'en-tête")
+                              : say("neither the header line nor a slot line",
+                                    "ni la ligne d'en-tête ni une ligne de créneau")) +
+            say(": the kept lines are read by the header's columns, which are \"",
+                " : les lignes gardées se lisent selon les colonnes de l'en-tête, qui sont \"") +
+            std::string(csv_header_with_rooms) +
+            say("\" (or without \",salle\")", "\" (ou sans \",salle\")"));
+}
+
+// How many colles an old CSV holds, and how many of them are foreign to the
+// class: outside every slot of its year, or naming an examiner or a subject
+// that it lacks; the first of those by line.
+struct foreign_count {
+    int colles = 0;
+    int foreign = 0;
+    int first_line = 0;
+
+    void add(int line, bool is_foreign) {
+        ++colles;
+        if (!is_foreign) return;
+        ++foreign;
+        if (first_line == 0 || line < first_line) first_line = line;
     }
-    throw input_error(repair.keep, first.line,
-                      "neither the header line nor a slot line: the kept lines are read by the "
-                      "header's columns; write it as \"" +
-                          std::string(csv_header_with_rooms) + "\" (or without \",salle\")");
+};
+
+foreign_count foreign_colles(const class_csv& old) {
+    foreign_count count;
+    const class_timetable& timetable = old.timetable;
+    for (size_t i = 0; i < timetable.colles.size(); ++i) {
+        const class_colle& colle = timetable.colles[i];
+        const bool named_examiner = old.examiners_written[i] != "none";
+        const bool named_subject = old.subjects_written[i] != "_";
+        if (colle.line == 0 || (colle.group == 0 && !named_examiner && !named_subject)) continue;
+        count.add(colle.line,
+                  (named_examiner && colle.examiner < 0) || (named_subject && colle.subject < 0));
+    }
+    for (const outside_line& line : old.outside) {
+        if (line.group != 0 || line.examiner != "none" || line.subject != "_") {
+            count.add(line.line, true);
+        }
+    }
+    return count;
+}
+
+// Refuses an old CSV that is no timetable of this class, such as another
+// class's: most of its colles would be kept, or aimed at, where this class
+// has no slot, examiner or subject. A change of the class makes some of them
+// foreign (an examiner gone, a slot dropped), seldom most: and an examiner
+// who leaves may stay in the class file, absent from the day he leaves.
+void require_a_timetable_of_the_class(const class_csv& old, const repair_request& repair,
+                                      const wording& say) {
+    const foreign_count count = foreign_colles(old);
+    if (2 * count.foreign <= count.colles) return;
+    throw input_error(
+        repair.keep, count.first_line,
+        say("not a timetable of this class: of its ",
+            "pas un colloscope de cette classe : de ses ") +
+            std::to_string(count.colles) + say(" colles, ", " colles, ") +
+            std::to_string(count.foreign) +
+            say(" (the first on this line) fall outside every slot of the class or name an "
+                "examiner or a subject that it lacks; an examiner who has left stays in the class "
+                "file, absent from the day he left",
+                " (la première sur cette ligne) tombent hors de tout créneau de la classe ou "
+                "nomment un examinateur ou une matière qu'elle n'a pas ; un examinateur parti "
+                "reste dans le fichier de classe, absent depuis son départ"));
 }
 
 // The repair's CSV: the kept lines, then the weeks planned again from the
@@ -151,15 +219,20 @@ void require_a_header(std::string_view old_text, const repair_request& repair) {
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
                         plan_progress& progress, std::string_view old_text) {
     const repair_request& repair = *result.repair;
+    const wording say(result.model);
     if (repair.from_week > problem.n_weeks()) {
-        throw input_error(repair.keep, "--from-week " + std::to_string(repair.from_week) +
-                                           " is beyond the class's " +
-                                           std::to_string(problem.n_weeks()) + " weeks of colles");
+        throw input_error(repair.keep,
+                          "--from-week " + std::to_string(repair.from_week) +
+                              say(" is beyond the class's ", " dépasse les ") +
+                              std::to_string(problem.n_weeks()) +
+                              say(" weeks of colles", " semaines de colles de la classe"));
     }
-    require_a_header(old_text, repair);
+    require_a_header(old_text, repair, say);
+    require_readable(old_text, repair.keep, say);
     const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
-    require_kept_lines_in_the_year(old, old_text, result.model, repair);
-    require_every_kept_week(old, result.model, repair);
+    require_kept_lines_in_the_year(old, result.model, repair, say);
+    require_a_timetable_of_the_class(old, repair, say);
+    require_every_kept_week(old, result.model, repair, say);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, &start);
     const auto first_row =

@@ -71,18 +71,21 @@ class_plan_result checked_class_plan(const class_model& model, const plan_option
                                      const std::optional<repair_request>& repair = std::nullopt);
 
 // The same, then writes the timetable CSV: checked_class_plan's text.
-// With a repair, the kept timetable's lines before its first week stay as
-// they were, and the later weeks change as few of its colles as the class
-// allows. Throws input_error when the kept timetable cannot be read or the
-// repair's week is beyond the class's, output_error when the CSV cannot be
-// written.
+// With a repair, the kept timetable's lines dated before its first week stay
+// as they were, in their order, and the later weeks change as few of its
+// colles as the class allows. Throws input_error when the kept timetable
+// cannot be read or is refused (no header, a line that does not read, a
+// line of another year, most colles foreign to the class, a kept week
+// without line) or the repair's week is beyond the class's, output_error
+// when the CSV cannot be written.
 class_plan_result plan_class(const class_model& model, const plan_options& run,
                              plan_progress& progress,
                              const std::optional<repair_request>& repair = std::nullopt);
 
 // The same repair of a timetable held in memory, `repair.keep` only naming
 // it: nothing is read or written, and the result's CSV is read from the text
-// planned. Throws input_error when the repair's week is beyond the class's.
+// planned. Throws input_error when the text or the repair's week is refused,
+// as plan_class does.
 class_plan_result repair_class_text(const class_model& model, const plan_options& run,
                                     std::string_view old_text, const repair_request& repair,
                                     plan_progress& progress);
