@@ -362,6 +362,6 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
 }
 
 timetable_csv read_timetable_csv(const std::string& path) {
-    return parse_timetable_csv(read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
+    return parse_timetable_csv(read_regular_file(path.c_str(), "a timetable CSV", max_csv_bytes),
                                path);
 }

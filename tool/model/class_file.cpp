@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "dates.h"
+#include "model/toml_nesting.h"
 #include "model/week_files.h"
 #include "model/year.h"
 #include "text_encoding.h"
@@ -140,7 +141,10 @@ class class_file_reader {
     explicit class_file_reader(const std::string& path) : path_(path) {}
 
     class_model read() {
-        const std::string bytes = read_whole_file(path_.c_str(), "a class file");
+        const std::string bytes = read_regular_file(path_.c_str(), "a class file");
+        if (const std::optional<nesting_fault> deep = too_deep_nesting(bytes)) {
+            throw input_error(path_, deep->line, deep->column, deep->what);
+        }
         toml::table root;
         try {
             root = toml::parse(bytes, path_);

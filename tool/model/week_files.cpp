@@ -45,7 +45,7 @@ std::string subject_list(const std::vector<class_subject>& subjects) {
 }  // namespace
 
 template_week read_template_week(const std::string& path) {
-    const std::string bytes = read_whole_file(path.c_str(), "a slot file");
+    const std::string bytes = read_regular_file(path.c_str(), "a slot file");
     const std::vector<creneau> week = import_creneaux_quietly(path.c_str(), 1);
     const std::vector<int> lines = slot_lines(bytes);
     template_week t;
