@@ -257,7 +257,9 @@ std::string read_slot(const csv_record& record, bool with_rooms, csv_slot& row) 
     slot.length = start.length;
     slot.group = start.group;
     const std::string name = examiner_field(record.fields, subject_field);
-    if (name.size() >= creneau_name_room || name.find('\0') != std::string::npos) {
+    if (name.find('\0') != std::string::npos) {
+        fields.fail("examiner name holds a NUL byte, which ends a name in a slot");
+    } else if (name.size() >= creneau_name_room) {
         fields.fail("examiner name of " + std::to_string(name.size()) +
                     " bytes; a slot holds at most " + std::to_string(creneau_name_room - 1));
     } else {
