@@ -333,6 +333,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "groups = 1\n" + calendar + maths + "[[slot]]\nday = \"Mo\"\nhour = 16\n" +
                       one_examiner,
                   ":8:7: \"day\" must be a day of the week"},
+        bad_class{"slot on a Sunday",
+                  "groups = 1\n" + calendar + maths + "[[slot]]\nday = \"dimanche\"\nhour = 16\n" +
+                      one_examiner,
+                  ":8:7: \"day\" is a Sunday; colles fall from \"Mon\" to \"Sat\""},
+        bad_class{"busy on a Sunday",
+                  "groups = 2\n" + whole +
+                      "[[busy]]\ngroups = \"all\"\nday = \"Sun\"\nfrom = 8\nto = 9\n",
+                  ":15:7: \"day\" is a Sunday"},
+        bad_class{"free on a Sunday", "groups = 1\n" + whole + "free = [\"Sun 16\"]\n",
+                  ":13:9: \"free\" is a Sunday"},
         bad_class{"slot past midnight",
                   "groups = 1\n" + calendar + maths +
                       "[[slot]]\nday = \"Mon\"\nhour = 23\nhours = 2\n" + one_examiner,

@@ -20,6 +20,7 @@ namespace {
 constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
+constexpr int sunday = 6;
 
 // The keys a class file may hold, by table ("" for the top level, "subject"
 // for every [[subject]]...).
@@ -314,7 +315,17 @@ class class_file_reader {
     int weekday_of(const toml::node& n, std::string_view key) const {
         const int d = weekday_named(text(n, key));
         if (d < 0) fail(n, in_quotes(key) + " must be a day of the week: \"Mon\" to \"Sat\"");
+        refuse_sunday(n, d, key);
         return d;
+    }
+
+    // A week of colles has six days, Monday to Saturday, as the class model's
+    // days and the weeks of today's slot reader (where a week reaching Sunday
+    // joins the next one).
+    void refuse_sunday(const toml::node& n, int weekday, std::string_view key) const {
+        if (weekday == sunday) {
+            fail(n, in_quotes(key) + " is a Sunday; colles fall from \"Mon\" to \"Sat\"");
+        }
     }
 
     source_place place(const toml::node& n) const {
@@ -536,6 +547,7 @@ class class_file_reader {
             fail(n, in_quotes(written) +
                         " is not a start of the week; write a day and an hour, such as \"Mon 16\"");
         }
+        refuse_sunday(n, d, "free");
         return {d, hour, static_cast<int>(n.source().begin.line)};
     }
 
