@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 
 #include "dates.h"
 #include "model/toml_nesting.h"
@@ -380,7 +381,7 @@ class class_file_reader {
         if (!fault.empty()) fail(*root["calendar"]["weeks"].node(), "\"weeks\": " + fault);
     }
 
-    void read_subjects(const toml::table& root, class_model& c) const {
+    void read_subjects(const toml::table& root, class_model& c) {
         const toml::node& all = required(root, "subject", "");
         for (const toml::node& element : *all.as_array()) {
             const toml::table& t = *element.as_table();
@@ -396,6 +397,7 @@ class class_file_reader {
             s.hours = whole_or(t, "hours", 1, most_hours, 1);
             s.when = read_cadence(t);
             refuse_same_name(c.subjects, s, t);
+            subjects_.add(s, static_cast<int>(c.subjects.size()));
             c.subjects.push_back(std::move(s));
         }
     }
@@ -434,7 +436,7 @@ class class_file_reader {
         std::vector<std::string> names{s.name};
         names.insert(names.end(), s.aliases.begin(), s.aliases.end());
         for (const std::string& name : names) {
-            const int other = subject_named(earlier, name);
+            const int other = subjects_.find(name);
             if (other >= 0 && name.back() != '*') {
                 fail(t, "subject " + in_quotes(s.name) + ": " + in_quotes(name) +
                             " already names the subject " +
@@ -475,11 +477,13 @@ class class_file_reader {
         c.slots.insert(c.slots.end(), static_cast<size_t>(count), s);
     }
 
-    void read_examiners(const toml::table& root, class_model& c) const {
+    void read_examiners(const toml::table& root, class_model& c) {
         if (const toml::node* n = root.get("examiners")) {
             c.examiners_file = beside(text(*n, "examiners"));
             c.examiners = read_examiners_file(c.examiners_file, c.subjects);
         }
+        for (size_t e = 0; e < c.examiners.size(); ++e)
+            examiners_.try_emplace(c.examiners[e].name, e);
         if (const toml::node* n = root.get("examiner")) {
             for (const toml::node& element : *n->as_array()) read_examiner(*element.as_table(), c);
         }
@@ -491,18 +495,16 @@ class class_file_reader {
     }
 
     // A new examiner, or more about one of the examiner file, matched by name.
-    void read_examiner(const toml::table& t, class_model& c) const {
+    void read_examiner(const toml::table& t, class_model& c) {
         const std::string name = name_of(t, "examiner");
-        const auto known = std::find_if(c.examiners.begin(), c.examiners.end(),
-                                        [&](const class_examiner& e) { return e.name == name; });
-        const bool added = known == c.examiners.end();
-        class_examiner& e = added ? c.examiners.emplace_back() : *known;
+        const auto [known, added] = examiners_.try_emplace(name, c.examiners.size());
+        class_examiner& e = added ? c.examiners.emplace_back() : c.examiners[known->second];
         if (added) {
             e.name = name;
             e.place = place(t);
         }
         if (const toml::node* n = t.get("subject")) {
-            const int subject = subject_named(c.subjects, text(*n, "subject"));
+            const int subject = subjects_.find(text(*n, "subject"));
             if (subject < 0)
                 fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
             if (!added && subject != e.subject) {
@@ -608,6 +610,9 @@ class class_file_reader {
     }
 
     const std::string& path_;
+    subject_names subjects_;  // of the subjects read so far
+    // The examiners by name, the first of a name when the examiner file repeats it.
+    std::unordered_map<std::string, size_t> examiners_;
 };
 
 }  // namespace
