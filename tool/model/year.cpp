@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "dates.h"
 
@@ -78,10 +79,14 @@ std::vector<dated_slot> year_slots(const class_model& c) {
     const std::vector<civil_day> mondays = weeks_of_colles(c);
     std::vector<dated_slot> year;
     for (int w = 0; w < static_cast<int>(mondays.size()); ++w) {
+        // Each day of the week looked up once, not once per slot.
+        std::optional<bool> off[7];
         for (int index : order) {
             const class_slot& s = c.slots[static_cast<size_t>(index)];
             const civil_day day = day_in_week(mondays[static_cast<size_t>(w)], s.weekday);
-            if (is_day_off(c.calendar, day)) continue;
+            std::optional<bool>& day_off = off[s.weekday];
+            if (!day_off) day_off = is_day_off(c.calendar, day);
+            if (*day_off) continue;
             year.push_back(dated_slot{w, index, date_of(day, s.hour), s.hours});
         }
     }
@@ -89,11 +94,19 @@ std::vector<dated_slot> year_slots(const class_model& c) {
 }
 
 std::string calendar_end_fault(const class_model& c) {
-    const std::vector<dated_slot> year = year_slots(c);
-    if (year.empty() || year.back().start.year <= last_calendar_year) return "";
+    const std::vector<civil_day> mondays = weeks_of_colles(c);
+    if (mondays.empty()) return "";
+    // The last slot of the year falls on the last day of the template week
+    // that is no day off in the last week of colles.
+    int last_year = 0;
+    for (int weekday : template_days(c)) {
+        const civil_day day = day_in_week(mondays.back(), weekday);
+        if (!is_day_off(c.calendar, day)) last_year = day.year;
+    }
+    if (last_year <= last_calendar_year) return "";
     return std::to_string(c.calendar.weeks) + " weeks of colles from " +
            iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
-           std::to_string(year.back().start.year) + "; the last slot may fall in " +
+           std::to_string(last_year) + "; the last slot may fall in " +
            std::to_string(last_calendar_year) + " at the latest";
 }
 
