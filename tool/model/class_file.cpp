@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "dates.h"
+#include "model/timetable_size.h"
 #include "model/toml_nesting.h"
 #include "model/week_files.h"
 #include "model/year.h"
@@ -169,6 +170,9 @@ class class_file_reader {
         read_slots(root, c);
         check_calendar_end(root, c);
         read_examiners(root, c);
+        if (const std::optional<name_fault> fault = too_long_name(c)) {
+            throw input_error(fault->place.file, fault->place.line, fault->what);
+        }
         read_busy(root, c);
         read_rules(root, c);
         return c;
