@@ -18,10 +18,11 @@ constexpr double line_frame_bytes = 24;
 // How many weeks of colles have each day of the week (0 Monday) as a day of colles.
 std::vector<double> weeks_on_each_day(const class_model& c) {
     std::vector<double> weeks(7, 0);
+    const days_off off(c.calendar);
     for (const civil_day& monday : weeks_of_colles(c)) {
         date day = date_of(monday, 0);
         for (int weekday = 0; weekday < 7; ++weekday, day = increment_date(day, 1)) {
-            if (!is_day_off(c.calendar, civil_day_of(day))) ++weeks[static_cast<size_t>(weekday)];
+            if (!off.contains(civil_day_of(day))) ++weeks[static_cast<size_t>(weekday)];
         }
     }
     return weeks;
