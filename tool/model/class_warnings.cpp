@@ -153,6 +153,8 @@ void availability_warnings(const class_model& c, const class_index& index, const
 class due_colles {
   public:
     due_colles(const class_subject& s, int groups) : when_(s.when), groups_(groups) {
+        // No period, no colle due, as is_due says.
+        if (when_.every < 1) return;
         // Groups by phase, summed: a week's due groups are those of a run of
         // `weeks` phases, cyclic over the period.
         std::vector<int> at_phase(static_cast<size_t>(when_.every), 0);
@@ -163,11 +165,13 @@ class due_colles {
 
     int in_week(int week) const {
         const int counted = week + 1 - when_.from_week;
-        if (counted < 0) return 0;
+        if (counted < 0 || below_.empty()) return 0;
         if (when_.phase == phase_kind::free) return groups_ * when_.weeks / when_.every;
         // Due: the phases from in_period - weeks + 1 to in_period, modulo every.
+        const int run = std::clamp(when_.weeks, 0, when_.every);
+        if (run == 0) return 0;
         const int in_period = counted % when_.every;
-        const int first = in_period - when_.weeks + 1;
+        const int first = in_period - run + 1;
         if (first >= 0) return below(in_period + 1) - below(first);
         return below(in_period + 1) + below(when_.every) - below(first + when_.every);
     }
