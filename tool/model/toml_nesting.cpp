@@ -28,9 +28,10 @@ class nesting_scanner {
     }
 
   private:
-    // The levels of the tree at this point: the header's parts, then for the
-    // statement and each open inline table or list, one and its key's dots.
-    int levels() const { return header_parts_ + dots_ + static_cast<int>(open_.size()); }
+    // The levels of the tree at this point, within one: the dots of the last
+    // table header, then for the statement and each open inline table or
+    // list, one and the dots of its key.
+    int levels() const { return header_dots_ + dots_ + static_cast<int>(open_.size()); }
 
     void step(char c) {
         open_level& top = open_.back();
@@ -73,7 +74,7 @@ class nesting_scanner {
 
     void count_dot(open_level& top) {
         if (in_header_) {
-            ++header_parts_;
+            ++header_dots_;
         } else {
             ++top.dots;
             ++dots_;
@@ -91,7 +92,7 @@ class nesting_scanner {
         if (in_header_) return;
         if (open_.size() == 1 && top.in_key) {
             in_header_ = true;
-            header_parts_ = 0;
+            header_dots_ = 0;
             return;
         }
         open_.push_back({false, false, 0});
@@ -160,7 +161,7 @@ class nesting_scanner {
     size_t line_start_ = 0;
     std::vector<open_level> open_;
     bool in_header_ = false;
-    int header_parts_ = 0;
+    int header_dots_ = 0;
     int dots_ = 0;  // of the keys of every open level
 };
 
