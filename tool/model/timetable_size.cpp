@@ -60,7 +60,7 @@ std::string fault_text(const class_model& c, const char* what_en, const char* wh
            std::to_string(static_cast<long long>(total / (1 << 20))) +
            w(" MiB, more than the ", " Mio, plus que les ") + std::to_string(max_csv_bytes >> 20) +
            w(" MiB that check and export read back; shorten it",
-             " Mio que check et export relisent ; raccourcissez-le");
+             " Mio que check et export relisent ; raccourcissez ce nom");
 }
 
 }  // namespace
