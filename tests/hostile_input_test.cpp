@@ -267,7 +267,7 @@ std::string class_of_slot(const std::string& slot, int weeks) {
 class hostile_inputs : public hostile_runs {
   protected:
     hostile_inputs() {
-        mkfifo(dir.path("fifo").c_str(), 0600);
+        if (mkfifo(dir.path("fifo").c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO made";
         dir.write("deep-key.toml",
                   class_naming("slots.txt", "examiners.txt", dotted_key(35000) + " = 1\n"));
         dir.write("deep-header.toml",
