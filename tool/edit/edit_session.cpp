@@ -21,7 +21,7 @@ std::string read_timetable(const edit_files& files) {
     check_output_is_not_input(path, files.slots.c_str(), "the slot file", "a save");
     check_output_is_not_input(path, files.colleurs.c_str(), "the examiner file", "a save");
     check_output_is_not_input(path, files.class_file.c_str(), "the class file", "a save");
-    return read_whole_file(path, "a timetable CSV", max_csv_bytes);
+    return read_regular_file(path, "a timetable CSV", max_csv_bytes);
 }
 
 // The class of the class file, once it is known that no save can replace
@@ -69,7 +69,7 @@ std::string edit_session::text_of(std::string_view draft) {
 void edit_session::refresh() {
     std::string content;
     try {
-        content = read_whole_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
+        content = read_regular_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     } catch (const input_error&) {
         content.clear();  // a file gone or unreadable is a change like any other
     }
