@@ -20,6 +20,7 @@
 #include "edit/edit_session.h"
 #include "output_file.h"
 #include "program_runs.h"
+#include "small_class.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -263,25 +264,74 @@ TEST(EditSession, SavesTheDraftAndKeepsThePreviousFile) {
     EXPECT_EQ(read_file(copy.path + ".bak"), draft) << "the .bak is the file before each save";
 }
 
-TEST(EditSession, RefusesASaveFromAnOlderVersion) {
-    saved_copy copy;
-    const int version = copy.session.state()["version"];
-    ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved);
-    const std::string first = read_file(copy.path);
+// What makes a page's version stale after it read the file, and so its save.
+struct stale_case {
+    const char* name;
+    void (*change)(saved_copy& copy, int version);
+};
 
-    const save_outcome stale = copy.session.save(copy.moved(3, 7), version);
-    EXPECT_FALSE(stale.saved);
-    EXPECT_NE(stale.message.find("another page"), std::string::npos) << stale.message;
-    EXPECT_EQ(read_file(copy.path), first);
+TEST(EditSession, RefusesASaveFromAPageThatReadAnOlderFile) {
+    const std::vector<stale_case> cases{
+        {"saved from another page",
+         [](saved_copy& copy, int version) {
+             ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved);
+         }},
+        {"changed on disk",
+         [](saved_copy& copy, int) { copy.scratch.write("rota.csv", copy.moved(3, 7)); }},
+    };
+    for (const stale_case& c : cases) {
+        saved_copy copy;
+        const int version = copy.session.state()["version"];
+        c.change(copy, version);
+        const std::string left = read_file(copy.path);
+        const save_outcome stale = copy.session.save(copy.moved(3, 10), version);
+        EXPECT_FALSE(stale.saved) << c.name;
+        EXPECT_GT(stale.version, version) << c.name << ": the answer gives the file's version";
+        EXPECT_NE(stale.message.find("another page"), std::string::npos) << stale.message;
+        EXPECT_EQ(read_file(copy.path), left) << c.name;
+        EXPECT_EQ(copy.session.state()["csv"], left) << c.name << ": a reload shows the file";
+    }
 }
 
-TEST(EditSession, RefusesASaveOverAFileChangedOnDisk) {
-    saved_copy copy;
-    const int version = copy.session.state()["version"];
-    copy.scratch.write("rota.csv", copy.moved(3, 7));
-    EXPECT_FALSE(copy.session.save(copy.moved(3, 4), version).saved);
-    EXPECT_EQ(read_file(copy.path), copy.moved(3, 7));
-    EXPECT_EQ(copy.session.state()["csv"], copy.moved(3, 7)) << "a reload shows the file as it is";
+// A link standing at the .bak: the save replaces the link, and writes
+// nothing where it leads.
+TEST(EditSession, WritesTheBakInPlaceOfALinkNotThroughIt) {
+    for (const char* target : {"precious.csv", "elsewhere.csv"}) {
+        saved_copy copy;
+        const std::string precious = copy.scratch.write("precious.csv", "not a timetable\n");
+        std::filesystem::create_symlink(copy.scratch.path(target), copy.path + ".bak");
+        const int version = copy.session.state()["version"];
+        ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved) << target;
+        EXPECT_EQ(read_file(precious), "not a timetable\n") << target;
+        EXPECT_FALSE(std::filesystem::is_symlink(copy.path + ".bak")) << target;
+        EXPECT_EQ(read_file(copy.path + ".bak"), read_file(clean_csv)) << target;
+        EXPECT_EQ(names_in(copy.scratch.path()),
+                  (std::vector<std::string>{"precious.csv", "rota.csv", "rota.csv.bak"}))
+            << target;
+    }
+}
+
+// Once, a save after the timetable vanished replaced a good .bak with an
+// empty file: the .bak keeps the last file that read as a timetable.
+TEST(EditSession, KeepsTheLastGoodFileInTheBakWhenTheTimetableIsGoneOrBroken) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"vanished", nullptr}, {"emptied", ""}, {"broken", "hour,day\n1,2\n"}};
+    for (const auto& [name, left] : cases) {
+        saved_copy copy;
+        const int version = copy.session.state()["version"];
+        const std::string first = copy.moved(3, 4);
+        ASSERT_TRUE(copy.session.save(first, version).saved) << name;
+        if (left == nullptr) {
+            std::filesystem::remove(copy.path);
+        } else {
+            copy.scratch.write("rota.csv", left);
+        }
+        const save_outcome stale = copy.session.save(copy.moved(3, 7), version + 1);
+        ASSERT_FALSE(stale.saved) << name << ": the file changed";
+        ASSERT_TRUE(copy.session.save(copy.moved(3, 7), stale.version).saved) << name;
+        EXPECT_EQ(read_file(copy.path), copy.moved(3, 7)) << name;
+        EXPECT_EQ(read_file(copy.path + ".bak"), first) << name;
+    }
 }
 
 TEST(EditSession, AFailedSaveChangesNothingAndSaysWhy) {
@@ -792,6 +842,56 @@ TEST(EditSession, RefusesToSaveOverItsSlotOrExaminerFile) {
         }
     }
     EXPECT_EQ(read_file(slots), read_file(tool_slots));
+}
+
+// The .bak of the timetable named as one of the files read: refused before
+// anything is written, as the timetable itself is.
+TEST(EditServer, RefusesABakThatIsOneOfItsInputs) {
+    const std::string small_class =
+        std::string(ROTA_SOURCE_DIR) + "/tests/fixtures/class/small.toml";
+    struct bak_case {
+        const char* name;
+        std::string input;      // the content of rota.csv.bak, read as this input
+        std::string timetable;  // the content of rota.csv
+        std::vector<std::string> args;
+        const char* role;
+    };
+    const std::vector<bak_case> cases{
+        {"the slot file",
+         read_file(tool_slots),
+         read_file(clean_csv),
+         {"edit", "rota.csv.bak", tool_colleurs, "rota.csv", "--no-open"},
+         "the slot file"},
+        {"the examiner file",
+         read_file(tool_colleurs),
+         read_file(clean_csv),
+         {"edit", tool_slots, "rota.csv.bak", "rota.csv", "--no-open"},
+         "the examiner file"},
+        {"the class file",
+         read_file(small_class),
+         small_class_csv,
+         {"edit", "--class", "rota.csv.bak", "rota.csv", "--no-open"},
+         "the class file"},
+    };
+    for (const bak_case& c : cases) {
+        const scratch_dir scratch;
+        const std::string bak = scratch.write("rota.csv.bak", c.input);
+        const std::string csv = scratch.write("rota.csv", c.timetable);
+        // Killed, and so failed, should the editor start and serve.
+        std::vector<std::string> args{"-s", "KILL", "20", program_path("rota_tool")};
+        for (const std::string& arg : c.args) {
+            args.push_back(arg == "rota.csv.bak" ? bak : arg == "rota.csv" ? csv : arg);
+        }
+        const program_result run = run_program("/usr/bin/timeout", args);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err,
+                  bak + ": is " + c.role + " " + bak + "; the .bak of a save would replace it\n")
+            << c.name;
+        EXPECT_EQ(read_file(bak), c.input) << c.name;
+        EXPECT_EQ(read_file(csv), c.timetable) << c.name;
+        EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"rota.csv", "rota.csv.bak"}))
+            << c.name;
+    }
 }
 
 TEST(EditServer, RefusesATimetableThatDoesNotRead) {

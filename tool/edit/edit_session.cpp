@@ -12,34 +12,27 @@
 #include "output_file.h"
 #include "plan_class.h"
 #include "progress_bar.h"
+#include "run_outputs.h"
 
 namespace {
 
-// The timetable's bytes, once it is known that no save can replace an input.
-std::string read_timetable(const edit_files& files) {
-    const char* path = files.timetable.c_str();
-    check_output_is_not_input(path, files.slots.c_str(), "the slot file", "a save");
-    check_output_is_not_input(path, files.colleurs.c_str(), "the examiner file", "a save");
-    check_output_is_not_input(path, files.class_file.c_str(), "the class file", "a save");
-    return read_whole_file(path, "a timetable CSV", max_csv_bytes);
-}
-
-// The class of the class file, once it is known that no save can replace
-// the slot or examiner file that it names.
-class_model read_class(const edit_files& files) {
-    class_model c = read_class_file(files.class_file);
-    const char* path = files.timetable.c_str();
-    check_output_is_not_input(path, c.slots_file.c_str(), "the slot file", "a save");
-    check_output_is_not_input(path, c.examiners_file.c_str(), "the examiner file", "a save");
-    return c;
+// The files that the session reads, which neither the timetable nor its
+// .bak may be: a save would replace them.
+std::vector<run_input> inputs_of(const edit_files& files, const class_model* c) {
+    if (c != nullptr) return class_inputs(*c);
+    return {{files.slots, "the slot file"}, {files.colleurs, "the examiner file"}};
 }
 
 }  // namespace
 
-edit_session::edit_session(const edit_files& files)
-    : path_(files.timetable), content_(read_timetable(files)) {
-    if (!files.class_file.empty()) {
-        class_ = read_class(files);
+edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
+    if (!files.class_file.empty()) class_ = read_class_file(files.class_file);
+    const std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
+    check_not_an_input(path_, "a save", inputs);
+    check_not_an_input(backup_path(), "the .bak of a save", inputs);
+    content_ = read_whole_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
+    good_ = content_;
+    if (class_) {
         read_class_draft(*class_, content_, path_);
         return;
     }
@@ -76,6 +69,16 @@ void edit_session::refresh() {
     if (content == content_) return;
     content_ = std::move(content);
     ++version_;
+    if (reads_as_timetable(content_)) good_ = content_;
+}
+
+bool edit_session::reads_as_timetable(std::string_view text) {
+    try {
+        text_of(text);
+        return true;
+    } catch (const input_error&) {
+        return false;
+    }
 }
 
 nlohmann::ordered_json edit_session::state() {
@@ -140,9 +143,12 @@ save_outcome edit_session::save(std::string_view draft, int version) {
                     "). Your changes are still here: reload the page to edit the file as it is "
                     "now."};
     }
-    replace_file_content(backup_path().c_str(), content_);
+    // Renamed over whatever stands at the .bak, a link included, so that no
+    // file that a link names is written.
+    replace_directory_entry(backup_path().c_str(), good_);
     replace_file_content(path_.c_str(), text);
     content_ = text;
+    good_ = text;
     ++version_;
     return {true, version_, "Saved " + path_ + " (the previous file is " + backup_path() + ")"};
 }

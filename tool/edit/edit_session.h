@@ -34,7 +34,8 @@ inline constexpr double replan_seconds = 20;
 class edit_session {
   public:
     // Reads the class and the timetable. Throws input_error when a file cannot
-    // be read, or when a line of the timetable does not read as a slot.
+    // be read, or when a line of the timetable does not read as a slot, and
+    // output_error when the timetable or its .bak is one of the files read.
     explicit edit_session(const edit_files& files);
 
     // The timetable as the file holds it now, checked, with its version.
@@ -58,8 +59,10 @@ class edit_session {
     nlohmann::ordered_json replan(std::string_view draft, int from_week, unsigned seed);
 
     // Writes the draft over the timetable, the file it replaces kept as
-    // TIMETABLE.bak, unless the file has changed since `version`. Throws
-    // output_error when a file cannot be written.
+    // TIMETABLE.bak, unless the file has changed since `version`. A file that
+    // vanished or no longer reads as a timetable is not kept: the .bak then
+    // holds the last file that read. Throws output_error when a file cannot
+    // be written.
     save_outcome save(std::string_view draft, int version);
 
     const std::string& timetable_path() const { return path_; }
@@ -68,6 +71,7 @@ class edit_session {
   private:
     // Reads the file again; a content other than the one known makes a new version.
     void refresh();
+    bool reads_as_timetable(std::string_view text);
 
     // The view, the verdicts and the text of a draft, over the class file
     // when there is one, else over the slot and examiner files.
@@ -81,5 +85,6 @@ class edit_session {
     check_class cls_;  // without a class file
     int n_groups_ = 0;
     std::string content_;  // the file as last read or written
+    std::string good_;     // the last of those that read as a timetable
     int version_ = 1;
 };
