@@ -263,3 +263,79 @@ TEST(EditClassSession, RefusesToPlanAgainFromAWeekThatIsNotTheClasss) {
         EXPECT_THROW(copy.session.replan(small_class_csv, week, 1), input_error) << week;
     }
 }
+
+namespace {
+
+// The class of examples/mpsi.toml in `language`, with `groups` groups and
+// each weekly slot `count` times over, as a class file of a scratch folder,
+// with a timetable of its header alone.
+struct scaled_class {
+    scratch_dir scratch;
+    std::string path;
+    std::string timetable =
+        scratch.write("rota.csv", "hour,day,month,year,length,group,colleur,matiere,salle\n");
+
+    scaled_class(const char* language, int groups, int count) {
+        std::string text = read_file(std::string(ROTA_SOURCE_DIR) + "/examples/mpsi.toml");
+        replace_once(text, "groups = 16", "groups = " + std::to_string(groups));
+        replace_once(text, "language = \"fr\"", std::string("language = \"") + language + "\"");
+        for (size_t at = text.find("[[slot]]\n"); at != std::string::npos;
+             at = text.find("[[slot]]\n", at + 1)) {
+            text.insert(at + 9, "count = " + std::to_string(count) + "\n");
+        }
+        path = scratch.write("class.toml", text);
+    }
+
+    static void replace_once(std::string& text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    }
+};
+
+// What the editor refuses of a class too large, in each language.
+struct large_class_case {
+    const char* language;
+    const char* state;   // the refusal of the page's state
+    const char* replan;  // and of planning again
+};
+
+class EditLargeClass : public testing::TestWithParam<large_class_case> {};
+
+}  // namespace
+
+// The state of a class of 100 times the slots: a draft that the page could
+// not send back, refused before its check and page are made.
+TEST_P(EditLargeClass, RefusesTheStateOfADraftThatThePageCouldNotSendBack) {
+    const scaled_class wide(GetParam().language, 16, 100);
+    edit_session session({"", "", wide.timetable, wide.path});
+    try {
+        session.state();
+        FAIL() << "the state of 160 000 slots was made";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(wide.timetable + ": " + GetParam().state))
+            << e.what();
+    }
+}
+
+// 999 groups over twice the slots of a year: a re-plan that would build
+// its problem for minutes, refused up front.
+TEST_P(EditLargeClass, RefusesToPlanAgainAClassBeyondItsTime) {
+    const scaled_class crowded(GetParam().language, 999, 2);
+    edit_session session({"", "", crowded.timetable, crowded.path});
+    const std::string draft = session.state()["csv"];
+    try {
+        session.replan(draft, 2, 1);
+        FAIL() << "a re-plan of 999 groups ran";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(crowded.timetable + ": " + GetParam().replan))
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditLargeClass,
+    testing::Values(
+        large_class_case{"en", "the timetable takes ", "planning again weighs 999 groups against "},
+        large_class_case{"fr", "le colloscope occupe ", "replanifier pèse 999 groupes contre "}),
+    [](const testing::TestParamInfo<large_class_case>& info) {
+        return std::string(info.param.language);
+    });

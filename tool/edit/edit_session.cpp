@@ -33,12 +33,38 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     content_ = read_whole_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     good_ = content_;
     if (class_) {
-        read_class_draft(*class_, content_, path_);
+        lines_ = read_class_draft(*class_, content_, path_).timetable.slots.size();
         return;
     }
     const timetable_csv draft = read_draft(content_, path_);
     cls_ = read_check_class(files.slots, files.colleurs, draft);
     n_groups_ = class_size(draft);
+    lines_ = draft.slots.size();
+}
+
+namespace {
+
+// No line of a draft is shorter: "8,1,9,2025,1,1,A,M" and its line feed.
+constexpr size_t shortest_line = 19;
+
+std::string mebibytes(size_t bytes) {
+    return decimal_text(static_cast<double>(bytes) / (1024 * 1024), 2);
+}
+
+}  // namespace
+
+void edit_session::refuse_beyond_the_page(size_t bytes) const {
+    if (bytes <= most_draft_bytes) return;
+    const wording say(class_ ? class_->language : "en");
+    throw input_error(
+        path_,
+        std::string(say("the timetable takes ", "le colloscope occupe ")) + mebibytes(bytes) +
+            say(" MiB as the page holds it, more than the ", " Mio dans la page, plus que les ") +
+            mebibytes(most_draft_bytes) +
+            say(" MiB that the page can send back at each change: edit it in a spreadsheet "
+                "and check it with rota_tool check",
+                " Mio que la page peut renvoyer à chaque changement : modifiez-le dans un "
+                "tableur et vérifiez-le avec rota_tool check"));
 }
 
 nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
@@ -84,7 +110,10 @@ bool edit_session::reads_as_timetable(std::string_view text) {
 nlohmann::ordered_json edit_session::state() {
     const std::lock_guard lock(mutex_);
     refresh();
+    // Sized before the check, whose report and page grow with the draft.
+    refuse_beyond_the_page(std::max(content_.size(), lines_ * shortest_line));
     nlohmann::ordered_json state = view_of(content_);
+    refuse_beyond_the_page(state["csv"].get_ref<const std::string&>().size());
     state["version"] = version_;
     state["name"] = std::filesystem::path(path_).filename().string();
     return state;
@@ -114,6 +143,19 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     if (!class_) throw input_error(path_, "planning again needs the class file (edit --class)");
     if (from_week < 1) {
         throw input_error(path_, "week " + std::to_string(from_week) + " is not a week of colles");
+    }
+    const long long weight =
+        static_cast<long long>(class_->groups) * static_cast<long long>(lines_);
+    if (weight > most_replan_weight) {
+        const wording say(*class_);
+        throw input_error(
+            path_, say("planning again weighs ", "replanifier pèse ") +
+                       std::to_string(class_->groups) +
+                       say(" groups against ", " groupes contre ") + std::to_string(lines_) +
+                       say(" slots of the year, more than the editor plans in its time; run "
+                           "plan --class with --keep and --from-week instead",
+                           " créneaux de l'année, plus que l'éditeur ne planifie dans son temps ; "
+                           "lancez plutôt plan --class avec --keep et --from-week"));
     }
     const std::string text = text_of(draft);
     plan_options run;
