@@ -311,6 +311,22 @@ TEST(EditSession, WritesTheBakInPlaceOfALinkNotThroughIt) {
     }
 }
 
+// A timetable that is a link to its own .bak: the first save would keep the
+// draft in place of the file, and so keep nothing.
+TEST(EditSession, RefusesATimetableThatIsItsOwnBakByALink) {
+    const scratch_dir scratch;
+    const std::string bak = scratch.write("rota.csv.bak", read_file(clean_csv));
+    std::filesystem::create_symlink(bak, scratch.path("rota.csv"));
+    try {
+        edit_session session({tool_slots, tool_colleurs, scratch.path("rota.csv")});
+        FAIL() << "a timetable that is its own .bak was opened";
+    } catch (const output_error& e) {
+        EXPECT_EQ(std::string(e.what()), bak + ": is the timetable " + scratch.path("rota.csv") +
+                                             "; the .bak of a save would replace it");
+    }
+    EXPECT_EQ(read_file(bak), read_file(clean_csv));
+}
+
 // Once, a save after the timetable vanished replaced a good .bak with an
 // empty file: the .bak keeps the last file that read as a timetable.
 TEST(EditSession, KeepsTheLastGoodFileInTheBakWhenTheTimetableIsGoneOrBroken) {

@@ -129,7 +129,7 @@ class edit_server {
     explicit edit_server(edit_session& session)
         : session_(session), token_(random_token()), server_(limits()) {
         server_.set_payload_max_length(edit_body_limit);
-        // A stop waits for the browser's idle connection: a second at most.
+        // A connection idle for a second is closed, its thread free again.
         server_.set_keep_alive_timeout(1);
         // cpp-httplib's own options add SO_REUSEPORT, which would let a second
         // server take the same port beside this one.

@@ -27,8 +27,11 @@ std::vector<run_input> inputs_of(const edit_files& files, const class_model* c) 
 
 edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     if (!files.class_file.empty()) class_ = read_class_file(files.class_file);
-    const std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
+    std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
     check_not_an_input(path_, "a save", inputs);
+    // A .bak that is the timetable by a link would take the saved draft in
+    // place of the file it replaced.
+    inputs.push_back({path_, "the timetable"});
     check_not_an_input(backup_path(), "the .bak of a save", inputs);
     content_ = read_whole_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     good_ = content_;
