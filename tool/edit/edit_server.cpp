@@ -190,7 +190,9 @@ class edit_server {
                            std::to_string(limits().request_time.count() / 1000) + " s");
         } else if (cut == guarded_server::cut::too_large ||
                    (res.status == 413 && res.body.empty())) {
-            send_error(res, 413, "the request is over 2 MiB, the most that this server reads");
+            send_error(res, 413,
+                       "the request is over " + std::to_string(edit_body_limit >> 20) +
+                           " MiB, the most that this server reads");
         } else {
             return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -375,8 +377,9 @@ void run_edit(const edit_options& options) {
     waiter.join();
     std::fprintf(stderr, "Stopped.\n");
     if (!server.all_connections_ended()) {
-        // A request still at work (a re-plan searches for seconds) would
-        // outlive the session: end here, since it writes nothing.
+        // A request still at work would outlive the session: end here. A
+        // save is over well within the wait; a re-plan, which searches for
+        // seconds, writes nothing.
         std::fflush(nullptr);
         std::_Exit(0);
     }
