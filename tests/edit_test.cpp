@@ -819,6 +819,10 @@ TEST(EditServer, CutsARequestOverTheLimitBeforeReadingItWhole) {
         const std::string answer = client.answer();
         EXPECT_EQ(status_in(answer), c.status) << c.name << ": " << answer.substr(0, 200);
         EXPECT_LT(sent, most_sent / 2) << c.name << ": the server read on past the limit";
+        if (c.status == 0) continue;
+        EXPECT_EQ(nlohmann::json::parse(body_of(answer), nullptr, false).value("error", ""),
+                  "the request is over 2 MiB, the most that this server reads")
+            << c.name;
     }
     EXPECT_EQ(status_of(editor.port(), state_request(editor)), 200);
 }
