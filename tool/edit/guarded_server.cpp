@@ -144,10 +144,12 @@ class guarded_stream final : public httplib::Stream {
     bool is_readable() const override { return start_ < end_ || wait_for(fd_, POLLIN, deadline_); }
 
     bool is_writable() const override {
-        return wait_for(fd_, POLLOUT, clock_type::now() + limits_.write_time);
+        return wait_for(fd_, POLLOUT,
+                        answering_ ? answer_deadline_ : clock_type::now() + limits_.write_time);
     }
 
     ssize_t read(char* ptr, size_t size) override {
+        answering_ = false;
         if (bytes_ >= limits_.request_bytes) return cut_short(guarded_server::cut::too_large);
         if (start_ == end_) {
             if (!is_readable()) return cut_short(guarded_server::cut::too_slow);
@@ -163,9 +165,15 @@ class guarded_stream final : public httplib::Stream {
         return static_cast<ssize_t>(given);
     }
 
+    // An answer must be taken whole within its time, however slowly the
+    // client reads: the deadline starts at its first write.
     ssize_t write(const char* ptr, size_t size) override {
+        if (!answering_) {
+            answering_ = true;
+            answer_deadline_ = clock_type::now() + limits_.write_time;
+        }
         if (!is_writable()) return -1;
-        return send(fd_, ptr, size, MSG_NOSIGNAL);
+        return send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -189,6 +197,8 @@ class guarded_stream final : public httplib::Stream {
     clock_type::time_point deadline_ = clock_type::now();
     size_t bytes_ = 0;
     guarded_server::cut fault_ = guarded_server::cut::none;
+    bool answering_ = false;  // written to since the last read
+    clock_type::time_point answer_deadline_ = clock_type::now();
     char buffer_[4096];
     size_t start_ = 0;
     size_t end_ = 0;

@@ -17,7 +17,7 @@
 // How long and how much a connection may take.
 struct connection_limits {
     std::chrono::milliseconds request_time{5000};  // a whole request, headers and body
-    std::chrono::milliseconds write_time{5000};    // each write of an answer
+    std::chrono::milliseconds write_time{5000};    // a whole answer, from its first byte
     std::chrono::milliseconds linger{1000};        // reading away a request cut short
     size_t request_bytes = 0;                      // a whole request, headers and body
     size_t open_connections = 32;
