@@ -224,8 +224,8 @@ int misfit(const cadence& when, int phase, const std::vector<int>& count) {
 }
 
 // The phase that fits the group's colles best, the staggered one on a tie.
-int best_phase(const cadence& when, int group, const std::vector<int>& count) {
-    int best = group_phase(when, group);
+int best_phase(const cadence& when, int staggered, const std::vector<int>& count) {
+    int best = staggered;
     int best_misfit = misfit(when, best, count);
     for (int p = 0; p < when.every; ++p) {
         const int m = misfit(when, p, count);
@@ -243,8 +243,9 @@ phase_table checked_phases(const class_view& v, const colles_by_group& by) {
         const cadence& when = v.c.subjects[s].when;
         if (when.phase != phase_kind::free) continue;
         for (int g = 1; g <= v.c.groups; ++g) {
-            phases[s][static_cast<size_t>(g - 1)] =
-                best_phase(when, g, per_week(v, by[s][static_cast<size_t>(g - 1)]));
+            int& phase = phases[s][static_cast<size_t>(g - 1)];
+            if (phase != no_phase)
+                phase = best_phase(when, phase, per_week(v, by[s][static_cast<size_t>(g - 1)]));
         }
     }
     return phases;
@@ -283,26 +284,23 @@ class week_room {
 
   private:
     int room(const std::vector<dated_slot>& week, bool with_absences) const {
-        std::map<std::pair<int, int>, int> slots_at;  // (weekday, hour) -> slots
-        std::map<std::pair<int, int>, date> start_of;
+        std::map<std::pair<int, int>, std::vector<const dated_slot*>> at_start;  // (weekday, hour)
         const int hours = v_.subject(subject_).hours;
         for (const dated_slot& slot : week) {
             if (slot.hours != hours) continue;
             const class_slot& s = v_.c.slots[static_cast<size_t>(slot.slot)];
-            ++slots_at[{s.weekday, s.hour}];
-            start_of[{s.weekday, s.hour}] = slot.start;
+            at_start[{s.weekday, s.hour}].push_back(&slot);
         }
         int total = 0;
         std::vector<int> starts_of(examiners_.size(), 0);
-        for (const auto& [at, n] : slots_at) {
+        for (const auto& [at, slots] : at_start) {
             int free = 0;
             for (size_t k = 0; k < examiners_.size(); ++k) {
-                if (!can_take(v_.examiner(examiners_[k]), at, start_of[at], with_absences))
-                    continue;
+                if (!can_take_one(examiners_[k], slots, with_absences)) continue;
                 ++free;
                 ++starts_of[k];
             }
-            total += std::min(n, free);
+            total += std::min(slots_taken_at(slots), free);
         }
         int by_examiners = 0;
         for (size_t k = 0; k < examiners_.size(); ++k) {
@@ -312,15 +310,27 @@ class week_room {
         return std::min(total, by_examiners);
     }
 
-    static bool can_take(const class_examiner& who, std::pair<int, int> at, date start,
-                         bool with_absences) {
-        const bool free = std::any_of(who.free.begin(), who.free.end(), [&](const weekly_start& s) {
-            return s.weekday == at.first && s.hour == at.second;
-        });
-        if (!free || !with_absences) return free;
-        const civil_day day = civil_day_of(start);
-        return std::none_of(who.absent.begin(), who.absent.end(), [&](const day_range& range) {
-            return range.first <= day && day <= range.last;
+    // The slots of one start that an examiner of the subject takes.
+    int slots_taken_at(const std::vector<const dated_slot*>& slots) const {
+        return static_cast<int>(std::count_if(slots.begin(), slots.end(), [&](const dated_slot* d) {
+            return std::any_of(examiners_.begin(), examiners_.end(), [&](int e) {
+                return takes_slot(v_.c, e, v_.c.slots[static_cast<size_t>(d->slot)]);
+            });
+        }));
+    }
+
+    // Whether the examiner takes one of the slots of a start, on a day when
+    // present if `with_absences`.
+    bool can_take_one(int examiner, const std::vector<const dated_slot*>& slots,
+                      bool with_absences) const {
+        const class_examiner& who = v_.examiner(examiner);
+        return std::any_of(slots.begin(), slots.end(), [&](const dated_slot* d) {
+            if (!takes_slot(v_.c, examiner, v_.c.slots[static_cast<size_t>(d->slot)])) return false;
+            if (!with_absences) return true;
+            const civil_day day = civil_day_of(d->start);
+            return std::none_of(who.absent.begin(), who.absent.end(), [&](const day_range& range) {
+                return range.first <= day && day <= range.last;
+            });
         });
     }
 
@@ -390,14 +400,23 @@ class cadence_check {
     }
 
     void deviate(size_t s, int g, int w, size_t i, bool due) {
-        const std::string& name = v_.c.subjects[s].name;
         out_.deviations.push_back(
-            {v_.colle(i).line, g, static_cast<int>(s), w, "cadence",
-             due ? v_.say("a second ", "une deuxième colle de ") + name +
-                       v_.say(" colle in the week; the cadence has one",
-                              " dans la semaine ; le rythme en prévoit une")
-                 : name + v_.say(" in a week where the group has none",
-                                 " dans une semaine où le groupe n'en a pas")});
+            {v_.colle(i).line, g, static_cast<int>(s), w, "cadence", deviation_text(s, g, due)});
+    }
+
+    std::string deviation_text(size_t s, int g, bool due) const {
+        const std::string& name = v_.c.subjects[s].name;
+        if (due) {
+            return v_.say("a second ", "une deuxième colle de ") + name +
+                   v_.say(" colle in the week; the cadence has one",
+                          " dans la semaine ; le rythme en prévoit une");
+        }
+        if (!takes_subject(v_.c.subjects[s], g)) {
+            return name + v_.say(" for a group that does not take it",
+                                 " pour un groupe qui n'a pas cette matière");
+        }
+        return name +
+               v_.say(" in a week where the group has none", " dans une semaine où le groupe n'en a pas");
     }
 
     // The calendar is the cause when the template week had room for the
@@ -476,6 +495,7 @@ std::vector<examiner_meetings> meetings_of(const class_view& v, const colles_by_
         }
         m.met.assign(static_cast<size_t>(v.c.groups), std::vector<int>(m.examiners.size(), 0));
         for (int g = 1; g <= v.c.groups; ++g) {
+            m.takes.push_back(takes_subject(v.c.subjects[s], g));
             for (size_t i : by[s][static_cast<size_t>(g - 1)]) {
                 const auto found = column.find(v.colle(i).examiner);
                 if (found != column.end()) ++m.met[static_cast<size_t>(g - 1)][found->second];

@@ -60,6 +60,7 @@ struct examiner_meetings {
     int subject;
     std::vector<int> examiners;         // the class's examiners of the subject
     std::vector<std::vector<int>> met;  // met[group - 1][k]: with examiners[k]
+    std::vector<bool> takes = {};       // takes[group - 1]: whether the group has the subject
 };
 
 struct class_check_report {

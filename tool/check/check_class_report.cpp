@@ -52,6 +52,7 @@ std::string meetings_text(const class_check_report& r, const wording& say) {
         if (m.examiners.empty()) continue;
         text += printable(subject_name(r, m.subject)) + "\n";
         for (size_t g = 0; g < m.met.size(); ++g) {
+            if (!m.takes[g]) continue;
             std::string line = say("  group ", "  groupe ") + std::to_string(g + 1) + ":";
             for (size_t k = 0; k < m.examiners.size(); ++k) {
                 line += (k == 0 ? " " : ", ") +
@@ -105,6 +106,7 @@ nlohmann::ordered_json meetings_json(const class_check_report& r) {
     for (const examiner_meetings& m : r.meetings) {
         nlohmann::ordered_json groups = nlohmann::ordered_json::array();
         for (size_t g = 0; g < m.met.size(); ++g) {
+            if (!m.takes[g]) continue;
             nlohmann::ordered_json met = nlohmann::ordered_json::object();
             for (size_t k = 0; k < m.examiners.size(); ++k) {
                 met[r.examiner_names[static_cast<size_t>(m.examiners[k])]] = m.met[g][k];

@@ -20,6 +20,7 @@ struct class_line {
     slot_start start;
     std::string examiner;
     std::string subject;
+    std::string room;  // empty when the CSV has no room column
     bool taken;
 };
 
@@ -46,6 +47,7 @@ std::string read_line(const csv_record& record, bool with_rooms, const wording& 
     out.line = record.line;
     out.examiner = trimmed(examiner_field(record.fields, subject_field));
     out.subject = trimmed(record.fields[subject_field]);
+    if (with_rooms) out.room = trimmed(record.fields.back());
     out.taken = out.start.group != 0 || out.examiner != "none" || out.subject != "_";
     return "";
 }
@@ -118,6 +120,8 @@ class line_matcher {
             slots_at_[start_code(out.timetable.slots[i].start)].push_back(static_cast<int>(i));
         }
         for (size_t e = 0; e < c.examiners.size(); ++e) examiner_of_[c.examiners[e].name] = e;
+        has_own_slots_ = std::any_of(c.slots.begin(), c.slots.end(),
+                                     [](const class_slot& s) { return s.owner >= 0; });
     }
 
     void match(const std::vector<class_line>& lines) {
@@ -148,6 +152,10 @@ class line_matcher {
             return !matched_[static_cast<size_t>(i)] &&
                    (!same_length || slot.hours == line.start.length);
         };
+        if (has_own_slots_) {
+            const int slot = own_slot_of_line(line, found->second, fits);
+            if (slot >= 0) return slot;
+        }
         const int own = line.line - 2;
         if (std::find(found->second.begin(), found->second.end(), own) != found->second.end() &&
             fits(own)) {
@@ -157,6 +165,29 @@ class line_matcher {
             if (fits(i)) return i;
         }
         return -1;
+    }
+
+    // Among parallel examiners' slots, the one in the line's room, then the
+    // one of the line's examiner: so that a colle written in another
+    // examiner's room is found there. -1 when none fits so.
+    template <class fitting>
+    int own_slot_of_line(const class_line& line, const std::vector<int>& parallel,
+                         const fitting& fits) const {
+        const auto found = examiner_of_.find(line.examiner);
+        const int examiner = found == examiner_of_.end() ? -1 : static_cast<int>(found->second);
+        // 0: in the line's room and of its examiner, 1: in its room, 2: of its examiner.
+        const auto rank = [&](int i) {
+            const dated_slot& dated = out_.timetable.slots[static_cast<size_t>(i)];
+            const class_slot& s = class_.slots[static_cast<size_t>(dated.slot)];
+            const bool in_room = !line.room.empty() && s.room == line.room;
+            const bool of_examiner = examiner >= 0 && s.owner == examiner;
+            return (in_room ? 0 : 2) + (of_examiner ? 0 : 1);
+        };
+        int best = -1;
+        for (int i : parallel) {
+            if (fits(i) && rank(i) < 3 && (best < 0 || rank(i) < rank(best))) best = i;
+        }
+        return best;
     }
 
     void match_left_over(const class_line& line) {
@@ -252,15 +283,22 @@ class line_matcher {
                     class_.subjects[static_cast<size_t>(who.subject)].name);
         }
         const class_slot& weekly = class_.slots[static_cast<size_t>(slot.slot)];
-        const bool free = std::any_of(who.free.begin(), who.free.end(), [&](const weekly_start& s) {
-            return s.weekday == weekly.weekday && s.hour == weekly.hour;
-        });
-        if (!free) {
+        if (weekly.owner >= 0 && weekly.owner != colle.examiner) {
+            add(line.line, conflict_kind::other_examiners_slot,
+                say_("the colle of \"", "la colle de \"") + who.name +
+                    say_("\" is in the slot of \"", "\" est dans le créneau de \"") +
+                    class_.examiners[static_cast<size_t>(weekly.owner)].name + "\"" +
+                    room_words(weekly.room) + ", " + say_.start(slot.start));
+        } else if (!takes_slot(class_, colle.examiner, weekly)) {
             add(line.line, conflict_kind::unavailable_examiner,
                 say_("examiner \"", "l'examinateur \"") + who.name +
                     say_("\" is not available at ", "\" n'est pas disponible ") +
                     say_.start(slot.start));
         }
+    }
+
+    std::string room_words(const std::string& room) const {
+        return room.empty() ? "" : say_(" in room ", " en salle ") + room;
     }
 
     void check_complete(const class_colle& colle, const class_line& line) {
@@ -308,6 +346,7 @@ class line_matcher {
     std::vector<bool> matched_;
     std::unordered_map<long long, std::vector<int>> slots_at_;
     std::unordered_map<std::string, size_t> examiner_of_;
+    bool has_own_slots_ = false;
 };
 
 }  // namespace

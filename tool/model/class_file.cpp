@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "model/timetable_csv.h"
 #include "model/timetable_size.h"
 #include "model/toml_nesting.h"
 #include "model/week_files.h"
@@ -37,9 +38,11 @@ const std::vector<class_file_table>& class_file_keys() {
          {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
           "examiner", "busy", "rules"}},
         {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
-        {"subject", {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset"}},
+        {"subject",
+         {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset", "groups"}},
         {"slot", {"day", "hour", "hours", "room", "count"}},
-        {"examiner", {"name", "subject", "free", "absent", "most_per_week"}},
+        {"examiner", {"name", "subject", "free", "slots", "absent", "most_per_week"}},
+        {"examiner's slot", {"at", "room", "first_day", "last_day", "every", "offset"}},
         {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
         {"rules",
          {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
@@ -65,6 +68,53 @@ int weekday_named(std::string_view word) {
         }
     }
     return -1;
+}
+
+// The day that starts "Mon 17-19 B12", and what follows it without its
+// leading spaces; the day is -1 when the word names none.
+std::pair<int, std::string_view> leading_day(std::string_view written) {
+    const size_t space = written.find(' ');
+    const int day = weekday_named(written.substr(0, space));
+    std::string_view rest = space == std::string_view::npos ? "" : written.substr(space + 1);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    return {day, rest};
+}
+
+// The hour, "17" or "17h", that starts `rest`, taken off it; nothing when
+// `rest` starts with no digit.
+std::optional<int> leading_hour(std::string_view& rest) {
+    int hour = 0;
+    size_t i = 0;
+    for (; i < rest.size() && i < 2 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+        hour = hour * 10 + (rest[i] - '0');
+    }
+    if (i == 0) return std::nullopt;
+    if (i < rest.size() && rest[i] == 'h') ++i;
+    rest.remove_prefix(i);
+    return hour;
+}
+
+// An examiner's slot as written: "Mon 17-19 B12", "Mon 17 B12", "Mon 17-19".
+struct written_slot {
+    int weekday = 0;
+    int from = 0;
+    std::optional<int> to;  // nothing: one colle from `from`
+    std::string room;
+};
+
+std::optional<written_slot> slot_written(std::string_view written) {
+    auto [day, rest] = leading_day(written);
+    const std::optional<int> from = leading_hour(rest);
+    if (day < 0 || !from) return std::nullopt;
+    written_slot slot{day, *from, std::nullopt, ""};
+    if (!rest.empty() && rest.front() == '-') {
+        rest.remove_prefix(1);
+        slot.to = leading_hour(rest);
+        if (!slot.to) return std::nullopt;
+    }
+    if (!rest.empty() && rest.front() != ' ') return std::nullopt;
+    slot.room = trimmed(rest);
+    return slot;
 }
 
 // Edit distance, to name the known key nearest to a mistyped one.
@@ -105,6 +155,7 @@ const std::vector<std::string_view>& keys_of(std::string_view table) {
 std::string heading(std::string_view table) {
     if (table.empty()) return "at the top of the class file";
     if (table == "calendar" || table == "rules") return "in [" + std::string(table) + "]";
+    if (table == "examiner's slot") return "in an examiner's slot { ... }";
     return "in [[" + std::string(table) + "]]";
 }
 
@@ -168,8 +219,9 @@ class class_file_reader {
         c.calendar = read_calendar(root);
         read_subjects(root, c);
         read_slots(root, c);
-        check_calendar_end(root, c);
         read_examiners(root, c);
+        order_slots(c);
+        check_calendar_end(root, c);
         if (const std::optional<name_fault> fault = too_long_name(c)) {
             throw input_error(fault->place.file, fault->place.line, fault->what);
         }
@@ -204,6 +256,17 @@ class class_file_reader {
                              std::string(table) + "]] above each one");
             }
             for (const toml::node& element : *n->as_array()) check_keys(*element.as_table(), table);
+        }
+        if (const toml::node* examiners = root.get("examiner")) {
+            for (const toml::node& e : *examiners->as_array()) refuse_unknown_slot_keys(*e.as_table());
+        }
+    }
+
+    void refuse_unknown_slot_keys(const toml::table& examiner) const {
+        const toml::node* n = examiner.get("slots");
+        if (n == nullptr || !n->is_array()) return;
+        for (const toml::node& entry : *n->as_array()) {
+            if (entry.is_table()) check_keys(*entry.as_table(), "examiner's slot");
         }
     }
 
@@ -400,6 +463,7 @@ class class_file_reader {
             }
             s.hours = whole_or(t, "hours", 1, most_hours, 1);
             s.when = read_cadence(t);
+            if (const toml::node* n = t.get("groups")) s.groups = subject_groups(*n, c.groups);
             refuse_same_name(c.subjects, s, t);
             subjects_.add(s, static_cast<int>(c.subjects.size()));
             c.subjects.push_back(std::move(s));
@@ -434,6 +498,44 @@ class class_file_reader {
         return when;
     }
 
+    // "all", a range "1-10" or a list [1, 2, 3], in the order that counts the
+    // staggered phases; "all" is the empty list.
+    std::vector<int> subject_groups(const toml::node& n, int groups) const {
+        if (n.is_string()) return group_range(n, groups);
+        if (!n.is_array()) {
+            fail(n, "\"groups\" must be \"all\", a range such as \"1-10\" or a list such as "
+                    "[1, 2, 3], not " + std::string(type_name(n)));
+        }
+        const std::vector<int> numbers = group_numbers(n, groups);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (std::find(numbers.begin(), numbers.begin() + static_cast<long>(i), numbers[i]) !=
+                numbers.begin() + static_cast<long>(i)) {
+                fail(*n.as_array()->get(i),
+                     "\"groups\": group " + std::to_string(numbers[i]) + " is written twice");
+            }
+        }
+        return numbers;
+    }
+
+    std::vector<int> group_range(const toml::node& n, int groups) const {
+        const std::string written = text(n, "groups");
+        if (written == "all") return {};
+        int first = 0;
+        int last = 0;
+        char after = 0;
+        if (std::sscanf(written.c_str(), "%d - %d %c", &first, &last, &after) != 2) {
+            fail(n, "\"groups\" is " + in_quotes(written) +
+                        "; write \"all\", a range such as \"1-10\" or a list such as [1, 2, 3]");
+        }
+        if (first < 1 || last > groups || last < first) {
+            fail(n, "\"groups\" is " + in_quotes(written) + "; a range runs from a group to a " +
+                        "later one, within the class's groups 1 to " + std::to_string(groups));
+        }
+        std::vector<int> numbers;
+        for (int g = first; g <= last; ++g) numbers.push_back(g);
+        return numbers;
+    }
+
     // An examiner's subject line must name one subject only.
     void refuse_same_name(const std::vector<class_subject>& earlier, const class_subject& s,
                           const toml::table& t) const {
@@ -459,10 +561,15 @@ class class_file_reader {
         if (const toml::node* n = root.get("slot")) {
             for (const toml::node& element : *n->as_array()) read_slot(*element.as_table(), c);
         }
+    }
+
+    // The slots of the class file, of its slot file and of its examiners, in
+    // time order.
+    void order_slots(class_model& c) const {
         if (c.slots.empty()) {
-            fail_at(
-                {1, 1},
-                "no slot: name a slot file (slots = \"creneaux.txt\") or write [[slot]] tables");
+            fail_at({1, 1},
+                    "no slot: name a slot file (slots = \"creneaux.txt\"), write [[slot]] tables "
+                    "or give the examiners their slots");
         }
         std::stable_sort(c.slots.begin(), c.slots.end(),
                          [](const class_slot& a, const class_slot& b) {
@@ -520,8 +627,15 @@ class class_file_reader {
             fail(t, "no \"subject\" for the examiner " + in_quotes(name) +
                         ", who is not in the examiner file");
         }
+        const int index = static_cast<int>(added ? c.examiners.size() - 1 : known->second);
         if (const toml::node* n = t.get("free")) {
+            if (owns_slots(c, index)) fail(*n, free_and_slots(name));
             for (const toml::node& start : list(*n, "free")) e.free.push_back(weekly(start));
+        }
+        if (const toml::node* n = t.get("slots")) {
+            if (!e.free.empty()) fail(*n, free_and_slots(name));
+            const int hours = c.subjects[static_cast<size_t>(e.subject)].hours;
+            for (const toml::node& entry : list(*n, "slots")) read_own_slot(entry, index, hours, c);
         }
         if (const toml::node* n = t.get("absent")) {
             const std::vector<day_range> absent = day_ranges(n, "absent");
@@ -537,24 +651,87 @@ class class_file_reader {
     // "Mon 16" or "Mon 16h": a start of the template week.
     weekly_start weekly(const toml::node& n) const {
         const std::string written = text(n, "free");
-        const size_t space = written.find(' ');
-        const int d = weekday_named(std::string_view(written).substr(0, space));
-        std::string_view rest =
-            space == std::string::npos ? "" : std::string_view(written).substr(space + 1);
-        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-        int hour = 0;
-        size_t i = 0;
-        for (; i < rest.size() && i < 2 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
-            hour = hour * 10 + (rest[i] - '0');
-        }
-        const bool hour_read =
-            i > 0 && (i == rest.size() || (i + 1 == rest.size() && rest[i] == 'h'));
-        if (d < 0 || !hour_read || hour > 23) {
+        auto [d, rest] = leading_day(written);
+        const std::optional<int> hour = leading_hour(rest);
+        if (d < 0 || !hour || !rest.empty() || *hour > 23) {
             fail(n, in_quotes(written) +
                         " is not a start of the week; write a day and an hour, such as \"Mon 16\"");
         }
         refuse_sunday(n, d, "free");
-        return {d, hour, static_cast<int>(n.source().begin.line)};
+        return {d, *hour, static_cast<int>(n.source().begin.line)};
+    }
+
+    static bool owns_slots(const class_model& c, int examiner) {
+        return std::any_of(c.slots.begin(), c.slots.end(),
+                           [&](const class_slot& s) { return s.owner == examiner; });
+    }
+
+    static std::string free_and_slots(const std::string& name) {
+        return "examiner " + in_quotes(name) +
+               " has both \"free\" and \"slots\"; an examiner with slots takes colles only "
+               "there: keep one of the two";
+    }
+
+    // One entry of an examiner's `slots`, a string or a table, cut into
+    // consecutive slots of the subject's length `hours`.
+    void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) const {
+        if (!entry.is_string() && !entry.is_table()) {
+            fail(entry, "each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
+                        "such as { at = \"Mon 17-19\", room = \"B12\" }, not " +
+                            std::string(type_name(entry)));
+        }
+        class_slot slot;
+        slot.owner = examiner;
+        slot.place = place(entry);
+        const toml::node* at = &entry;
+        if (const toml::table* t = entry.as_table()) {
+            at = &required(*t, "at", "examiner's slot");
+            read_slot_days(*t, slot);
+        }
+        const std::string written = text(*at, at == &entry ? "slots" : "at");
+        const std::optional<written_slot> read = slot_written(written);
+        if (!read || read->from > 23) {
+            fail(*at, in_quotes(written) +
+                          " is not a slot; write a day, hours and a room, such as "
+                          "\"Mon 17-19 B12\" or \"Mon 17 B12\"");
+        }
+        refuse_sunday(*at, read->weekday, "slots");
+        slot.weekday = read->weekday;
+        slot.room = read->room;
+        if (const toml::node* room = at == &entry ? nullptr : entry.as_table()->get("room")) {
+            if (!slot.room.empty())
+                fail(*room, "the room is written twice, in \"at\" and in \"room\"");
+            slot.room = text(*room, "room");
+        }
+        slot.hours = hours;
+        const int to = read->to.value_or(read->from + hours);
+        refuse_uneven_hours(*at, written, read->from, to, hours);
+        for (slot.hour = read->from; slot.hour < to; slot.hour += hours) c.slots.push_back(slot);
+    }
+
+    void refuse_uneven_hours(const toml::node& at, const std::string& written, int from, int to,
+                             int hours) const {
+        if (to <= from || to > 24) {
+            fail(at, in_quotes(written) + ": the colles run from " + std::to_string(from) +
+                         "h to " + std::to_string(to) + "h, which is no time of one day");
+        }
+        if ((to - from) % hours != 0) {
+            fail(at, in_quotes(written) + ": " + std::to_string(to - from) +
+                         " hours do not cut into colles of " + std::to_string(hours) +
+                         " hours, the subject's length");
+        }
+    }
+
+    // The days and weeks of an examiner's slot written as a table.
+    void read_slot_days(const toml::table& t, class_slot& slot) const {
+        if (const toml::node* n = t.get("first_day")) slot.first_day = day(*n, "first_day");
+        if (const toml::node* n = t.get("last_day")) {
+            slot.last_day = day(*n, "last_day");
+            if (slot.first_day && *slot.last_day < *slot.first_day)
+                fail(*n, "\"last_day\" comes before \"first_day\"");
+        }
+        slot.every = whole_or(t, "every", 1, most_weeks, 1);
+        slot.offset = whole_or(t, "offset", -most_weeks, most_weeks, 0);
     }
 
     void read_busy(const toml::table& root, class_model& c) const {
@@ -577,6 +754,11 @@ class class_file_reader {
     std::vector<int> busy_groups(const toml::node& n, int groups) const {
         if (n.is_string() && text(n, "groups") == "all") return {};
         if (!n.is_array()) fail(n, "\"groups\" must be a list of groups such as [1, 2] or \"all\"");
+        return group_numbers(n, groups);
+    }
+
+    // A list of groups of the class, not empty.
+    std::vector<int> group_numbers(const toml::node& n, int groups) const {
         std::vector<int> numbers;
         for (const toml::node& g : *n.as_array()) numbers.push_back(whole(g, "groups", 1, groups));
         if (numbers.empty()) fail(n, "\"groups\" is empty; write \"all\" for every group");

@@ -50,6 +50,9 @@ struct class_subject {
     int hours = 1;                     // a colle needs a slot of this length
     cadence when;
     source_place place;
+    // The groups that take the subject, in the order that counts their
+    // staggered phases; empty: every group, group g counted g-th.
+    std::vector<int> groups = {};
 };
 
 // One slot of the template week; each week of colles is that week moved to
@@ -60,6 +63,16 @@ struct class_slot {
     int hours = 1;
     std::string room;  // empty when the class has no rooms
     source_place place;
+    // The examiner whose own slot it is (an index into class_model::examiners),
+    // the only one to take colles there; -1: any examiner free at its start.
+    int owner = -1;
+    // An examiner's slot may hold colles only between two days, both
+    // included, and only in the weeks of colles w (from 1) where w - 1 -
+    // offset is a multiple of `every`.
+    std::optional<civil_day> first_day = std::nullopt;
+    std::optional<civil_day> last_day = std::nullopt;
+    int every = 1;
+    int offset = 0;
 };
 
 // A start of the template week at which an examiner is free.

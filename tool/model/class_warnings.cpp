@@ -152,13 +152,18 @@ void availability_warnings(const class_model& c, const class_index& index, const
 // those of group_phase or (free) balanced over the weeks of each period.
 class due_colles {
   public:
-    due_colles(const class_subject& s, int groups) : when_(s.when), groups_(groups) {
+    due_colles(const class_subject& s, int groups) : when_(s.when), groups_(0) {
         // No period, no colle due, as is_due says.
         if (when_.every < 1) return;
         // Groups by phase, summed: a week's due groups are those of a run of
         // `weeks` phases, cyclic over the period.
         std::vector<int> at_phase(static_cast<size_t>(when_.every), 0);
-        for (int g = 1; g <= groups; ++g) ++at_phase[static_cast<size_t>(group_phase(when_, g))];
+        for (int g = 1; g <= groups; ++g) {
+            const int phase = subject_phase(s, g);
+            if (phase == no_phase) continue;
+            ++at_phase[static_cast<size_t>(phase)];
+            ++groups_;
+        }
         below_.assign(1, 0);
         for (int n : at_phase) below_.push_back(below_.back() + n);
     }
@@ -180,7 +185,7 @@ class due_colles {
     int below(int phase) const { return below_[static_cast<size_t>(phase)]; }
 
     cadence when_;
-    int groups_;
+    int groups_;  // that take the subject
     std::vector<int> below_;  // groups of a phase below each phase
 };
 
@@ -212,10 +217,14 @@ std::vector<week_starts> starts_by_week(const class_model& c) {
     return weeks;
 }
 
-// The starts of the week at which an examiner is free, each once.
-std::vector<std::pair<int, int>> free_starts(const class_examiner& e) {
+// The starts of the week at which an examiner is free or has a slot, each once.
+std::vector<std::pair<int, int>> free_starts(const class_model& c, int examiner) {
     std::vector<std::pair<int, int>> starts;
-    for (const weekly_start& f : e.free) starts.emplace_back(f.weekday, f.hour);
+    for (const weekly_start& f : c.examiners[static_cast<size_t>(examiner)].free)
+        starts.emplace_back(f.weekday, f.hour);
+    for (const class_slot& s : c.slots) {
+        if (s.owner == examiner) starts.emplace_back(s.weekday, s.hour);
+    }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;
@@ -228,7 +237,7 @@ int room_in_week(const class_model& c, const week_starts& week, const std::vecto
     std::map<std::pair<int, int>, int> free_examiners;  // by (weekday, hour)
     for (int e : examiners) {
         const class_examiner& x = c.examiners[static_cast<size_t>(e)];
-        for (const auto& [weekday, hour] : free_starts(x)) {
+        for (const auto& [weekday, hour] : free_starts(c, e)) {
             const auto at = week.starts.find({hours, weekday, hour});
             if (at != week.starts.end() && !absent_on(x, at->second.day)) {
                 ++free_examiners[{weekday, hour}];

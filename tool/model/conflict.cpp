@@ -37,6 +37,8 @@ const char* conflict_kind_name(conflict_kind kind) {
             return "absent_examiner";
         case conflict_kind::over_weekly_limit:
             return "over_weekly_limit";
+        case conflict_kind::other_examiners_slot:
+            return "other_examiners_slot";
     }
     return "unknown";
 }

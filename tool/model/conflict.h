@@ -25,6 +25,7 @@ enum class conflict_kind {
     busy_group,         // a group's colle at a time the class file says it is busy
     absent_examiner,    // an examiner's colle on a day the class file says they are absent
     over_weekly_limit,  // an examiner's colle beyond their most_per_week
+    other_examiners_slot,  // an examiner's colle in the own slot of another examiner
 };
 
 // The name of a kind in the JSON report, such as "group_overlap".

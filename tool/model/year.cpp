@@ -46,6 +46,14 @@ std::vector<int> slots_in_time_order(const class_model& c) {
     return order;
 }
 
+// Whether the template slot holds colles in week `week` (from 0) on `day`:
+// always, but for an examiner's slot given days or weeks.
+bool slot_open(const class_slot& s, int week, civil_day day) {
+    if (s.first_day && day < *s.first_day) return false;
+    if (s.last_day && *s.last_day < day) return false;
+    return positive_mod(week - s.offset, s.every) == 0;
+}
+
 }  // namespace
 
 civil_day civil_day_of(date d) { return civil_day{d.year, d.month, d.day}; }
@@ -109,11 +117,19 @@ std::vector<dated_slot> year_slots(const class_model& c) {
             const civil_day day = day_in_week(mondays[static_cast<size_t>(w)], s.weekday);
             std::optional<bool>& day_off = off[s.weekday];
             if (!day_off) day_off = days.contains(day);
-            if (*day_off) continue;
+            if (*day_off || !slot_open(s, w, day)) continue;
             year.push_back(dated_slot{w, index, date_of(day, s.hour), s.hours});
         }
     }
     return year;
+}
+
+bool takes_slot(const class_model& c, int examiner, const class_slot& slot) {
+    if (slot.owner >= 0) return slot.owner == examiner;
+    const class_examiner& e = c.examiners[static_cast<size_t>(examiner)];
+    return std::any_of(e.free.begin(), e.free.end(), [&](const weekly_start& f) {
+        return f.weekday == slot.weekday && f.hour == slot.hour;
+    });
 }
 
 std::string calendar_end_fault(const class_model& c) {
@@ -140,9 +156,20 @@ int group_phase(const cadence& when, int group) {
     return positive_mod(base + when.offset, when.every);
 }
 
+bool takes_subject(const class_subject& s, int group) {
+    return s.groups.empty() || std::find(s.groups.begin(), s.groups.end(), group) != s.groups.end();
+}
+
+int subject_phase(const class_subject& s, int group) {
+    if (s.groups.empty()) return group_phase(s.when, group);
+    const auto at = std::find(s.groups.begin(), s.groups.end(), group);
+    if (at == s.groups.end()) return no_phase;
+    return group_phase(s.when, static_cast<int>(at - s.groups.begin()) + 1);
+}
+
 bool is_due(const cadence& when, int phase, int week) {
     const int counted = week + 1 - when.from_week;
-    if (when.every < 1 || counted < 0) return false;
+    if (when.every < 1 || counted < 0 || phase == no_phase) return false;
     const int in_period = counted % when.every;
     return positive_mod(in_period - phase, when.every) < when.weeks;
 }
@@ -151,7 +178,7 @@ phase_table default_phases(const class_model& c) {
     phase_table phases;
     for (const class_subject& s : c.subjects) {
         std::vector<int>& of_subject = phases.emplace_back();
-        for (int g = 1; g <= c.groups; ++g) of_subject.push_back(group_phase(s.when, g));
+        for (int g = 1; g <= c.groups; ++g) of_subject.push_back(subject_phase(s, g));
     }
     return phases;
 }

@@ -14,8 +14,14 @@
 std::vector<civil_day> weeks_of_colles(const class_model& c);
 
 // The template week moved to every week of colles, in time order, without
-// the slots that fall on a holiday or a closed day.
+// the slots that fall on a holiday or a closed day, nor an examiner's slot
+// outside its days or its weeks.
 std::vector<dated_slot> year_slots(const class_model& c);
+
+// Whether the examiner (an index into c.examiners) may take colles in the
+// template slot: an examiner's own slot is its owner's alone, any other slot
+// is for the examiners free at its start.
+bool takes_slot(const class_model& c, int examiner, const class_slot& slot);
 
 // What makes the last slot of the year fall after the last calendar year
 // (structure.h), which no timetable is written in: "3 weeks of colles from
@@ -41,16 +47,26 @@ class days_off {
 // choice; this gives the staggered one, which spreads the groups evenly.
 int group_phase(const cadence& when, int group);
 
+// The phase of a group that does not take the subject: is_due is never true.
+constexpr int no_phase = -1;
+
+// Whether the group takes the subject at all.
+bool takes_subject(const class_subject& s, int group);
+
+// The group's phase in the subject, counted by its place among the groups
+// that take it; no_phase when it does not.
+int subject_phase(const class_subject& s, int group);
+
 // Whether a group of phase `phase` has a colle in week `week` of colles
 // (from 0): counted from from_week, the weeks fall in periods of `every`, and
 // the group has the colle in `weeks` consecutive weeks of each period from
-// its phase.
+// its phase. Never for no_phase.
 bool is_due(const cadence& when, int phase, int week);
 
 // Phases of every subject's groups: phases[subject][group - 1].
 using phase_table = std::vector<std::vector<int>>;
 
-// The phases that group_phase gives, for every subject and group.
+// The phases that subject_phase gives, for every subject and group.
 phase_table default_phases(const class_model& c);
 
 // Indices of the subjects that group `group` is due in week `week` (from 0),

@@ -242,10 +242,13 @@ std::vector<int> subject_room_by_week(const class_problem& problem, int subject)
     const size_t n_subjects = problem.model().subjects.size();
     std::vector<int> due(n_subjects, 0);
     std::vector<std::vector<int>> groups_due(n_subjects);
-    // A group sits one colle of a subject a week at most.
-    due[static_cast<size_t>(subject)] = problem.n_groups();
-    for (int g = 1; g <= problem.n_groups(); ++g)
-        groups_due[static_cast<size_t>(subject)].push_back(g);
+    // A group that takes the subject sits one colle of it a week at most.
+    std::vector<int>& takers = groups_due[static_cast<size_t>(subject)];
+    for (int g = 1; g <= problem.n_groups(); ++g) {
+        if (takes_subject(problem.model().subjects[static_cast<size_t>(subject)], g))
+            takers.push_back(g);
+    }
+    due[static_cast<size_t>(subject)] = static_cast<int>(takers.size());
     std::vector<int> room;
     for (const std::vector<int>& rows : rows_by_week(problem)) {
         room.push_back(most_in_week(problem, rows, due, groups_due));

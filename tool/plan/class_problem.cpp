@@ -49,14 +49,11 @@ void class_problem::index_examiners() {
     row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
     for (size_t r = 0; r < rows_.size(); ++r) {
         const dated_slot& s = slots_[r];
-        const weekly_start start{model_->slots[static_cast<size_t>(s.slot)].weekday, s.start.hour};
+        const class_slot& weekly = model_->slots[static_cast<size_t>(s.slot)];
         for (int e = 0; e < static_cast<int>(model_->examiners.size()); ++e) {
             const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
-            const bool free =
-                std::any_of(examiner.free.begin(), examiner.free.end(), [&](const weekly_start& f) {
-                    return f.weekday == start.weekday && f.hour == start.hour;
-                });
-            if (!free || is_absent(examiner, civil_day_of(s.start))) continue;
+            if (!takes_slot(*model_, e, weekly) || is_absent(examiner, civil_day_of(s.start)))
+                continue;
             if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
             row_examiners_[r * static_cast<size_t>(n_subjects_) +
                            static_cast<size_t>(examiner.subject)]

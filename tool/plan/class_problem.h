@@ -55,7 +55,8 @@ class class_problem {
     // Rows of the colle's week, of its length, with an examiner of its
     // subject who can take them and its group not busy there.
     const std::vector<int>& candidates(int colle) const { return candidates_[colle]; }
-    // Examiners of `subject` free at the row's start and not absent that day.
+    // Examiners of `subject` who take the row's slot (its owner, or free at its
+    // start) and are not absent that day.
     const std::vector<int>& examiners_at(int row, int subject) const {
         return row_examiners_[static_cast<size_t>(row * n_subjects_ + subject)];
     }

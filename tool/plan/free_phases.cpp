@@ -84,6 +84,7 @@ phase_table choose_phases(const class_model& c) {
         for (size_t s = 0; s < c.subjects.size(); ++s) {
             const class_subject& subject = c.subjects[s];
             if (subject.when.phase != phase_kind::free || subject.when.every < 1) continue;
+            if (!takes_subject(subject, g)) continue;
             int best = 0;
             std::tuple<int, int, int> best_cost = phase_cost(subject, s, 0, n_weeks, loads);
             for (int p = 1; p < subject.when.every; ++p) {
