@@ -93,6 +93,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+std::vector<std::vector<std::string>> csv_rows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = lines_of(csv);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string>& fields = rows.emplace_back();
+        std::istringstream in(lines[i]);
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    }
+    return rows;
+}
+
 bool names_place(const std::string& message, const std::string& path, const std::string& where) {
     if (message.rfind(path + where, 0) == 0) return true;
     // A line may be followed by the column: "path:12:7: ".

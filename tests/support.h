@@ -66,6 +66,10 @@ std::string read_file(const std::filesystem::path& path);
 // The lines of a text, each without its line feed.
 std::vector<std::string> lines_of(const std::string& text);
 
+// The lines of a timetable CSV after its header, each cut at its commas
+// (for CSVs without quoted fields).
+std::vector<std::vector<std::string>> csv_rows(const std::string& csv);
+
 // What a reader printed on standard output, and the input error it threw if any.
 struct reader_outcome {
     std::string printed;
