@@ -574,6 +574,9 @@ TEST(BuiltinClass, AClassThatAddsToTodaysTrackIsNotIt) {
     c = builtin_class(example_slots, example_colleurs, 6, 15);
     c.calendar.closed.push_back({2025, 9, 10});
     EXPECT_FALSE(is_todays_track(c));
+    c = builtin_class(example_slots, example_colleurs, 6, 15);
+    c.subjects[3].groups = {1, 2, 3};
+    EXPECT_FALSE(is_todays_track(c));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ auto slot_key(const class_slot& s) { return std::tie(s.weekday, s.hour, s.hours,
 
 auto subject_key(const class_subject& s) {
     return std::tie(s.name, s.hours, s.when.every, s.when.weeks, s.when.from_week, s.when.phase,
-                    s.when.offset);
+                    s.when.offset, s.groups);
 }
 
 std::vector<std::pair<int, int>> starts(const class_examiner& e) {
