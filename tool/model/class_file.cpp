@@ -683,29 +683,28 @@ class class_file_reader {
         class_slot slot;
         slot.owner = examiner;
         slot.place = place(entry);
-        const toml::node* at = &entry;
-        if (const toml::table* t = entry.as_table()) {
-            at = &required(*t, "at", "examiner's slot");
-            read_slot_days(*t, slot);
-        }
-        const std::string written = text(*at, at == &entry ? "slots" : "at");
+        const toml::table* t = entry.as_table();
+        const toml::node& at = t != nullptr ? required(*t, "at", "examiner's slot") : entry;
+        const char* key = t != nullptr ? "at" : "slots";
+        const std::string written = text(at, key);
         const std::optional<written_slot> read = slot_written(written);
         if (!read || read->from > 23) {
-            fail(*at, in_quotes(written) +
-                          " is not a slot; write a day, hours and a room, such as "
-                          "\"Mon 17-19 B12\" or \"Mon 17 B12\"");
+            fail(at, in_quotes(written) +
+                         " is not a slot; write a day, hours and a room, such as "
+                         "\"Mon 17-19 B12\" or \"Mon 17 B12\"");
         }
-        refuse_sunday(*at, read->weekday, "slots");
+        refuse_sunday(at, read->weekday, key);
         slot.weekday = read->weekday;
         slot.room = read->room;
-        if (const toml::node* room = at == &entry ? nullptr : entry.as_table()->get("room")) {
+        if (const toml::node* room = t != nullptr ? t->get("room") : nullptr) {
             if (!slot.room.empty())
                 fail(*room, "the room is written twice, in \"at\" and in \"room\"");
             slot.room = text(*room, "room");
         }
+        if (t != nullptr) read_slot_days(*t, slot);
         slot.hours = hours;
         const int to = read->to.value_or(read->from + hours);
-        refuse_uneven_hours(*at, written, read->from, to, hours);
+        refuse_uneven_hours(at, written, read->from, to, hours);
         for (slot.hour = read->from; slot.hour < to; slot.hour += hours) c.slots.push_back(slot);
     }
 
