@@ -18,8 +18,8 @@ namespace {
 std::string one_examiner_class(const std::string& slots, int hours = 1) {
     return "groups = 2\n[calendar]\nfirst_monday = 2026-09-14\nweeks = 6\n"
            "[[subject]]\nname = \"Maths\"\nhours = " +
-           std::to_string(hours) + "\n[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = " +
-           slots + "\n";
+           std::to_string(hours) +
+           "\n[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = " + slots + "\n";
 }
 
 class_model read_text(const std::string& text) {
@@ -58,17 +58,22 @@ TEST_P(HoursCutIntoColles, OfTheSubjectsLengthEachOwnedByItsExaminer) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HoursCutIntoColles,
     testing::Values(
-        cutting{"two_hours_of_one_hour_colles", "[\"Mon 17-19 B12\"]", 1,
+        cutting{"two_hours_of_one_hour_colles",
+                "[\"Mon 17-19 B12\"]",
+                1,
                 {{0, 17, 1, "B12"}, {0, 18, 1, "B12"}}},
         cutting{"two_hours_of_one_two_hour_colle", "[\"Mon 17-19 B12\"]", 2, {{0, 17, 2, "B12"}}},
         cutting{"one_start", "[\"Mon 17 B12\"]", 1, {{0, 17, 1, "B12"}}},
         cutting{"one_start_of_a_two_hour_colle", "[\"Mon 17 B12\"]", 2, {{0, 17, 2, "B12"}}},
-        cutting{"a_room_with_spaces", "[\"jeudi 8h-10h  Salle  B 204 \"]", 1,
+        cutting{"a_room_with_spaces",
+                "[\"jeudi 8h-10h  Salle  B 204 \"]",
+                1,
                 {{3, 8, 1, "Salle  B 204"}, {3, 9, 1, "Salle  B 204"}}},
         cutting{"no_room", "[\"Sat 8-9\"]", 1, {{5, 8, 1, ""}}},
         cutting{"until_midnight", "[\"Fri 20-24 X\"]", 2, {{4, 20, 2, "X"}, {4, 22, 2, "X"}}},
         cutting{"in_time_order_whatever_the_order_written",
-                "[\"Tue 9 P1\", { at = \"Mon 17\", room = \"P3\" }]", 1,
+                "[\"Tue 9 P1\", { at = \"Mon 17\", room = \"P3\" }]",
+                1,
                 {{0, 17, 1, "P3"}, {1, 9, 1, "P1"}}}),
     [](const testing::TestParamInfo<cutting>& info) { return std::string(info.param.what); });
 
@@ -104,22 +109,28 @@ TEST_P(SlotDaysAndWeeks, HoldCollesOnlyThere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotDaysAndWeeks,
     testing::Values(
-        dated_case{"every_week", "\"Wed 17 B1\"",
-                   {"16/9", "23/9", "7/10", "14/10", "21/10", "28/10"}},
+        dated_case{
+            "every_week", "\"Wed 17 B1\"", {"16/9", "23/9", "7/10", "14/10", "21/10", "28/10"}},
         dated_case{"every_other_week_from_the_first",
-                   "{ at = \"Wed 17\", room = \"B1\", every = 2 }", {"16/9", "7/10", "21/10"}},
+                   "{ at = \"Wed 17\", room = \"B1\", every = 2 }",
+                   {"16/9", "7/10", "21/10"}},
         dated_case{"every_other_week_from_the_second",
-                   "{ at = \"Wed 17\", every = 2, offset = 1 }", {"23/9", "14/10", "28/10"}},
+                   "{ at = \"Wed 17\", every = 2, offset = 1 }",
+                   {"23/9", "14/10", "28/10"}},
         dated_case{"every_third_week_up_to_the_last",
-                   "{ at = \"Wed 17\", every = 3, offset = 2 }", {"7/10", "28/10"}},
+                   "{ at = \"Wed 17\", every = 3, offset = 2 }",
+                   {"7/10", "28/10"}},
         dated_case{"from_its_first_day_included",
-                   "{ at = \"Wed 17\", first_day = 2026-10-14 }", {"14/10", "21/10", "28/10"}},
+                   "{ at = \"Wed 17\", first_day = 2026-10-14 }",
+                   {"14/10", "21/10", "28/10"}},
         dated_case{"not_the_day_before_its_first",
-                   "{ at = \"Wed 17\", first_day = 2026-10-15 }", {"21/10", "28/10"}},
+                   "{ at = \"Wed 17\", first_day = 2026-10-15 }",
+                   {"21/10", "28/10"}},
         dated_case{"up_to_its_last_day_included",
-                   "{ at = \"Wed 17\", last_day = 2026-09-23 }", {"16/9", "23/9"}},
-        dated_case{"not_the_day_after_its_last", "{ at = \"Wed 17\", last_day = 2026-09-22 }",
-                   {"16/9"}},
+                   "{ at = \"Wed 17\", last_day = 2026-09-23 }",
+                   {"16/9", "23/9"}},
+        dated_case{
+            "not_the_day_after_its_last", "{ at = \"Wed 17\", last_day = 2026-09-22 }", {"16/9"}},
         dated_case{"days_and_weeks_together",
                    "{ at = \"Wed 17\", first_day = 2026-09-23, last_day = 2026-10-21, every = 2 "
                    "}",
@@ -136,7 +147,8 @@ TEST(ExaminerSlots, AreTakenByTheirExaminerAloneAndLeaveTheOthersToTheirFreeStar
     std::map<std::string, std::set<std::string>> takers;  // room -> examiners
     for (const class_slot& s : c.slots) {
         for (int e = 0; e < 3; ++e) {
-            if (takes_slot(c, e, s)) takers[s.room].insert(c.examiners[static_cast<size_t>(e)].name);
+            if (takes_slot(c, e, s))
+                takers[s.room].insert(c.examiners[static_cast<size_t>(e)].name);
         }
     }
     const std::map<std::string, std::set<std::string>> expected{
@@ -202,7 +214,8 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     scratch_dir dir;
     const std::string class_file = dir.write("psi.toml", class_in_own_slots);
     const std::string csv = dir.path("t.csv");
-    const program_result plan = rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "3"});
+    const program_result plan =
+        rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "3"});
     ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
     EXPECT_NE(plan.out.find("Colles manquantes : aucune"), std::string::npos) << plan.out;
     // The rooms of each examiner, and in which weeks (by the Monday's day).
@@ -226,9 +239,11 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
             EXPECT_GE(day, 1010);
         }
     }
-    const std::map<std::string, std::set<std::string>> expected{
-        {"Durand", {"B12"}}, {"Martin", {"B14"}}, {"Petit", {"P3", "P4"}},
-        {"Smith", {"L1"}},   {"Jones", {"L2"}}};
+    const std::map<std::string, std::set<std::string>> expected{{"Durand", {"B12"}},
+                                                                {"Martin", {"B14"}},
+                                                                {"Petit", {"P3", "P4"}},
+                                                                {"Smith", {"L1"}},
+                                                                {"Jones", {"L2"}}};
     EXPECT_EQ(rooms, expected);
     // 4 groups: maths every week, physics and English every other week.
     EXPECT_EQ(colles["Durand"] + colles["Martin"], 24);
@@ -242,11 +257,10 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
 TEST(ExaminerSlotsRun, CheckNamesAColleWrittenInAnotherExaminersSlot) {
     scratch_dir dir;
     const std::string class_file = dir.write("psi.toml", class_in_own_slots);
-    const std::string csv = dir.write(
-        "t.csv",
-        "hour,day,month,year,length,group,colleur,matiere,salle\n"
-        "17,14,9,2026,1,1,Martin,Maths,B12\n"
-        "17,14,9,2026,1,2,Durand,Maths,B14\n");
+    const std::string csv = dir.write("t.csv",
+                                      "hour,day,month,year,length,group,colleur,matiere,salle\n"
+                                      "17,14,9,2026,1,1,Martin,Maths,B12\n"
+                                      "17,14,9,2026,1,2,Durand,Maths,B14\n");
     const program_result check = rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 1) << check.out << check.err;
     for (const char* expected :

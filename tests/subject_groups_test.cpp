@@ -52,14 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         groups_case{"all_by_default", "every = 3", {}, {0, 1, 2, 0, 1, 2}},
         groups_case{"all_written", "every = 3\ngroups = \"all\"", {}, {0, 1, 2, 0, 1, 2}},
-        groups_case{"a_range", "every = 3\ngroups = \"2-4\"", {2, 3, 4}, {none, 0, 1, 2, none, none}},
-        groups_case{"a_range_with_spaces", "every = 2\ngroups = \"5 - 6\"", {5, 6},
+        groups_case{
+            "a_range", "every = 3\ngroups = \"2-4\"", {2, 3, 4}, {none, 0, 1, 2, none, none}},
+        groups_case{"a_range_with_spaces",
+                    "every = 2\ngroups = \"5 - 6\"",
+                    {5, 6},
                     {none, none, none, none, 0, 1}},
-        groups_case{"a_list_by_its_order", "every = 3\ngroups = [5, 2, 6, 1]", {5, 2, 6, 1},
+        groups_case{"a_list_by_its_order",
+                    "every = 3\ngroups = [5, 2, 6, 1]",
+                    {5, 2, 6, 1},
                     {0, 1, none, none, 0, 2}},
-        groups_case{"a_list_with_an_offset", "every = 3\noffset = 1\ngroups = [5, 2, 6, 1]",
-                    {5, 2, 6, 1}, {1, 2, none, none, 1, 0}},
-        groups_case{"together", "every = 2\nphase = \"together\"\ngroups = [6, 3]", {6, 3},
+        groups_case{"a_list_with_an_offset",
+                    "every = 3\noffset = 1\ngroups = [5, 2, 6, 1]",
+                    {5, 2, 6, 1},
+                    {1, 2, none, none, 1, 0}},
+        groups_case{"together",
+                    "every = 2\nphase = \"together\"\ngroups = [6, 3]",
+                    {6, 3},
                     {none, none, 0, none, none, 0}}),
     [](const testing::TestParamInfo<groups_case>& info) { return std::string(info.param.what); });
 
@@ -122,12 +131,10 @@ slots = ["Wed 14 L2"]
 // The CSV's colles: weeks (from 1, by the Monday of the date) of each
 // group in each subject.
 std::map<std::pair<std::string, int>, std::vector<int>> weeks_of_colles_in(const std::string& csv) {
-    const std::map<std::string, int> week_of_day{{"14/9", 1}, {"15/9", 1}, {"16/9", 1},
-                                                 {"21/9", 2}, {"22/9", 2}, {"23/9", 2},
-                                                 {"28/9", 3}, {"29/9", 3}, {"30/9", 3},
-                                                 {"5/10", 4}, {"6/10", 4}, {"7/10", 4},
-                                                 {"12/10", 5}, {"13/10", 5}, {"14/10", 5},
-                                                 {"19/10", 6}, {"20/10", 6}, {"21/10", 6}};
+    const std::map<std::string, int> week_of_day{
+        {"14/9", 1},  {"15/9", 1},  {"16/9", 1},  {"21/9", 2},  {"22/9", 2},  {"23/9", 2},
+        {"28/9", 3},  {"29/9", 3},  {"30/9", 3},  {"5/10", 4},  {"6/10", 4},  {"7/10", 4},
+        {"12/10", 5}, {"13/10", 5}, {"14/10", 5}, {"19/10", 6}, {"20/10", 6}, {"21/10", 6}};
     std::map<std::pair<std::string, int>, std::vector<int>> weeks;
     for (const std::vector<std::string>& f : csv_rows(csv)) {
         if (f[5] == "0") continue;
@@ -140,13 +147,13 @@ TEST(SubjectGroupsRun, PlansEachSubjectForItsGroupsStaggeredInTheOrderWritten) {
     scratch_dir dir;
     const std::string class_file = dir.write("ecg.toml", two_languages);
     const std::string csv = dir.path("t.csv");
-    const program_result plan = rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"});
+    const program_result plan =
+        rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"});
     ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
     const std::vector<int> every_week{1, 2, 3, 4, 5, 6};
     const std::map<std::pair<std::string, int>, std::vector<int>> expected{
-        {{"Espagnol", 1}, every_week}, {{"Espagnol", 2}, every_week},
-        {{"Espagnol", 3}, every_week}, {{"Allemand", 6}, {1, 4}},
-        {{"Allemand", 4}, {2, 5}},     {{"Allemand", 5}, {3, 6}}};
+        {{"Espagnol", 1}, every_week}, {{"Espagnol", 2}, every_week}, {{"Espagnol", 3}, every_week},
+        {{"Allemand", 6}, {1, 4}},     {{"Allemand", 4}, {2, 5}},     {{"Allemand", 5}, {3, 6}}};
     EXPECT_EQ(weeks_of_colles_in(read_file(csv)), expected);
     const program_result check = rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;

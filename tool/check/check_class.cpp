@@ -415,8 +415,8 @@ class cadence_check {
             return name + v_.say(" for a group that does not take it",
                                  " pour un groupe qui n'a pas cette matière");
         }
-        return name +
-               v_.say(" in a week where the group has none", " dans une semaine où le groupe n'en a pas");
+        return name + v_.say(" in a week where the group has none",
+                             " dans une semaine où le groupe n'en a pas");
     }
 
     // The calendar is the cause when the template week had room for the

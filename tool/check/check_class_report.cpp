@@ -193,7 +193,14 @@ nlohmann::ordered_json class_check_json(const class_check_report& r) {
                            {"message", s.message}});
     }
     nlohmann::ordered_json phases = nlohmann::ordered_json::object();
-    for (size_t s = 0; s < r.phases.size(); ++s) phases[r.subject_names[s]] = r.phases[s];
+    for (size_t s = 0; s < r.phases.size(); ++s) {
+        nlohmann::ordered_json& of_subject = phases[r.subject_names[s]];
+        of_subject = nlohmann::ordered_json::array();
+        // A group without the subject has no phase.
+        for (int p : r.phases[s])
+            of_subject.push_back(p == no_phase ? nlohmann::ordered_json()
+                                               : nlohmann::ordered_json(p));
+    }
     return {{"timetable", r.timetable_path},
             {"class", r.class_path},
             {"name", r.class_name},

@@ -258,7 +258,8 @@ class class_file_reader {
             for (const toml::node& element : *n->as_array()) check_keys(*element.as_table(), table);
         }
         if (const toml::node* examiners = root.get("examiner")) {
-            for (const toml::node& e : *examiners->as_array()) refuse_unknown_slot_keys(*e.as_table());
+            for (const toml::node& e : *examiners->as_array())
+                refuse_unknown_slot_keys(*e.as_table());
         }
     }
 
@@ -503,8 +504,10 @@ class class_file_reader {
     std::vector<int> subject_groups(const toml::node& n, int groups) const {
         if (n.is_string()) return group_range(n, groups);
         if (!n.is_array()) {
-            fail(n, "\"groups\" must be \"all\", a range such as \"1-10\" or a list such as "
-                    "[1, 2, 3], not " + std::string(type_name(n)));
+            fail(n,
+                 "\"groups\" must be \"all\", a range such as \"1-10\" or a list such as "
+                 "[1, 2, 3], not " +
+                     std::string(type_name(n)));
         }
         const std::vector<int> numbers = group_numbers(n, groups);
         for (size_t i = 0; i < numbers.size(); ++i) {
@@ -676,9 +679,10 @@ class class_file_reader {
     // consecutive slots of the subject's length `hours`.
     void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) const {
         if (!entry.is_string() && !entry.is_table()) {
-            fail(entry, "each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
-                        "such as { at = \"Mon 17-19\", room = \"B12\" }, not " +
-                            std::string(type_name(entry)));
+            fail(entry,
+                 "each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
+                 "such as { at = \"Mon 17-19\", room = \"B12\" }, not " +
+                     std::string(type_name(entry)));
         }
         class_slot slot;
         slot.owner = examiner;

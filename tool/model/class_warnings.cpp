@@ -185,7 +185,7 @@ class due_colles {
     int below(int phase) const { return below_[static_cast<size_t>(phase)]; }
 
     cadence when_;
-    int groups_;  // that take the subject
+    int groups_;              // that take the subject
     std::vector<int> below_;  // groups of a phase below each phase
 };
 

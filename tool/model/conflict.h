@@ -20,11 +20,11 @@ enum class conflict_kind {
     examiner_twice,        // an examiner in two slots with the same start
     group_overlap,         // a group in two slots that overlap in time
     // Only against a class file:
-    day_off,            // a line on a holiday or a closed day of the calendar
-    unknown_subject,    // a subject that is none of the class's
-    busy_group,         // a group's colle at a time the class file says it is busy
-    absent_examiner,    // an examiner's colle on a day the class file says they are absent
-    over_weekly_limit,  // an examiner's colle beyond their most_per_week
+    day_off,               // a line on a holiday or a closed day of the calendar
+    unknown_subject,       // a subject that is none of the class's
+    busy_group,            // a group's colle at a time the class file says it is busy
+    absent_examiner,       // an examiner's colle on a day the class file says they are absent
+    over_weekly_limit,     // an examiner's colle beyond their most_per_week
     other_examiners_slot,  // an examiner's colle in the own slot of another examiner
 };
 
