@@ -140,8 +140,9 @@ class line_matcher {
 
   private:
     // An unmatched slot with the line's start, and its length when
-    // `same_length`; -1 when none. Among parallel slots the one that belongs
-    // on the line itself comes first (line 1 is the header, slot i of the
+    // `same_length`; -1 when none. Among parallel slots an examiner's slot
+    // in the line's room or of the line's examiner comes first, then the one
+    // that belongs on the line itself (line 1 is the header, slot i of the
     // year belongs on line i + 2), so that a missing one is reported where
     // it belongs.
     int unmatched_slot(const class_line& line, bool same_length) const {
