@@ -156,7 +156,13 @@ TEST(ExaminerSlots, AreTakenByTheirExaminerAloneAndLeaveTheOthersToTheirFreeStar
     EXPECT_EQ(takers, expected);
 }
 
-// The class file with examiners' slots through plan and check.
+// The line without the carriage return that ends a calendar's lines.
+std::string trimmed_end(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The class file with examiners' slots through plan, check and export.
 program_result rota_tool(const std::vector<std::string>& args) {
     return run_bounded("60", program_path("rota_tool"), args);
 }
@@ -252,6 +258,18 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     const program_result check = rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
+    // The calendars give each examiner's colles in their rooms alone.
+    const program_result exported =
+        rota_tool({"export", csv, "--class", class_file, "--ics", dir.path("ics")});
+    ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+    for (const auto& [examiner, file] : std::map<std::string, std::string>{
+             {"Durand", "examiner-durand.ics"}, {"Petit", "examiner-petit.ics"}}) {
+        std::set<std::string> locations;
+        for (const std::string& line : lines_of(read_file(dir.path("ics/" + file)))) {
+            if (line.rfind("LOCATION:", 0) == 0) locations.insert(trimmed_end(line.substr(9)));
+        }
+        EXPECT_EQ(locations, expected.at(examiner)) << examiner;
+    }
 }
 
 TEST(ExaminerSlotsRun, CheckNamesAColleWrittenInAnotherExaminersSlot) {
