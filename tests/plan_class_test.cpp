@@ -261,7 +261,7 @@ repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&)
 // come and go, over a class of evenings and two-hour slots where most pairs cost.
 TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_problem problem(model, *choose_phases(model));
     class_placement p(problem);
     std::mt19937 rng(7);
     const int n = static_cast<int>(problem.colles().size());
@@ -295,7 +295,7 @@ TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
 // it does not reach changes nothing it does.
 TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_problem problem(model, *choose_phases(model));
     const int n = static_cast<int>(problem.colles().size());
     class_placement cut(problem);
     EXPECT_FALSE(construct(cut, 7, 0, plan_clock::now()));
@@ -505,7 +505,7 @@ TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();
-    const phase_table phases = choose_phases(c);
+    const phase_table phases = *choose_phases(c);
     for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -52,10 +53,14 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
     };
     std::vector<std::pair<int, int>> examiner_edges;  // examiner-start to start-length
     std::map<int, int> rows_of_start;                 // start-length node: free rows
+    // Rows of one start and length have the same examiners and busy groups:
+    // the edges of the first are those of all.
+    std::set<std::pair<int, int>> weighed;
     for (int r : rows) {
         const plan_row& row = problem.rows()[r];
         const int start = row.day * 24 + row.hour;
-        for (int s = 0; s < n_subjects; ++s) {
+        const bool first_of_its_start = weighed.emplace(start, row.hours).second;
+        for (int s = 0; s < n_subjects && first_of_its_start; ++s) {
             if (c.subjects[static_cast<size_t>(s)].hours != row.hours) continue;
             if (!usable(problem, r, groups_due[static_cast<size_t>(s)])) continue;
             const int length_node = node(start_length, {start, row.hours});
@@ -87,8 +92,9 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
 // Colles of the week that its groups can sit at most, each group at one
 // colle a start, whatever the examiners: groups, fed with their due colles,
 // send them to the starts of the right length where they are not busy, and
-// the starts to their slots.
-int most_for_groups(const class_problem& problem, const std::vector<int>& rows, int week) {
+// the starts to their slots. 0 when the watch finds the deadline passed.
+int most_for_groups(const class_problem& problem, const std::vector<int>& rows, int week,
+                    deadline_watch& watch) {
     const int source = 0, sink = 1;
     std::map<std::pair<int, int>, int> nodes;  // (group, -1 - subject) or (group, start), or
                                                // (-1 - hours, start) for a start's slots
@@ -106,12 +112,17 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
         ++slots_at[node({-1 - row.hours, start})];
     }
     for (int id : problem.colles_of_week(week)) {
+        if (watch.passed()) return 0;
         const due_colle_of_class& colle = problem.colles()[id];
         const int wanted = node({colle.group, -1 - id});
         edges.emplace_back(source, wanted, 1);
+        // The colle's rows of one start, which come one after the other, make the same edges.
+        int last_start = -1;
         for (int r : problem.candidates(id)) {
             const plan_row& row = problem.rows()[r];
             const int start = row.day * 24 + row.hour;
+            if (start == last_start) continue;
+            last_start = start;
             edges.emplace_back(wanted, node({colle.group, start}), 1);
             edges.emplace_back(node({colle.group, start}), node({-1 - row.hours, start}), 1);
         }
@@ -124,7 +135,8 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
     return network.max_flow(source, sink);
 }
 
-week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows) {
+week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows,
+                       deadline_watch& watch) {
     const int n_subjects = static_cast<int>(problem.model().subjects.size());
     std::vector<int> due(static_cast<size_t>(n_subjects), 0);
     std::vector<std::vector<int>> groups_due(static_cast<size_t>(n_subjects));
@@ -136,7 +148,7 @@ week_room room_of_week(const class_problem& problem, int week, const std::vector
     week_room room;
     room.due = static_cast<int>(problem.colles_of_week(week).size());
     room.most = std::min(most_in_week(problem, rows, due, groups_due),
-                         most_for_groups(problem, rows, week));
+                         most_for_groups(problem, rows, week, watch));
     return room;
 }
 
@@ -150,7 +162,8 @@ std::optional<std::vector<std::vector<int>>> starts_of(const class_problem& prob
     for (int id : colles) {
         std::vector<int> starts;
         for (int r : problem.candidates(id)) {
-            starts.push_back(problem.rows()[r].day * 24 + problem.rows()[r].hour);
+            const int start = problem.rows()[r].day * 24 + problem.rows()[r].hour;
+            if (starts.empty() || starts.back() != start) starts.push_back(start);
         }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -214,10 +227,12 @@ std::vector<int> least_pairs_of_group(const class_problem& problem, int group, i
 }
 
 // The least that week `week` can cost with at least `skips` colles left out:
-// their skip points and the pairs each group's remaining colles cannot avoid.
-int least_cost_of_week(const class_problem& problem, int week, int skips) {
+// their skip points and the pairs each group's remaining colles cannot avoid;
+// 0 when the watch finds the deadline passed.
+int least_cost_of_week(const class_problem& problem, int week, int skips, deadline_watch& watch) {
     std::vector<std::vector<int>> by_group;
     for (int g = 1; g <= problem.n_groups(); ++g) {
+        if (watch.passed()) return 0;
         by_group.push_back(least_pairs_of_group(problem, g, week));
     }
     return least_week_cost(by_group, skips);
@@ -225,20 +240,26 @@ int least_cost_of_week(const class_problem& problem, int week, int skips) {
 
 }  // namespace
 
-class_ceiling ceiling_of(const class_problem& problem) {
+std::optional<class_ceiling> ceiling_of(const class_problem& problem,
+                                        const std::optional<plan_clock::time_point>& deadline) {
+    deadline_watch watch(deadline);
     class_ceiling ceiling;
     const std::vector<std::vector<int>> weeks = rows_by_week(problem);
     ceiling.total = 100 * problem.n_groups();
     for (int w = 0; w < problem.n_weeks(); ++w) {
-        ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)]));
+        ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)], watch));
         const int skips = ceiling.weeks.back().due - ceiling.weeks.back().most;
         ceiling.fewest_skips += skips;
-        ceiling.total -= least_cost_of_week(problem, w, skips);
+        ceiling.total -= least_cost_of_week(problem, w, skips, watch);
+        if (watch.found_passed()) return std::nullopt;
     }
     return ceiling;
 }
 
-std::vector<int> subject_room_by_week(const class_problem& problem, int subject) {
+std::optional<std::vector<int>> subject_room_by_week(
+    const class_problem& problem, int subject,
+    const std::optional<plan_clock::time_point>& deadline) {
+    deadline_watch watch(deadline);
     const size_t n_subjects = problem.model().subjects.size();
     std::vector<int> due(n_subjects, 0);
     std::vector<std::vector<int>> groups_due(n_subjects);
@@ -248,6 +269,7 @@ std::vector<int> subject_room_by_week(const class_problem& problem, int subject)
         groups_due[static_cast<size_t>(subject)].push_back(g);
     std::vector<int> room;
     for (const std::vector<int>& rows : rows_by_week(problem)) {
+        if (watch.passed()) return std::nullopt;
         room.push_back(most_in_week(problem, rows, due, groups_due));
     }
     return room;
