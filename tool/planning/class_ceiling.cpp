@@ -34,9 +34,11 @@ bool usable(const class_problem& problem, int row, const std::vector<int>& group
                        [&](int g) { return !problem.group_busy(g, row); });
 }
 
-// Colles that the week's rows and examiners can hold at most.
+// Colles that the week's rows and examiners can hold at most; 0 when the
+// watch finds the deadline passed.
 int most_in_week(const class_problem& problem, const std::vector<int>& rows,
-                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due) {
+                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due,
+                 deadline_watch& watch) {
     const class_model& c = problem.model();
     // Nodes: source, sink, subjects, examiners, then one per examiner and
     // start, and one per start and length, numbered as they come.
@@ -57,6 +59,7 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
     // the edges of the first are those of all.
     std::set<std::pair<int, int>> weighed;
     for (int r : rows) {
+        if (watch.passed()) return 0;
         const plan_row& row = problem.rows()[r];
         const int start = row.day * 24 + row.hour;
         const bool first_of_its_start = weighed.emplace(start, row.hours).second;
@@ -86,7 +89,7 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
                          examiner_edges.end());
     for (const auto& [from, to] : examiner_edges) network.add_edge(from, to, 1);
     for (const auto& [n, count] : rows_of_start) network.add_edge(n, sink, count);
-    return network.max_flow(source, sink);
+    return network.max_flow(source, sink, &watch);
 }
 
 // Colles of the week that its groups can sit at most, each group at one
@@ -132,7 +135,7 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
     flow_network network(next);
     for (const auto& [from, to, capacity] : edges) network.add_edge(from, to, capacity);
     for (const auto& [n, count] : slots_at) network.add_edge(n, sink, count);
-    return network.max_flow(source, sink);
+    return network.max_flow(source, sink, &watch);
 }
 
 week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows,
@@ -147,7 +150,7 @@ week_room room_of_week(const class_problem& problem, int week, const std::vector
     }
     week_room room;
     room.due = static_cast<int>(problem.colles_of_week(week).size());
-    room.most = std::min(most_in_week(problem, rows, due, groups_due),
+    room.most = std::min(most_in_week(problem, rows, due, groups_due, watch),
                          most_for_groups(problem, rows, week, watch));
     return room;
 }
@@ -269,8 +272,8 @@ std::optional<std::vector<int>> subject_room_by_week(
         groups_due[static_cast<size_t>(subject)].push_back(g);
     std::vector<int> room;
     for (const std::vector<int>& rows : rows_by_week(problem)) {
-        if (watch.passed()) return std::nullopt;
-        room.push_back(most_in_week(problem, rows, due, groups_due));
+        room.push_back(most_in_week(problem, rows, due, groups_due, watch));
+        if (watch.found_passed()) return std::nullopt;
     }
     return room;
 }
