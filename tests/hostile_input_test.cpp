@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -56,6 +57,51 @@ std::string class_of_slots_and_examiners() {
     return text;
 }
 
+// A class of the sizes that a careless or hostile class file reaches in a
+// few kilobytes: `subjects` weekly subjects, `tables` [[slot]] tables of
+// `count` parallel slots each, at up to 72 starts of the week, and in each
+// subject `examiners` examiners free at every start.
+struct large_class {
+    int groups;
+    int weeks;
+    int tables;
+    int count;
+    int subjects;
+    int examiners;
+    const char* language;
+};
+
+std::string large_class_text(const large_class& c) {
+    const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::string text =
+        "name = \"Large\"\ngroups = " + std::to_string(c.groups) + "\nlanguage = \"" + c.language +
+        "\"\n\n[calendar]\nfirst_monday = 2025-09-15\nweeks = " + std::to_string(c.weeks) + "\n";
+    std::string starts;
+    for (int t = 0; t < c.tables; ++t) {
+        const std::string day = days[t % 6];
+        const std::string hour = std::to_string(8 + t / 6 % 12);
+        text += "\n[[slot]]\nday = \"" + day + "\"\nhour = " + hour +
+                "\ncount = " + std::to_string(c.count) + "\n";
+        if (t < 72) starts += (starts.empty() ? "\"" : ", \"") + day + " " + hour + "\"";
+    }
+    for (int s = 0; s < c.subjects; ++s) {
+        const std::string subject = "S" + std::to_string(s);
+        text += "\n[[subject]]\nname = \"" + subject + "\"\n";
+        for (int e = 0; e < c.examiners; ++e) {
+            text += "\n[[examiner]]\nname = \"" + subject + " " + std::to_string(e) +
+                    "\"\nsubject = \"" + subject + "\"\nfree = [" + starts + "]\n";
+        }
+    }
+    return text;
+}
+
+// Far beyond the memory of any machine: its colles could each take any of
+// 12000 slots of their week, some 300 billion in all.
+const large_class beyond_any_memory{999, 260, 120, 100, 100, 1, "en"};
+
+// A class that takes seconds to build and bound, in some 150 MB.
+const large_class long_to_build{999, 60, 60, 5, 1, 10, "en"};
+
 // A class and what earlier runs left beside it, all in one scratch folder:
 // the example class (33 slots a week), the small class of the tool's tests
 // with its clean timetable, a timetable, a page and a calendar folder of
@@ -77,6 +123,7 @@ class hostile_runs : public testing::Test {
         fs::create_directories(dir.path("cal-with-folder/group-03.ics"));
         fs::create_symlink("slots.txt", dir.path("link-to-slots"));
         fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
+        dir.write("beyond-memory.toml", large_class_text(beyond_any_memory));
     }
 
     // `args` with every word that starts with @ made a path of the scratch folder.
@@ -214,6 +261,14 @@ const refused_run refused_runs[] = {
     {"a class's page onto a full device",
      {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--html", "/dev/full"},
      "/dev/full: cannot write"},
+    // A class too large for the memory, refused before any of it is built.
+    {"a class beyond any memory",
+     {"plan", "--class", "@beyond-memory.toml", "--seed", "1", "-o", "@old.csv"},
+     "beyond-memory.toml: not enough memory to plan this class: it needs about "},
+    {"a class beyond any memory, repaired",
+     {"plan", "--class", "@beyond-memory.toml", "--seed", "1", "-o", "@new.csv", "--keep",
+      "@old.csv", "--from-week", "2"},
+     "; the largest part: the slots open to each colle (311688000000, about "},
 };
 
 TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_file_as_it_was) {
@@ -408,6 +463,60 @@ TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("not enough memory for this run"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
+}
+
+// Under a limit on the process, more threads than it holds are refused
+// before any is started, with the most that fit, in the class's language.
+TEST_F(hostile_runs, more_jobs_than_the_memory_holds_are_refused_with_the_most_that_fit) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the bound leaves";
+#endif
+    large_class french = long_to_build;
+    french.language = "fr";
+    dir.write("large.toml", large_class_text(french));
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    // 2 GB: the class fits, not its 1024 local searches.
+    const program_result run = run_program(
+        "/bin/bash",
+        {"-c", "ulimit -v 2000000 && exec /usr/bin/timeout -s KILL " + run_bound_seconds + " " +
+                   shell_quoted(program_path("rota_tool")) + " plan --class " +
+                   shell_quoted(dir.path("large.toml")) + " -o " +
+                   shell_quoted(dir.path("old.csv")) + " --seed 1 --polish --jobs 1024"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    // The class's warnings come first.
+    EXPECT_EQ(lines_of(run.err).back().rfind(
+                  dir.path("large.toml") +
+                      ": --jobs 1024 : mémoire insuffisante pour autant de fils : chacun "
+                      "occupe environ ",
+                  0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find(" Mio de trop) ; --jobs "), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// The time limit bounds the whole run: a class whose year and bound take
+// seconds to build is refused within a second past the limit, saying why,
+// and leaves the timetable of an earlier run as it was.
+TEST_F(hostile_runs, a_time_limit_shorter_than_building_the_class_ends_the_run_soon_after_it) {
+    dir.write("large.toml", large_class_text(long_to_build));
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const auto start = std::chrono::steady_clock::now();
+    const program_result run = run_tool(in_dir(
+        {"plan", "--class", "@large.toml", "-o", "@old.csv", "--seed", "1", "--time-limit", "1"}));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(run.signaled);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(lines_of(run.err).back().rfind(
+                  dir.path("large.toml") +
+                      ": out of time before a timetable was made: --time-limit ran out "
+                      "while ",
+                  0),
+              0u)
+        << run.err;
+    // A limit and a second, with room for a slow or busy machine.
+    EXPECT_LT(took.count(), 4.0);
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 // A timetable of a hundred thousand weeks is far beyond the bound of a slot
