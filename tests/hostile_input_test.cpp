@@ -465,6 +465,14 @@ TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
     EXPECT_EQ(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
 }
 
+// Whether the last line of the run's standard error, below the class's
+// warnings, starts with `message`.
+testing::AssertionResult last_error_starts(const program_result& run, const std::string& message) {
+    const std::vector<std::string> lines = lines_of(run.err);
+    if (!lines.empty() && lines.back().rfind(message, 0) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "standard error:\n" << run.err;
+}
+
 // Under a limit on the process, more threads than it holds are refused
 // before any is started, with the most that fit, in the class's language.
 TEST_F(hostile_runs, more_jobs_than_the_memory_holds_are_refused_with_the_most_that_fit) {
@@ -483,14 +491,9 @@ TEST_F(hostile_runs, more_jobs_than_the_memory_holds_are_refused_with_the_most_t
                    shell_quoted(dir.path("large.toml")) + " -o " +
                    shell_quoted(dir.path("old.csv")) + " --seed 1 --polish --jobs 1024"});
     EXPECT_EQ(run.status, 2) << run.err;
-    // The class's warnings come first.
-    EXPECT_EQ(lines_of(run.err).back().rfind(
-                  dir.path("large.toml") +
-                      ": --jobs 1024 : mémoire insuffisante pour autant de fils : chacun "
-                      "occupe environ ",
-                  0),
-              0u)
-        << run.err;
+    EXPECT_TRUE(last_error_starts(run, dir.path("large.toml") +
+                                           ": --jobs 1024 : mémoire insuffisante pour autant de "
+                                           "fils : chacun occupe environ "));
     EXPECT_NE(run.err.find(" Mio de trop) ; --jobs "), std::string::npos) << run.err;
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -507,13 +510,9 @@ TEST_F(hostile_runs, a_time_limit_shorter_than_building_the_class_ends_the_run_s
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(run.signaled);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(lines_of(run.err).back().rfind(
-                  dir.path("large.toml") +
-                      ": out of time before a timetable was made: --time-limit ran out "
-                      "while ",
-                  0),
-              0u)
-        << run.err;
+    EXPECT_TRUE(last_error_starts(run, dir.path("large.toml") +
+                                           ": out of time before a timetable was made: "
+                                           "--time-limit ran out while "));
     // A limit and a second, with room for a slow or busy machine.
     EXPECT_LT(took.count(), 4.0);
     EXPECT_EQ(snapshot(dir.path()), before);
