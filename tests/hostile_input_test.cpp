@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "instance.h"
 #include "program_runs.h"
 #include "timetable_csv.h"
 #include "tool_fixture.h"
@@ -53,44 +54,6 @@ std::string class_of_slots_and_examiners() {
          {std::pair<std::string, std::string>{"\"creneaux.txt\"", "\"slots.txt\""},
           {"\"colleurs.txt\"", "\"examiners.txt\""}}) {
         text.replace(text.find(from), from.size(), to);
-    }
-    return text;
-}
-
-// A class of the sizes that a careless or hostile class file reaches in a
-// few kilobytes: `subjects` weekly subjects, `tables` [[slot]] tables of
-// `count` parallel slots each, at up to 72 starts of the week, and in each
-// subject `examiners` examiners free at every start.
-struct large_class {
-    int groups;
-    int weeks;
-    int tables;
-    int count;
-    int subjects;
-    int examiners;
-    const char* language;
-};
-
-std::string large_class_text(const large_class& c) {
-    const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    std::string text =
-        "name = \"Large\"\ngroups = " + std::to_string(c.groups) + "\nlanguage = \"" + c.language +
-        "\"\n\n[calendar]\nfirst_monday = 2025-09-15\nweeks = " + std::to_string(c.weeks) + "\n";
-    std::string starts;
-    for (int t = 0; t < c.tables; ++t) {
-        const std::string day = days[t % 6];
-        const std::string hour = std::to_string(8 + t / 6 % 12);
-        text += "\n[[slot]]\nday = \"" + day + "\"\nhour = " + hour +
-                "\ncount = " + std::to_string(c.count) + "\n";
-        if (t < 72) starts += (starts.empty() ? "\"" : ", \"") + day + " " + hour + "\"";
-    }
-    for (int s = 0; s < c.subjects; ++s) {
-        const std::string subject = "S" + std::to_string(s);
-        text += "\n[[subject]]\nname = \"" + subject + "\"\n";
-        for (int e = 0; e < c.examiners; ++e) {
-            text += "\n[[examiner]]\nname = \"" + subject + " " + std::to_string(e) +
-                    "\"\nsubject = \"" + subject + "\"\nfree = [" + starts + "]\n";
-        }
     }
     return text;
 }
