@@ -206,12 +206,13 @@ double placement_bytes(const class_counts& n, bool repair) {
 }
 
 // A local search's own state beside its placements: what it saw and queued,
-// and the memo of its run exchanges.
+// and the memo of its run exchanges, which a class of too many groups goes
+// without.
 double local_search_bytes(const class_counts& n) {
-    const double pairs = n.groups * (n.groups + 1) / 2 + 1;
+    const double memo_entries = (n.groups * (n.groups + 1) / 2 + 1) * n.weeks;
+    const double memo = memo_entries <= most_memo_entries ? memo_entries * memo_entry_bytes : 0;
     const double group_weeks = (n.groups + 1) * n.weeks;
-    return n.colles * (2 * int_bytes + 1 + int_bytes * growth) +
-           std::min(pairs * n.weeks, most_memo_entries) * memo_entry_bytes +
+    return n.colles * (2 * int_bytes + 1 + int_bytes * growth) + memo +
            group_weeks * 4 * sizeof(long long);
 }
 
