@@ -3,7 +3,6 @@
 // is refused at once rather than after minutes of filling it.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "model/class_model.h"

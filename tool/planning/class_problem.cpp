@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
 
 #include "dates.h"
 #include "overlap.h"
@@ -23,19 +25,20 @@ namespace {
 // For each slot of the template week, the examiners of a subject of the
 // class who are free at its start, in their order.
 std::vector<std::vector<int>> examiners_free_at_slots(const class_model& c) {
-    std::vector<std::vector<int>> free_at(c.slots.size());
+    std::map<std::pair<int, int>, std::vector<int>> free_at_start;  // (weekday, hour)
     const int n_subjects = static_cast<int>(c.subjects.size());
-    for (size_t i = 0; i < c.slots.size(); ++i) {
-        const weekly_start start{c.slots[i].weekday, c.slots[i].hour};
-        for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
-            const class_examiner& examiner = c.examiners[static_cast<size_t>(e)];
-            if (examiner.subject < 0 || examiner.subject >= n_subjects) continue;
-            const bool free =
-                std::any_of(examiner.free.begin(), examiner.free.end(), [&](const weekly_start& f) {
-                    return f.weekday == start.weekday && f.hour == start.hour;
-                });
-            if (free) free_at[i].push_back(e);
+    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
+        const class_examiner& examiner = c.examiners[static_cast<size_t>(e)];
+        if (examiner.subject < 0 || examiner.subject >= n_subjects) continue;
+        for (const weekly_start& f : examiner.free) {
+            std::vector<int>& free = free_at_start[{f.weekday, f.hour}];
+            if (free.empty() || free.back() != e) free.push_back(e);
         }
+    }
+    std::vector<std::vector<int>> free_at;
+    for (const class_slot& s : c.slots) {
+        const auto it = free_at_start.find({s.weekday, s.hour});
+        free_at.push_back(it == free_at_start.end() ? std::vector<int>{} : it->second);
     }
     return free_at;
 }
