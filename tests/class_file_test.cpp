@@ -461,9 +461,8 @@ TEST(BuiltinClass, RefusesWhatTodaysReaderRefuses) {
 }
 
 TEST(BuiltinClass, AClassOfFilesThatTodaysReaderRefusesIsNotIt) {
-    scratch_dir dir;
     class_model c = builtin_class(example_slots, example_colleurs, 6, 15);
-    c.examiners_file = dir.write("colleurs.txt", "A\nAnglais\n16 8 9 2025\n+\n");
+    c.examiners_bytes = "A\nAnglais\n16 8 9 2025\n+\n";
     EXPECT_FALSE(is_todays_track(c));
 }
 

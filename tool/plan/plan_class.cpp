@@ -32,6 +32,8 @@ std::optional<plan_options> as_todays_track(const class_model& c, const plan_opt
     plan_options today = run;
     today.slots = c.slots_file;
     today.colleurs = c.examiners_file;
+    today.slots_bytes = c.slots_bytes;
+    today.colleurs_bytes = c.examiners_bytes;
     today.n_weeks = c.calendar.weeks;
     today.n_groups = c.groups;
     // A week without Wednesday, say, is cut wrongly by today's search; the
