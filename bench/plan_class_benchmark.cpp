@@ -32,7 +32,7 @@ void BM_plan_class(benchmark::State& state) {
     class_plan_result result;
     for (auto _ : state) {
         plan_progress progress;
-        result = plan_class(c, run, progress);
+        result = plan_class(c, year_of(c), run, progress);
     }
     state.counters["total"] = result.total;
     state.counters["bound"] = result.ceiling;
@@ -76,7 +76,7 @@ void BM_plan_class_spread(benchmark::State& state) {
         for (int seed = 1; seed <= seeds; ++seed) {
             run.seed = static_cast<unsigned>(seed);
             plan_progress progress;
-            const class_plan_result result = plan_class(c, run, progress);
+            const class_plan_result result = plan_class(c, year_of(c), run, progress);
             totals.push_back(result.total);
             bound = result.ceiling;
         }

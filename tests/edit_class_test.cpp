@@ -67,8 +67,8 @@ class EditClassVerdict : public testing::TestWithParam<class_drop_case> {};
 TEST_P(EditClassVerdict, NamesTheClassRuleThatTheDropBreaks) {
     const class_drop_case& drop = GetParam();
     const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
-    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, drop.from);
+    const class_csv draft = read_class_draft(c, year_of(c), small_class_csv, "rota.csv");
+    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, year_of(c), draft, drop.from);
     const drop_verdict* verdict = verdict_on(verdicts, drop.to);
     if (drop.hard.empty() && drop.rotation.empty()) {
         EXPECT_EQ(verdict, nullptr) << "a drop that breaks nothing is left out";
@@ -99,10 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditClassVerdict, AgreesWithTheCheckAfterTheDrop) {
     const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
-    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, 9);
+    const class_csv draft = read_class_draft(c, year_of(c), small_class_csv, "rota.csv");
+    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, year_of(c), draft, 9);
     for (int to : {2, 5, 8, 12}) {
-        const class_check_report after = check_class_timetable(c, class_dropped(c, draft, 9, to));
+        const class_check_report after =
+            check_class_timetable(c, year_of(c), class_dropped(c, year_of(c), draft, 9, to));
         const drop_verdict* verdict = verdict_on(verdicts, to);
         const size_t hard = verdict == nullptr ? 0 : verdict->hard.size();
         EXPECT_EQ(hard, after.conflicts.size()) << "drop on line " << to;
@@ -143,9 +144,9 @@ TEST(EditClassVerdict, AConflictOfTheFileIsNotTakenForOneThatTheDropBrings) {
     std::vector<std::string> lines = lines_of(edited_small_csv(3, "16,15,9,2025,1,2,M. C,Maths"));
     lines.insert(lines.begin() + 1, "");
     const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, joined_lines(lines), "rota.csv");
-    ASSERT_FALSE(check_class_timetable(c, draft).conflicts.empty());
-    EXPECT_EQ(verdict_on(class_drop_verdicts(c, draft, 3), 6), nullptr)
+    const class_csv draft = read_class_draft(c, year_of(c), joined_lines(lines), "rota.csv");
+    ASSERT_FALSE(check_class_timetable(c, year_of(c), draft).conflicts.empty());
+    EXPECT_EQ(verdict_on(class_drop_verdicts(c, year_of(c), draft, 3), 6), nullptr)
         << "group 1's Maths onto the free Wednesday breaks nothing";
 }
 

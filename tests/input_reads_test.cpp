@@ -35,8 +35,8 @@ struct traced_run {
 
 traced_run traced_rota_tool(const scratch_dir& scratch, std::vector<std::string> args) {
     const std::string trace = scratch.path("trace.txt");
-    args.insert(args.begin(), {"-f", "-qq", "-e", "trace=%file", "-o", trace,
-                               program_path("rota_tool")});
+    args.insert(args.begin(),
+                {"-f", "-qq", "-e", "trace=%file", "-o", trace, program_path("rota_tool")});
     program_result run = run_bounded("120", "strace", args);
     return {run, read_file(trace)};
 }
@@ -60,19 +60,24 @@ TEST(InputReads, EachInputFileOfARunIsOpenedOnce) {
         std::vector<std::string> args;
         std::vector<std::string> inputs;
     } runs[] = {
-        {"plan of a general class", {"plan", "--class", pcsi, "--seed", "1", "-o", first},
+        {"plan of a general class",
+         {"plan", "--class", pcsi, "--seed", "1", "-o", first},
          {pcsi_files[0], pcsi_files[1], pcsi_files[2]}},
-        {"plan of today's track", {"plan", "--class", mp2i, "--seed", "1", "-o", first},
+        {"plan of today's track",
+         {"plan", "--class", mp2i, "--seed", "1", "-o", first},
          {mp2i_files[0], mp2i_files[1], mp2i_files[2]}},
         {"repair",
          {"plan", "--class", mp2i, "--keep", first, "--from-week", "5", "--seed", "2", "-o",
           second},
          {mp2i_files[0], mp2i_files[1], mp2i_files[2], first}},
-        {"check", {"check", "--class", mp2i, first, "--details", "--json"},
+        {"check",
+         {"check", "--class", mp2i, first, "--details", "--json"},
          {mp2i_files[0], mp2i_files[1], mp2i_files[2], first}},
-        {"export", {"export", "--class", mp2i, first, "--html", scratch.path("page.html")},
+        {"export",
+         {"export", "--class", mp2i, first, "--html", scratch.path("page.html")},
          {mp2i_files[0], mp2i_files[1], mp2i_files[2], first}},
-        {"diff", {"diff", "--class", mp2i, first, second},
+        {"diff",
+         {"diff", "--class", mp2i, first, second},
          {mp2i_files[0], mp2i_files[1], mp2i_files[2], first, second}},
     };
     for (const auto& one : runs) {

@@ -258,7 +258,7 @@ planned plan_in(const scratch_dir& dir, const class_model& c, unsigned seed, boo
     run.polish = polish;
     run.jobs = jobs;
     plan_progress progress;
-    class_plan_result result = plan_class(c, run, progress, repair);
+    class_plan_result result = plan_class(c, year_of(c), run, progress, repair);
     return planned{std::move(result), read_file(run.output)};
 }
 
@@ -294,7 +294,8 @@ repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&)
 // come and go, over a class of evenings and two-hour slots where most pairs cost.
 TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_year year = year_of(model);
+    const class_problem problem(model, year, choose_phases(model, year));
     class_placement p(problem);
     std::mt19937 rng(7);
     const int n = static_cast<int>(problem.colles().size());
@@ -328,7 +329,8 @@ TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
 // it does not reach changes nothing it does.
 TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_year year = year_of(model);
+    const class_problem problem(model, year, choose_phases(model, year));
     const int n = static_cast<int>(problem.colles().size());
     class_placement cut(problem);
     EXPECT_FALSE(construct(cut, 7, 0, plan_clock::now()));
@@ -366,8 +368,9 @@ TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {
     EXPECT_EQ(changes.size(), static_cast<size_t>(forced));
     for (const colle_change& c : changes) EXPECT_GE(c.week, 4);
     const planned scratch = plan_in(dir, r.after, 9, true, 1, std::nullopt, "scratch.csv");
-    const std::vector<colle_change> from_scratch = colle_changes(
-        colles_of_csv(r.old.csv, &r.after, {}), colles_of_csv(scratch.csv, &r.after, {}));
+    const std::vector<civil_day> mondays = year_of(r.after).mondays;
+    const std::vector<colle_change> from_scratch =
+        colle_changes(colles_of_csv(r.old.csv, mondays), colles_of_csv(scratch.csv, mondays));
     EXPECT_LE(changes.size(), from_scratch.size());
     const std::string summary = class_plan_summary(r.repaired.result);
     EXPECT_NE(summary.find(": Maths moved from M. Bernard "), std::string::npos) << summary;
@@ -549,7 +552,7 @@ TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();
-    const phase_table phases = choose_phases(c);
+    const phase_table phases = choose_phases(c, year_of(c));
     for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
 }
 

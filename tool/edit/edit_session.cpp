@@ -40,7 +40,8 @@ edit_session::edit_session(const edit_files& files)
     : path_(files.timetable), content_(read_timetable(files)) {
     if (!files.class_file.empty()) {
         class_ = read_class(files);
-        read_class_draft(*class_, content_, path_);
+        year_ = year_of(*class_);
+        read_class_draft(*class_, *year_, content_, path_);
         return;
     }
     const timetable_csv draft = read_draft(content_, path_);
@@ -49,20 +50,21 @@ edit_session::edit_session(const edit_files& files)
 }
 
 nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
-    if (class_) return class_draft_view(*class_, read_class_draft(*class_, draft, path_));
+    if (class_)
+        return class_draft_view(*class_, *year_, read_class_draft(*class_, *year_, draft, path_));
     return draft_view(read_draft(draft, path_), cls_, n_groups_);
 }
 
 nlohmann::ordered_json edit_session::verdicts_of(std::string_view draft, int from) {
     if (class_) {
-        return verdicts_json(
-            class_drop_verdicts(*class_, read_class_draft(*class_, draft, path_), from));
+        return verdicts_json(class_drop_verdicts(
+            *class_, *year_, read_class_draft(*class_, *year_, draft, path_), from));
     }
     return verdicts_json(drop_verdicts(read_draft(draft, path_), cls_, from));
 }
 
 std::string edit_session::text_of(std::string_view draft) {
-    if (class_) return class_draft_text(*class_, read_class_draft(*class_, draft, path_));
+    if (class_) return class_draft_text(*class_, read_class_draft(*class_, *year_, draft, path_));
     return draft_text(read_draft(draft, path_));
 }
 
@@ -96,7 +98,9 @@ nlohmann::ordered_json edit_session::drop(std::string_view draft, int from, int 
     const std::lock_guard lock(mutex_);
     if (class_) {
         return class_draft_view(
-            *class_, class_dropped(*class_, read_class_draft(*class_, draft, path_), from, to));
+            *class_, *year_,
+            class_dropped(*class_, *year_, read_class_draft(*class_, *year_, draft, path_), from,
+                          to));
     }
     return draft_view(dropped(read_draft(draft, path_), cls_, from, to), cls_, n_groups_);
 }
@@ -119,11 +123,11 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     run.time_limit = replan_seconds;
     plan_progress progress;
     const class_plan_result planned =
-        repair_class_text(*class_, run, text, {path_, from_week}, progress);
+        repair_class_text(*class_, *year_, run, text, {path_, from_week}, progress);
     return {{"from_week", from_week},
             {"changes", changes_text(planned.changes, wording(*class_))},
             {"changed", planned.changes.size()},
-            {"view", class_draft_view(*class_, planned.csv)}};
+            {"view", class_draft_view(*class_, *year_, planned.csv)}};
 }
 
 save_outcome edit_session::save(std::string_view draft, int version) {

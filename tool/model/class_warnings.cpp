@@ -163,11 +163,6 @@ int due_in_week(const class_model& c, const phase_table& phases, int subject, in
     return due;
 }
 
-bool absent_on(const class_examiner& e, civil_day day) {
-    return std::any_of(e.absent.begin(), e.absent.end(),
-                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
-}
-
 bool free_at(const class_examiner& e, const class_slot& slot) {
     return std::any_of(e.free.begin(), e.free.end(), [&](const weekly_start& f) {
         return f.weekday == slot.weekday && f.hour == slot.hour;
@@ -190,7 +185,7 @@ int room_in_week(const class_model& c, const std::vector<dated_slot>& week, int 
         if (room.slots++ > 0) continue;
         for (int e : examiners_of(c, subject)) {
             const class_examiner& x = c.examiners[static_cast<size_t>(e)];
-            if (free_at(x, t) && !absent_on(x, civil_day_of(d.start))) ++room.examiners;
+            if (free_at(x, t) && !is_absent(x, civil_day_of(d.start))) ++room.examiners;
         }
     }
     int room = 0;
@@ -242,10 +237,11 @@ std::string weeks_text(const std::vector<int>& weeks, const wording& w) {
     return text;
 }
 
-void week_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
+void week_warnings(const class_model& c, const class_year& year, const wording& w,
+                   std::vector<warning>& out) {
     std::vector<std::vector<dated_slot>> weeks(static_cast<size_t>(c.calendar.weeks));
-    for (const dated_slot& d : year_slots(c)) weeks[static_cast<size_t>(d.week)].push_back(d);
-    const phase_table phases = default_phases(c);
+    for (const dated_slot& d : year.slots) weeks[static_cast<size_t>(d.week)].push_back(d);
+    const phase_table& phases = year.phases;
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         if (examiners_of(c, i).empty() || !has_slot_of(c, s.hours)) continue;
@@ -267,20 +263,20 @@ void week_warnings(const class_model& c, const wording& w, std::vector<warning>&
     }
 }
 
-std::vector<warning> all_warnings(const class_model& c, const wording& w) {
+std::vector<warning> all_warnings(const class_model& c, const class_year& year, const wording& w) {
     std::vector<warning> out;
     slot_file_warnings(c, w, out);
     subject_warnings(c, w, out);
     availability_warnings(c, w, out);
-    week_warnings(c, w, out);
+    week_warnings(c, year, w, out);
     return out;
 }
 
 }  // namespace
 
-std::vector<std::string> class_warnings(const class_model& c) {
+std::vector<std::string> class_warnings(const class_model& c, const class_year& year) {
     std::vector<std::string> lines;
-    for (const warning& each : all_warnings(c, wording(c))) {
+    for (const warning& each : all_warnings(c, year, wording(c))) {
         lines.push_back(place_text(each.place) + each.what);
     }
     return lines;
@@ -288,10 +284,10 @@ std::vector<std::string> class_warnings(const class_model& c) {
 
 // The place first, so that editors and terminals can open it. Each warning
 // is escaped whole: a line feed in a name must not start a line of its own.
-std::string warnings_text(const class_model& c) {
+std::string warnings_text(const class_model& c, const class_year& year) {
     const wording w(c);
     std::string text;
-    for (const warning& each : all_warnings(c, w)) {
+    for (const warning& each : all_warnings(c, year, w)) {
         text +=
             printable(place_text(each.place) + w("warning: ", "attention : ") + each.what) + "\n";
     }

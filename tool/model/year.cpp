@@ -53,6 +53,11 @@ civil_day civil_day_of(date d) { return civil_day{d.year, d.month, d.day}; }
 
 date date_of(civil_day day, int hour) { return date{hour, day.day, day.month, day.year}; }
 
+bool is_absent(const class_examiner& examiner, civil_day day) {
+    return std::any_of(examiner.absent.begin(), examiner.absent.end(),
+                       [&](const day_range& r) { return in_range(r, day); });
+}
+
 bool is_day_off(const class_calendar& calendar, civil_day day) {
     const auto in_holiday = [&](const day_range& range) { return in_range(range, day); };
     return std::any_of(calendar.holidays.begin(), calendar.holidays.end(), in_holiday) ||
@@ -73,9 +78,11 @@ std::vector<civil_day> weeks_of_colles(const class_model& c) {
     return mondays;
 }
 
-std::vector<dated_slot> year_slots(const class_model& c) {
+namespace {
+
+std::vector<dated_slot> slots_of_weeks(const class_model& c,
+                                       const std::vector<civil_day>& mondays) {
     const std::vector<int> order = slots_in_time_order(c);
-    const std::vector<civil_day> mondays = weeks_of_colles(c);
     std::vector<dated_slot> year;
     for (int w = 0; w < static_cast<int>(mondays.size()); ++w) {
         for (int index : order) {
@@ -88,8 +95,31 @@ std::vector<dated_slot> year_slots(const class_model& c) {
     return year;
 }
 
+bool is_free_at(const class_examiner& examiner, const class_slot& slot, civil_day day) {
+    const bool free = std::any_of(
+        examiner.free.begin(), examiner.free.end(),
+        [&](const weekly_start& f) { return f.weekday == slot.weekday && f.hour == slot.hour; });
+    return free && !is_absent(examiner, day);
+}
+
+std::vector<std::vector<int>> examiners_by_slot(const class_model& c,
+                                                const std::vector<dated_slot>& slots) {
+    std::vector<std::vector<int>> examiners;
+    for (const dated_slot& s : slots) {
+        std::vector<int>& free = examiners.emplace_back();
+        const class_slot& in_week = c.slots[static_cast<size_t>(s.slot)];
+        for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
+            if (is_free_at(c.examiners[static_cast<size_t>(e)], in_week, civil_day_of(s.start)))
+                free.push_back(e);
+        }
+    }
+    return examiners;
+}
+
+}  // namespace
+
 std::string calendar_end_fault(const class_model& c) {
-    const std::vector<dated_slot> year = year_slots(c);
+    const std::vector<dated_slot> year = slots_of_weeks(c, weeks_of_colles(c));
     if (year.empty() || year.back().start.year <= last_calendar_year) return "";
     return std::to_string(c.calendar.weeks) + " weeks of colles from " +
            iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
@@ -127,4 +157,17 @@ std::vector<int> due_subjects(const class_model& c, const phase_table& phases, i
         if (is_due(c.subjects[static_cast<size_t>(s)].when, phase, week)) due.push_back(s);
     }
     return due;
+}
+
+class_year year_of(const class_model& c) {
+    class_year year;
+    year.mondays = weeks_of_colles(c);
+    year.slots = slots_of_weeks(c, year.mondays);
+    year.examiners = examiners_by_slot(c, year.slots);
+    year.phases = default_phases(c);
+    for (int g = 1; g <= c.groups; ++g) {
+        for (int w = 0; w < year.n_weeks(); ++w)
+            year.due.push_back(due_subjects(c, year.phases, g, w));
+    }
+    return year;
 }

@@ -1,6 +1,7 @@
 // The calendar and the cadences of a class evaluated over its year: the
 // weeks of colles, the dated slots of the year, and which subjects a group is
-// due in a week of colles.
+// due in a week of colles; and the year built from them once a run, which
+// every verb and step reads.
 #pragma once
 
 #include <string>
@@ -13,10 +14,6 @@
 // neither a holiday nor closed. Empty when the template week has no slot.
 std::vector<civil_day> weeks_of_colles(const class_model& c);
 
-// The template week moved to every week of colles, in time order, without
-// the slots that fall on a holiday or a closed day.
-std::vector<dated_slot> year_slots(const class_model& c);
-
 // What makes the last slot of the year fall after the last calendar year
 // (structure.h), which no timetable is written in: "3 weeks of colles from
 // 9999-12-27 run into year 10000; …". Empty when it falls within it.
@@ -24,6 +21,9 @@ std::string calendar_end_fault(const class_model& c);
 
 // Whether no colle can fall on this day: a holiday or a closed day.
 bool is_day_off(const class_calendar& calendar, civil_day day);
+
+// Whether the examiner is away on this day.
+bool is_absent(const class_examiner& examiner, civil_day day);
 
 // The phase of group `group` (from 1) in `when`, in [0, every): g - 1 when
 // staggered, 0 when together, plus the offset. A free phase is the planner's
@@ -48,3 +48,25 @@ std::vector<int> due_subjects(const class_model& c, const phase_table& phases, i
 
 civil_day civil_day_of(date d);
 date date_of(civil_day day, int hour);
+
+// The year of a class: its calendar, template week, examiners and cadences
+// worked out once, for every step of a run to read.
+struct class_year {
+    std::vector<civil_day> mondays;  // of the weeks of colles
+    // The template week moved to every week of colles, in time order,
+    // without the slots that fall on a holiday or a closed day.
+    std::vector<dated_slot> slots;
+    // By slot of the year: the examiners free at its start and not absent
+    // that day, whatever their subject, in the class's order.
+    std::vector<std::vector<int>> examiners;
+    phase_table phases;  // default_phases
+    // By group and week of colles: the subjects due in those phases.
+    std::vector<std::vector<int>> due;
+
+    int n_weeks() const { return static_cast<int>(mondays.size()); }
+    const std::vector<int>& due_subjects(int group, int week) const {
+        return due[static_cast<size_t>((group - 1) * n_weeks() + week)];
+    }
+};
+
+class_year year_of(const class_model& c);

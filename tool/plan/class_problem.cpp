@@ -13,17 +13,13 @@ int days_between(civil_day from, civil_day to) {
     return from <= to ? date_dist(a, b) : -date_dist(b, a);
 }
 
-bool is_absent(const class_examiner& examiner, civil_day day) {
-    return std::any_of(examiner.absent.begin(), examiner.absent.end(),
-                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
-}
-
-class_problem::class_problem(const class_model& c, const phase_table& phases)
+class_problem::class_problem(const class_model& c, const class_year& year,
+                             const phase_table& phases)
     : model_(&c),
+      year_(&year),
       phases_(phases),
-      n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
-      n_subjects_(static_cast<int>(c.subjects.size())),
-      slots_(year_slots(c)) {
+      n_weeks_(year.n_weeks()),
+      n_subjects_(static_cast<int>(c.subjects.size())) {
     index_rows();
     index_examiners();
     mark_busy_times();
@@ -37,9 +33,9 @@ int class_problem::colle_hours(int colle) const {
 }
 
 void class_problem::index_rows() {
-    const std::vector<civil_day> mondays = weeks_of_colles(*model_);
+    const std::vector<civil_day>& mondays = year_->mondays;
     const civil_day first = mondays.empty() ? civil_day{} : mondays.front();
-    for (const dated_slot& s : slots_) {
+    for (const dated_slot& s : year_->slots) {
         rows_.push_back(
             plan_row{s.week, days_between(first, civil_day_of(s.start)), s.start.hour, s.hours});
     }
@@ -48,15 +44,8 @@ void class_problem::index_rows() {
 void class_problem::index_examiners() {
     row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const dated_slot& s = slots_[r];
-        const weekly_start start{model_->slots[static_cast<size_t>(s.slot)].weekday, s.start.hour};
-        for (int e = 0; e < static_cast<int>(model_->examiners.size()); ++e) {
+        for (int e : year_->examiners[r]) {
             const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
-            const bool free =
-                std::any_of(examiner.free.begin(), examiner.free.end(), [&](const weekly_start& f) {
-                    return f.weekday == start.weekday && f.hour == start.hour;
-                });
-            if (!free || is_absent(examiner, civil_day_of(s.start))) continue;
             if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
             row_examiners_[r * static_cast<size_t>(n_subjects_) +
                            static_cast<size_t>(examiner.subject)]
@@ -73,7 +62,7 @@ void class_problem::mark_busy_times() {
     const int n_groups = model_->groups;
     busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const int weekday = model_->slots[static_cast<size_t>(slots_[r].slot)].weekday;
+        const int weekday = model_->slots[static_cast<size_t>(year_->slots[r].slot)].weekday;
         const int week = rows_[r].week + 1;
         for (const busy_time& b : model_->busy) {
             if (b.weekday != weekday || week < b.first_week || week > b.last_week) continue;
@@ -92,9 +81,13 @@ void class_problem::list_colles(const phase_table& phases) {
     week_colles_.assign(static_cast<size_t>(n_weeks_), {});
     group_week_colles_.assign(static_cast<size_t>(n_weeks_ * model_->groups), {});
     group_subject_colles_.assign(static_cast<size_t>(n_subjects_ * model_->groups), {});
+    // The year lists the colles due in the default phases; chosen ones differ.
+    const bool in_the_years_phases = phases == year_->phases;
     for (int w = 0; w < n_weeks_; ++w) {
         for (int g = 1; g <= model_->groups; ++g) {
-            for (int s : due_subjects(*model_, phases, g, w)) {
+            const std::vector<int> due = in_the_years_phases ? year_->due_subjects(g, w)
+                                                             : due_subjects(*model_, phases, g, w);
+            for (int s : due) {
                 const int id = static_cast<int>(colles_.size());
                 colles_.push_back(due_colle_of_class{g, w, s});
                 week_colles_[static_cast<size_t>(w)].push_back(id);

@@ -20,9 +20,10 @@ struct week_loads {
     std::map<size_t, std::vector<int>> subject_room;
 };
 
-week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_weeks) {
+week_loads fixed_loads(const class_model& c, const class_year& year, const phase_table& phases) {
+    const int n_weeks = year.n_weeks();
     week_loads loads;
-    for (const dated_slot& s : year_slots(c)) ++loads.slots[{s.week, s.hours}];
+    for (const dated_slot& s : year.slots) ++loads.slots[{s.week, s.hours}];
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         const class_subject& subject = c.subjects[s];
         if (subject.when.phase == phase_kind::free) continue;
@@ -38,8 +39,9 @@ week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_we
 }
 
 // The room of every free subject, week by week.
-void add_subject_rooms(const class_model& c, const phase_table& phases, week_loads& loads) {
-    const class_problem problem(c, phases);
+void add_subject_rooms(const class_model& c, const class_year& year, const phase_table& phases,
+                       week_loads& loads) {
+    const class_problem problem(c, year, phases);
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         if (c.subjects[s].when.phase != phase_kind::free) continue;
         loads.subject_room[s] = subject_room_by_week(problem, static_cast<int>(s));
@@ -75,11 +77,11 @@ void add_due(const class_subject& subject, size_t s, int phase, int n_weeks, wee
 
 }  // namespace
 
-phase_table choose_phases(const class_model& c) {
-    phase_table phases = default_phases(c);
-    const int n_weeks = static_cast<int>(weeks_of_colles(c).size());
-    week_loads loads = fixed_loads(c, phases, n_weeks);
-    add_subject_rooms(c, phases, loads);
+phase_table choose_phases(const class_model& c, const class_year& year) {
+    phase_table phases = year.phases;
+    const int n_weeks = year.n_weeks();
+    week_loads loads = fixed_loads(c, year, phases);
+    add_subject_rooms(c, year, phases, loads);
     for (int g = 1; g <= c.groups; ++g) {
         for (size_t s = 0; s < c.subjects.size(); ++s) {
             const class_subject& subject = c.subjects[s];

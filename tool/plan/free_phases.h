@@ -9,4 +9,4 @@
 // colles due beyond what the week can hold (the subject's examiners at their
 // starts, or the slots of its length), then the fewest colles of the subject
 // due there, then the fewest colles of that length.
-phase_table choose_phases(const class_model& c);
+phase_table choose_phases(const class_model& c, const class_year& year);

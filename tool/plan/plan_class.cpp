@@ -86,7 +86,7 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
 // it is: a file cut short, or made for fewer weeks, would leave that week
 // without a single slot in the new one. A line that no slot of the class
 // takes any more still counts: it is kept as it was written.
-void require_every_kept_week(const class_csv& old, const class_model& model,
+void require_every_kept_week(const class_csv& old, const class_year& year,
                              const repair_request& repair, const wording& say) {
     std::set<civil_day> mondays;
     for (size_t i = 0; i < old.timetable.slots.size(); ++i) {
@@ -97,9 +97,8 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
     for (const outside_line& line : old.outside) {
         mondays.insert(civil_day_of(monday_of(line.start)));
     }
-    const std::vector<civil_day> weeks = weeks_of_colles(model);
     for (int week = 0; week < repair.from_week - 1; ++week) {
-        const civil_day monday = weeks[static_cast<size_t>(week)];
+        const civil_day monday = year.mondays[static_cast<size_t>(week)];
         if (mondays.count(monday) > 0) continue;
         const std::string number = std::to_string(week + 1);
         const std::string from = std::to_string(repair.from_week);
@@ -118,9 +117,9 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
 // colles, such as last year's timetable: the repair would keep it, though it
 // belongs to no week, and from week 1 on every line of another year would be
 // kept beside the plan.
-void require_kept_lines_in_the_year(const class_csv& old, const class_model& model,
+void require_kept_lines_in_the_year(const class_csv& old, const class_year& year,
                                     const repair_request& repair, const wording& say) {
-    const civil_day first_monday = weeks_of_colles(model).front();
+    const civil_day first_monday = year.mondays.front();
     for (const outside_line& line : old.outside) {
         if (civil_day_of(line.start) >= first_monday) continue;
         throw input_error(
@@ -231,22 +230,21 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     }
     require_a_header(old_text, repair, say);
     require_readable(old_text, repair.keep, say);
-    const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
-    require_kept_lines_in_the_year(old, result.model, repair, say);
+    const class_csv old = parse_class_csv(result.model, result.year, old_text, repair.keep);
+    require_kept_lines_in_the_year(old, result.year, repair, say);
     require_a_timetable_of_the_class(old, repair, say);
-    require_every_kept_week(old, result.model, repair, say);
+    require_every_kept_week(old, result.year, repair, say);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, &start);
     const auto first_row =
         std::find_if(problem.rows().begin(), problem.rows().end(),
                      [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
-    const civil_day monday =
-        weeks_of_colles(result.model)[static_cast<size_t>(repair.from_week - 1)];
+    const civil_day monday = result.year.mondays[static_cast<size_t>(repair.from_week - 1)];
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
-    result.changes = colle_changes(colles_of_csv(old_text, &result.model, {}),
-                                   colles_of_csv(text, &result.model, {}));
+    result.changes = colle_changes(colles_of_csv(old_text, result.year.mondays),
+                                   colles_of_csv(text, result.year.mondays));
     return text;
 }
 
@@ -414,10 +412,12 @@ int class_plan_attempts(const class_model& model, const plan_options& run) {
 
 namespace {
 
-class_plan_result started_plan(const class_model& model, const plan_options& run,
+class_plan_result started_plan(const class_model& model, const class_year& year,
+                               const plan_options& run,
                                const std::optional<repair_request>& repair) {
     class_plan_result result;
     result.model = model;
+    result.year = year;
     result.run = run;
     result.repair = repair;
     return result;
@@ -446,28 +446,29 @@ void blame_the_full_weeks(class_plan_result& result) {
 // The check of the timetable planned, read from its text as `path`.
 void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
                    const std::string& path) {
-    result.csv = parse_class_csv(result.model, text, path);
-    result.check = check_class_timetable(result.model, result.csv);
+    result.csv = parse_class_csv(result.model, result.year, text, path);
+    result.check = check_class_timetable(result.model, result.year, result.csv);
     result.total = class_total_score(result.check);
     // The check counts a free subject's colles in the phases that fit the
     // timetable best, which may be others than the planner's: the bound is
     // then taken over the phases the check counts in.
     if (result.check.phases != problem.phases() &&
         phases_of_every_group(result.model, result.check.phases)) {
-        set_bound(result, class_problem(result.model, result.check.phases));
+        set_bound(result, class_problem(result.model, result.year, result.check.phases));
     }
     blame_the_full_weeks(result);
 }
 
 }  // namespace
 
-class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
-                                     plan_progress& progress,
+class_plan_result checked_class_plan(const class_model& model, const class_year& year,
+                                     const plan_options& run, plan_progress& progress,
                                      const std::optional<repair_request>& repair) {
     // Refused before the search, which may run for long, rather than after it.
     check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
-    class_plan_result result = started_plan(model, run, repair);
-    const class_problem problem(result.model, choose_phases(result.model));
+    class_plan_result result = started_plan(model, year, run, repair);
+    const class_problem problem(result.model, result.year,
+                                choose_phases(result.model, result.year));
     set_bound(result, problem);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
@@ -481,18 +482,20 @@ class_plan_result checked_class_plan(const class_model& model, const plan_option
     return result;
 }
 
-class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress, const std::optional<repair_request>& repair) {
-    class_plan_result result = checked_class_plan(model, run, progress, repair);
+class_plan_result plan_class(const class_model& model, const class_year& year,
+                             const plan_options& run, plan_progress& progress,
+                             const std::optional<repair_request>& repair) {
+    class_plan_result result = checked_class_plan(model, year, run, progress, repair);
     replace_file_content(run.output.c_str(), result.text);
     return result;
 }
 
-class_plan_result repair_class_text(const class_model& model, const plan_options& run,
-                                    std::string_view old_text, const repair_request& repair,
-                                    plan_progress& progress) {
-    class_plan_result result = started_plan(model, run, repair);
-    const class_problem problem(result.model, choose_phases(result.model));
+class_plan_result repair_class_text(const class_model& model, const class_year& year,
+                                    const plan_options& run, std::string_view old_text,
+                                    const repair_request& repair, plan_progress& progress) {
+    class_plan_result result = started_plan(model, year, run, repair);
+    const class_problem problem(result.model, result.year,
+                                choose_phases(result.model, result.year));
     set_bound(result, problem);
     const std::string text = plan_repair(result, problem, progress, old_text);
     check_planned(result, problem, text, repair.keep);
@@ -526,7 +529,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
-    json["warnings"] = class_warnings(result.model);
+    json["warnings"] = class_warnings(result.model, result.year);
     json["check"] = class_check_json(result.check);
     if (result.repair) {
         json["kept"] = result.repair->keep;
