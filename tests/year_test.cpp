@@ -181,7 +181,15 @@ TEST(year, each_slot_names_the_examiners_who_can_take_it_that_day) {
     // Monday 16h, Wednesday 14h (two hours), Wednesday 17h; the second week
     // without the absent examiner.
     const std::vector<std::vector<int>> expected = {{0, 2}, {1}, {0, 2}, {0}, {1}, {0}};
-    EXPECT_EQ(year.examiners, expected);
+    std::vector<std::vector<int>> examiners;
+    for (size_t i = 0; i < year.slots.size(); ++i)
+        examiners.emplace_back(year.examiners(i).begin(), year.examiners(i).end());
+    EXPECT_EQ(examiners, expected);
+}
+
+std::vector<int> due_list(const class_year& year, int group, int week) {
+    const std::span<const int> due = year.due_subjects(group, week);
+    return {due.begin(), due.end()};
 }
 
 // The year's due colles are due_subjects' in the default phases, for every
@@ -197,13 +205,13 @@ TEST(year, lists_each_groups_due_colles_in_the_default_phases) {
     EXPECT_EQ(year.phases, default_phases(c));
     for (int g = 1; g <= c.groups; ++g) {
         for (int w = 0; w < year.n_weeks(); ++w) {
-            EXPECT_EQ(year.due_subjects(g, w), due_subjects(c, year.phases, g, w))
+            EXPECT_EQ(due_list(year, g, w), due_subjects(c, year.phases, g, w))
                 << "group " << g << ", week " << w;
         }
     }
-    EXPECT_EQ(year.due_subjects(1, 0), (std::vector<int>{0}));
-    EXPECT_EQ(year.due_subjects(2, 1), (std::vector<int>{0, 1}));
-    EXPECT_EQ(year.due_subjects(1, 1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(due_list(year, 1, 0), (std::vector<int>{0}));
+    EXPECT_EQ(due_list(year, 2, 1), (std::vector<int>{0, 1}));
+    EXPECT_EQ(due_list(year, 1, 1), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

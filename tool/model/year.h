@@ -4,6 +4,7 @@
 // every verb and step reads.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,20 +52,45 @@ date date_of(civil_day day, int hour);
 
 // The year of a class: its calendar, template week, examiners and cadences
 // worked out once, for every step of a run to read.
+// Lists of indices one after another in one array, which a year of tens of
+// thousands of slots builds far faster than as many vectors.
+class index_lists {
+  public:
+    void add(int item) { items_.push_back(item); }
+    void end_list() { begin_.push_back(static_cast<int>(items_.size())); }
+    size_t size() const { return begin_.size() - 1; }
+    std::span<const int> operator[](size_t list) const {
+        return std::span<const int>(items_).subspan(
+            static_cast<size_t>(begin_[list]),
+            static_cast<size_t>(begin_[list + 1] - begin_[list]));
+    }
+
+  private:
+    std::vector<int> items_;
+    std::vector<int> begin_{0};  // of each list in items_, and one past the last
+};
+
 struct class_year {
     std::vector<civil_day> mondays;  // of the weeks of colles
     // The template week moved to every week of colles, in time order,
     // without the slots that fall on a holiday or a closed day.
     std::vector<dated_slot> slots;
-    // By slot of the year: the examiners free at its start and not absent
-    // that day, whatever their subject, in the class's order.
-    std::vector<std::vector<int>> examiners;
-    phase_table phases;  // default_phases
+    // The examiner lists of the slots: the template week's first, then one
+    // for each dated slot that an absence shortens, so that a year of many
+    // slots holds each list once.
+    index_lists examiner_lists;
+    std::vector<int> examiner_list_of;  // by slot of the year
+    phase_table phases;                 // default_phases
     // By group and week of colles: the subjects due in those phases.
-    std::vector<std::vector<int>> due;
+    index_lists due;
 
     int n_weeks() const { return static_cast<int>(mondays.size()); }
-    const std::vector<int>& due_subjects(int group, int week) const {
+    // The examiners free at the start of slot `slot` of the year and not
+    // absent that day, whatever their subject, in the class's order.
+    std::span<const int> examiners(size_t slot) const {
+        return examiner_lists[static_cast<size_t>(examiner_list_of[slot])];
+    }
+    std::span<const int> due_subjects(int group, int week) const {
         return due[static_cast<size_t>((group - 1) * n_weeks() + week)];
     }
 };

@@ -44,7 +44,7 @@ void class_problem::index_rows() {
 void class_problem::index_examiners() {
     row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
     for (size_t r = 0; r < rows_.size(); ++r) {
-        for (int e : year_->examiners[r]) {
+        for (int e : year_->examiners(r)) {
             const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
             if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
             row_examiners_[r * static_cast<size_t>(n_subjects_) +
@@ -85,9 +85,9 @@ void class_problem::list_colles(const phase_table& phases) {
     const bool in_the_years_phases = phases == year_->phases;
     for (int w = 0; w < n_weeks_; ++w) {
         for (int g = 1; g <= model_->groups; ++g) {
-            const std::vector<int> due = in_the_years_phases ? year_->due_subjects(g, w)
-                                                             : due_subjects(*model_, phases, g, w);
-            for (int s : due) {
+            const std::vector<int> chosen =
+                in_the_years_phases ? std::vector<int>{} : due_subjects(*model_, phases, g, w);
+            for (int s : in_the_years_phases ? year_->due_subjects(g, w) : chosen) {
                 const int id = static_cast<int>(colles_.size());
                 colles_.push_back(due_colle_of_class{g, w, s});
                 week_colles_[static_cast<size_t>(w)].push_back(id);
