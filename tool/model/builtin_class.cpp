@@ -87,8 +87,8 @@ void take_examiners(class_model& c, const std::string& path, std::string bytes) 
     c.examiners_bytes = std::move(bytes);
 }
 
-// Refuses, as today's plan does, a slot file or an examiner file that today's
-// readers refuse; the examiner file read only once the slot file is taken.
+// Today's readers refuse what today's plan refuses: the slot file first,
+// then the examiner file over the number of slots of its week.
 size_t slots_a_week_for_today(const std::string& path, const std::string& bytes) {
     return creneaux_of_bytes(path.c_str(), bytes, 1).size();
 }

@@ -50,8 +50,6 @@ std::vector<int> due_subjects(const class_model& c, const phase_table& phases, i
 civil_day civil_day_of(date d);
 date date_of(civil_day day, int hour);
 
-// The year of a class: its calendar, template week, examiners and cadences
-// worked out once, for every step of a run to read.
 // Lists of indices one after another in one array, which a year of tens of
 // thousands of slots builds far faster than as many vectors.
 class index_lists {
@@ -70,6 +68,8 @@ class index_lists {
     std::vector<int> begin_{0};  // of each list in items_, and one past the last
 };
 
+// The year of a class: its calendar, template week, examiners and cadences
+// worked out once, for every step of a run to read.
 struct class_year {
     std::vector<civil_day> mondays;  // of the weeks of colles
     // The template week moved to every week of colles, in time order,
@@ -95,4 +95,6 @@ struct class_year {
     }
 };
 
+// Built once a run, where the class is read; a class changed after makes
+// its year again.
 class_year year_of(const class_model& c);
