@@ -13,6 +13,7 @@
 #include "memory_file.h"
 #include "model/class_file.h"
 #include "model/class_warnings.h"
+#include "model/toml_nesting.h"
 #include "model/year.h"
 
 namespace {
@@ -46,6 +47,8 @@ void check_class(const class_model& c) {
 }
 
 bool names_files(std::string_view text) {
+    // The reader refuses such a text before parsing it; parsing it here would overflow the stack.
+    if (too_deep_nesting(text)) return false;
     try {
         const toml::table root = toml::parse(text);
         return root.contains("slots") || root.contains("examiners");

@@ -1,7 +1,9 @@
 // Records, text helpers, calendar arithmetic and the two input readers.
 #include "structure.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -167,27 +169,67 @@ std::string without_byte_order_mark(std::string text) {
     return text;
 }
 
-std::string read_whole_file(const char* filename, const char* kind, size_t max_bytes) {
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
-    if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+namespace {
+
+// The bytes of a file already open, up to `max_bytes`.
+std::string read_open_file(std::FILE* file, const char* filename, const char* kind,
+                           size_t max_bytes) {
     const std::string too_large =
         "larger than " + std::to_string(max_bytes >> 20) + " MiB: too large for " + kind;
     // A regular file says its size at once; a device or a pipe is read up to the bound.
     struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
         static_cast<unsigned long long>(status.st_size) > max_bytes) {
         throw input_error(filename, too_large);
     }
     std::string bytes;
     char chunk[1 << 16];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
         bytes.append(chunk, got);
         if (bytes.size() > max_bytes) throw input_error(filename, too_large);
     }
-    if (std::ferror(file.get())) {
+    if (std::ferror(file)) {
         throw input_error(filename, std::string("cannot read: ") + std::strerror(errno));
     }
     return bytes;
+}
+
+// What a file that is not a regular one is, for the message that refuses it.
+const char* file_type_name(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+}  // namespace
+
+std::string read_whole_file(const char* filename, const char* kind, size_t max_bytes) {
+    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(filename, "rb"));
+    if (!file) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+    return read_open_file(file.get(), filename, kind, max_bytes);
+}
+
+std::string read_regular_file(const char* filename, const char* kind, size_t max_bytes) {
+    // Opened without waiting (a FIFO would wait for a writer), then judged by what
+    // was opened, so that nothing can stand in its place between the check and the read.
+    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+    const std::unique_ptr<std::FILE, file_closer> file(fdopen(fd, "rb"));
+    if (!file) {
+        close(fd);
+        throw input_error(filename, std::string("cannot open: ") + std::strerror(errno));
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        throw input_error(filename, std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw input_error(filename, std::string("not a regular file but ") +
+                                        file_type_name(status.st_mode) + "; " + kind +
+                                        " is read from a regular file");
+    }
+    return read_open_file(file.get(), filename, kind, max_bytes);
 }
 
 namespace {
@@ -426,7 +468,7 @@ std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file,
 }
 
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks) {
-    return creneaux_of_bytes(filename, read_whole_file(filename, "a slot file"), n_weeks);
+    return creneaux_of_bytes(filename, read_regular_file(filename, "a slot file"), n_weeks);
 }
 
 std::vector<creneau> creneaux_of_bytes(const char* filename, std::string bytes, int n_weeks) {
@@ -759,7 +801,7 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
 }
 
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
-    return colleurs_of_bytes(filename, read_whole_file(filename, "an examiner file"), n_weeks,
+    return colleurs_of_bytes(filename, read_regular_file(filename, "an examiner file"), n_weeks,
                              len_oneweek);
 }
 

@@ -88,6 +88,11 @@ inline constexpr size_t max_input_file_bytes = size_t{64} << 20;
 std::string read_whole_file(const char* filename, const char* kind,
                             size_t max_bytes = max_input_file_bytes);
 
+// The same for a regular file only: a FIFO, a folder or a device is refused
+// at once, without waiting for a writer or reading without end.
+std::string read_regular_file(const char* filename, const char* kind,
+                              size_t max_bytes = max_input_file_bytes);
+
 // The text without the byte order mark that some editors put before UTF-8.
 std::string without_byte_order_mark(std::string text);
 

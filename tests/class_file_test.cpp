@@ -257,6 +257,7 @@ TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
     dir.write("colleurs.txt", "A\nChimie\n16 15 9 2025\n+\n");
     dir.write("colleurs-at-24h.txt", "A\nMaths\n24 15 9 2025\n+\n");
     dir.write("creneaux.txt", "16 15 9 2025\n16 31 9 2025\n");
+    dir.write("long-colleur.txt", std::string(1 << 20, 'E') + "\nMaths\n16 15 9 2025\n+\n");
     const std::string path = dir.write("class.toml", GetParam().toml);
     try {
         read_class_file(path);
@@ -335,6 +336,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "groups = 1\n" + calendar + maths + "[[slot]]\nday = \"Mo\"\nhour = 16\n" +
                       one_examiner,
                   ":8:7: \"day\" must be a day of the week"},
+        bad_class{"slot on a Sunday",
+                  "groups = 1\n" + calendar + maths + "[[slot]]\nday = \"dimanche\"\nhour = 16\n" +
+                      one_examiner,
+                  ":8:7: \"day\" is a Sunday; colles fall from \"Mon\" to \"Sat\""},
+        bad_class{"busy on a Sunday",
+                  "groups = 2\n" + whole +
+                      "[[busy]]\ngroups = \"all\"\nday = \"Sun\"\nfrom = 8\nto = 9\n",
+                  ":15:7: \"day\" is a Sunday"},
+        bad_class{"free on a Sunday", "groups = 1\n" + whole + "free = [\"Sun 16\"]\n",
+                  ":13:9: \"free\" is a Sunday"},
+        bad_class{"a room too long for the timetable",
+                  "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 11\n" + maths +
+                      "[[slot]]\nday = \"Mon\"\nhour = 16\ncount = 100\nroom = \"" +
+                      std::string(1 << 20, 'R') + "\"\n" + one_examiner,
+                  ":7: room \"RRRRRRRRRRRRRRRRRRRRRRRR…\" of 1048576 bytes makes the timetable CSV "
+                  "about 1100 MiB, more than the 1024 MiB that check and export read back"},
+        bad_class{"a subject too long for the timetable",
+                  "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 11\n[[subject]]\n"
+                  "name = \"" +
+                      std::string(1 << 20, 'M') + "\"\naliases = [\"Maths\"]\n" +
+                      "[[slot]]\nday = \"Mon\"\nhour = 16\ncount = 100\n" + one_examiner,
+                  ":5: subject \"MMMMMMMMMMMMMMMMMMMMMMMM…\" of 1048576 bytes"},
+        bad_class{"an examiner too long for the timetable",
+                  "groups = 1\nexaminers = \"long-colleur.txt\"\n[calendar]\nfirst_monday = "
+                  "2025-09-15\nweeks = 11\n" +
+                      maths +
+                      "[[slot]]\nday = \"Mon\"\nhour = 16\n"
+                      "count = 100\n",
+                  ":1: examiner \"EEEEEEEEEEEEEEEEEEEEEEEE…\" of 1048576 bytes",
+                  "long-colleur.txt"},
         bad_class{"slot past midnight",
                   "groups = 1\n" + calendar + maths +
                       "[[slot]]\nday = \"Mon\"\nhour = 23\nhours = 2\n" + one_examiner,

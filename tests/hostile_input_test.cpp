@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 
 #include "model/timetable_csv.h"
 #include "program_runs.h"
@@ -38,6 +39,8 @@ std::string class_of_slots_and_examiners() {
     }
     return text;
 }
+
+struct refused_run;
 
 // A class and what earlier runs left beside it, all in one scratch folder:
 // the example class (33 slots a week), the small class of the tool's tests
@@ -72,6 +75,9 @@ class hostile_runs : public testing::Test {
         }
         return placed;
     }
+
+    // Each run ends with status 2 and its message, every file left as it was.
+    void expect_refused(std::span<const refused_run> rows) const;
 
     scratch_dir dir;
 };
@@ -229,8 +235,8 @@ const refused_run refused_runs[] = {
      "/dev/full: cannot write"},
 };
 
-TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_file_as_it_was) {
-    for (const refused_run& row : refused_runs) {
+void hostile_runs::expect_refused(std::span<const refused_run> rows) const {
+    for (const refused_run& row : rows) {
         const std::map<std::string, std::string> before = snapshot(dir.path());
         const program_result run = run_tool(in_dir(row.args));
         EXPECT_FALSE(run.signaled) << row.what;
@@ -238,6 +244,110 @@ TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_fi
         EXPECT_NE(run.err.find(row.message), std::string::npos) << row.what << "\n" << run.err;
         EXPECT_EQ(snapshot(dir.path()), before) << row.what;
     }
+}
+
+TEST_F(hostile_runs, every_refusal_is_a_message_and_status_2_and_leaves_every_file_as_it_was) {
+    expect_refused(refused_runs);
+}
+
+// The example class with `prefix` before it, naming `slots` and `examiners`.
+std::string class_naming(const std::string& slots, const std::string& examiners,
+                         const std::string& prefix = "") {
+    std::string text = read_file(example_path("mp2i.toml"));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"creneaux.txt\"", slots},
+                                   {"\"colleurs.txt\"", examiners}}) {
+        text.replace(text.find(from), from.size(), "\"" + to + "\"");
+    }
+    return prefix + text;
+}
+
+std::string dotted_key(int parts) {
+    std::string key(1, 'a');
+    for (int i = 1; i < parts; ++i) key += ".a";
+    return key;
+}
+
+// A class of one slot and one examiner, with `slot` as its [[slot]] table.
+std::string class_of_slot(const std::string& slot, int weeks) {
+    return "groups = 2\n[calendar]\nfirst_monday = 2025-09-15\nweeks = " + std::to_string(weeks) +
+           "\n[[subject]]\nname = \"Maths\"\n[[slot]]\n" + slot +
+           "[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nfree = [\"Mon 16\"]\n";
+}
+
+// Inputs that would crash, hang or fill the disk: class files nested past
+// the parser's stack, a FIFO, a folder or a device where a file is read, a
+// slot on a Sunday, a room name too long for the timetable's readers.
+class hostile_inputs : public hostile_runs {
+  protected:
+    hostile_inputs() {
+        if (mkfifo(dir.path("fifo").c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO made";
+        dir.write("deep-key.toml",
+                  class_naming("slots.txt", "examiners.txt", dotted_key(35000) + " = 1\n"));
+        dir.write("deep-header.toml", class_naming("slots.txt", "examiners.txt",
+                                                   std::string("[") + dotted_key(35000) + "]\n"));
+        dir.write("fifo-slots.toml", class_naming("fifo", "examiners.txt"));
+        dir.write("fifo-examiners.toml", class_naming("slots.txt", "fifo"));
+        dir.write("folder-slots.toml", class_naming("cal", "examiners.txt"));
+        dir.write("sunday.toml", class_of_slot("day = \"Sun\"\nhour = 16\n", 4));
+        dir.write("long-room.toml",
+                  class_of_slot("day = \"Mon\"\nhour = 16\ncount = 100\nroom = \"" +
+                                    std::string(1 << 20, 'R') + "\"\n",
+                                11));
+    }
+};
+
+const std::vector<std::string> plan_class{"plan", "--class"};
+const std::vector<std::string> into_old{"-o", "@old.csv", "--seed", "1"};
+
+const refused_run hostile_input_runs[] = {
+    {"a key of 35 000 parts", with(plan_class, with({"@deep-key.toml"}, into_old)),
+     "deep-key.toml:1:512: keys, tables and lists nested more than 256 levels deep"},
+    {"a table header of 35 000 parts",
+     {"check", "--class", "@deep-header.toml", "@t.csv"},
+     "deep-header.toml:1:513: keys, tables and lists nested more than 256 levels deep"},
+    {"a FIFO as the class's slot file", with(plan_class, with({"@fifo-slots.toml"}, into_old)),
+     "fifo: not a regular file but a FIFO (a named pipe); a slot file is read from a regular "
+     "file"},
+    {"a FIFO as the class's examiner file",
+     with(plan_class, with({"@fifo-examiners.toml"}, into_old)),
+     "fifo: not a regular file but a FIFO (a named pipe); an examiner file is read"},
+    {"a folder as the class's slot file", with(plan_class, with({"@folder-slots.toml"}, into_old)),
+     "cal: not a regular file but a folder; a slot file is read"},
+    {"a FIFO as the class file",
+     {"check", "--class", "@fifo", "@t.csv"},
+     "fifo: not a regular file but a FIFO (a named pipe); a class file is read"},
+    {"a FIFO as the timetable",
+     {"check", "@small-slots.txt", "@small-examiners.txt", "@fifo"},
+     "fifo: not a regular file but a FIFO (a named pipe); a timetable CSV is read"},
+    {"a device as the slot file",
+     with({"plan", "/dev/zero", "@examiners.txt", "-o", "@old.csv"}, six_weeks),
+     "/dev/zero: not a regular file but a device; a slot file is read from a regular file"},
+    {"a FIFO as the timetable to repair",
+     with(plan_class, {"@class.toml", "--keep", "@fifo", "--from-week", "2", "-o", "@new.csv"}),
+     "fifo: not a regular file but a FIFO (a named pipe); a timetable CSV is read"},
+    {"a slot on a Sunday", with(plan_class, with({"@sunday.toml"}, into_old)),
+     "sunday.toml:8:7: \"day\" is a Sunday; colles fall from \"Mon\" to \"Sat\""},
+    {"a room too long for the timetable's readers",
+     with(plan_class, with({"@long-room.toml"}, into_old)),
+     "long-room.toml:7: room \"RRRRRRRRRRRRRRRRRRRRRRRR…\" of 1048576 bytes makes the timetable "
+     "CSV "
+     "about 1100 MiB"},
+};
+
+TEST_F(hostile_inputs, are_refused_at_their_place_without_a_signal_a_wait_or_a_file_changed) {
+    expect_refused(hostile_input_runs);
+}
+
+// The name goes into the first comment of the class file: a line feed in it
+// must not make a file that plan then refuses.
+TEST_F(hostile_runs, init_with_a_line_feed_in_the_name_writes_a_class_file_that_plans) {
+    const program_result init =
+        run_tool(in_dir({"init", "@slots.txt", "@examiners.txt", "--weeks", "2", "--groups", "3",
+                         "--name", "MP\n[calendar]\x1b", "-o", "@named.toml"}));
+    ASSERT_EQ(init.status, 0) << init.err;
+    const program_result plan =
+        run_tool(in_dir({"plan", "--class", "@named.toml", "-o", "@named.csv", "--seed", "1"}));
+    EXPECT_EQ(plan.status, 0) << plan.err;
 }
 
 // Dates of a slot or availability line that are no hour of a real day, or

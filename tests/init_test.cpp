@@ -162,10 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "--groups", "4", "--first-monday", "9999-12-27", "-o", "OUT", "--force"},
                  "--weeks 2: 2 weeks of colles from 9999-12-27 run into year 10000; the last slot "
                  "may fall in 9999 at the latest"},
+        init_run{"a name that is not UTF-8",
+                 {example_path("creneaux.txt"), example_path("colleurs.txt"), "--weeks", "6",
+                  "--groups", "4", "--name", "MP\xe9", "-o", "OUT", "--force"},
+                 "--name: \"MP\\xe9\" is not UTF-8 text, which a class file holds"},
         init_run{"no weeks",
                  {example_path("creneaux.txt"), example_path("colleurs.txt"), "--groups", "4", "-o",
                   "OUT"},
                  "--weeks is required"}));
+
+// A name goes into the file's first comment as well as into its "name": a
+// line feed or another control byte there must not make a file that no
+// command reads back.
+TEST(Init, AnyNameReadsBackAsItWasGiven) {
+    scratch_dir dir;
+    const std::string names[] = {"MP\nx = 1",          "MP\r\n[calendar]",      "MP\x1b[2J",
+                                 "MP \"2\" \\ \u00e9", std::string("MP\0B", 4), "MP\x7f\t"};
+    for (const std::string& name : names) {
+        init_options options = options_for(dir.path("c.toml"), 4, 2);
+        options.name = name;
+        options.force = true;
+        run_init(options);
+        const std::string text = read_file(options.output);
+        EXPECT_TRUE(text.substr(0, text.find('\n')).ends_with("colle timetable.")) << text;
+        EXPECT_EQ(read_class_file(options.output).name, name);
+    }
+}
 
 TEST(InitRun, RefusesToReplaceAClassFileWithoutForce) {
     scratch_dir dir;

@@ -128,7 +128,7 @@ TEST(TimetableCsv, SalleColumnGivesEachSlotItsRoom) {
 
 TEST(TimetableCsv, EveryBrokenLineIsAProblemOnItsLine) {
     const struct {
-        const char* line;
+        std::string line;
         const char* what;  // part of the message
     } cases[] = {
         {"8,1,9,2025,1,3,Ann", "7 fields where a slot line has 8"},
@@ -142,6 +142,7 @@ TEST(TimetableCsv, EveryBrokenLineIsAProblemOnItsLine) {
         {"8,1,9,2025,1,3,\"Ann\"x,Maths", "text after the closing quote"},
         {"8,1,9,99999999999,1,3,Ann,Maths", "is not a whole number"},
         {"8,1,9,2025,1,3,A name far longer than any examiner's,Maths", "a slot holds at most 34"},
+        {std::string("8,1,9,2025,1,3,Ann\0B,Maths", 26), "examiner name holds a NUL byte"},
     };
     for (const auto& c : cases) {
         const std::string text =

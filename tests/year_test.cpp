@@ -111,6 +111,21 @@ TEST(year, a_week_with_one_template_day_left_counts) {
     EXPECT_EQ(weeks_of_colles(c), expected);
 }
 
+// Overlapping, nested, touching and unsorted holidays, and closed days inside
+// and outside them: the merged index says what each range says alone.
+TEST(year, the_days_off_index_says_what_the_calendar_says_day_by_day) {
+    class_calendar calendar;
+    calendar.holidays = {{{2025, 10, 20}, {2025, 11, 2}},  {{2025, 9, 20}, {2025, 9, 28}},
+                         {{2025, 10, 25}, {2025, 10, 27}}, {{2025, 10, 30}, {2025, 11, 5}},
+                         {{2025, 11, 6}, {2025, 11, 6}},   {{2025, 12, 20}, {2026, 1, 4}}};
+    calendar.closed = {{2025, 9, 15}, {2025, 10, 21}, {2025, 11, 11}, {2025, 12, 31}};
+    const days_off off(calendar);
+    for (date d{0, 1, 9, 2025}; d.year < 2026 || d.month < 2; d = increment_date(d, 1)) {
+        EXPECT_EQ(off.contains(civil_day_of(d)), is_day_off(calendar, civil_day_of(d)))
+            << d.day << "/" << d.month << "/" << d.year;
+    }
+}
+
 TEST(year, weeks_run_across_the_end_of_the_year) {
     class_model c = monday_wednesday_class(3);
     c.calendar.first_monday = {2025, 12, 15};

@@ -185,9 +185,9 @@ std::string run_diff(const diff_options& options) {
             ? std::nullopt
             : std::optional<class_model>(read_class_file(options.class_file));
     const std::string before =
-        read_whole_file(options.before.c_str(), "a timetable CSV", max_csv_bytes);
+        read_regular_file(options.before.c_str(), "a timetable CSV", max_csv_bytes);
     const std::string after =
-        read_whole_file(options.after.c_str(), "a timetable CSV", max_csv_bytes);
+        read_regular_file(options.after.c_str(), "a timetable CSV", max_csv_bytes);
     const wording say(c ? c->language : std::string("en"));
     require_readable(before, options.before, say);
     require_readable(after, options.after, say);

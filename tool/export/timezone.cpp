@@ -240,7 +240,7 @@ const std::string unknown_zone =
 std::string zone_bytes(const std::string& zone) {
     if (!is_safe_zone_name(zone)) throw input_error(zone, unknown_zone);
     try {
-        return read_whole_file((zone_folder + zone).c_str(), "a zone file");
+        return read_regular_file((zone_folder + zone).c_str(), "a zone file");
     } catch (const input_error&) {
         throw input_error(zone, unknown_zone);
     }

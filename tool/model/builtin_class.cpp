@@ -120,9 +120,9 @@ std::vector<class_subject> builtin_subjects() {
 class_model builtin_class(const std::string& slots, const std::string& examiners, int weeks,
                           int groups, std::optional<civil_day> first_monday) {
     // Today's reader refuses what today's plan refuses, before the class's own reading.
-    std::string slot_bytes = read_whole_file(slots.c_str(), "a slot file");
+    std::string slot_bytes = read_regular_file(slots.c_str(), "a slot file");
     const size_t week = slots_a_week_for_today(slots, slot_bytes);
-    std::string examiner_bytes = read_whole_file(examiners.c_str(), "an examiner file");
+    std::string examiner_bytes = read_regular_file(examiners.c_str(), "an examiner file");
     require_todays_examiners(examiners, examiner_bytes, week);
     class_model c = track_of_sizes(weeks, groups);
     take_slots(c, slots, std::move(slot_bytes), first_monday);
@@ -133,8 +133,8 @@ class_model builtin_class(const std::string& slots, const std::string& examiners
 class_model track_of_files(const std::string& slots, const std::string& examiners, int weeks,
                            int groups, std::optional<civil_day> first_monday) {
     class_model c = track_of_sizes(weeks, groups);
-    take_slots(c, slots, read_whole_file(slots.c_str(), "a slot file"), first_monday);
-    take_examiners(c, examiners, read_whole_file(examiners.c_str(), "an examiner file"));
+    take_slots(c, slots, read_regular_file(slots.c_str(), "a slot file"), first_monday);
+    take_examiners(c, examiners, read_regular_file(examiners.c_str(), "an examiner file"));
     return c;
 }
 

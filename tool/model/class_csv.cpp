@@ -363,6 +363,6 @@ class_csv as_written(const class_model& c, const class_timetable& timetable,
 }
 
 class_csv read_class_csv(const class_model& c, const class_year& year, const std::string& path) {
-    return parse_class_csv(c, year, read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
-                           path);
+    return parse_class_csv(c, year,
+                           read_regular_file(path.c_str(), "a timetable CSV", max_csv_bytes), path);
 }

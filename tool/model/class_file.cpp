@@ -8,7 +8,10 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 
+#include "model/timetable_size.h"
+#include "model/toml_nesting.h"
 #include "model/week_files.h"
 #include "model/year.h"
 #include "util/dates.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
+constexpr int sunday = 6;
 
 // The keys a class file may hold, by table ("" for the top level, "subject"
 // for every [[subject]]...).
@@ -140,7 +144,10 @@ class class_file_reader {
     explicit class_file_reader(const std::string& path) : path_(path) {}
 
     class_model read() {
-        const std::string bytes = read_whole_file(path_.c_str(), "a class file");
+        const std::string bytes = read_regular_file(path_.c_str(), "a class file");
+        if (const std::optional<nesting_fault> deep = too_deep_nesting(bytes)) {
+            throw input_error(path_, deep->line, deep->column, deep->what);
+        }
         toml::table root;
         try {
             root = toml::parse(bytes, path_);
@@ -163,6 +170,9 @@ class class_file_reader {
         read_slots(root, c);
         check_calendar_end(root, c);
         read_examiners(root, c);
+        if (const std::optional<name_fault> fault = too_long_name(c)) {
+            throw input_error(fault->place.file, fault->place.line, fault->what);
+        }
         read_busy(root, c);
         read_rules(root, c);
         return c;
@@ -310,7 +320,17 @@ class class_file_reader {
     int weekday_of(const toml::node& n, std::string_view key) const {
         const int d = weekday_named(text(n, key));
         if (d < 0) fail(n, in_quotes(key) + " must be a day of the week: \"Mon\" to \"Sat\"");
+        refuse_sunday(n, d, key);
         return d;
+    }
+
+    // A week of colles has six days, Monday to Saturday, as the class model's
+    // days and the weeks of today's slot reader (where a week reaching Sunday
+    // joins the next one).
+    void refuse_sunday(const toml::node& n, int weekday, std::string_view key) const {
+        if (weekday == sunday) {
+            fail(n, in_quotes(key) + " is a Sunday; colles fall from \"Mon\" to \"Sat\"");
+        }
     }
 
     source_place place(const toml::node& n) const {
@@ -365,7 +385,7 @@ class class_file_reader {
         if (!fault.empty()) fail(*root["calendar"]["weeks"].node(), "\"weeks\": " + fault);
     }
 
-    void read_subjects(const toml::table& root, class_model& c) const {
+    void read_subjects(const toml::table& root, class_model& c) {
         const toml::node& all = required(root, "subject", "");
         for (const toml::node& element : *all.as_array()) {
             const toml::table& t = *element.as_table();
@@ -381,6 +401,7 @@ class class_file_reader {
             s.hours = whole_or(t, "hours", 1, most_hours, 1);
             s.when = read_cadence(t);
             refuse_same_name(c.subjects, s, t);
+            subjects_.add(s, static_cast<int>(c.subjects.size()));
             c.subjects.push_back(std::move(s));
         }
     }
@@ -419,7 +440,7 @@ class class_file_reader {
         std::vector<std::string> names{s.name};
         names.insert(names.end(), s.aliases.begin(), s.aliases.end());
         for (const std::string& name : names) {
-            const int other = subject_named(earlier, name);
+            const int other = subjects_.find(name);
             if (other >= 0 && name.back() != '*') {
                 fail(t, "subject " + in_quotes(s.name) + ": " + in_quotes(name) +
                             " already names the subject " +
@@ -431,7 +452,7 @@ class class_file_reader {
     void read_slots(const toml::table& root, class_model& c) const {
         if (const toml::node* n = root.get("slots")) {
             c.slots_file = beside(text(*n, "slots"));
-            c.slots_bytes = read_whole_file(c.slots_file.c_str(), "a slot file");
+            c.slots_bytes = read_regular_file(c.slots_file.c_str(), "a slot file");
             template_week week = read_template_week(c.slots_file, c.slots_bytes);
             c.slots = std::move(week.slots);
             c.slots_file_has_carriage_returns = week.carriage_returns;
@@ -461,12 +482,14 @@ class class_file_reader {
         c.slots.insert(c.slots.end(), static_cast<size_t>(count), s);
     }
 
-    void read_examiners(const toml::table& root, class_model& c) const {
+    void read_examiners(const toml::table& root, class_model& c) {
         if (const toml::node* n = root.get("examiners")) {
             c.examiners_file = beside(text(*n, "examiners"));
-            c.examiners_bytes = read_whole_file(c.examiners_file.c_str(), "an examiner file");
+            c.examiners_bytes = read_regular_file(c.examiners_file.c_str(), "an examiner file");
             c.examiners = read_examiners_file(c.examiners_file, c.examiners_bytes, c.subjects);
         }
+        for (size_t e = 0; e < c.examiners.size(); ++e)
+            examiners_.try_emplace(c.examiners[e].name, e);
         if (const toml::node* n = root.get("examiner")) {
             for (const toml::node& element : *n->as_array()) read_examiner(*element.as_table(), c);
         }
@@ -478,18 +501,16 @@ class class_file_reader {
     }
 
     // A new examiner, or more about one of the examiner file, matched by name.
-    void read_examiner(const toml::table& t, class_model& c) const {
+    void read_examiner(const toml::table& t, class_model& c) {
         const std::string name = name_of(t, "examiner");
-        const auto known = std::find_if(c.examiners.begin(), c.examiners.end(),
-                                        [&](const class_examiner& e) { return e.name == name; });
-        const bool added = known == c.examiners.end();
-        class_examiner& e = added ? c.examiners.emplace_back() : *known;
+        const auto [known, added] = examiners_.try_emplace(name, c.examiners.size());
+        class_examiner& e = added ? c.examiners.emplace_back() : c.examiners[known->second];
         if (added) {
             e.name = name;
             e.place = place(t);
         }
         if (const toml::node* n = t.get("subject")) {
-            const int subject = subject_named(c.subjects, text(*n, "subject"));
+            const int subject = subjects_.find(text(*n, "subject"));
             if (subject < 0)
                 fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
             if (!added && subject != e.subject) {
@@ -534,6 +555,7 @@ class class_file_reader {
             fail(n, in_quotes(written) +
                         " is not a start of the week; write a day and an hour, such as \"Mon 16\"");
         }
+        refuse_sunday(n, d, "free");
         return {d, hour, static_cast<int>(n.source().begin.line)};
     }
 
@@ -594,6 +616,9 @@ class class_file_reader {
     }
 
     const std::string& path_;
+    subject_names subjects_;  // of the subjects read so far
+    // The examiners by name, the first of a name when the examiner file repeats it.
+    std::unordered_map<std::string, size_t> examiners_;
 };
 
 }  // namespace

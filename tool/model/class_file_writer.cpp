@@ -7,6 +7,7 @@
 #include "model/wording.h"
 #include "model/year.h"
 #include "util/dates.h"
+#include "util/printable.h"
 
 namespace {
 
@@ -70,8 +71,11 @@ std::string rhythm(const cadence& when, const wording& w) {
     return text;
 }
 
+// A name in a comment is shown escaped, as the reports show it: a line feed
+// in it would end the comment and start a line that the reader refuses.
 std::string header(const class_model& c, const wording& w) {
-    return std::string(w("# The class file of ", "# Le fichier de classe de ")) + c.name +
+    return std::string(w("# The class file of ", "# Le fichier de classe de ")) +
+           printable(c.name) +
            w(": everything rota_tool needs to make its colle timetable.\n"
              "# Plan it with: rota_tool plan --class THIS_FILE --polish -o timetable.csv\n"
              "# Weeks of colles are numbered from 1; weeks without colles (holidays) are not "
@@ -152,7 +156,7 @@ std::string subject_keys(const wording& w) {
 }
 
 std::string subject(const class_subject& s, const wording& w) {
-    std::string text = "# " + s.name + w(": ", " : ") + rhythm(s.when, w) + ", " +
+    std::string text = "# " + printable(s.name) + w(": ", " : ") + rhythm(s.when, w) + ", " +
                        w.count(s.hours, "hour", "hours", "heure", "heures") + "\n[[subject]]\n";
     text += key("name", toml_string(s.name)) + "\n";
     text += key("aliases", string_list(s.aliases)) + "\n";

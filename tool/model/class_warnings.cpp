@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "model/builtin_class.h"
 #include "model/week_files.h"
@@ -27,6 +29,24 @@ std::string place_text(const source_place& place) {
     return place.file + ":" + std::to_string(place.line) + ": ";
 }
 
+// What the warnings look up for each subject and examiner, gathered once so
+// that they take a time that follows the size of the class, not its square.
+struct class_index {
+    explicit class_index(const class_model& c) : examiners_of(c.subjects.size()) {
+        for (size_t e = 0; e < c.examiners.size(); ++e) {
+            examiners_of[static_cast<size_t>(c.examiners[e].subject)].push_back(
+                static_cast<int>(e));
+        }
+        for (const class_slot& s : c.slots) lengths_at[{s.weekday, s.hour}].insert(s.hours);
+        for (const class_slot& s : c.slots) slot_lengths.insert(s.hours);
+    }
+    bool has_slot_of(int hours) const { return slot_lengths.contains(hours); }
+
+    std::vector<std::vector<int>> examiners_of;               // by subject, in the class's order
+    std::map<std::pair<int, int>, std::set<int>> lengths_at;  // (weekday, hour) -> slot lengths
+    std::set<int> slot_lengths;
+};
+
 // "two-hour" / "de 2 heures", as the length of a colle or of a slot.
 std::string length_words(int hours, const wording& w) {
     static const char* const english[] = {"", "one-hour", "two-hour", "three-hour", "four-hour"};
@@ -39,26 +59,14 @@ std::string colles_of_length(const class_subject& s, const wording& w) {
                       : s.name + ": " + length_words(s.hours, w) + " colles";
 }
 
-bool has_slot_of(const class_model& c, int hours) {
-    return std::any_of(c.slots.begin(), c.slots.end(),
-                       [&](const class_slot& s) { return s.hours == hours; });
-}
-
 bool falls_in_run(const class_subject& s, const class_model& c) {
     return s.when.from_week <= c.calendar.weeks;
 }
 
-std::vector<int> examiners_of(const class_model& c, int subject) {
-    std::vector<int> found;
-    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
-        if (c.examiners[static_cast<size_t>(e)].subject == subject) found.push_back(e);
-    }
-    return found;
-}
-
 // Editors change slot files without a sign: Windows line ends make every
 // slot an hour longer, and stripped trailing spaces every slot an hour long.
-void slot_file_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
+void slot_file_warnings(const class_model& c, const class_index& index, const wording& w,
+                        std::vector<warning>& out) {
     if (c.slots_file.empty()) return;
     const source_place file{c.slots_file, 0};
     if (c.slots_file_has_carriage_returns) {
@@ -69,9 +77,7 @@ void slot_file_warnings(const class_model& c, const wording& w, std::vector<warn
                     "comptent chacun une heure de plus : chaque créneau est lu une heure plus "
                     "long ; enregistrez-le avec des sauts de ligne seuls")));
     }
-    const bool all_one_hour = !has_slot_of(c, 2) && has_slot_of(c, 1) &&
-                              std::all_of(c.slots.begin(), c.slots.end(),
-                                          [](const class_slot& s) { return s.hours == 1; });
+    const bool all_one_hour = index.slot_lengths.size() == 1 && index.has_slot_of(1);
     const bool longer_needed =
         std::any_of(c.subjects.begin(), c.subjects.end(),
                     [&](const class_subject& s) { return s.hours > 1 && falls_in_run(s, c); });
@@ -86,12 +92,13 @@ void slot_file_warnings(const class_model& c, const wording& w, std::vector<warn
 }
 
 bool is_builtin_subject(const class_subject& s) {
-    const std::vector<class_subject> builtin = builtin_subjects();
+    static const std::vector<class_subject> builtin = builtin_subjects();
     return std::any_of(builtin.begin(), builtin.end(),
                        [&](const class_subject& b) { return same_subject(b, s); });
 }
 
-void subject_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
+void subject_warnings(const class_model& c, const class_index& index, const wording& w,
+                      std::vector<warning>& out) {
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         if (!falls_in_run(s, c)) {
@@ -106,10 +113,10 @@ void subject_warnings(const class_model& c, const wording& w, std::vector<warnin
                                " de colles : aucune ne tombe dans la période")));
             continue;
         }
-        if (examiners_of(c, i).empty()) {
+        if (index.examiners_of[static_cast<size_t>(i)].empty()) {
             out.push_back(warning(s.place, s.name + w(": no examiner", " : aucun colleur")));
         }
-        if (!has_slot_of(c, s.hours)) {
+        if (!index.has_slot_of(s.hours)) {
             out.push_back(warning(
                 s.place,
                 colles_of_length(s, w) + w(", but no ", ", mais aucun créneau ") +
@@ -119,20 +126,16 @@ void subject_warnings(const class_model& c, const wording& w, std::vector<warnin
 }
 
 // An availability is of use only where a slot of the subject's length starts.
-void availability_warnings(const class_model& c, const wording& w, std::vector<warning>& out) {
+void availability_warnings(const class_model& c, const class_index& index, const wording& w,
+                           std::vector<warning>& out) {
     for (const class_examiner& e : c.examiners) {
         const int hours = c.subjects[static_cast<size_t>(e.subject)].hours;
         // A subject without a slot of its length is said once, not per availability.
-        if (!has_slot_of(c, hours)) continue;
+        if (!index.has_slot_of(hours)) continue;
         for (const weekly_start& free : e.free) {
-            const auto starts_here = [&](const class_slot& s) {
-                return s.weekday == free.weekday && s.hour == free.hour;
-            };
-            const bool any = std::any_of(c.slots.begin(), c.slots.end(), starts_here);
-            const bool fitting = std::any_of(
-                c.slots.begin(), c.slots.end(),
-                [&](const class_slot& s) { return starts_here(s) && s.hours == hours; });
-            if (fitting) continue;
+            const auto lengths = index.lengths_at.find({free.weekday, free.hour});
+            const bool any = lengths != index.lengths_at.end();
+            if (any && lengths->second.contains(hours)) continue;
             const std::string when =
                 std::string(w.weekday_short(free.weekday)) + " " + std::to_string(free.hour) + "h";
             std::string what = e.name + w(" is free on ", " est libre le ") + when;
@@ -145,56 +148,97 @@ void availability_warnings(const class_model& c, const wording& w, std::vector<w
     }
 }
 
-// The colles of a subject that fall due in a week, its phases given or
-// (free) balanced over the weeks of each period.
-int due_in_week(const class_model& c, const phase_table& phases, int subject, int week) {
-    const class_subject& s = c.subjects[static_cast<size_t>(subject)];
-    if (s.when.phase == phase_kind::free) {
-        if (week + 1 < s.when.from_week) return 0;
-        return c.groups * s.when.weeks / s.when.every;
+// The colles of a subject that fall due in each week, its groups' phases
+// those of group_phase or (free) balanced over the weeks of each period.
+class due_colles {
+  public:
+    due_colles(const class_subject& s, int groups) : when_(s.when), groups_(groups) {
+        // No period, no colle due, as is_due says.
+        if (when_.every < 1) return;
+        // Groups by phase, summed: a week's due groups are those of a run of
+        // `weeks` phases, cyclic over the period.
+        std::vector<int> at_phase(static_cast<size_t>(when_.every), 0);
+        for (int g = 1; g <= groups; ++g) ++at_phase[static_cast<size_t>(group_phase(when_, g))];
+        below_.assign(1, 0);
+        for (int n : at_phase) below_.push_back(below_.back() + n);
     }
-    int due = 0;
-    for (int g = 1; g <= c.groups; ++g) {
-        if (is_due(s.when, phases[static_cast<size_t>(subject)][static_cast<size_t>(g - 1)],
-                   week)) {
-            ++due;
-        }
+
+    int in_week(int week) const {
+        const int counted = week + 1 - when_.from_week;
+        if (counted < 0 || below_.empty()) return 0;
+        if (when_.phase == phase_kind::free) return groups_ * when_.weeks / when_.every;
+        // Due: the phases from in_period - weeks + 1 to in_period, modulo every.
+        const int run = std::clamp(when_.weeks, 0, when_.every);
+        if (run == 0) return 0;
+        const int in_period = counted % when_.every;
+        const int first = in_period - run + 1;
+        if (first >= 0) return below(in_period + 1) - below(first);
+        return below(in_period + 1) + below(when_.every) - below(first + when_.every);
     }
-    return due;
+
+  private:
+    int below(int phase) const { return below_[static_cast<size_t>(phase)]; }
+
+    cadence when_;
+    int groups_;
+    std::vector<int> below_;  // groups of a phase below each phase
+};
+
+// The slots of one week of colles by length and start: how many, and their day.
+struct week_starts {
+    struct at_start {
+        int slots = 0;
+        civil_day day;
+    };
+    std::map<std::tuple<int, int, int>, at_start> starts;  // (hours, weekday, hour)
+    int slots = 0;
+};
+
+std::vector<week_starts> starts_by_week(const class_model& c, const class_year& year) {
+    std::vector<week_starts> weeks(static_cast<size_t>(c.calendar.weeks));
+    for (const dated_slot& d : year.slots) {
+        const class_slot& t = c.slots[static_cast<size_t>(d.slot)];
+        week_starts& week = weeks[static_cast<size_t>(d.week)];
+        week_starts::at_start& at = week.starts[{t.hours, t.weekday, t.hour}];
+        ++at.slots;
+        at.day = civil_day_of(d.start);
+        ++week.slots;
+    }
+    return weeks;
 }
 
-bool free_at(const class_examiner& e, const class_slot& slot) {
-    return std::any_of(e.free.begin(), e.free.end(), [&](const weekly_start& f) {
-        return f.weekday == slot.weekday && f.hour == slot.hour;
-    });
+// The starts of the week at which an examiner is free, each once.
+std::vector<std::pair<int, int>> free_starts(const class_examiner& e) {
+    std::vector<std::pair<int, int>> starts;
+    for (const weekly_start& f : e.free) starts.emplace_back(f.weekday, f.hour);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
 }
 
 // The colles of a subject that the week's slots can hold: at each start, as
 // many as there are slots of its length and examiners of it free there.
-int room_in_week(const class_model& c, const std::vector<dated_slot>& week, int subject) {
-    const class_subject& s = c.subjects[static_cast<size_t>(subject)];
-    struct start_room {
-        int slots = 0;
-        int examiners = 0;
-    };
-    std::map<std::pair<int, int>, start_room> starts;  // by (weekday, hour)
-    for (const dated_slot& d : week) {
-        const class_slot& t = c.slots[static_cast<size_t>(d.slot)];
-        if (t.hours != s.hours) continue;
-        start_room& room = starts[{t.weekday, t.hour}];
-        if (room.slots++ > 0) continue;
-        for (int e : examiners_of(c, subject)) {
-            const class_examiner& x = c.examiners[static_cast<size_t>(e)];
-            if (free_at(x, t) && !is_absent(x, civil_day_of(d.start))) ++room.examiners;
+int room_in_week(const class_model& c, const week_starts& week, const std::vector<int>& examiners,
+                 int hours) {
+    std::map<std::pair<int, int>, int> free_examiners;  // by (weekday, hour)
+    for (int e : examiners) {
+        const class_examiner& x = c.examiners[static_cast<size_t>(e)];
+        for (const auto& [weekday, hour] : free_starts(x)) {
+            const auto at = week.starts.find({hours, weekday, hour});
+            if (at != week.starts.end() && !is_absent(x, at->second.day)) {
+                ++free_examiners[{weekday, hour}];
+            }
         }
     }
     int room = 0;
-    for (const auto& [start, at] : starts) room += std::min(at.slots, at.examiners);
+    for (const auto& [start, free] : free_examiners) {
+        room += std::min(week.starts.at({hours, start.first, start.second}).slots, free);
+    }
     // Examiners with a weekly limit take no more than it.
     long limited = 0;
-    for (int e : examiners_of(c, subject)) {
+    for (int e : examiners) {
         const std::optional<int>& most = c.examiners[static_cast<size_t>(e)].most_per_week;
-        limited += most ? *most : static_cast<long>(week.size());
+        limited += most ? *most : static_cast<long>(week.slots);
     }
     return static_cast<int>(std::min<long>(room, limited));
 }
@@ -237,20 +281,20 @@ std::string weeks_text(const std::vector<int>& weeks, const wording& w) {
     return text;
 }
 
-void week_warnings(const class_model& c, const class_year& year, const wording& w,
-                   std::vector<warning>& out) {
-    std::vector<std::vector<dated_slot>> weeks(static_cast<size_t>(c.calendar.weeks));
-    for (const dated_slot& d : year.slots) weeks[static_cast<size_t>(d.week)].push_back(d);
-    const phase_table& phases = year.phases;
+void week_warnings(const class_model& c, const class_year& year, const class_index& index,
+                   const wording& w, std::vector<warning>& out) {
+    const std::vector<week_starts> weeks = starts_by_week(c, year);
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
-        if (examiners_of(c, i).empty() || !has_slot_of(c, s.hours)) continue;
+        const std::vector<int>& examiners = index.examiners_of[static_cast<size_t>(i)];
+        if (examiners.empty() || !index.has_slot_of(s.hours)) continue;
+        const due_colles due_of(s, c.groups);
         // Weeks of one subject with the same figures make one warning.
         std::map<std::pair<int, int>, std::vector<int>> short_weeks;  // (due, room) -> weeks
         std::vector<std::pair<int, int>> order;
         for (int week = 0; week < static_cast<int>(weeks.size()); ++week) {
-            const int due = due_in_week(c, phases, i, week);
-            const int room = room_in_week(c, weeks[static_cast<size_t>(week)], i);
+            const int due = due_of.in_week(week);
+            const int room = room_in_week(c, weeks[static_cast<size_t>(week)], examiners, s.hours);
             if (due <= room) continue;
             std::vector<int>& same = short_weeks[{due, room}];
             if (same.empty()) order.emplace_back(due, room);
@@ -265,10 +309,11 @@ void week_warnings(const class_model& c, const class_year& year, const wording& 
 
 std::vector<warning> all_warnings(const class_model& c, const class_year& year, const wording& w) {
     std::vector<warning> out;
-    slot_file_warnings(c, w, out);
-    subject_warnings(c, w, out);
-    availability_warnings(c, w, out);
-    week_warnings(c, year, w, out);
+    const class_index index(c);
+    slot_file_warnings(c, index, w, out);
+    subject_warnings(c, index, w, out);
+    availability_warnings(c, index, w, out);
+    week_warnings(c, year, index, w, out);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "run.h"
 #include "util/dates.h"
 #include "util/printable.h"
+#include "util/text_encoding.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ class_model init_class(const init_options& options) {
     const std::string fault = calendar_end_fault(c);
     if (!fault.empty())
         throw argument_error("--weeks " + std::to_string(options.weeks) + ": " + fault);
+    // A TOML string holds UTF-8 only: another encoding would make a file that no command reads.
+    if (!is_utf8(options.name)) {
+        throw argument_error("--name: \"" + printable(options.name) +
+                             "\" is not UTF-8 text, which a class file holds");
+    }
     c.name =
         options.name.empty() ? std::filesystem::path(options.output).stem().string() : options.name;
     c.language = options.language;

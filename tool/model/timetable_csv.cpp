@@ -257,7 +257,9 @@ std::string read_slot(const csv_record& record, bool with_rooms, csv_slot& row) 
     slot.length = start.length;
     slot.group = start.group;
     const std::string name = examiner_field(record.fields, subject_field);
-    if (name.size() >= creneau_name_room || name.find('\0') != std::string::npos) {
+    if (name.find('\0') != std::string::npos) {
+        fields.fail("examiner name holds a NUL byte, which ends a name in a slot");
+    } else if (name.size() >= creneau_name_room) {
         fields.fail("examiner name of " + std::to_string(name.size()) +
                     " bytes; a slot holds at most " + std::to_string(creneau_name_room - 1));
     } else {
@@ -362,6 +364,6 @@ timetable_csv parse_timetable_csv(std::string_view text, const std::string& path
 }
 
 timetable_csv read_timetable_csv(const std::string& path) {
-    return parse_timetable_csv(read_whole_file(path.c_str(), "a timetable CSV", max_csv_bytes),
+    return parse_timetable_csv(read_regular_file(path.c_str(), "a timetable CSV", max_csv_bytes),
                                path);
 }

@@ -84,30 +84,45 @@ std::string folded(std::string_view text) {
     return out;
 }
 
-int subject_named(const std::vector<class_subject>& subjects, std::string_view line) {
+subject_names::subject_names(const std::vector<class_subject>& subjects) {
+    for (size_t s = 0; s < subjects.size(); ++s) add(subjects[s], static_cast<int>(s));
+}
+
+void subject_names::add(const class_subject& s, int index) {
+    exact_.try_emplace(folded(s.name), index);
+    for (const std::string& alias : s.aliases) {
+        exact_.try_emplace(folded(alias), index);
+        if (alias.empty() || alias.back() != '*') continue;
+        const std::string prefix = folded(std::string_view(alias).substr(0, alias.size() - 1));
+        prefixes_[prefix.size()].try_emplace(prefix, index);
+    }
+}
+
+int subject_names::find(std::string_view line) const {
     const std::string wanted = folded(trimmed(line));
     if (wanted.empty()) return -1;
-    for (size_t s = 0; s < subjects.size(); ++s) {
-        if (folded(subjects[s].name) == wanted) return static_cast<int>(s);
-        for (const std::string& alias : subjects[s].aliases) {
-            if (folded(alias) == wanted) return static_cast<int>(s);
+    if (const auto named = exact_.find(wanted); named != exact_.end()) return named->second;
+    int first = -1;
+    for (const auto& [length, of_length] : prefixes_) {
+        if (length > wanted.size()) break;
+        const auto starts = of_length.find(wanted.substr(0, length));
+        if (starts != of_length.end() && (first < 0 || starts->second < first)) {
+            first = starts->second;
         }
     }
-    for (size_t s = 0; s < subjects.size(); ++s) {
-        for (const std::string& alias : subjects[s].aliases) {
-            if (alias.empty() || alias.back() != '*') continue;
-            const std::string prefix = folded(std::string_view(alias).substr(0, alias.size() - 1));
-            if (wanted.compare(0, prefix.size(), prefix) == 0) return static_cast<int>(s);
-        }
-    }
-    return -1;
+    return first;
+}
+
+int subject_named(const std::vector<class_subject>& subjects, std::string_view line) {
+    return subject_names(subjects).find(line);
 }
 
 std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
                                                 const std::vector<class_subject>& subjects) {
     std::vector<class_examiner> examiners;
+    const subject_names names(subjects);
     for (const examiner_block& block : read_examiner_blocks(path, bytes)) {
-        const int subject = subject_named(subjects, block.subject);
+        const int subject = names.find(block.subject);
         if (subject < 0) {
             throw input_error(path, block.subject_line,
                               "subject line \"" + block.subject +

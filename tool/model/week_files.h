@@ -3,8 +3,10 @@
 // against the class's subject names and aliases.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/class_model.h"
@@ -20,9 +22,29 @@ struct template_week {
 // the file is malformed or its slots leave the calendar week of the first one.
 template_week read_template_week(const std::string& path, const std::string& bytes);
 
-// The index of the subject that an examiner's subject line names, or -1: a
-// name or an alias in any case, else an alias ending in "*" that the line
-// starts with ("E*" takes "ENG" and "English").
+// The subjects of a class by what an examiner's subject line may say: a name
+// or an alias in any case, else an alias ending in "*" that the line starts
+// with ("E*" takes "ENG" and "English"); the first subject that matches wins.
+// A lookup takes a time that does not grow with the number of subjects.
+class subject_names {
+  public:
+    subject_names() = default;
+    explicit subject_names(const std::vector<class_subject>& subjects);
+
+    // Adds the subject of index `index`, after every subject of a lower one.
+    void add(const class_subject& s, int index);
+
+    // The index of the subject that `line` names, or -1.
+    int find(std::string_view line) const;
+
+  private:
+    std::unordered_map<std::string, int> exact_;  // folded name or alias -> subject
+    // Folded prefixes of the aliases ending in "*", by their length.
+    std::map<size_t, std::unordered_map<std::string, int>> prefixes_;
+};
+
+// The index of the subject that an examiner's subject line names, as
+// subject_names finds it, or -1.
 int subject_named(const std::vector<class_subject>& subjects, std::string_view line);
 
 // The examiners of the examiner file at `path`, whose bytes are `bytes`, with

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include "util/dates.h"
 
@@ -29,11 +30,9 @@ civil_day day_in_week(civil_day monday, int weekday) {
     return civil_day_of(increment_date(date_of(monday, 0), weekday));
 }
 
-bool week_has_colles(const class_calendar& calendar, civil_day monday,
-                     const std::vector<int>& days) {
-    return std::any_of(days.begin(), days.end(), [&](int weekday) {
-        return !is_day_off(calendar, day_in_week(monday, weekday));
-    });
+bool week_has_colles(const days_off& off, civil_day monday, const std::vector<int>& days) {
+    return std::any_of(days.begin(), days.end(),
+                       [&](int weekday) { return !off.contains(day_in_week(monday, weekday)); });
 }
 
 // Template slot indices by day of the week and hour, the order of the year.
@@ -75,15 +74,39 @@ bool is_day_off(const class_calendar& calendar, civil_day day) {
            std::find(calendar.closed.begin(), calendar.closed.end(), day) != calendar.closed.end();
 }
 
+days_off::days_off(const class_calendar& calendar) : ranges_(calendar.holidays) {
+    for (civil_day day : calendar.closed) ranges_.push_back({day, day});
+    std::sort(ranges_.begin(), ranges_.end(),
+              [](const day_range& a, const day_range& b) { return a.first < b.first; });
+    // Overlapping ranges merged, so that the one range before a day is the only one to look at.
+    std::vector<day_range> merged;
+    for (const day_range& r : ranges_) {
+        if (!merged.empty() && r.first <= merged.back().last) {
+            merged.back().last = std::max(merged.back().last, r.last);
+        } else {
+            merged.push_back(r);
+        }
+    }
+    ranges_ = std::move(merged);
+}
+
+bool days_off::contains(civil_day day) const {
+    const auto after =
+        std::upper_bound(ranges_.begin(), ranges_.end(), day,
+                         [](civil_day d, const day_range& r) { return d < r.first; });
+    return after != ranges_.begin() && day <= std::prev(after)->last;
+}
+
 std::vector<civil_day> weeks_of_colles(const class_model& c) {
     const std::vector<int> days = template_days(c);
     std::vector<civil_day> mondays;
     if (days.empty()) return mondays;
+    const days_off off(c.calendar);
     // Holidays are finite, so past the last one every week counts.
     date monday = monday_of(date_of(c.calendar.first_monday, 0));
     while (static_cast<int>(mondays.size()) < c.calendar.weeks) {
         const civil_day day = civil_day_of(monday);
-        if (week_has_colles(c.calendar, day, days)) mondays.push_back(day);
+        if (week_has_colles(off, day, days)) mondays.push_back(day);
         monday = increment_date(monday, 7);
     }
     return mondays;
@@ -94,12 +117,17 @@ namespace {
 std::vector<dated_slot> slots_of_weeks(const class_model& c,
                                        const std::vector<civil_day>& mondays) {
     const std::vector<int> order = slots_in_time_order(c);
+    const days_off days(c.calendar);
     std::vector<dated_slot> year;
     for (int w = 0; w < static_cast<int>(mondays.size()); ++w) {
+        // Each day of the week looked up once, not once per slot.
+        std::optional<bool> off[7];
         for (int index : order) {
             const class_slot& s = c.slots[static_cast<size_t>(index)];
             const civil_day day = day_in_week(mondays[static_cast<size_t>(w)], s.weekday);
-            if (is_day_off(c.calendar, day)) continue;
+            std::optional<bool>& day_off = off[s.weekday];
+            if (!day_off) day_off = days.contains(day);
+            if (*day_off) continue;
             year.push_back(dated_slot{w, index, date_of(day, s.hour), s.hours});
         }
     }
@@ -168,11 +196,20 @@ index_lists due_by_group_and_week(const class_model& c, const phase_table& phase
 }  // namespace
 
 std::string calendar_end_fault(const class_model& c) {
-    const std::vector<dated_slot> year = slots_of_weeks(c, weeks_of_colles(c));
-    if (year.empty() || year.back().start.year <= last_calendar_year) return "";
+    const std::vector<civil_day> mondays = weeks_of_colles(c);
+    if (mondays.empty()) return "";
+    // The last slot of the year falls on the last day of the template week
+    // that is no day off in the last week of colles.
+    const days_off off(c.calendar);
+    int last_year = 0;
+    for (int weekday : template_days(c)) {
+        const civil_day day = day_in_week(mondays.back(), weekday);
+        if (!off.contains(day)) last_year = day.year;
+    }
+    if (last_year <= last_calendar_year) return "";
     return std::to_string(c.calendar.weeks) + " weeks of colles from " +
            iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
-           std::to_string(year.back().start.year) + "; the last slot may fall in " +
+           std::to_string(last_year) + "; the last slot may fall in " +
            std::to_string(last_calendar_year) + " at the latest";
 }
 

@@ -26,6 +26,17 @@ bool is_day_off(const class_calendar& calendar, civil_day day);
 // Whether the examiner is away on this day.
 bool is_absent(const class_examiner& examiner, civil_day day);
 
+// The same for many days: the holidays and closed days merged and sorted
+// once, so that each day is found in a time that grows with their logarithm.
+class days_off {
+  public:
+    explicit days_off(const class_calendar& calendar);
+    bool contains(civil_day day) const;
+
+  private:
+    std::vector<day_range> ranges_;  // sorted, apart from one another
+};
+
 // The phase of group `group` (from 1) in `when`, in [0, every): g - 1 when
 // staggered, 0 when together, plus the offset. A free phase is the planner's
 // choice; this gives the staggered one, which spreads the groups evenly.

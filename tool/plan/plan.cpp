@@ -82,12 +82,12 @@ void check_run_sizes(const plan_options& options, int slots_per_week, size_t ava
 
 std::string slot_bytes(const plan_options& options) {
     return options.slots_bytes ? *options.slots_bytes
-                               : read_whole_file(options.slots.c_str(), "a slot file");
+                               : read_regular_file(options.slots.c_str(), "a slot file");
 }
 
 std::string examiner_bytes(const plan_options& options) {
     return options.colleurs_bytes ? *options.colleurs_bytes
-                                  : read_whole_file(options.colleurs.c_str(), "an examiner file");
+                                  : read_regular_file(options.colleurs.c_str(), "an examiner file");
 }
 
 std::vector<creneau> read_slots(const plan_options& options, const std::string& bytes,
@@ -227,8 +227,8 @@ plan_result search_and_polish(const plan_options& options, plan_progress& progre
     const std::string slots = slot_bytes(options);
     const int slots_per_week =
         static_cast<int>(creneaux_of_bytes(options.slots.c_str(), slots, 1).size());
-    std::vector<colleur> chads = colleurs_of_bytes(options.colleurs.c_str(), examiner_bytes(options),
-                                                   1, slots_per_week);
+    std::vector<colleur> chads =
+        colleurs_of_bytes(options.colleurs.c_str(), examiner_bytes(options), 1, slots_per_week);
     size_t availabilities = 0;
     for (const colleur& guy : chads) availabilities += guy.disp.size();
     check_run_sizes(options, slots_per_week, availabilities);

@@ -475,7 +475,7 @@ class_plan_result checked_class_plan(const class_model& model, const class_year&
     result.text =
         repair
             ? plan_repair(result, problem, progress,
-                          read_whole_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
+                          read_regular_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
         : today ? plan_todays_track(result, *today, progress)
                 : plan_general_class(result, problem, progress);
     check_planned(result, problem, result.text, run.output);
