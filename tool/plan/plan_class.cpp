@@ -40,7 +40,9 @@ struct run_deadlines {
     std::optional<plan_clock::time_point> first;
 };
 
-constexpr std::chrono::milliseconds first_timetable_grace{250};
+// Within the second past the limit that a run may take, so that a small class
+// still gets its first timetable with --time-limit 0 on a loaded machine.
+constexpr std::chrono::milliseconds first_timetable_grace{750};
 
 run_deadlines deadlines_of(const plan_options& run) {
     run_deadlines until;
