@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The days of the year's slots, "16/9".
 std::vector<std::string> slot_days(const class_model& c) {
     std::vector<std::string> days;
-    for (const dated_slot& d : year_slots(c)) {
+    for (const dated_slot& d : year_of(c).slots) {
         days.push_back(std::to_string(d.start.day) + "/" + std::to_string(d.start.month));
     }
     return days;

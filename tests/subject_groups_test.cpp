@@ -90,9 +90,10 @@ TEST(SubjectGroups, CountTheirGroupsAloneInTheWarningsOfAFullWeek) {
         "[[subject]]\nname = \"Maths\"\n";
     const std::string examiner =
         "\n[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = [\"Mon 17\"]\n";
-    EXPECT_EQ(class_warnings(read_text(one_slot + "groups = [2]" + examiner)),
+    const auto warnings_of = [](const class_model& c) { return class_warnings(c, year_of(c)); };
+    EXPECT_EQ(warnings_of(read_text(one_slot + "groups = [2]" + examiner)),
               std::vector<std::string>{});
-    EXPECT_EQ(class_warnings(read_text(one_slot + examiner)).size(), 1u);
+    EXPECT_EQ(warnings_of(read_text(one_slot + examiner)).size(), 1u);
 }
 
 program_result rota_tool(const std::vector<std::string>& args) {

@@ -73,9 +73,15 @@ template_week template_week_of(const class_model& c) {
         week.slots[{s.weekday, s.hour, s.hours}] += 1;
         week.slots_by_day[static_cast<size_t>(s.weekday)] += 1;
     }
-    for (const class_examiner& e : c.examiners) {
+    // Each examiner's starts: where they are free, or where their own slots start.
+    std::vector<std::set<std::pair<int, int>>> starts_of(c.examiners.size());
+    for (const class_slot& s : c.slots) {
+        if (s.owner >= 0) starts_of[static_cast<size_t>(s.owner)].emplace(s.weekday, s.hour);
+    }
+    for (size_t x = 0; x < c.examiners.size(); ++x) {
+        const class_examiner& e = c.examiners[x];
         if (e.subject < 0 || e.subject >= static_cast<int>(c.subjects.size())) continue;
-        std::set<std::pair<int, int>> starts;
+        std::set<std::pair<int, int>>& starts = starts_of[x];
         for (const weekly_start& f : e.free) starts.emplace(f.weekday, f.hour);
         for (const auto& [day, hour] : starts) {
             week.free_examiners[{day, hour}] += 1;
