@@ -143,26 +143,31 @@ void subject_warnings(const class_model& c, const class_index& index, const word
     }
 }
 
+// The availabilities of a subject's examiners when no slot of its length
+// starts: the first's warning in the full list, and each ("M. Bernard Tue 9h").
+struct useless_starts {
+    size_t first = 0;
+    std::vector<std::string> starts;
+};
+
 // "Maths: 3 availabilities of its examiners when no one-hour slot starts
 // (M. Bernard Tue 9h, ...)", at the place of the first.
-warning availabilities_line(const class_subject& s, const std::vector<warning>& each,
-                            const std::vector<std::string>& starts, const wording& w) {
-    const int n = static_cast<int>(each.size());
+warning availabilities_line(const class_subject& s, const source_place& first,
+                            const useless_starts& useless, const wording& w) {
+    const std::string n = std::to_string(useless.starts.size());
     const std::string what =
-        w.french() ? s.name + " : " + std::to_string(n) +
-                         " disponibilités de ses colleurs quand aucun créneau " +
+        w.french() ? s.name + " : " + n + " disponibilités de ses colleurs quand aucun créneau " +
                          length_words(s.hours, w) + " ne commence ("
-                   : s.name + ": " + std::to_string(n) + " availabilities of its examiners when " +
-                         "no " + length_words(s.hours, w) + " slot starts (";
-    return warning(each.front().place, what + w.first_named(starts, most_named) + ")");
+                   : s.name + ": " + n + " availabilities of its examiners when no " +
+                         length_words(s.hours, w) + " slot starts (";
+    return warning(first, what + w.first_named(useless.starts, most_named) + ")");
 }
 
 // An availability is of use only where a slot of the subject's length starts.
 void availability_warnings(const class_model& c, const class_index& index, const wording& w,
                            warning_lists& out) {
-    std::map<int, std::vector<warning>> of_subject;
-    std::map<int, std::vector<std::string>> starts_of_subject;  // "M. Bernard Tue 9h"
-    std::vector<int> order;
+    std::map<int, useless_starts> of_subject;
+    std::vector<int> order;  // of the subjects, as first found
     for (const class_examiner& e : c.examiners) {
         const int hours = c.subjects[static_cast<size_t>(e.subject)].hours;
         // A subject without a slot of its length is said once, not per availability.
@@ -179,17 +184,22 @@ void availability_warnings(const class_model& c, const class_index& index, const
                                           : length_words(hours, w) + " slot starts")
                         : w(", when no slot starts", ", quand aucun créneau ne commence");
             out.each.push_back(warning({e.place.file, free.line}, what));
-            if (of_subject[e.subject].empty()) order.push_back(e.subject);
-            of_subject[e.subject].push_back(out.each.back());
-            starts_of_subject[e.subject].push_back(e.name + " " + when);
+            useless_starts& useless = of_subject[e.subject];
+            if (useless.starts.empty()) {
+                order.push_back(e.subject);
+                useless.first = out.each.size() - 1;
+            }
+            useless.starts.push_back(e.name + " " + when);
         }
     }
-    for (int s : order) {
-        const std::vector<warning>& each = of_subject[s];
-        out.grouped.push_back(each.size() == 1
-                                  ? each.front()
-                                  : availabilities_line(c.subjects[static_cast<size_t>(s)], each,
-                                                        starts_of_subject[s], w));
+    // One availability is said as it is, several as one line.
+    for (int subject : order) {
+        const useless_starts& useless = of_subject[subject];
+        const warning& first = out.each[useless.first];
+        out.grouped.push_back(useless.starts.size() == 1
+                                  ? first
+                                  : availabilities_line(c.subjects[static_cast<size_t>(subject)],
+                                                        first.place, useless, w));
     }
 }
 
