@@ -42,8 +42,9 @@ class ClassWarnings : public testing::TestWithParam<fault> {};
 TEST_P(ClassWarnings, SayEachFaultOnceGroupedAndEachInFull) {
     class_model c = sound_class();
     GetParam().plant(c);
-    EXPECT_EQ(class_warnings(c, false), GetParam().grouped) << GetParam().what;
-    EXPECT_EQ(class_warnings(c, true), GetParam().in_full.value_or(GetParam().grouped))
+    const class_year year = year_of(c);
+    EXPECT_EQ(class_warnings(c, year, false), GetParam().grouped) << GetParam().what;
+    EXPECT_EQ(class_warnings(c, year, true), GetParam().in_full.value_or(GetParam().grouped))
         << GetParam().what;
 }
 
@@ -266,14 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ClassWarnings, SayNothingOfTheExampleClassAndTheInfoWeekOfTheYearClass) {
-    EXPECT_EQ(
-        class_warnings(
-            builtin_class(example_path("creneaux.txt"), example_path("colleurs.txt"), 6, 15), true),
-        std::vector<std::string>{});
+    const class_model example =
+        builtin_class(example_path("creneaux.txt"), example_path("colleurs.txt"), 6, 15);
+    EXPECT_EQ(class_warnings(example, year_of(example), true), std::vector<std::string>{});
     // Three two-hour slots for the twelve groups' info colles of week 26.
-    EXPECT_EQ(class_warnings(builtin_class(example_path("year/creneaux.txt"),
-                                           example_path("year/colleurs.txt"), 30, 12),
-                             true),
+    const class_model year_class =
+        builtin_class(example_path("year/creneaux.txt"), example_path("year/colleurs.txt"), 30, 12);
+    EXPECT_EQ(class_warnings(year_class, year_of(year_class), true),
               std::vector<std::string>{
                   "week 26: 12 Info colles due, 3 two-hour slots with an examiner free"});
 }
@@ -282,11 +282,12 @@ TEST(ClassWarnings, LeadEachLineWhenPrinted) {
     class_model c = sound_class();
     c.examiners.pop_back();
     c.subjects[1].place = {"mp.toml", 9};
-    EXPECT_EQ(warnings_text(c, false), "mp.toml:9: warning: Info: no examiner\n");
+    EXPECT_EQ(warnings_text(c, year_of(c), false), "mp.toml:9: warning: Info: no examiner\n");
     c.language = "fr";
     c.subjects[1].place = {};
-    EXPECT_EQ(warnings_text(c, false), "attention : Info : aucun colleur\n");
-    EXPECT_EQ(warnings_text(sound_class(), false), "");
+    EXPECT_EQ(warnings_text(c, year_of(c), false), "attention : Info : aucun colleur\n");
+    const class_model sound = sound_class();
+    EXPECT_EQ(warnings_text(sound, year_of(sound), false), "");
 }
 
 }  // namespace
@@ -296,9 +297,8 @@ namespace {
 // The example classes of other tracks plan without a warning.
 TEST(ClassWarnings, SayNothingOfTheExampleClasses) {
     for (const char* file : {"mp2i.toml", "mpsi.toml", "pcsi/pcsi.toml"}) {
-        EXPECT_EQ(class_warnings(read_class_file(example_path(file)), true),
-                  std::vector<std::string>{})
-            << file;
+        const class_model c = read_class_file(example_path(file));
+        EXPECT_EQ(class_warnings(c, year_of(c), true), std::vector<std::string>{}) << file;
     }
 }
 

@@ -239,11 +239,6 @@ class due_colles {
     std::vector<int> below_;  // groups of a phase below each phase
 };
 
-bool absent_on(const class_examiner& e, civil_day day) {
-    return std::any_of(e.absent.begin(), e.absent.end(),
-                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
-}
-
 // The slots of one week of colles by length and start: how many, and their day.
 struct week_starts {
     struct at_start {
@@ -254,9 +249,9 @@ struct week_starts {
     int slots = 0;
 };
 
-std::vector<week_starts> starts_by_week(const class_model& c) {
+std::vector<week_starts> starts_by_week(const class_model& c, const class_year& year) {
     std::vector<week_starts> weeks(static_cast<size_t>(c.calendar.weeks));
-    for (const dated_slot& d : year_slots(c)) {
+    for (const dated_slot& d : year.slots) {
         const class_slot& t = c.slots[static_cast<size_t>(d.slot)];
         week_starts& week = weeks[static_cast<size_t>(d.week)];
         week_starts::at_start& at = week.starts[{t.hours, t.weekday, t.hour}];
@@ -285,7 +280,7 @@ int room_in_week(const class_model& c, const week_starts& week, const std::vecto
         const class_examiner& x = c.examiners[static_cast<size_t>(e)];
         for (const auto& [weekday, hour] : free_starts(x)) {
             const auto at = week.starts.find({hours, weekday, hour});
-            if (at != week.starts.end() && !absent_on(x, at->second.day)) {
+            if (at != week.starts.end() && !is_absent(x, at->second.day)) {
                 ++free_examiners[{weekday, hour}];
             }
         }
@@ -398,9 +393,9 @@ void short_week_details(const class_subject& s, const std::vector<short_week>& w
     }
 }
 
-void week_warnings(const class_model& c, const class_index& index, const wording& w,
-                   warning_lists& out) {
-    const std::vector<week_starts> weeks = starts_by_week(c);
+void week_warnings(const class_model& c, const class_year& year, const class_index& index,
+                   const wording& w, warning_lists& out) {
+    const std::vector<week_starts> weeks = starts_by_week(c, year);
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         const std::vector<int>& examiners = index.examiners_of[static_cast<size_t>(i)];
@@ -452,11 +447,11 @@ std::string monday_cost(const class_model& c, const day_range& holiday,
 // The school calendar ends a holiday on the day classes resume, a Monday:
 // written so, the holiday takes that Monday, or its whole week, from the
 // colles. A holiday of that Monday alone is a day off written on purpose.
-void holiday_warnings(const class_model& c, const wording& w, warning_lists& out) {
-    const std::vector<civil_day> weeks = weeks_of_colles(c);
+void holiday_warnings(const class_model& c, const class_year& year, const wording& w,
+                      warning_lists& out) {
     for (const day_range& holiday : c.calendar.holidays) {
         if (holiday.first == holiday.last || weekday(date_of(holiday.last, 0)) != 0) continue;
-        const std::string cost = monday_cost(c, holiday, weeks, w);
+        const std::string cost = monday_cost(c, holiday, year.mondays, w);
         if (cost.empty()) continue;
         const civil_day sunday = civil_day_of(day_before(date_of(holiday.last, 0)));
         out.add(warning(c.calendar.place,
@@ -469,28 +464,30 @@ void holiday_warnings(const class_model& c, const wording& w, warning_lists& out
     }
 }
 
-warning_lists all_warnings(const class_model& c, const wording& w) {
+warning_lists all_warnings(const class_model& c, const class_year& year, const wording& w) {
     warning_lists out;
     const class_index index(c);
     slot_file_warnings(c, index, w, out);
-    holiday_warnings(c, w, out);
+    holiday_warnings(c, year, w, out);
     subject_warnings(c, index, w, out);
     availability_warnings(c, index, w, out);
-    week_warnings(c, index, w, out);
+    week_warnings(c, year, index, w, out);
     return out;
 }
 
 // The warnings in full with `details`, else grouped.
-std::vector<warning> chosen_warnings(const class_model& c, const wording& w, bool details) {
-    warning_lists all = all_warnings(c, w);
+std::vector<warning> chosen_warnings(const class_model& c, const class_year& year, const wording& w,
+                                     bool details) {
+    warning_lists all = all_warnings(c, year, w);
     return details ? std::move(all.each) : std::move(all.grouped);
 }
 
 }  // namespace
 
-std::vector<std::string> class_warnings(const class_model& c, bool details) {
+std::vector<std::string> class_warnings(const class_model& c, const class_year& year,
+                                        bool details) {
     std::vector<std::string> lines;
-    for (const warning& each : chosen_warnings(c, wording(c), details)) {
+    for (const warning& each : chosen_warnings(c, year, wording(c), details)) {
         lines.push_back(place_text(each.place) + each.what);
     }
     return lines;
@@ -498,10 +495,10 @@ std::vector<std::string> class_warnings(const class_model& c, bool details) {
 
 // The place first, so that editors and terminals can open it. Each warning
 // is escaped whole: a line feed in a name must not start a line of its own.
-std::string warnings_text(const class_model& c, bool details) {
+std::string warnings_text(const class_model& c, const class_year& year, bool details) {
     const wording w(c);
     std::string text;
-    for (const warning& each : chosen_warnings(c, w, details)) {
+    for (const warning& each : chosen_warnings(c, year, w, details)) {
         text +=
             printable(place_text(each.place) + w("warning: ", "attention : ") + each.what) + "\n";
     }

@@ -44,9 +44,8 @@ std::string subject_list(const std::vector<class_subject>& subjects) {
 
 }  // namespace
 
-template_week read_template_week(const std::string& path) {
-    const std::string bytes = read_regular_file(path.c_str(), "a slot file");
-    const std::vector<creneau> week = import_creneaux_quietly(path.c_str(), 1);
+template_week read_template_week(const std::string& path, const std::string& bytes) {
+    const std::vector<creneau> week = creneaux_of_bytes(path.c_str(), bytes, 1);
     const std::vector<int> lines = slot_lines(bytes);
     template_week t;
     t.carriage_returns = bytes.substr(0, bytes.find('$')).find('\r') != std::string::npos;
@@ -118,11 +117,11 @@ int subject_named(const std::vector<class_subject>& subjects, std::string_view l
     return subject_names(subjects).find(line);
 }
 
-std::vector<class_examiner> read_examiners_file(const std::string& path,
+std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
                                                 const std::vector<class_subject>& subjects) {
     std::vector<class_examiner> examiners;
     const subject_names names(subjects);
-    for (const examiner_block& block : read_examiner_blocks(path)) {
+    for (const examiner_block& block : read_examiner_blocks(path, bytes)) {
         const int subject = names.find(block.subject);
         if (subject < 0) {
             throw input_error(path, block.subject_line,

@@ -17,10 +17,10 @@ struct template_week {
     bool carriage_returns = false;  // the file has Windows line ends
 };
 
-// The week of the slot file at `path`, read by today's reader: its dates only
-// give the weekdays. Throws input_error when the file is malformed or its
-// slots leave the calendar week of the first one.
-template_week read_template_week(const std::string& path);
+// The week of the slot file at `path`, whose bytes are `bytes`, read by
+// today's reader: its dates only give the weekdays. Throws input_error when
+// the file is malformed or its slots leave the calendar week of the first one.
+template_week read_template_week(const std::string& path, const std::string& bytes);
 
 // The subjects of a class by what an examiner's subject line may say: a name
 // or an alias in any case, else an alias ending in "*" that the line starts
@@ -47,10 +47,10 @@ class subject_names {
 // subject_names finds it, or -1.
 int subject_named(const std::vector<class_subject>& subjects, std::string_view line);
 
-// The examiners of the examiner file at `path`, with the lines of their
-// availabilities. Throws input_error at the subject line that names no
-// subject of the class.
-std::vector<class_examiner> read_examiners_file(const std::string& path,
+// The examiners of the examiner file at `path`, whose bytes are `bytes`, with
+// the lines of their availabilities. Throws input_error at the subject line
+// that names no subject of the class.
+std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
                                                 const std::vector<class_subject>& subjects);
 
 // The text in lower case, for the Latin letters of ASCII and of Latin-1 in
