@@ -90,7 +90,9 @@ TEST(SubjectGroups, CountTheirGroupsAloneInTheWarningsOfAFullWeek) {
         "[[subject]]\nname = \"Maths\"\n";
     const std::string examiner =
         "\n[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = [\"Mon 17\"]\n";
-    const auto warnings_of = [](const class_model& c) { return class_warnings(c, year_of(c)); };
+    const auto warnings_of = [](const class_model& c) {
+        return class_warnings(c, year_of(c), false);
+    };
     EXPECT_EQ(warnings_of(read_text(one_slot + "groups = [2]" + examiner)),
               std::vector<std::string>{});
     EXPECT_EQ(warnings_of(read_text(one_slot + examiner)).size(), 1u);
@@ -178,7 +180,7 @@ TEST(SubjectGroupsRun, CheckNamesAColleOfAGroupThatDoesNotTakeTheSubject) {
     dir.write("t.csv", text);
     const std::string check = rota_tool({"check", "--class", class_file, csv}).out;
     for (const char* said : {"group 1, week 1: Allemand for a group that does not take it",
-                             "group 6, week 1: Allemand: the search left it out"}) {
+                             "Skipped colles\nAllemand: 1 (group 6)\n"}) {
         EXPECT_NE(check.find(said), std::string::npos) << check;
     }
 }
