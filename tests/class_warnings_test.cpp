@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         fault{"weeks with more colles than slots",
               [](class_model& c) { c.subjects[1].when.every = 1; },
               {"weeks 1, 2, 3, 4: 2 Info colles due, 1 two-hour slot with an examiner free"}},
+        fault{"weeks with more colles than slots until the subject ends",
+              [](class_model& c) {
+                  c.subjects[1].when.every = 1;
+                  c.subjects[1].when.until_week = 2;
+              },
+              {"weeks 1, 2: 2 Info colles due, 1 two-hour slot with an examiner free"}},
         fault{"an examiner away for a week",
               [](class_model& c) {
                   c.examiners[0].absent.push_back({{2025, 9, 22}, {2025, 9, 26}});

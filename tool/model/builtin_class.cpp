@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "model/week_files.h"
+#include "model/wording.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class_subject subject(const char* name, std::vector<std::string> aliases, int ho
 auto slot_key(const class_slot& s) { return std::tie(s.weekday, s.hour, s.hours, s.room); }
 
 auto subject_key(const class_subject& s) {
-    return std::tie(s.name, s.hours, s.when.every, s.when.weeks, s.when.from_week, s.when.phase,
-                    s.when.offset);
+    return std::tie(s.name, s.hours, s.when.every, s.when.weeks, s.when.from_week,
+                    s.when.until_week, s.when.phase, s.when.offset);
 }
 
 std::vector<std::pair<int, int>> starts(const class_examiner& e) {
@@ -93,7 +94,7 @@ class_model track_of_files(const std::string& slots, const std::string& examiner
     c.slots_file_has_carriage_returns = week.carriage_returns;
     c.subjects = builtin_subjects();
     c.slots = std::move(week.slots);
-    c.examiners = read_examiners_file(examiners, c.subjects);
+    c.examiners = read_examiners_file(examiners, c.subjects, wording(c));
     c.calendar.first_monday = first_monday.value_or(week.monday);
     c.calendar.weeks = weeks;
     return c;

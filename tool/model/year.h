@@ -44,7 +44,7 @@ int group_phase(const cadence& when, int group);
 // Whether a group of phase `phase` has a colle in week `week` of colles
 // (from 0): counted from from_week, the weeks fall in periods of `every`, and
 // the group has the colle in `weeks` consecutive weeks of each period from
-// its phase.
+// its phase, until until_week.
 bool is_due(const cadence& when, int phase, int week);
 
 // Phases of every subject's groups: phases[subject][group - 1].
@@ -58,4 +58,6 @@ phase_table default_phases(const class_model& c);
 std::vector<int> due_subjects(const class_model& c, const phase_table& phases, int group, int week);
 
 civil_day civil_day_of(date d);
+// The day `weekday` days after `monday`: 0 is the Monday itself.
+civil_day day_in_week(civil_day monday, int weekday);
 date date_of(civil_day day, int hour);

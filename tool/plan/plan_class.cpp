@@ -214,12 +214,35 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
                 "reste dans le fichier de classe, absent depuis son départ"));
 }
 
+// The week of a --from-week given as a day: the week of colles that holds
+// it, or the first after it.
+void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
+    repair_request& repair = *result.repair;
+    if (!repair.from_day) return;
+    const std::vector<civil_day> mondays = weeks_of_colles(result.model);
+    const auto holding = std::find_if(mondays.begin(), mondays.end(), [&](civil_day monday) {
+        return *repair.from_day <= day_in_week(monday, 6);
+    });
+    if (holding == mondays.end()) {
+        throw input_error(
+            repair.keep,
+            "--from-week " + iso_day(date_of(*repair.from_day, 0)) +
+                say(": no week of colles holds that day or follows it; the last one is the week "
+                    "of ",
+                    " : aucune semaine de colles ne contient ce jour ni ne le suit ; la dernière "
+                    "est celle du ") +
+                iso_day(date_of(mondays.back(), 0)));
+    }
+    repair.from_week = static_cast<int>(holding - mondays.begin()) + 1;
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
                         plan_progress& progress, std::string_view old_text) {
-    const repair_request& repair = *result.repair;
     const wording say(result.model);
+    find_the_week_of_the_day(result, say);
+    const repair_request& repair = *result.repair;
     if (repair.from_week > problem.n_weeks()) {
         throw input_error(repair.keep,
                           "--from-week " + std::to_string(repair.from_week) +
@@ -362,12 +385,20 @@ std::string deviations_text(const class_plan_result& r, const wording& say) {
     return text;
 }
 
+// " (from 2027-03-08)": the Monday of the week that a day gave --from-week.
+std::string week_of_the_day(const class_plan_result& r, const wording& say) {
+    if (!r.repair->from_day) return "";
+    const civil_day monday = weeks_of_colles(r.model)[static_cast<size_t>(r.repair->from_week - 1)];
+    return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
            printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
-           std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
+           std::to_string(r.repair->from_week) + week_of_the_day(r, say) + "\n" +
+           changes_text(r.changes, say);
 }
 
 }  // namespace
