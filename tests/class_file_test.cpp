@@ -204,6 +204,9 @@ last_day = 2025-10-01
 name = "Chimie"
 first_day = 2025-09-30
 until_week = 4
+[[subject]]
+name = "Anglais"
+first_day = 2025-09-21
 [[slot]]
 day = "Mon"
 hour = 16
@@ -238,6 +241,8 @@ last_day = 2025-10-13
     // A first day in a holiday starts with the next week of colles.
     EXPECT_EQ(c.subjects[1].when.from_week, 3);
     EXPECT_EQ(c.subjects[1].when.until_week, 4);
+    // A week of colles ends on its Saturday: from a Sunday, the next week.
+    EXPECT_EQ(c.subjects[2].when.from_week, 2);
     // An examiner is absent before the first day and after the last, to
     // the Saturday of the last week of colles; a last day there adds nothing.
     const std::vector<day_range> away = c.examiners[0].absent;
@@ -246,7 +251,7 @@ last_day = 2025-10-13
     EXPECT_EQ(away[0].last, (civil_day{2025, 9, 23}));
     EXPECT_EQ(away[1].first, (civil_day{2025, 10, 14}));
     EXPECT_EQ(away[1].last, (civil_day{2025, 10, 18}));
-    EXPECT_EQ(c.examiners[0].absent_place.line, 20);
+    EXPECT_EQ(c.examiners[0].absent_place.line, 23);
     EXPECT_TRUE(c.examiners[1].absent.empty());
     // Busy on the Tuesdays from 24 September to 13 October: 7 October alone,
     // in week 3, since 30 September is a holiday.
@@ -580,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassFile, ALastDayAfterTheWeeksLastSlotIsTheCalendarOfItsWeeks) {
     scratch_dir dir;
     const std::string by_weeks = "[calendar]\nfirst_monday = 2025-09-15\nweeks = 3\n";
-    for (const char* last : {"2025-10-04", "2025-10-01"}) {
+    for (const char* last : {"2025-10-04", "2025-10-05", "2025-10-01"}) {
         const class_model dated = read_class_file(
             dir.write("c.toml", "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nlast_day = " +
                                     std::string(last) + "\n" + maths + one_slot + one_examiner));

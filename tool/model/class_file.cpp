@@ -23,6 +23,7 @@ namespace {
 constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
+constexpr int saturday = 5;
 constexpr int sunday = 6;
 
 // The keys a class file may hold, by table ("" for the top level, "subject"
@@ -406,19 +407,17 @@ class class_file_reader {
     }
 
     // A last day of colles becomes the weeks of colles up to its own, the
-    // days after it in its week closed: its week's slots end with it.
+    // days after it in its week that hold a slot closed: its week's slots end
+    // with it, and a week ending on its last slot's day is the week as it was.
     void end_at_last_day(const toml::table& root, class_model& c) const {
         const toml::node* n = root["calendar"]["last_day"].node();
         if (n == nullptr) return;
         const civil_day last = day(*n, "last_day");
-        for (int after = 1; weekday(date_of(day_in_week(last, after), 0)) != sunday; ++after) {
-            const civil_day closed = day_in_week(last, after);
-            const int weekday_closed = weekday(date_of(closed, 0));
-            const auto on_that_day = [&](const class_slot& s) {
-                return s.weekday == weekday_closed;
-            };
+        const civil_day monday = civil_day_of(monday_of(date_of(last, 0)));
+        for (int after = weekday(date_of(last, 0)) + 1; after < sunday; ++after) {
+            const auto on_that_day = [&](const class_slot& s) { return s.weekday == after; };
             if (std::any_of(c.slots.begin(), c.slots.end(), on_that_day)) {
-                c.calendar.closed.push_back(closed);
+                c.calendar.closed.push_back(day_in_week(monday, after));
             }
         }
         c.calendar.weeks = most_weeks + 1;
@@ -450,7 +449,7 @@ class class_file_reader {
     // the first Monday to the last day of colles.
     void read_year(const class_model& c) {
         mondays_ = weeks_of_colles(c);
-        year_ = {c.calendar.first_monday, day_in_week(mondays_.back(), sunday - 1)};
+        year_ = {c.calendar.first_monday, day_in_week(mondays_.back(), saturday)};
     }
 
     // Two keys that say the same thing, such as "first_day" and "from_week".
@@ -526,7 +525,7 @@ class class_file_reader {
             if (!range) continue;
             refuse_beside(t, "first_day", "from_week");
             refuse_beside(t, "last_day", "until_week");
-            const auto [first, last] = weeks_meeting(*range, 0, sunday);
+            const auto [first, last] = weeks_meeting(*range, 0, saturday);
             if (first > last) {
                 fail(range_node(t),
                      say_("no week of colles falls from ", "aucune semaine de colles du ") +

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int saturday = 5;
+
 // The options of today's plan for the class when it is today's track, with
 // the run's output, seed and bounds; nothing otherwise.
 std::optional<plan_options> as_todays_track(const class_model& c, const plan_options& run) {
@@ -215,13 +217,13 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
 }
 
 // The week of a --from-week given as a day: the week of colles that holds
-// it, or the first after it.
+// it, Monday to Saturday, or the first after it.
 void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
     repair_request& repair = *result.repair;
     if (!repair.from_day) return;
     const std::vector<civil_day> mondays = weeks_of_colles(result.model);
     const auto holding = std::find_if(mondays.begin(), mondays.end(), [&](civil_day monday) {
-        return *repair.from_day <= day_in_week(monday, 6);
+        return *repair.from_day <= day_in_week(monday, saturday);
     });
     if (holding == mondays.end()) {
         throw input_error(
