@@ -197,7 +197,7 @@ foreign_count foreign_colles(const class_csv& old) {
 // class's: most of its colles would be kept, or aimed at, where this class
 // has no slot, examiner or subject. A change of the class makes some of them
 // foreign (an examiner gone, a slot dropped), seldom most: and an examiner
-// who leaves may stay in the class file, absent from the day he leaves.
+// who leaves may stay in the class file, his last_day the day before he leaves.
 void require_a_timetable_of_the_class(const class_csv& old, const repair_request& repair,
                                       const wording& say) {
     const foreign_count count = foreign_colles(old);
@@ -210,10 +210,10 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
             std::to_string(count.foreign) +
             say(" (the first on this line) fall outside every slot of the class or name an "
                 "examiner or a subject that it lacks; an examiner who has left stays in the class "
-                "file, absent from the day he left",
+                "file, with last_day the day before he left",
                 " (la première sur cette ligne) tombent hors de tout créneau de la classe ou "
                 "nomment un examinateur ou une matière qu'elle n'a pas ; un examinateur parti "
-                "reste dans le fichier de classe, absent depuis son départ"));
+                "reste dans le fichier de classe, avec last_day la veille de son départ"));
 }
 
 // The week of a --from-week given as a day: the week of colles that holds
