@@ -420,9 +420,10 @@ class class_file_reader {
                 c.calendar.closed.push_back(day_in_week(monday, after));
             }
         }
+        // One week more than a class may have, to tell a last day too far.
         c.calendar.weeks = most_weeks + 1;
         const std::vector<civil_day> mondays = weeks_of_colles(c);
-        const long weeks = std::upper_bound(mondays.begin(), mondays.end(), last) - mondays.begin();
+        const auto weeks = std::upper_bound(mondays.begin(), mondays.end(), last) - mondays.begin();
         if (weeks == 0) {
             fail(*n, say_("no week of colles from \"first_monday\" to \"last_day\": every day "
                           "with a slot is a holiday or closed",
@@ -446,7 +447,7 @@ class class_file_reader {
     }
 
     // The weeks of colles and the days that the class's dates may name: from
-    // the first Monday to the last day of colles.
+    // the first Monday to the Saturday of the last week of colles.
     void read_year(const class_model& c) {
         mondays_ = weeks_of_colles(c);
         year_ = {c.calendar.first_monday, day_in_week(mondays_.back(), saturday)};
