@@ -546,6 +546,11 @@ INSTANTIATE_TEST_SUITE_P(
                   dated_class("weeks = 4\nholidays = [[2025-09-20, 2025-09-28]]\n",
                               "first_day = 2025-09-22\nlast_day = 2025-09-28\n"),
                   ":8:13: no week of colles falls from 2025-09-22 to 2025-09-28"},
+        bad_class{"subject days within a holiday, in French",
+                  "language = \"fr\"\n" +
+                      dated_class("weeks = 4\nholidays = [[2025-09-20, 2025-09-28]]\n",
+                                  "last_day = 2025-09-28\nfirst_day = 2025-09-22\n"),
+                  ":10:13: aucune semaine de colles ne tombe du 2025-09-22 au 2025-09-28"},
         bad_class{"examiner first day a year late",
                   dated_class(four_weeks, "", "first_day = 2026-09-22\n"),
                   ":13:13: \"first_day\" is 2026-09-22, outside the class's year"},

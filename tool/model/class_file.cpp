@@ -528,10 +528,10 @@ class class_file_reader {
             refuse_beside(t, "last_day", "until_week");
             const auto [first, last] = weeks_meeting(*range, 0, saturday);
             if (first > last) {
-                fail(range_node(t),
-                     say_("no week of colles falls from ", "aucune semaine de colles du ") +
-                         iso_day(date_of(range->first, 0)) + say_(" to ", " au ") +
-                         iso_day(date_of(range->last, 0)));
+                fail(range_node(t), say_("no week of colles falls from ",
+                                         "aucune semaine de colles ne tombe du ") +
+                                        iso_day(date_of(range->first, 0)) + say_(" to ", " au ") +
+                                        iso_day(date_of(range->last, 0)));
             }
             cadence& when = c.subjects[i].when;
             if (t.contains("first_day")) when.from_week = first + 1;
