@@ -55,13 +55,13 @@ int line_starting(const std::string& text, const std::string& start) {
 
 // A timetable of the class of every slot at 16h from Monday 1 March to
 // `last_day` of March (Sundays left out), all free but a colle of group 1 on
-// `colle_day` by `examiner`, written even after the last day.
-std::string timetable_with_one_colle(int last_day, int colle_day, const std::string& examiner) {
+// `colle_day` by M. A, written even after the last day.
+std::string timetable_with_one_colle(int last_day, int colle_day) {
     std::string csv = "hour,day,month,year,length,group,colleur,matiere\n";
     for (int day = 1; day <= std::max(last_day, colle_day); ++day) {
         if (day % 7 == 0) continue;  // 7 March 2027 is a Sunday
         if (day > last_day && day != colle_day) continue;
-        const std::string who = day == colle_day ? "1," + examiner + ",Maths" : "0,none,_";
+        const std::string who = day == colle_day ? "1,M. A,Maths" : "0,none,_";
         csv += "16," + std::to_string(day) + ",3,2027,1," + who + "\n";
     }
     return csv;
@@ -72,7 +72,6 @@ struct check_case {
     dated_class c;
     int last_day;  // of March, the timetable's
     int colle_day;
-    const char* examiner;
     // What check --class says of the colle's line, with the class file's
     // line of `key` after it; nothing when the colle is allowed.
     const char* fault;
@@ -92,35 +91,35 @@ const dated_class busy_9_to_16{
 
 const check_case check_cases[] = {
     // The calendar's last day is Wednesday 24 March: its Thursday is closed.
-    {"calendar_last_day", to_wednesday_24, 24, 24, "M. A", ""},
-    {"calendar_day_after", to_wednesday_24, 24, 25, "M. A",
+    {"calendar_last_day", to_wednesday_24, 24, 24, ""},
+    {"calendar_day_after", to_wednesday_24, 24, 25,
      "error: a colle on Thu 25/3/2027 16h, a closed day"},
     // Maths from Monday 8 to Saturday 20 March: weeks 2 and 3.
-    {"subject_first_day", maths_8_to_20, 27, 8, "M. A", ""},
-    {"subject_last_day", maths_8_to_20, 27, 20, "M. A", ""},
-    {"subject_day_before", maths_8_to_20, 27, 6, "M. A",
+    {"subject_first_day", maths_8_to_20, 27, 8, ""},
+    {"subject_last_day", maths_8_to_20, 27, 20, ""},
+    {"subject_day_before", maths_8_to_20, 27, 6,
      "group 1, week 1: Maths in a week where the group has none"},
-    {"subject_day_after", maths_8_to_20, 27, 22, "M. A",
+    {"subject_day_after", maths_8_to_20, 27, 22,
      "group 1, week 4: Maths in a week where the group has none"},
     // M. A from Wednesday 10 to Tuesday 16 March.
-    {"examiner_first_day", a_10_to_16, 27, 10, "M. A", ""},
-    {"examiner_last_day", a_10_to_16, 27, 16, "M. A", ""},
-    {"examiner_day_before", a_10_to_16, 27, 9, "M. A",
+    {"examiner_first_day", a_10_to_16, 27, 10, ""},
+    {"examiner_last_day", a_10_to_16, 27, 16, ""},
+    {"examiner_day_before", a_10_to_16, 27, 9,
      "error: examiner \"M. A\" is absent on Tue 9/3/2027 16h, as ", "[[examiner]]"},
-    {"examiner_day_after", dated_class{.a = "last_day = 2027-03-16\n"}, 27, 17, "M. A",
+    {"examiner_day_after", dated_class{.a = "last_day = 2027-03-16\n"}, 27, 17,
      "error: examiner \"M. A\" is absent on Wed 17/3/2027 16h, as ", "last_day"},
-    {"examiner_joining", dated_class{.a = "first_day = 2027-03-10\n"}, 27, 9, "M. A",
+    {"examiner_joining", dated_class{.a = "first_day = 2027-03-10\n"}, 27, 9,
      "error: examiner \"M. A\" is absent on Tue 9/3/2027 16h, as ", "first_day"},
     // Busy on the Tuesdays from Tuesday 9 to Tuesday 16 March.
-    {"busy_first_day", busy_9_to_16, 27, 9, "M. A",
-     "error: group 1 is busy at Tue 9/3/2027 16h, as ", "[[busy]]"},
-    {"busy_last_day", busy_9_to_16, 27, 16, "M. A",
-     "error: group 1 is busy at Tue 16/3/2027 16h, as ", "[[busy]]"},
-    {"busy_day_before", busy_9_to_16, 27, 2, "M. A", ""},
-    {"busy_day_after", busy_9_to_16, 27, 23, "M. A", ""},
+    {"busy_first_day", busy_9_to_16, 27, 9, "error: group 1 is busy at Tue 9/3/2027 16h, as ",
+     "[[busy]]"},
+    {"busy_last_day", busy_9_to_16, 27, 16, "error: group 1 is busy at Tue 16/3/2027 16h, as ",
+     "[[busy]]"},
+    {"busy_day_before", busy_9_to_16, 27, 2, ""},
+    {"busy_day_after", busy_9_to_16, 27, 23, ""},
     // From a Wednesday, the week's Tuesday is not busy yet.
     {"busy_from_a_wednesday", dated_class{.busy = busy_on_tuesdays("first_day = 2027-03-10\n")}, 27,
-     9, "M. A", ""},
+     9, ""},
 };
 
 void PrintTo(const check_case& c, std::ostream* out) { *out << c.name; }
@@ -132,7 +131,7 @@ TEST_P(dated_check, allows_a_colle_on_the_first_and_last_day_and_no_day_beyond) 
     const scratch_dir dir;
     const std::string class_text = c.c.text();
     const std::string class_file = dir.write("class.toml", class_text);
-    const std::string csv = timetable_with_one_colle(c.last_day, c.colle_day, c.examiner);
+    const std::string csv = timetable_with_one_colle(c.last_day, c.colle_day);
     const std::string timetable = dir.write("t.csv", csv);
     const program_result run = rota_tool({"check", "--class", class_file, timetable});
     ASSERT_FALSE(run.signaled) << run.err;
