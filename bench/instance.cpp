@@ -337,3 +337,27 @@ void write_instance(const instance_files& files, const std::string& path_creneau
         if (!out) throw input_error(path, "cannot write the file");
     }
 }
+
+std::string large_class_text(const large_class& c) {
+    const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::string text =
+        "name = \"Large\"\ngroups = " + std::to_string(c.groups) + "\nlanguage = \"" + c.language +
+        "\"\n\n[calendar]\nfirst_monday = 2025-09-15\nweeks = " + std::to_string(c.weeks) + "\n";
+    std::string starts;
+    for (int t = 0; t < c.tables; ++t) {
+        const std::string day = days[t % 6];
+        const std::string hour = std::to_string(8 + t / 6 % 12);
+        text += "\n[[slot]]\nday = \"" + day + "\"\nhour = " + hour +
+                "\ncount = " + std::to_string(c.count) + "\n";
+        if (t < 72) starts += (starts.empty() ? "\"" : ", \"") + day + " " + hour + "\"";
+    }
+    for (int s = 0; s < c.subjects; ++s) {
+        const std::string subject = 'S' + std::to_string(s);
+        text += "\n[[subject]]\nname = \"" + subject + "\"\n";
+        for (int e = 0; e < c.examiners; ++e) {
+            text += "\n[[examiner]]\nname = \"" + subject + " " + std::to_string(e) +
+                    "\"\nsubject = \"" + subject + "\"\nfree = [" + starts + "]\n";
+        }
+    }
+    return text;
+}

@@ -2,7 +2,8 @@
 // file: one week Monday to Friday, several parallel slots per start, a few
 // two-hour info slots, and examiners (maths the most numerous) whose rooms
 // those slots are; or adversarial ones, with many slots at 18h, where every
-// pair of a group's colles costs points.
+// pair of a group's colles costs points. And class files far larger than a
+// school's, for the costs of planning them.
 #pragma once
 
 #include <optional>
@@ -40,3 +41,20 @@ instance_files generate_instance(const instance_params& params);
 // Writes the two files; throws input_error when one cannot be written.
 void write_instance(const instance_files& files, const std::string& path_creneaux,
                     const std::string& path_colleurs);
+
+// A class of the sizes that a careless or hostile class file reaches in a
+// few kilobytes: `subjects` weekly subjects, `tables` [[slot]] tables of
+// `count` parallel slots each, at up to 72 starts of the week, and in each
+// subject `examiners` examiners free at every start.
+struct large_class {
+    int groups;
+    int weeks;
+    int tables;
+    int count;
+    int subjects;
+    int examiners;
+    const char* language;
+};
+
+// The class file of those sizes, as text.
+std::string large_class_text(const large_class& c);

@@ -7,15 +7,21 @@
 // next on the adversarial classes written as class files (as init writes
 // them, with a closed day after the year, so that the general planner takes
 // them): seeds 1 to 5 on one thread; the lowest and the highest total, the
-// seeds at the highest, the bound, and the time of one run.
+// seeds at the highest, the bound, and the time of one run. Last, what the
+// planner does before its search on large generated classes, and its memory
+// estimate alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "bench_classes.h"
 #include "model/class_file.h"
 #include "model/init.h"
+#include "plan/class_ceiling.h"
+#include "plan/class_cost.h"
+#include "plan/free_phases.h"
 #include "plan/plan_class.h"
 
 namespace {
@@ -91,6 +97,56 @@ BENCHMARK(BM_plan_class_spread)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A large class read from its file: `groups` groups over 30 weeks, 3000
+// slots a week at 30 starts, three weekly subjects of 30 examiners each,
+// free at every start.
+class_model large_class_of(int groups) {
+    const std::filesystem::path dir = scratch_dir();
+    const std::filesystem::path file = dir / "large.toml";
+    std::ofstream(file) << large_class_text({groups, 30, 30, 100, 3, 30, "en"});
+    class_model c = read_class_file(file.string());
+    std::filesystem::remove_all(dir);
+    return c;
+}
+
+// What plan --class does before its search on a large class: the memory
+// estimate, the phases, the year's problem and its bound; the time grows with
+// the colles times the slots open to each.
+void BM_class_preparation(benchmark::State& state) {
+    const class_model c = large_class_of(static_cast<int>(state.range(0)));
+    size_t candidates = 0;
+    for (auto _ : state) {
+        const class_cost cost = class_cost_of(c, false, false);
+        benchmark::DoNotOptimize(cost);
+        const class_problem problem(c, *choose_phases(c));
+        benchmark::DoNotOptimize(ceiling_of(problem));
+        candidates = 0;
+        for (size_t k = 0; k < problem.colles().size(); ++k) {
+            candidates += problem.candidates(static_cast<int>(k)).size();
+        }
+        state.counters["rows"] = static_cast<double>(problem.rows().size());
+        state.counters["colles"] = static_cast<double>(problem.colles().size());
+        state.counters["estimate_MiB"] = cost.shared_bytes / (1 << 20);
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+
+BENCHMARK(BM_class_preparation)
+    ->ArgName("groups")
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The memory estimate alone, which every run makes before building anything.
+void BM_class_cost(benchmark::State& state) {
+    const class_model c = large_class_of(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(class_cost_of(c, true, false));
+}
+
+BENCHMARK(BM_class_cost)->ArgName("groups")->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

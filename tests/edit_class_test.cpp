@@ -2,6 +2,8 @@
 // CSV and checks it as check --class does, a drop is judged by the class's
 // own rules (weekly limits, cadence, slot lengths), and a save writes the
 // class's CSV with its rooms, the previous file kept beside it.
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "check/check_class.h"
@@ -97,16 +99,87 @@ INSTANTIATE_TEST_SUITE_P(
                         {}}),
     [](const testing::TestParamInfo<class_drop_case>& info) { return info.param.name; });
 
-TEST(EditClassVerdict, AgreesWithTheCheckAfterTheDrop) {
-    const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
-    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, 9);
-    for (int to : {2, 5, 8, 12}) {
-        const class_check_report after = check_class_timetable(c, class_dropped(c, draft, 9, to));
-        const drop_verdict* verdict = verdict_on(verdicts, to);
-        const size_t hard = verdict == nullptr ? 0 : verdict->hard.size();
-        EXPECT_EQ(hard, after.conflicts.size()) << "drop on line " << to;
+namespace {
+
+// The small class's timetable with group 1's Maths of week 1 dropped on the
+// Wednesday of week 2: M. A twice that week, over his limit, and a Maths out
+// of its cadence, both there before any drop.
+struct faulty_draft {
+    class_model c = read_class_file(small_class_file);
+    class_csv draft = class_dropped(c, read_class_draft(c, small_class_csv, "rota.csv"), 2, 8);
+};
+
+std::set<std::string> conflict_texts(const class_check_report& report) {
+    std::set<std::string> texts;
+    for (const conflict& c : report.conflicts) {
+        texts.insert("line " + std::to_string(c.line) + ": " + c.message);
     }
+    return texts;
+}
+
+std::set<std::string> deviation_texts(const class_check_report& report) {
+    std::set<std::string> texts;
+    for (const class_deviation& d : report.deviations) {
+        texts.insert("group " + std::to_string(d.group) + ", week " + std::to_string(d.week + 1) +
+                     ": " + d.message);
+    }
+    return texts;
+}
+
+std::set<std::string> messages_of(const std::vector<broken_rule>& rules) {
+    std::set<std::string> messages;
+    for (const broken_rule& rule : rules) messages.insert(rule.message);
+    return messages;
+}
+
+std::set<std::string> added(const std::set<std::string>& after,
+                            const std::set<std::string>& before) {
+    std::set<std::string> found;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::inserter(found, found.end()));
+    return found;
+}
+
+}  // namespace
+
+// Every drop of every colle of the faulty draft: its verdict names exactly
+// what check --class reports of the whole timetable after the drop and not
+// before, though the verdict judges each drop on a copy, on threads.
+TEST(EditClassVerdict, AgreesWithTheCheckAfterEveryDrop) {
+    const faulty_draft f;
+    const class_check_report before = check_class_timetable(f.c, f.draft);
+    ASSERT_FALSE(before.conflicts.empty());
+    ASSERT_FALSE(before.deviations.empty());
+    for (const class_colle& source : f.draft.timetable.colles) {
+        if (source.group == 0) continue;
+        const std::vector<drop_verdict> verdicts = class_drop_verdicts(f.c, f.draft, source.line);
+        for (const class_colle& target : f.draft.timetable.colles) {
+            if (target.line == source.line || target.line == 0) continue;
+            const class_check_report after =
+                check_class_timetable(f.c, class_dropped(f.c, f.draft, source.line, target.line));
+            const drop_verdict* verdict = verdict_on(verdicts, target.line);
+            const std::string drop =
+                std::to_string(source.line) + " onto " + std::to_string(target.line);
+            EXPECT_EQ(verdict == nullptr ? std::set<std::string>{} : messages_of(verdict->hard),
+                      added(conflict_texts(after), conflict_texts(before)))
+                << drop;
+            EXPECT_EQ(verdict == nullptr ? std::set<std::string>{} : messages_of(verdict->rotation),
+                      added(deviation_texts(after), deviation_texts(before)))
+                << drop;
+        }
+    }
+}
+
+// The plain editor leaves out of a verdict what the timetable already breaks;
+// so does the class's, for its deviations as for its conflicts.
+TEST(EditClassVerdict, LeavesOutTheDeviationsAlreadyThere) {
+    const faulty_draft f;
+    // Group 1's Maths of week 3 onto the free Wednesday of the same week:
+    // nothing new breaks, though week 2 still has its two Maths.
+    ASSERT_EQ(deviation_texts(check_class_timetable(f.c, f.draft)),
+              std::set<std::string>{
+                  "group 1, week 2: a second Maths colle in the week; the cadence has one"});
+    EXPECT_EQ(verdict_on(class_drop_verdicts(f.c, f.draft, 9), 12), nullptr);
 }
 
 TEST(EditClassSession, SavesTheClassCsvWithItsRoomsAndKeepsThePreviousFile) {
@@ -120,6 +193,22 @@ TEST(EditClassSession, SavesTheClassCsvWithItsRoomsAndKeepsThePreviousFile) {
     EXPECT_EQ(saved.at(3), "14,16,9,2025,2,1,M. C,Info,B12");
     EXPECT_EQ(saved.at(4), "10,17,9,2025,1,1,M. A,Maths,");
     EXPECT_EQ(read_file(copy.path + ".bak"), small_class_csv);
+}
+
+// A colle written by hand where the class has no slot (a Thursday) is no
+// slot to drop on, but stays in the file through drops and saves, at its end.
+TEST(EditClassSession, SavesTheLinesOutsideTheClasssSlots) {
+    scratch_dir scratch;
+    const std::string path =
+        scratch.write("rota.csv", small_class_csv + "9,18,9,2025,1,2,Mme B,Maths\n");
+    edit_session session({"", "", path, small_class_file});
+    const nlohmann::ordered_json state = session.state();
+    const std::string draft = session.drop(state["csv"].get<std::string>(), 2, 5)["csv"];
+    ASSERT_TRUE(session.save(draft, state["version"]).saved);
+    const std::vector<std::string> saved = lines_of(read_file(path));
+    ASSERT_EQ(saved.size(), 13U);
+    EXPECT_EQ(saved.at(4), "10,17,9,2025,1,1,M. A,Maths,") << "the drop is saved";
+    EXPECT_EQ(saved.back(), "9,18,9,2025,1,2,Mme B,Maths,");
 }
 
 TEST(EditClassSession, RefusesAClassTimetableWithALineThatDoesNotRead) {
@@ -174,3 +263,79 @@ TEST(EditClassSession, RefusesToPlanAgainFromAWeekThatIsNotTheClasss) {
         EXPECT_THROW(copy.session.replan(small_class_csv, week, 1), input_error) << week;
     }
 }
+
+namespace {
+
+// The class of examples/mpsi.toml in `language`, with `groups` groups and
+// each weekly slot `count` times over, as a class file of a scratch folder,
+// with a timetable of its header alone.
+struct scaled_class {
+    scratch_dir scratch;
+    std::string path;
+    std::string timetable =
+        scratch.write("rota.csv", "hour,day,month,year,length,group,colleur,matiere,salle\n");
+
+    scaled_class(const char* language, int groups, int count) {
+        std::string text = read_file(std::string(ROTA_SOURCE_DIR) + "/examples/mpsi.toml");
+        replace_once(text, "groups = 16", "groups = " + std::to_string(groups));
+        replace_once(text, "language = \"fr\"", std::string("language = \"") + language + "\"");
+        for (size_t at = text.find("[[slot]]\n"); at != std::string::npos;
+             at = text.find("[[slot]]\n", at + 1)) {
+            text.insert(at + 9, "count = " + std::to_string(count) + "\n");
+        }
+        path = scratch.write("class.toml", text);
+    }
+
+    static void replace_once(std::string& text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    }
+};
+
+// What the editor refuses of a class too large, in each language.
+struct large_class_case {
+    const char* language;
+    const char* state;   // the refusal of the page's state
+    const char* replan;  // and of planning again
+};
+
+class EditLargeClass : public testing::TestWithParam<large_class_case> {};
+
+}  // namespace
+
+// The state of a class of 100 times the slots: a draft that the page could
+// not send back, refused before its check and page are made.
+TEST_P(EditLargeClass, RefusesTheStateOfADraftThatThePageCouldNotSendBack) {
+    const scaled_class wide(GetParam().language, 16, 100);
+    edit_session session({"", "", wide.timetable, wide.path});
+    try {
+        session.state();
+        FAIL() << "the state of 160 000 slots was made";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(wide.timetable + ": " + GetParam().state))
+            << e.what();
+    }
+}
+
+// 999 groups over twice the slots of a year: a re-plan that would build
+// its problem for minutes, refused up front.
+TEST_P(EditLargeClass, RefusesToPlanAgainAClassBeyondItsTime) {
+    const scaled_class crowded(GetParam().language, 999, 2);
+    edit_session session({"", "", crowded.timetable, crowded.path});
+    const std::string draft = session.state()["csv"];
+    try {
+        session.replan(draft, 2, 1);
+        FAIL() << "a re-plan of 999 groups ran";
+    } catch (const input_error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(crowded.timetable + ": " + GetParam().replan))
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditLargeClass,
+    testing::Values(
+        large_class_case{"en", "the timetable takes ", "planning again weighs 999 groups against "},
+        large_class_case{"fr", "le colloscope occupe ", "replanifier pèse 999 groupes contre "}),
+    [](const testing::TestParamInfo<large_class_case>& info) {
+        return std::string(info.param.language);
+    });

@@ -3,13 +3,16 @@
 // session's saves and versions, and the server's refusals over real sockets.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include "edit/draft.h"
@@ -17,6 +20,7 @@
 #include "edit/edit_session.h"
 #include "output_file.h"
 #include "program_runs.h"
+#include "small_class.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -260,25 +264,90 @@ TEST(EditSession, SavesTheDraftAndKeepsThePreviousFile) {
     EXPECT_EQ(read_file(copy.path + ".bak"), draft) << "the .bak is the file before each save";
 }
 
-TEST(EditSession, RefusesASaveFromAnOlderVersion) {
-    saved_copy copy;
-    const int version = copy.session.state()["version"];
-    ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved);
-    const std::string first = read_file(copy.path);
+// What makes a page's version stale after it read the file, and so its save.
+struct stale_case {
+    const char* name;
+    void (*change)(saved_copy& copy, int version);
+};
 
-    const save_outcome stale = copy.session.save(copy.moved(3, 7), version);
-    EXPECT_FALSE(stale.saved);
-    EXPECT_NE(stale.message.find("another page"), std::string::npos) << stale.message;
-    EXPECT_EQ(read_file(copy.path), first);
+TEST(EditSession, RefusesASaveFromAPageThatReadAnOlderFile) {
+    const std::vector<stale_case> cases{
+        {"saved from another page",
+         [](saved_copy& copy, int version) {
+             ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved);
+         }},
+        {"changed on disk",
+         [](saved_copy& copy, int) { copy.scratch.write("rota.csv", copy.moved(3, 7)); }},
+    };
+    for (const stale_case& c : cases) {
+        saved_copy copy;
+        const int version = copy.session.state()["version"];
+        c.change(copy, version);
+        const std::string left = read_file(copy.path);
+        const save_outcome stale = copy.session.save(copy.moved(3, 10), version);
+        EXPECT_FALSE(stale.saved) << c.name;
+        EXPECT_GT(stale.version, version) << c.name << ": the answer gives the file's version";
+        EXPECT_NE(stale.message.find("another page"), std::string::npos) << stale.message;
+        EXPECT_EQ(read_file(copy.path), left) << c.name;
+        EXPECT_EQ(copy.session.state()["csv"], left) << c.name << ": a reload shows the file";
+    }
 }
 
-TEST(EditSession, RefusesASaveOverAFileChangedOnDisk) {
-    saved_copy copy;
-    const int version = copy.session.state()["version"];
-    copy.scratch.write("rota.csv", copy.moved(3, 7));
-    EXPECT_FALSE(copy.session.save(copy.moved(3, 4), version).saved);
-    EXPECT_EQ(read_file(copy.path), copy.moved(3, 7));
-    EXPECT_EQ(copy.session.state()["csv"], copy.moved(3, 7)) << "a reload shows the file as it is";
+// A link standing at the .bak: the save replaces the link, and writes
+// nothing where it leads.
+TEST(EditSession, WritesTheBakInPlaceOfALinkNotThroughIt) {
+    for (const char* target : {"precious.csv", "elsewhere.csv"}) {
+        saved_copy copy;
+        const std::string precious = copy.scratch.write("precious.csv", "not a timetable\n");
+        std::filesystem::create_symlink(copy.scratch.path(target), copy.path + ".bak");
+        const int version = copy.session.state()["version"];
+        ASSERT_TRUE(copy.session.save(copy.moved(3, 4), version).saved) << target;
+        EXPECT_EQ(read_file(precious), "not a timetable\n") << target;
+        EXPECT_FALSE(std::filesystem::is_symlink(copy.path + ".bak")) << target;
+        EXPECT_EQ(read_file(copy.path + ".bak"), read_file(clean_csv)) << target;
+        EXPECT_EQ(names_in(copy.scratch.path()),
+                  (std::vector<std::string>{"precious.csv", "rota.csv", "rota.csv.bak"}))
+            << target;
+    }
+}
+
+// A timetable that is a link to its own .bak: the first save would keep the
+// draft in place of the file, and so keep nothing.
+TEST(EditSession, RefusesATimetableThatIsItsOwnBakByALink) {
+    const scratch_dir scratch;
+    const std::string bak = scratch.write("rota.csv.bak", read_file(clean_csv));
+    std::filesystem::create_symlink(bak, scratch.path("rota.csv"));
+    try {
+        edit_session session({tool_slots, tool_colleurs, scratch.path("rota.csv")});
+        FAIL() << "a timetable that is its own .bak was opened";
+    } catch (const output_error& e) {
+        EXPECT_EQ(std::string(e.what()), bak + ": is the timetable " + scratch.path("rota.csv") +
+                                             "; the .bak of a save would replace it");
+    }
+    EXPECT_EQ(read_file(bak), read_file(clean_csv));
+}
+
+// Once, a save after the timetable vanished replaced a good .bak with an
+// empty file: the .bak keeps the last file that read as a timetable.
+TEST(EditSession, KeepsTheLastGoodFileInTheBakWhenTheTimetableIsGoneOrBroken) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"vanished", nullptr}, {"emptied", ""}, {"broken", "hour,day\n1,2\n"}};
+    for (const auto& [name, left] : cases) {
+        saved_copy copy;
+        const int version = copy.session.state()["version"];
+        const std::string first = copy.moved(3, 4);
+        ASSERT_TRUE(copy.session.save(first, version).saved) << name;
+        if (left == nullptr) {
+            std::filesystem::remove(copy.path);
+        } else {
+            copy.scratch.write("rota.csv", left);
+        }
+        const save_outcome stale = copy.session.save(copy.moved(3, 7), version + 1);
+        ASSERT_FALSE(stale.saved) << name << ": the file changed";
+        ASSERT_TRUE(copy.session.save(copy.moved(3, 7), stale.version).saved) << name;
+        EXPECT_EQ(read_file(copy.path), copy.moved(3, 7)) << name;
+        EXPECT_EQ(read_file(copy.path + ".bak"), first) << name;
+    }
 }
 
 TEST(EditSession, AFailedSaveChangesNothingAndSaysWhy) {
@@ -401,38 +470,65 @@ class running_editor {
     std::string path_;
 };
 
-// Sends one raw HTTP request to 127.0.0.1 and returns the whole answer, as
-// much of it as came in time.
-std::string answer_to(int port, const std::string& request) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+// A raw connection to the editor on 127.0.0.1, closed with the object.
+class client_socket {
+  public:
+    explicit client_socket(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~client_socket() { close(fd_); }
+    client_socket(const client_socket&) = delete;
+    client_socket& operator=(const client_socket&) = delete;
+
+    bool connected() const { return connected_; }
+    int fd() const { return fd_; }
+
+    bool send_text(std::string_view text) {
+        return connected_ && send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
+                                 static_cast<ssize_t>(text.size());
+    }
+
+    // What the server answers until it closes the connection, as much of it
+    // as comes within `wait`.
+    std::string answer(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+        std::string answer;
+        const auto deadline = steady_clock::now() + wait;
         char buffer[4096];
-        // The server closes the connection after its answer; a bounded number
-        // of reads, each bounded in time, in case it does not.
-        for (int reads = 0; reads < 1000; ++reads) {
-            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        while (connected_ && steady_clock::now() < deadline) {
+            pollfd readable{fd_, POLLIN, 0};
+            if (poll(&readable, 1, 50) <= 0) continue;
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             answer.append(buffer, static_cast<size_t>(n));
         }
+        return answer;
     }
-    close(fd);
-    return answer;
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Sends one raw HTTP request to 127.0.0.1 and returns the whole answer, as
+// much of it as came in time.
+std::string answer_to(int port, const std::string& request) {
+    client_socket client(port);
+    client.send_text(request);
+    return client.answer();
 }
 
-// The answer's status code, 0 when none came in time.
-int status_of(int port, const std::string& request) {
-    const std::string answer = answer_to(port, request);
+// The status code at the start of an answer, 0 when there is none.
+int status_in(const std::string& answer) {
     if (!answer.starts_with("HTTP/1.1 ") || answer.size() < 12) return 0;
     return std::stoi(answer.substr(9, 3));
 }
+
+// The answer's status code, 0 when none came in time.
+int status_of(int port, const std::string& request) { return status_in(answer_to(port, request)); }
 
 // The answer's body, after its headers.
 std::string body_of(const std::string& answer) {
@@ -609,6 +705,138 @@ TEST(EditServer, StopsOnCtrlCAlsoInTheBackground) {
     EXPECT_EQ(editor.stop_with(SIGINT), 0);
 }
 
+namespace {
+
+// Connections held as a careless or hostile client holds them: the idle ones
+// never send, the slow ones send `opening` at once, then `request` a byte a
+// second, from a thread, until the object goes or the request is all sent.
+class holding_clients {
+  public:
+    holding_clients(int port, int idle, int slow, const std::string& request,
+                    const std::string& opening = "") {
+        for (int i = 0; i < idle; ++i) idle_.push_back(std::make_unique<client_socket>(port));
+        for (int i = 0; i < slow; ++i) {
+            slow_.push_back(std::make_unique<client_socket>(port));
+            slow_.back()->send_text(opening);
+        }
+        feeder_ = std::jthread([this, request](std::stop_token stop) {
+            for (size_t at = 0; at < request.size() && !stop.stop_requested(); ++at) {
+                for (auto& client : slow_) client->send_text(request.substr(at, 1));
+                for (int slice = 0; slice < 20 && !stop.stop_requested(); ++slice) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            }
+        });
+    }
+
+    client_socket& slow(size_t i) { return *slow_.at(i); }
+
+  private:
+    std::vector<std::unique_ptr<client_socket>> idle_;
+    std::vector<std::unique_ptr<client_socket>> slow_;
+    std::jthread feeder_;  // last, so that it stops before the sockets close
+};
+
+std::string state_request(const running_editor& editor) {
+    return request("GET", editor.path() + "api/state", {"Host: " + editor.host()});
+}
+
+}  // namespace
+
+// Once, 16 clients sending a byte a second held off every request for as
+// long as they went on, and 200 idle ones for 12 s.
+TEST(EditServer, AnswersThePageAtOnceWhileSlowAndIdleClientsHoldConnections) {
+    running_editor editor;
+    const holding_clients holders(editor.port(), 200, 50, state_request(editor));
+    for (int i = 0; i < 6; ++i) {
+        const auto start = steady_clock::now();
+        EXPECT_EQ(status_of(editor.port(), state_request(editor)), 200) << "request " << i;
+        EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2)) << "request " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+}
+
+// A request that comes a byte a second is cut 5 s after its first byte:
+// answered 408 once its first line is known, else closed without a word.
+TEST(EditServer, CutsARequestThatComesAByteASecond) {
+    running_editor editor;
+    const std::string whole = state_request(editor);
+    const std::string first_line = whole.substr(0, whole.find('\n') + 1);
+    struct slow_case {
+        const char* name;
+        std::string opening;
+        int status;
+    };
+    for (const slow_case& c : {slow_case{"the first line slow", "", 0},
+                               slow_case{"the headers slow", first_line, 408}}) {
+        holding_clients holder(editor.port(), 0, 1, whole.substr(c.opening.size()), c.opening);
+        const auto start = steady_clock::now();
+        const std::string answer = holder.slow(0).answer(std::chrono::seconds(12));
+        EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(8)) << c.name;
+        EXPECT_EQ(status_in(answer), c.status) << c.name << ": " << answer;
+        if (c.status == 0) continue;
+        EXPECT_NE(body_of(answer).find("did not come whole within 5 s"), std::string::npos)
+            << c.name << ": " << body_of(answer);
+    }
+}
+
+// A request without end where no length refuses it: it is cut at the limit,
+// long before the client has sent it all, and answered 413 where the server
+// knows what was asked.
+TEST(EditServer, CutsARequestOverTheLimitBeforeReadingItWhole) {
+    running_editor editor;
+    constexpr size_t most_sent = 64 * 1024 * 1024;
+    struct endless_case {
+        const char* name;
+        std::string head;
+        std::string filler;  // sent again and again
+        int status;
+    };
+    const std::string host = "Host: " + editor.host() + "\r\n";
+    const std::vector<endless_case> cases{
+        {"a chunked body",
+         "POST " + editor.path() + "api/view HTTP/1.1\r\n" + host +
+             "Transfer-Encoding: chunked\r\n\r\n",
+         "10000\r\n" + std::string(0x10000, ' ') + "\r\n", 413},
+        {"a header without end", "GET " + editor.path() + " HTTP/1.1\r\n" + host + "X-Pad: ",
+         std::string(0x10000, 'a'), 413},
+        {"a first line without end", "GET /", std::string(0x10000, 'a'), 0},
+    };
+    for (const endless_case& c : cases) {
+        client_socket client(editor.port());
+        ASSERT_TRUE(client.send_text(c.head)) << c.name;
+        size_t sent = 0;
+        while (sent < most_sent) {
+            pollfd ready{client.fd(), POLLIN | POLLOUT, 0};
+            ASSERT_GT(poll(&ready, 1, 5000), 0) << c.name << ": neither reads nor answers";
+            if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) break;
+            const size_t at = sent % c.filler.size();
+            const ssize_t n = send(client.fd(), c.filler.data() + at, c.filler.size() - at,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) sent += static_cast<size_t>(n);
+        }
+        shutdown(client.fd(), SHUT_WR);
+        const std::string answer = client.answer();
+        EXPECT_EQ(status_in(answer), c.status) << c.name << ": " << answer.substr(0, 200);
+        EXPECT_LT(sent, most_sent / 2) << c.name << ": the server read on past the limit";
+        if (c.status == 0) continue;
+        EXPECT_EQ(nlohmann::json::parse(body_of(answer), nullptr, false).value("error", ""),
+                  "the request is over 2 MiB, the most that this server reads")
+            << c.name;
+    }
+    EXPECT_EQ(status_of(editor.port(), state_request(editor)), 200);
+}
+
+// Once, a stop waited for every slow client: 23 s for 20 of them.
+TEST(EditServer, StopsWithinASecondWhateverTheConnections) {
+    running_editor editor;
+    const holding_clients holders(editor.port(), 10, 20, state_request(editor));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto start = steady_clock::now();
+    EXPECT_EQ(editor.stop_with(SIGINT), 0);
+    EXPECT_LT(steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
 TEST(EditServer, ExplainsAPortThatIsTaken) {
     running_editor first;
     const program_result second = run_program(
@@ -634,6 +862,56 @@ TEST(EditSession, RefusesToSaveOverItsSlotOrExaminerFile) {
         }
     }
     EXPECT_EQ(read_file(slots), read_file(tool_slots));
+}
+
+// The .bak of the timetable named as one of the files read: refused before
+// anything is written, as the timetable itself is.
+TEST(EditServer, RefusesABakThatIsOneOfItsInputs) {
+    const std::string small_class =
+        std::string(ROTA_SOURCE_DIR) + "/tests/fixtures/class/small.toml";
+    struct bak_case {
+        const char* name;
+        std::string input;      // the content of rota.csv.bak, read as this input
+        std::string timetable;  // the content of rota.csv
+        std::vector<std::string> args;
+        const char* role;
+    };
+    const std::vector<bak_case> cases{
+        {"the slot file",
+         read_file(tool_slots),
+         read_file(clean_csv),
+         {"edit", "rota.csv.bak", tool_colleurs, "rota.csv", "--no-open"},
+         "the slot file"},
+        {"the examiner file",
+         read_file(tool_colleurs),
+         read_file(clean_csv),
+         {"edit", tool_slots, "rota.csv.bak", "rota.csv", "--no-open"},
+         "the examiner file"},
+        {"the class file",
+         read_file(small_class),
+         small_class_csv,
+         {"edit", "--class", "rota.csv.bak", "rota.csv", "--no-open"},
+         "the class file"},
+    };
+    for (const bak_case& c : cases) {
+        const scratch_dir scratch;
+        const std::string bak = scratch.write("rota.csv.bak", c.input);
+        const std::string csv = scratch.write("rota.csv", c.timetable);
+        // Killed, and so failed, should the editor start and serve.
+        std::vector<std::string> args{"-s", "KILL", "20", program_path("rota_tool")};
+        for (const std::string& arg : c.args) {
+            args.push_back(arg == "rota.csv.bak" ? bak : arg == "rota.csv" ? csv : arg);
+        }
+        const program_result run = run_program("/usr/bin/timeout", args);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err,
+                  bak + ": is " + c.role + " " + bak + "; the .bak of a save would replace it\n")
+            << c.name;
+        EXPECT_EQ(read_file(bak), c.input) << c.name;
+        EXPECT_EQ(read_file(csv), c.timetable) << c.name;
+        EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"rota.csv", "rota.csv.bak"}))
+            << c.name;
+    }
 }
 
 TEST(EditServer, RefusesATimetableThatDoesNotRead) {

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <span>
 
+#include "instance.h"
 #include "model/timetable_csv.h"
 #include "program_runs.h"
 #include "tool_fixture.h"
@@ -40,6 +42,13 @@ std::string class_of_slots_and_examiners() {
     return text;
 }
 
+// Far beyond the memory of any machine: its colles could each take any of
+// 12000 slots of their week, some 300 billion in all.
+const large_class beyond_any_memory{999, 260, 120, 100, 100, 1, "en"};
+
+// A class that takes seconds to build and bound, in some 150 MB.
+const large_class long_to_build{999, 60, 60, 5, 1, 10, "en"};
+
 struct refused_run;
 
 // A class and what earlier runs left beside it, all in one scratch folder:
@@ -65,6 +74,7 @@ class hostile_runs : public testing::Test {
         fs::create_symlink("t.csv", dir.path("link-to-t.csv"));
         fs::create_hard_link(dir.path("t.csv"), dir.path("hard-link-to-t.csv"));
         fs::create_directory_symlink(".", dir.path("here"));
+        dir.write("beyond-memory.toml", large_class_text(beyond_any_memory));
     }
 
     // `args` with every word that starts with @ made a path of the scratch folder.
@@ -233,6 +243,14 @@ const refused_run refused_runs[] = {
     {"a class's page onto a full device",
      {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--html", "/dev/full"},
      "/dev/full: cannot write"},
+    // A class too large for the memory, refused before any of it is built.
+    {"a class beyond any memory",
+     {"plan", "--class", "@beyond-memory.toml", "--seed", "1", "-o", "@old.csv"},
+     "beyond-memory.toml: not enough memory to plan this class: it needs about "},
+    {"a class beyond any memory, repaired",
+     {"plan", "--class", "@beyond-memory.toml", "--seed", "1", "-o", "@new.csv", "--keep",
+      "@old.csv", "--from-week", "2"},
+     "; the largest part: the slots open to each colle (311688000000, about "},
 };
 
 void hostile_runs::expect_refused(std::span<const refused_run> rows) const {
@@ -531,6 +549,59 @@ TEST_F(hostile_runs, an_allocation_that_fails_is_a_message_not_an_abort) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("not enough memory for this run"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(dir.path("old.html")), "<html>an earlier page</html>\n");
+}
+
+// Whether the last line of the run's standard error, below the class's
+// warnings, starts with `message`.
+testing::AssertionResult last_error_starts(const program_result& run, const std::string& message) {
+    const std::vector<std::string> lines = lines_of(run.err);
+    if (!lines.empty() && lines.back().rfind(message, 0) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "standard error:\n" << run.err;
+}
+
+// Under a limit on the process, more threads than it holds are refused
+// before any is started, with the most that fit, in the class's language.
+TEST_F(hostile_runs, more_jobs_than_the_memory_holds_are_refused_with_the_most_that_fit) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the bound leaves";
+#endif
+    large_class french = long_to_build;
+    french.language = "fr";
+    dir.write("large.toml", large_class_text(french));
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    // 2 GB: the class fits, not its 1024 local searches.
+    const program_result run = run_program(
+        "/bin/bash",
+        {"-c", "ulimit -v 2000000 && exec /usr/bin/timeout -s KILL " + run_bound_seconds + " " +
+                   shell_quoted(program_path("rota_tool")) + " plan --class " +
+                   shell_quoted(dir.path("large.toml")) + " -o " +
+                   shell_quoted(dir.path("old.csv")) + " --seed 1 --polish --jobs 1024"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(last_error_starts(run, dir.path("large.toml") +
+                                           ": --jobs 1024 : mémoire insuffisante pour autant de "
+                                           "fils : chacun occupe environ "));
+    EXPECT_NE(run.err.find(" Mio de trop) ; --jobs "), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// The time limit bounds the whole run: a class whose year and bound take
+// seconds to build is refused within a second past the limit, saying why,
+// and leaves the timetable of an earlier run as it was.
+TEST_F(hostile_runs, a_time_limit_shorter_than_building_the_class_ends_the_run_soon_after_it) {
+    dir.write("large.toml", large_class_text(long_to_build));
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const auto start = std::chrono::steady_clock::now();
+    const program_result run = run_tool(in_dir(
+        {"plan", "--class", "@large.toml", "-o", "@old.csv", "--seed", "1", "--time-limit", "1"}));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(run.signaled);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(last_error_starts(run, dir.path("large.toml") +
+                                           ": out of time before a timetable was made: "
+                                           "--time-limit ran out while "));
+    // A limit and a second, with room for a slow or busy machine.
+    EXPECT_LT(took.count(), 4.0);
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 // A timetable of a hundred thousand weeks is far beyond the bound of a slot

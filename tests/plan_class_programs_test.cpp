@@ -253,6 +253,25 @@ TEST(plan_class_file, a_long_polishing_stops_at_the_time_limit) {
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
 }
 
+// The time limit counts the class's preparation in, but a first timetable
+// that comes within a fraction of a second past it is still written: on a
+// small class a limit of nothing gives the first construction alone.
+TEST(plan_class_file, a_time_limit_of_nothing_still_writes_the_first_construction) {
+    const scratch_dir dir;
+    const std::string class_file = source_dir + "/examples/mpsi.toml";
+    const program_result cut = rota_tool({"plan", "--class", class_file, "-o", dir.path("cut.csv"),
+                                          "--seed", "3", "--time-limit", "0", "--json"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const nlohmann::json summary = nlohmann::json::parse(cut.out);
+    EXPECT_EQ(summary["attempts_made"], 1);
+    EXPECT_TRUE(summary["out_of_time"].get<bool>());
+    const program_result first =
+        rota_tool({"plan", "--class", class_file, "-o", dir.path("first.csv"), "--seed", "3",
+                   "--attempts", "1", "--quiet"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(read_file(dir.path("cut.csv")), read_file(dir.path("first.csv")));
+}
+
 TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);

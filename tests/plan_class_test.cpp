@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
 #include "class_builders.h"
 #include "class_judge.h"
 #include "diff/diff.h"
+#include "plan/class_ceiling.h"
+#include "plan/class_cost.h"
 #include "plan/class_placement.h"
 #include "plan/class_repair.h"
 #include "plan/class_search.h"
@@ -294,7 +297,7 @@ repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&)
 // come and go, over a class of evenings and two-hour slots where most pairs cost.
 TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_problem problem(model, *choose_phases(model));
     class_placement p(problem);
     std::mt19937 rng(7);
     const int n = static_cast<int>(problem.colles().size());
@@ -328,7 +331,7 @@ TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
 // it does not reach changes nothing it does.
 TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
     const class_model model = roomy_class();
-    const class_problem problem(model, choose_phases(model));
+    const class_problem problem(model, *choose_phases(model));
     const int n = static_cast<int>(problem.colles().size());
     class_placement cut(problem);
     EXPECT_FALSE(construct(cut, 7, 0, plan_clock::now()));
@@ -342,6 +345,54 @@ TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
     for (int c = 0; c < n; ++c) {
         EXPECT_EQ(in_time.row_of(c), whole.row_of(c)) << "colle " << c;
         EXPECT_EQ(in_time.examiner_of(c), whole.examiner_of(c)) << "colle " << c;
+    }
+}
+
+// The preparation of a large class can take longer than the whole time
+// limit: choosing the phases, building the year and bounding it each stop at
+// a deadline passed, and one that they do not reach changes nothing.
+TEST(class_preparation, stops_at_the_deadline_and_only_there) {
+    const plan_clock::time_point passed = plan_clock::now();
+    const plan_clock::time_point far = passed + std::chrono::hours(1);
+    for (const class_model& model : {roomy_class(), free_phase_class()}) {
+        const phase_table phases = *choose_phases(model);
+        EXPECT_EQ(choose_phases(model, passed).has_value(), !has_free_phase(model)) << model.name;
+        EXPECT_EQ(*choose_phases(model, far), phases) << model.name;
+
+        EXPECT_FALSE(class_problem::built_before(model, phases, passed)) << model.name;
+        const class_problem whole(model, phases);
+        const std::optional<class_problem> in_time =
+            class_problem::built_before(model, phases, far);
+        ASSERT_TRUE(in_time) << model.name;
+        ASSERT_EQ(in_time->colles().size(), whole.colles().size()) << model.name;
+        for (size_t c = 0; c < whole.colles().size(); ++c) {
+            const int colle = static_cast<int>(c);
+            EXPECT_EQ(in_time->candidates(colle), whole.candidates(colle)) << model.name;
+            EXPECT_TRUE(std::ranges::equal(in_time->neighbours(colle), whole.neighbours(colle)))
+                << model.name;
+        }
+
+        EXPECT_FALSE(ceiling_of(whole, passed)) << model.name;
+        EXPECT_EQ(ceiling_of(whole, far)->total, ceiling_of(whole)->total) << model.name;
+    }
+}
+
+// The memory estimate counts the slots of the year as the problem has them,
+// holidays and closed days left out, and the colles due a little above the
+// real ones: a period cut by the end of the year at most once per group and
+// subject.
+TEST(class_preparation, the_memory_estimate_counts_the_year_as_it_is_built) {
+    for (const class_model& model : {roomy_class(), free_phase_class()}) {
+        const class_problem problem(model, *choose_phases(model));
+        const class_cost cost = class_cost_of(model, true, false);
+        EXPECT_EQ(cost.rows, static_cast<double>(problem.rows().size())) << model.name;
+        const double colles = static_cast<double>(problem.colles().size());
+        int cut_periods = 0;
+        for (const class_subject& s : model.subjects) cut_periods += s.when.weeks;
+        EXPECT_GE(cost.colles, colles) << model.name;
+        EXPECT_LE(cost.colles, colles + model.groups * cut_periods) << model.name;
+        EXPECT_GT(cost.shared_bytes, 0);
+        EXPECT_GT(cost.thread_bytes, class_cost_of(model, false, false).thread_bytes);
     }
 }
 
@@ -549,7 +600,7 @@ TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();
-    const phase_table phases = choose_phases(c);
+    const phase_table phases = *choose_phases(c);
     for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
 }
 

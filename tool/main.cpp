@@ -205,7 +205,8 @@ void finish_plan(const plan_command& command, const std::string& timetable, Json
 }
 
 int run_class_plan_command(const plan_command& command) {
-    const plan_options& options = command.plan;
+    plan_options options = command.plan;
+    options.started = plan_clock::now();
     const class_model model = read_class_file(command.class_file);
     check_run_outputs(class_inputs(model, command.repair),
                       {options.output, command.exports.html, command.exports.ics});

@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "edit/guarded_server.h"
 #include "edit/page_files.h"
 #include "export/export.h"
 #include "output_file.h"
@@ -125,9 +126,10 @@ json_body parse_body(const std::string& body) {
 // The server of one session: its address, its guard and its routes.
 class edit_server {
   public:
-    explicit edit_server(edit_session& session) : session_(session), token_(random_token()) {
+    explicit edit_server(edit_session& session)
+        : session_(session), token_(random_token()), server_(limits()) {
         server_.set_payload_max_length(edit_body_limit);
-        // A stop waits for the browser's idle connection: a second at most.
+        // A connection idle for a second is closed, its thread free again.
         server_.set_keep_alive_timeout(1);
         // cpp-httplib's own options add SO_REUSEPORT, which would let a second
         // server take the same port beside this one.
@@ -142,6 +144,8 @@ class edit_server {
                                      {"Content-Security-Policy",
                                       "default-src 'self'; frame-ancestors 'none'; "
                                       "base-uri 'none'; form-action 'none'"}});
+        server_.set_error_handler(httplib::Server::HandlerWithResponse(
+            [](const httplib::Request&, httplib::Response& res) { return explain_cut(res); }));
         server_.set_pre_routing_handler([this](const httplib::Request& req,
                                                httplib::Response& res) { return guard(req, res); });
         server_.Get(".*",
@@ -152,8 +156,7 @@ class edit_server {
 
     // Takes the port; throws output_error when it cannot.
     void bind(int port) {
-        port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
-                          : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+        port_ = server_.bind_loopback(port);
         if (port_ < 0) {
             throw output_error("127.0.0.1:" + std::to_string(port),
                                "cannot listen there: the port is taken or not allowed");
@@ -166,8 +169,36 @@ class edit_server {
 
     void listen() { server_.listen_after_bind(); }
     void stop() { server_.stop(); }
+    bool all_connections_ended() const { return server_.all_connections_ended(); }
 
   private:
+    // A request reads headers and body within the body limit and a little
+    // more, however it frames its body.
+    static connection_limits limits() {
+        connection_limits limits;
+        limits.request_bytes = edit_body_limit + 64 * 1024;
+        return limits;
+    }
+
+    // The answer to a request cut short, or refused for its length before
+    // its body was read, which cpp-httplib leaves without a word.
+    static httplib::Server::HandlerResponse explain_cut(httplib::Response& res) {
+        const guarded_server::cut cut = guarded_server::request_cut();
+        if (cut == guarded_server::cut::too_slow) {
+            send_error(res, 408,
+                       "the request did not come whole within " +
+                           std::to_string(limits().request_time.count() / 1000) + " s");
+        } else if (cut == guarded_server::cut::too_large ||
+                   (res.status == 413 && res.body.empty())) {
+            send_error(res, 413,
+                       "the request is over " + std::to_string(edit_body_limit >> 20) +
+                           " MiB, the most that this server reads");
+        } else {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
     httplib::Server::HandlerResponse guard(const httplib::Request& req, httplib::Response& res) {
         const std::string prefix = "/" + token_ + "/";
         if (!is_own_host(req.get_header_value("Host"), port_)) {
@@ -264,7 +295,7 @@ class edit_server {
 
     edit_session& session_;
     std::string token_;
-    httplib::Server server_;
+    guarded_server server_;
     int port_ = -1;
 };
 
@@ -345,4 +376,11 @@ void run_edit(const edit_options& options) {
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     std::fprintf(stderr, "Stopped.\n");
+    if (!server.all_connections_ended()) {
+        // A request still at work would outlive the session: end here. A
+        // save is over well within the wait; a re-plan, which searches for
+        // seconds, writes nothing.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }

@@ -16,7 +16,8 @@ struct edit_options {
     bool no_open = false;
 };
 
-// Largest request body, far above a timetable of a year.
+// Largest request body, far above a timetable of a year, and above the
+// largest draft that the session takes (most_draft_bytes).
 inline constexpr size_t edit_body_limit = 2 * 1024 * 1024;
 
 // A token of 128 random bits, as 32 hexadecimal digits.

@@ -7,6 +7,7 @@
 
 #include "edit/class_draft.h"
 #include "edit/draft.h"
+#include "export/run_outputs.h"
 #include "model/class_file.h"
 #include "model/wording.h"
 #include "output_file.h"
@@ -15,37 +16,58 @@
 
 namespace {
 
-// The timetable's bytes, once it is known that no save can replace an input.
-std::string read_timetable(const edit_files& files) {
-    const char* path = files.timetable.c_str();
-    check_output_is_not_input(path, files.slots.c_str(), "the slot file", "a save");
-    check_output_is_not_input(path, files.colleurs.c_str(), "the examiner file", "a save");
-    check_output_is_not_input(path, files.class_file.c_str(), "the class file", "a save");
-    return read_regular_file(path, "a timetable CSV", max_csv_bytes);
-}
-
-// The class of the class file, once it is known that no save can replace
-// the slot or examiner file that it names.
-class_model read_class(const edit_files& files) {
-    class_model c = read_class_file(files.class_file);
-    const char* path = files.timetable.c_str();
-    check_output_is_not_input(path, c.slots_file.c_str(), "the slot file", "a save");
-    check_output_is_not_input(path, c.examiners_file.c_str(), "the examiner file", "a save");
-    return c;
+// The files that the session reads, which neither the timetable nor its
+// .bak may be: a save would replace them.
+std::vector<run_input> inputs_of(const edit_files& files, const class_model* c) {
+    if (c != nullptr) return class_inputs(*c);
+    return {{files.slots, "the slot file"}, {files.colleurs, "the examiner file"}};
 }
 
 }  // namespace
 
-edit_session::edit_session(const edit_files& files)
-    : path_(files.timetable), content_(read_timetable(files)) {
-    if (!files.class_file.empty()) {
-        class_ = read_class(files);
-        read_class_draft(*class_, content_, path_);
+edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
+    if (!files.class_file.empty()) class_ = read_class_file(files.class_file);
+    std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
+    check_not_an_input(path_, "a save", inputs);
+    // A .bak that is the timetable by a link would take the saved draft in
+    // place of the file it replaced.
+    inputs.push_back({path_, "the timetable"});
+    check_not_an_input(backup_path(), "the .bak of a save", inputs);
+    content_ = read_regular_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
+    good_ = content_;
+    if (class_) {
+        lines_ = read_class_draft(*class_, content_, path_).timetable.slots.size();
         return;
     }
     const timetable_csv draft = read_draft(content_, path_);
     cls_ = read_check_class(files.slots, files.colleurs, draft);
     n_groups_ = class_size(draft);
+    lines_ = draft.slots.size();
+}
+
+namespace {
+
+// No line of a draft is shorter: "8,1,9,2025,1,1,A,M" and its line feed.
+constexpr size_t shortest_line = 19;
+
+std::string mebibytes(size_t bytes) {
+    return decimal_text(static_cast<double>(bytes) / (1024 * 1024), 2);
+}
+
+}  // namespace
+
+void edit_session::refuse_beyond_the_page(size_t bytes) const {
+    if (bytes <= most_draft_bytes) return;
+    const wording say(class_ ? class_->language : "en");
+    throw input_error(
+        path_,
+        std::string(say("the timetable takes ", "le colloscope occupe ")) + mebibytes(bytes) +
+            say(" MiB as the page holds it, more than the ", " Mio dans la page, plus que les ") +
+            mebibytes(most_draft_bytes) +
+            say(" MiB that the page can send back at each change: edit it in a spreadsheet "
+                "and check it with rota_tool check",
+                " Mio que la page peut renvoyer à chaque changement : modifiez-le dans un "
+                "tableur et vérifiez-le avec rota_tool check"));
 }
 
 nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
@@ -76,12 +98,25 @@ void edit_session::refresh() {
     if (content == content_) return;
     content_ = std::move(content);
     ++version_;
+    if (reads_as_timetable(content_)) good_ = content_;
+}
+
+bool edit_session::reads_as_timetable(std::string_view text) {
+    try {
+        text_of(text);
+        return true;
+    } catch (const input_error&) {
+        return false;
+    }
 }
 
 nlohmann::ordered_json edit_session::state() {
     const std::lock_guard lock(mutex_);
     refresh();
+    // Sized before the check, whose report and page grow with the draft.
+    refuse_beyond_the_page(std::max(content_.size(), lines_ * shortest_line));
     nlohmann::ordered_json state = view_of(content_);
+    refuse_beyond_the_page(state["csv"].get_ref<const std::string&>().size());
     state["version"] = version_;
     state["name"] = std::filesystem::path(path_).filename().string();
     return state;
@@ -112,6 +147,19 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     if (from_week < 1) {
         throw input_error(path_, "week " + std::to_string(from_week) + " is not a week of colles");
     }
+    const long long weight =
+        static_cast<long long>(class_->groups) * static_cast<long long>(lines_);
+    if (weight > most_replan_weight) {
+        const wording say(*class_);
+        throw input_error(
+            path_, say("planning again weighs ", "replanifier pèse ") +
+                       std::to_string(class_->groups) +
+                       say(" groups against ", " groupes contre ") + std::to_string(lines_) +
+                       say(" slots of the year, more than the editor plans in its time; run "
+                           "plan --class with --keep and --from-week instead",
+                           " créneaux de l'année, plus que l'éditeur ne planifie dans son temps ; "
+                           "lancez plutôt plan --class avec --keep et --from-week"));
+    }
     const std::string text = text_of(draft);
     plan_options run;
     run.seed = seed;
@@ -140,9 +188,12 @@ save_outcome edit_session::save(std::string_view draft, int version) {
                     "). Your changes are still here: reload the page to edit the file as it is "
                     "now."};
     }
-    replace_file_content(backup_path().c_str(), content_);
+    // Renamed over whatever stands at the .bak, a link included, so that no
+    // file that a link names is written.
+    replace_directory_entry(backup_path().c_str(), good_);
     replace_file_content(path_.c_str(), text);
     content_ = text;
+    good_ = text;
     ++version_;
     return {true, version_, "Saved " + path_ + " (the previous file is " + backup_path() + ")"};
 }

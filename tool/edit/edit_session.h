@@ -31,13 +31,25 @@ struct save_outcome {
 // The longest that planning again may search, so that the page gets its answer.
 inline constexpr double replan_seconds = 20;
 
+// The largest draft that the page can send back at each change within the
+// server's body limit, with room for JSON's escapes and the other fields.
+inline constexpr size_t most_draft_bytes = 1792 * 1024;
+
+// The most groups times dated slots of the year that planning again weighs:
+// a problem that it builds in a few seconds and some hundred megabytes,
+// far above a class of a school (16 groups and 1600 slots weigh 25 600).
+inline constexpr long long most_replan_weight = 2'000'000;
+
 class edit_session {
   public:
     // Reads the class and the timetable. Throws input_error when a file cannot
-    // be read, or when a line of the timetable does not read as a slot.
+    // be read, or when a line of the timetable does not read as a slot, and
+    // output_error when the timetable or its .bak is one of the files read.
     explicit edit_session(const edit_files& files);
 
     // The timetable as the file holds it now, checked, with its version.
+    // Throws input_error, before the check, for a timetable whose draft the
+    // page could not send back (over most_draft_bytes).
     nlohmann::ordered_json state();
 
     // The check and the page's pieces of a draft; throws input_error when the
@@ -53,13 +65,16 @@ class edit_session {
     // The draft planned again from week `from_week` (from 1) over the class
     // file, the earlier weeks kept and the later colles where the class still
     // allows them: the changes as diff words them, and the new draft's view.
-    // Nothing is written. Throws input_error without a class file, or when
-    // the week is not one of the class's.
+    // Nothing is written. Throws input_error without a class file, when the
+    // week is not one of the class's, or when the class weighs more than
+    // most_replan_weight.
     nlohmann::ordered_json replan(std::string_view draft, int from_week, unsigned seed);
 
     // Writes the draft over the timetable, the file it replaces kept as
-    // TIMETABLE.bak, unless the file has changed since `version`. Throws
-    // output_error when a file cannot be written.
+    // TIMETABLE.bak, unless the file has changed since `version`. A file that
+    // vanished or no longer reads as a timetable is not kept: the .bak then
+    // holds the last file that read. Throws output_error when a file cannot
+    // be written.
     save_outcome save(std::string_view draft, int version);
 
     const std::string& timetable_path() const { return path_; }
@@ -68,6 +83,9 @@ class edit_session {
   private:
     // Reads the file again; a content other than the one known makes a new version.
     void refresh();
+    bool reads_as_timetable(std::string_view text);
+    // Throws input_error when a draft of `bytes` is more than the page can send back.
+    void refuse_beyond_the_page(size_t bytes) const;
 
     // The view, the verdicts and the text of a draft, over the class file
     // when there is one, else over the slot and examiner files.
@@ -80,6 +98,8 @@ class edit_session {
     std::optional<class_model> class_;
     check_class cls_;  // without a class file
     int n_groups_ = 0;
+    size_t lines_ = 0;     // of a draft: the year's dated slots, or the file's slots
     std::string content_;  // the file as last read or written
+    std::string good_;     // the last of those that read as a timetable
     int version_ = 1;
 };

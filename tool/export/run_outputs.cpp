@@ -86,12 +86,17 @@ bool stands_as_calendar(const std::string& path, const std::string& dir) {
 void check_file_output(const std::string& path, const char* what,
                        const std::vector<run_input>& inputs) {
     check_output_path(path.c_str());
+    check_not_an_input(path, what, inputs);
+}
+
+}  // namespace
+
+void check_not_an_input(const std::string& path, const char* what,
+                        const std::vector<run_input>& inputs) {
     for (const run_input& input : inputs) {
         check_output_is_not_input(path.c_str(), input.path.c_str(), input.role, what);
     }
 }
-
-}  // namespace
 
 void check_run_outputs(const std::vector<run_input>& inputs, const run_outputs& outputs) {
     if (!outputs.csv.empty()) check_file_output(outputs.csv, "the timetable", inputs);

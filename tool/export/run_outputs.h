@@ -21,6 +21,11 @@ struct run_outputs {
     std::string ics;   // the folder of the calendars
 };
 
+// Throws output_error when the file that `path` names, by any name, is one
+// of the inputs; `what` names what would replace it, as in "the page".
+void check_not_an_input(const std::string& path, const char* what,
+                        const std::vector<run_input>& inputs);
+
 // Throws output_error unless every output asked for can be written, and no
 // two of them, nor any output and input, are the same file (by any name or
 // link). An input or the page standing in the calendar folder under a

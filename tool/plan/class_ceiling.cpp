@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -33,9 +34,11 @@ bool usable(const class_problem& problem, int row, const std::vector<int>& group
                        [&](int g) { return !problem.group_busy(g, row); });
 }
 
-// Colles that the week's rows and examiners can hold at most.
+// Colles that the week's rows and examiners can hold at most; 0 when the
+// watch finds the deadline passed.
 int most_in_week(const class_problem& problem, const std::vector<int>& rows,
-                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due) {
+                 const std::vector<int>& due, const std::vector<std::vector<int>>& groups_due,
+                 deadline_watch& watch) {
     const class_model& c = problem.model();
     // Nodes: source, sink, subjects, examiners, then one per examiner and
     // start, and one per start and length, numbered as they come.
@@ -52,10 +55,15 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
     };
     std::vector<std::pair<int, int>> examiner_edges;  // examiner-start to start-length
     std::map<int, int> rows_of_start;                 // start-length node: free rows
+    // Rows of one start and length have the same examiners and busy groups:
+    // the edges of the first are those of all.
+    std::set<std::pair<int, int>> weighed;
     for (int r : rows) {
+        if (watch.passed()) return 0;
         const plan_row& row = problem.rows()[r];
         const int start = row.day * 24 + row.hour;
-        for (int s = 0; s < n_subjects; ++s) {
+        const bool first_of_its_start = weighed.emplace(start, row.hours).second;
+        for (int s = 0; s < n_subjects && first_of_its_start; ++s) {
             if (c.subjects[static_cast<size_t>(s)].hours != row.hours) continue;
             if (!usable(problem, r, groups_due[static_cast<size_t>(s)])) continue;
             const int length_node = node(start_length, {start, row.hours});
@@ -81,14 +89,15 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
                          examiner_edges.end());
     for (const auto& [from, to] : examiner_edges) network.add_edge(from, to, 1);
     for (const auto& [n, count] : rows_of_start) network.add_edge(n, sink, count);
-    return network.max_flow(source, sink);
+    return network.max_flow(source, sink, &watch);
 }
 
 // Colles of the week that its groups can sit at most, each group at one
 // colle a start, whatever the examiners: groups, fed with their due colles,
 // send them to the starts of the right length where they are not busy, and
-// the starts to their slots.
-int most_for_groups(const class_problem& problem, const std::vector<int>& rows, int week) {
+// the starts to their slots. 0 when the watch finds the deadline passed.
+int most_for_groups(const class_problem& problem, const std::vector<int>& rows, int week,
+                    deadline_watch& watch) {
     const int source = 0, sink = 1;
     std::map<std::pair<int, int>, int> nodes;  // (group, -1 - subject) or (group, start), or
                                                // (-1 - hours, start) for a start's slots
@@ -106,12 +115,17 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
         ++slots_at[node({-1 - row.hours, start})];
     }
     for (int id : problem.colles_of_week(week)) {
+        if (watch.passed()) return 0;
         const due_colle_of_class& colle = problem.colles()[id];
         const int wanted = node({colle.group, -1 - id});
         edges.emplace_back(source, wanted, 1);
+        // The colle's rows of one start, which come one after the other, make the same edges.
+        int last_start = -1;
         for (int r : problem.candidates(id)) {
             const plan_row& row = problem.rows()[r];
             const int start = row.day * 24 + row.hour;
+            if (start == last_start) continue;
+            last_start = start;
             edges.emplace_back(wanted, node({colle.group, start}), 1);
             edges.emplace_back(node({colle.group, start}), node({-1 - row.hours, start}), 1);
         }
@@ -121,10 +135,11 @@ int most_for_groups(const class_problem& problem, const std::vector<int>& rows, 
     flow_network network(next);
     for (const auto& [from, to, capacity] : edges) network.add_edge(from, to, capacity);
     for (const auto& [n, count] : slots_at) network.add_edge(n, sink, count);
-    return network.max_flow(source, sink);
+    return network.max_flow(source, sink, &watch);
 }
 
-week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows) {
+week_room room_of_week(const class_problem& problem, int week, const std::vector<int>& rows,
+                       deadline_watch& watch) {
     const int n_subjects = static_cast<int>(problem.model().subjects.size());
     std::vector<int> due(static_cast<size_t>(n_subjects), 0);
     std::vector<std::vector<int>> groups_due(static_cast<size_t>(n_subjects));
@@ -135,8 +150,8 @@ week_room room_of_week(const class_problem& problem, int week, const std::vector
     }
     week_room room;
     room.due = static_cast<int>(problem.colles_of_week(week).size());
-    room.most = std::min(most_in_week(problem, rows, due, groups_due),
-                         most_for_groups(problem, rows, week));
+    room.most = std::min(most_in_week(problem, rows, due, groups_due, watch),
+                         most_for_groups(problem, rows, week, watch));
     return room;
 }
 
@@ -150,7 +165,8 @@ std::optional<std::vector<std::vector<int>>> starts_of(const class_problem& prob
     for (int id : colles) {
         std::vector<int> starts;
         for (int r : problem.candidates(id)) {
-            starts.push_back(problem.rows()[r].day * 24 + problem.rows()[r].hour);
+            const int start = problem.rows()[r].day * 24 + problem.rows()[r].hour;
+            if (starts.empty() || starts.back() != start) starts.push_back(start);
         }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -214,10 +230,12 @@ std::vector<int> least_pairs_of_group(const class_problem& problem, int group, i
 }
 
 // The least that week `week` can cost with at least `skips` colles left out:
-// their skip points and the pairs each group's remaining colles cannot avoid.
-int least_cost_of_week(const class_problem& problem, int week, int skips) {
+// their skip points and the pairs each group's remaining colles cannot avoid;
+// 0 when the watch finds the deadline passed.
+int least_cost_of_week(const class_problem& problem, int week, int skips, deadline_watch& watch) {
     std::vector<std::vector<int>> by_group;
     for (int g = 1; g <= problem.n_groups(); ++g) {
+        if (watch.passed()) return 0;
         by_group.push_back(least_pairs_of_group(problem, g, week));
     }
     return least_week_cost(by_group, skips);
@@ -225,20 +243,26 @@ int least_cost_of_week(const class_problem& problem, int week, int skips) {
 
 }  // namespace
 
-class_ceiling ceiling_of(const class_problem& problem) {
+std::optional<class_ceiling> ceiling_of(const class_problem& problem,
+                                        const std::optional<plan_clock::time_point>& deadline) {
+    deadline_watch watch(deadline);
     class_ceiling ceiling;
     const std::vector<std::vector<int>> weeks = rows_by_week(problem);
     ceiling.total = 100 * problem.n_groups();
     for (int w = 0; w < problem.n_weeks(); ++w) {
-        ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)]));
+        ceiling.weeks.push_back(room_of_week(problem, w, weeks[static_cast<size_t>(w)], watch));
         const int skips = ceiling.weeks.back().due - ceiling.weeks.back().most;
         ceiling.fewest_skips += skips;
-        ceiling.total -= least_cost_of_week(problem, w, skips);
+        ceiling.total -= least_cost_of_week(problem, w, skips, watch);
+        if (watch.found_passed()) return std::nullopt;
     }
     return ceiling;
 }
 
-std::vector<int> subject_room_by_week(const class_problem& problem, int subject) {
+std::optional<std::vector<int>> subject_room_by_week(
+    const class_problem& problem, int subject,
+    const std::optional<plan_clock::time_point>& deadline) {
+    deadline_watch watch(deadline);
     const size_t n_subjects = problem.model().subjects.size();
     std::vector<int> due(n_subjects, 0);
     std::vector<std::vector<int>> groups_due(n_subjects);
@@ -248,7 +272,8 @@ std::vector<int> subject_room_by_week(const class_problem& problem, int subject)
         groups_due[static_cast<size_t>(subject)].push_back(g);
     std::vector<int> room;
     for (const std::vector<int>& rows : rows_by_week(problem)) {
-        room.push_back(most_in_week(problem, rows, due, groups_due));
+        room.push_back(most_in_week(problem, rows, due, groups_due, watch));
+        if (watch.found_passed()) return std::nullopt;
     }
     return room;
 }

@@ -4,6 +4,7 @@
 // are counted against it.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "plan/class_problem.h"
@@ -25,11 +26,15 @@ struct class_ceiling {
 // Week by week: subjects, fed with their due colles, send them to their
 // examiners (up to each one's weekly limit), each examiner to the starts at
 // which it is free (one colle a start), and the starts to their free slots of
-// the subject's length.
-class_ceiling ceiling_of(const class_problem& problem);
+// the subject's length. Nothing when the deadline comes first.
+std::optional<class_ceiling> ceiling_of(
+    const class_problem& problem,
+    const std::optional<plan_clock::time_point>& deadline = std::nullopt);
 
 // Week by week, the most colles of `subject` alone that the week can hold,
 // whatever the phases: its examiners up to their weekly limits, at the
 // starts where they are free, in the slots of its length where some group
-// is not busy.
-std::vector<int> subject_room_by_week(const class_problem& problem, int subject);
+// is not busy. Nothing when the deadline comes first.
+std::optional<std::vector<int>> subject_room_by_week(
+    const class_problem& problem, int subject,
+    const std::optional<plan_clock::time_point>& deadline = std::nullopt);

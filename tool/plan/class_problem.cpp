@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
 
 #include "plan/overlap.h"
 #include "util/dates.h"
@@ -18,46 +20,88 @@ bool is_absent(const class_examiner& examiner, civil_day day) {
                        [&](const day_range& r) { return r.first <= day && day <= r.last; });
 }
 
-class_problem::class_problem(const class_model& c, const phase_table& phases)
+namespace {
+
+// For each slot of the template week, the examiners of a subject of the
+// class who are free at its start, in their order.
+std::vector<std::vector<int>> examiners_free_at_slots(const class_model& c) {
+    std::map<std::pair<int, int>, std::vector<int>> free_at_start;  // (weekday, hour)
+    const int n_subjects = static_cast<int>(c.subjects.size());
+    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
+        const class_examiner& examiner = c.examiners[static_cast<size_t>(e)];
+        if (examiner.subject < 0 || examiner.subject >= n_subjects) continue;
+        for (const weekly_start& f : examiner.free) {
+            std::vector<int>& free = free_at_start[{f.weekday, f.hour}];
+            if (free.empty() || free.back() != e) free.push_back(e);
+        }
+    }
+    std::vector<std::vector<int>> free_at;
+    for (const class_slot& s : c.slots) {
+        const auto it = free_at_start.find({s.weekday, s.hour});
+        free_at.push_back(it == free_at_start.end() ? std::vector<int>{} : it->second);
+    }
+    return free_at;
+}
+
+}  // namespace
+
+class_problem::class_problem(const class_model& c, const phase_table& phases, unbuilt)
     : model_(&c),
       phases_(phases),
       n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
       n_subjects_(static_cast<int>(c.subjects.size())),
-      slots_(year_slots(c)) {
-    index_rows();
-    index_examiners();
-    mark_busy_times();
-    list_colles(phases);
-    list_neighbours();
-    list_candidates();
+      slots_(year_slots(c)) {}
+
+class_problem::class_problem(const class_model& c, const phase_table& phases)
+    : class_problem(c, phases, unbuilt{}) {
+    deadline_watch never(std::nullopt);
+    build(never);
+}
+
+std::optional<class_problem> class_problem::built_before(
+    const class_model& c, const phase_table& phases,
+    const std::optional<plan_clock::time_point>& deadline) {
+    class_problem problem(c, phases, unbuilt{});
+    deadline_watch watch(deadline);
+    problem.build(watch);
+    if (watch.found_passed()) return std::nullopt;
+    return problem;
+}
+
+void class_problem::build(deadline_watch& watch) {
+    index_rows(watch);
+    index_examiners(watch);
+    mark_busy_times(watch);
+    list_colles(phases_, watch);
+    list_neighbours(watch);
+    list_candidates(watch);
 }
 
 int class_problem::colle_hours(int colle) const {
     return model_->subjects[static_cast<size_t>(colles_[colle].subject)].hours;
 }
 
-void class_problem::index_rows() {
+void class_problem::index_rows(deadline_watch& watch) {
     const std::vector<civil_day> mondays = weeks_of_colles(*model_);
     const civil_day first = mondays.empty() ? civil_day{} : mondays.front();
     for (const dated_slot& s : slots_) {
+        if (watch.passed()) return;
         rows_.push_back(
             plan_row{s.week, days_between(first, civil_day_of(s.start)), s.start.hour, s.hours});
     }
 }
 
-void class_problem::index_examiners() {
+void class_problem::index_examiners(deadline_watch& watch) {
     row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
+    // Who is free at a start is the same every week: weighed once for each
+    // slot of the template week rather than for each slot of the year.
+    const std::vector<std::vector<int>> free_at = examiners_free_at_slots(*model_);
     for (size_t r = 0; r < rows_.size(); ++r) {
+        if (watch.passed()) return;
         const dated_slot& s = slots_[r];
-        const weekly_start start{model_->slots[static_cast<size_t>(s.slot)].weekday, s.start.hour};
-        for (int e = 0; e < static_cast<int>(model_->examiners.size()); ++e) {
+        for (int e : free_at[static_cast<size_t>(s.slot)]) {
             const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
-            const bool free =
-                std::any_of(examiner.free.begin(), examiner.free.end(), [&](const weekly_start& f) {
-                    return f.weekday == start.weekday && f.hour == start.hour;
-                });
-            if (!free || is_absent(examiner, civil_day_of(s.start))) continue;
-            if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
+            if (is_absent(examiner, civil_day_of(s.start))) continue;
             row_examiners_[r * static_cast<size_t>(n_subjects_) +
                            static_cast<size_t>(examiner.subject)]
                 .push_back(e);
@@ -68,11 +112,12 @@ void class_problem::index_examiners() {
     }
 }
 
-void class_problem::mark_busy_times() {
+void class_problem::mark_busy_times(deadline_watch& watch) {
     if (model_->busy.empty()) return;
     const int n_groups = model_->groups;
     busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {
+        if (watch.passed()) return;
         const int weekday = model_->slots[static_cast<size_t>(slots_[r].slot)].weekday;
         const int week = rows_[r].week + 1;
         for (const busy_time& b : model_->busy) {
@@ -88,12 +133,13 @@ void class_problem::mark_busy_times() {
     }
 }
 
-void class_problem::list_colles(const phase_table& phases) {
+void class_problem::list_colles(const phase_table& phases, deadline_watch& watch) {
     week_colles_.assign(static_cast<size_t>(n_weeks_), {});
     group_week_colles_.assign(static_cast<size_t>(n_weeks_ * model_->groups), {});
     group_subject_colles_.assign(static_cast<size_t>(n_subjects_ * model_->groups), {});
     for (int w = 0; w < n_weeks_; ++w) {
         for (int g = 1; g <= model_->groups; ++g) {
+            if (watch.passed()) return;
             for (int s : due_subjects(*model_, phases, g, w)) {
                 const int id = static_cast<int>(colles_.size());
                 colles_.push_back(due_colle_of_class{g, w, s});
@@ -105,10 +151,11 @@ void class_problem::list_colles(const phase_table& phases) {
     }
 }
 
-void class_problem::list_neighbours() {
+void class_problem::list_neighbours(deadline_watch& watch) {
     neighbour_begin_.assign(colles_.size() + 1, 0);
     neighbours_.clear();
     for (size_t c = 0; c < colles_.size(); ++c) {
+        if (watch.passed()) return;
         neighbour_begin_[c] = static_cast<int>(neighbours_.size());
         const due_colle_of_class& due = colles_[c];
         for (int w = std::max(0, due.week - 1); w <= std::min(n_weeks_ - 1, due.week + 1); ++w) {
@@ -120,11 +167,12 @@ void class_problem::list_neighbours() {
     neighbour_begin_[colles_.size()] = static_cast<int>(neighbours_.size());
 }
 
-void class_problem::list_candidates() {
+void class_problem::list_candidates(deadline_watch& watch) {
     std::vector<int> week_first(static_cast<size_t>(n_weeks_ + 1), static_cast<int>(rows_.size()));
     for (int r = static_cast<int>(rows_.size()); r-- > 0;) week_first[rows_[r].week] = r;
     for (int w = n_weeks_; w-- > 0;) week_first[w] = std::min(week_first[w], week_first[w + 1]);
     for (const due_colle_of_class& colle : colles_) {
+        if (watch.passed()) return;
         std::vector<int>& rows = candidates_.emplace_back();
         const int hours = model_->subjects[static_cast<size_t>(colle.subject)].hours;
         for (int r = week_first[colle.week]; r < week_first[colle.week + 1]; ++r) {

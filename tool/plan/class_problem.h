@@ -3,11 +3,13 @@
 // every week, and the hard rules that a placement must keep.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "model/class_model.h"
 #include "model/year.h"
+#include "plan/deadline_watch.h"
 
 // One dated slot of the year.
 struct plan_row {
@@ -27,6 +29,10 @@ struct due_colle_of_class {
 class class_problem {
   public:
     class_problem(const class_model& c, const phase_table& phases);
+    // The same when it is built before the deadline; nothing otherwise.
+    static std::optional<class_problem> built_before(
+        const class_model& c, const phase_table& phases,
+        const std::optional<plan_clock::time_point>& deadline);
 
     const class_model& model() const { return *model_; }
     const phase_table& phases() const { return phases_; }
@@ -68,12 +74,18 @@ class class_problem {
     int most_per_week(int examiner) const { return most_per_week_[examiner]; }
 
   private:
-    void index_rows();
-    void index_examiners();
-    void mark_busy_times();
-    void list_colles(const phase_table& phases);
-    void list_candidates();
-    void list_neighbours();
+    // The sizes alone, before build().
+    struct unbuilt {};
+    class_problem(const class_model& c, const phase_table& phases, unbuilt);
+    // The steps, each stopping where the watch finds the deadline passed,
+    // which leaves the problem half built.
+    void build(deadline_watch& watch);
+    void index_rows(deadline_watch& watch);
+    void index_examiners(deadline_watch& watch);
+    void mark_busy_times(deadline_watch& watch);
+    void list_colles(const phase_table& phases, deadline_watch& watch);
+    void list_candidates(deadline_watch& watch);
+    void list_neighbours(deadline_watch& watch);
 
     const class_model* model_;
     phase_table phases_;

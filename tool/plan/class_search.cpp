@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <random>
-#include <thread>
 
+#include "plan/deadline_watch.h"
 #include "plan/overlap.h"
 #include "plan/run_exchange.h"
 #include "plan/unavoidable_pairs.h"
+#include "util/threads.h"
 
 namespace {
 
@@ -100,11 +101,59 @@ spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int i
     return best;
 }
 
+// The least that colles `c` and `d` of one group and week cost as a pair.
+int least_pair(const class_problem& problem, int c, int d) {
+    int least = INT_MAX;
+    for (int r : problem.candidates(c)) {
+        const plan_row& a = problem.rows()[r];
+        for (int q : problem.candidates(d)) {
+            const plan_row& b = problem.rows()[q];
+            if (a.day == b.day && spans_overlap(a.hour, a.hours, b.hour, b.hours)) continue;
+            least = std::min(least, spacing_penalty(problem.model().rules, std::abs(a.day - b.day),
+                                                    a.hour, b.hour));
+            if (least == 0) return 0;
+        }
+    }
+    return least == INT_MAX ? 0 : least;
+}
+
+// What the local search of every thread reads and never changes, made once
+// for all of them: the subjects of each group's colles of each week, the
+// weeks a repair keeps being each group's own, and the pairs of colles that
+// cost points wherever they sit.
+struct search_tables {
+    week_kinds kinds;
+    unavoidable_pairs unavoidable;
+};
+
+// The tables, or nothing when the deadline comes first.
+std::optional<search_tables> tables_of(const class_problem& problem,
+                                       const class_search_options& options) {
+    deadline_watch watch(options.deadline);
+    search_tables tables;
+    tables.kinds = week_kinds(
+        problem.n_groups(), problem.n_weeks(),
+        [&](int g, int w) { return problem.colles_of_group(g, w); },
+        [&](int c) { return problem.colles()[c].subject; },
+        [&](int w) { return w < options.first_week; });
+    tables.unavoidable = unavoidable_pairs(
+        static_cast<int>(problem.colles().size()),
+        [&](int c) {
+            const due_colle_of_class& due = problem.colles()[c];
+            return problem.colles_of_group(due.group, due.week);
+        },
+        [&](int c, int d) { return watch.passed() ? 0 : least_pair(problem, c, d); });
+    if (watch.found_passed()) return std::nullopt;
+    return tables;
+}
+
 class local_search {
   public:
-    local_search(class_placement& placement, const class_search_options& options, int thread,
-                 std::atomic<int>* best_total)
-        : p_(placement),
+    local_search(class_placement& placement, const class_search_options& options,
+                 const search_tables& tables, int thread, std::atomic<int>* best_total)
+        : unavoidable_(tables.unavoidable),
+          kinds_(tables.kinds),
+          p_(placement),
           problem_(placement.problem()),
           options_(options),
           rng_(generator(options.seed, improvement_tag, thread)),
@@ -115,18 +164,6 @@ class local_search {
           best_total_(best_total) {
         seen_.assign(problem_.colles().size(), {no_place, no_place});
         queued_.assign(problem_.colles().size(), 0);
-        kinds_ = week_kinds(
-            problem_.n_groups(), problem_.n_weeks(),
-            [&](int g, int w) { return problem_.colles_of_group(g, w); },
-            [&](int c) { return problem_.colles()[c].subject; },
-            [&](int w) { return w < options_.first_week; });
-        unavoidable_ = unavoidable_pairs(
-            static_cast<int>(problem_.colles().size()),
-            [&](int c) {
-                const due_colle_of_class& due = problem_.colles()[c];
-                return problem_.colles_of_group(due.group, due.week);
-            },
-            [&](int c, int d) { return least_pair(c, d); });
     }
 
     // An iterated local search in walks: after each kick and descent the
@@ -592,33 +629,15 @@ class local_search {
         return unavoidable_.points(c, [&](int d) { return p_.is_placed(d); });
     }
 
-    // The least that colles `c` and `d` of one group and week cost as a pair.
-    int least_pair(int c, int d) const {
-        int least = INT_MAX;
-        for (int r : problem_.candidates(c)) {
-            const plan_row& a = problem_.rows()[r];
-            for (int q : problem_.candidates(d)) {
-                const plan_row& b = problem_.rows()[q];
-                if (a.day == b.day && spans_overlap(a.hour, a.hours, b.hour, b.hours)) continue;
-                least = std::min(least, spacing_penalty(problem_.model().rules,
-                                                        std::abs(a.day - b.day), a.hour, b.hour));
-                if (least == 0) return 0;
-            }
-        }
-        return least == INT_MAX ? 0 : least;
-    }
-
     // Where each colle sat (row and examiner) when the search last looked;
     // none at first, so that the first descent visits them all.
     std::vector<std::pair<int, int>> seen_;
     std::vector<int> waiting_;
     std::vector<char> queued_;  // bytes rather than bits: tested at every change
     std::vector<int> blockers_;
-    unavoidable_pairs unavoidable_;
+    const unavoidable_pairs& unavoidable_;
     run_exchange_search exchanges_;
-    // The subjects of each group's colles of each week; the weeks a repair
-    // keeps are each group's own.
-    week_kinds kinds_;
+    const week_kinds& kinds_;
     class_placement& p_;
     const class_problem& problem_;
     const class_search_options& options_;
@@ -629,16 +648,23 @@ class local_search {
     std::atomic<int>* best_total_;
 };
 
-// Runs `work(i)` for i in [0, n) on `jobs` threads, i going to thread i mod jobs.
-template <class Work>
-void on_threads(int n, int jobs, Work work) {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = t; i < n; i += jobs) work(i);
-        });
+// The best construction that one thread made, and how many it finished.
+struct thread_best {
+    std::optional<class_placement> best;
+    int attempt = -1;
+    int made = 0;
+};
+
+// Keeps `p`, construction number `attempt`, when it beats `kept`: the higher
+// objective, then the lower number.
+void keep_if_better(std::optional<class_placement>& kept, int& kept_attempt, class_placement&& p,
+                    int attempt) {
+    if (kept && (p.objective() < kept->objective() ||
+                 (p.objective() == kept->objective() && attempt > kept_attempt))) {
+        return;
     }
-    for (std::thread& thread : threads) thread.join();
+    kept = std::move(p);
+    kept_attempt = attempt;
 }
 
 }  // namespace
@@ -667,52 +693,57 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
     return true;
 }
 
-void improve(class_placement& placement, const class_search_options& options, int thread,
-             std::atomic<int>* best_total) {
-    local_search(placement, options, thread, best_total).run();
-}
-
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress) {
     const int jobs = std::max(1, options.jobs);
     const int attempts = std::max(1, options.attempts);
-    std::vector<std::optional<class_placement>> built(static_cast<size_t>(attempts));
-    on_threads(attempts, jobs, [&](int i) {
-        // The first construction is always made and finished, so that a
-        // timetable is written; any other stops at the deadline and is left out.
-        if (i > 0 && past(options.deadline)) return;
-        const std::optional<plan_clock::time_point> until =
-            i == 0 ? std::nullopt : options.deadline;
-        class_placement p = options.start ? *options.start : class_placement(problem);
-        if (!construct(p, generator(options.seed, construction_tag, i)(), options.first_week,
-                       until)) {
-            return;
+    // Thread t makes constructions t, t + threads, ... and keeps the best of
+    // them only: the memory holds two placements a thread, not one a construction.
+    const int threads = std::min(jobs, attempts);
+    std::vector<thread_best> bests(static_cast<size_t>(threads));
+    run_on_threads(threads, [&](int t) {
+        thread_best& mine = bests[static_cast<size_t>(t)];
+        for (int i = t; i < attempts; i += threads) {
+            if (i > 0 && past(options.deadline)) return;
+            class_placement p = options.start ? *options.start : class_placement(problem);
+            // The first construction alone may run past the deadline: without
+            // it there is no timetable to write.
+            const std::optional<plan_clock::time_point>& until =
+                i == 0 ? options.first_deadline : options.deadline;
+            if (!construct(p, generator(options.seed, construction_tag, i)(), options.first_week,
+                           until)) {
+                continue;
+            }
+            raise_to(progress.search.best_total, p.total());
+            ++progress.search.attempts_done;
+            ++mine.made;
+            keep_if_better(mine.best, mine.attempt, std::move(p), i);
         }
-        raise_to(progress.search.best_total, p.total());
-        ++progress.search.attempts_done;
-        built[static_cast<size_t>(i)] = std::move(p);
     });
+    std::optional<class_placement> best;
     class_search_result result{class_placement(problem)};
-    for (int i = 0; i < attempts; ++i) {
-        const std::optional<class_placement>& p = built[static_cast<size_t>(i)];
-        if (!p) continue;
-        ++result.attempts_made;
-        if (result.attempt < 0 || p->objective() > result.best.objective()) {
-            result.best = *p;
-            result.attempt = i;
+    for (thread_best& of_thread : bests) {
+        result.attempts_made += of_thread.made;
+        if (of_thread.best) {
+            keep_if_better(best, result.attempt, std::move(*of_thread.best), of_thread.attempt);
         }
     }
+    if (best) result.best = std::move(*best);
     result.constructed_total = result.best.total();
     if (!options.polish) return result;
     progress.polish_best.store(result.best.total());
     progress.polishing.store(true);
+    result.polished = true;
+    // Past the deadline, the local search would stop before its first move.
+    const std::optional<search_tables> tables = tables_of(problem, options);
+    if (!tables) return result;
     std::vector<class_placement> improved(static_cast<size_t>(jobs), result.best);
-    on_threads(jobs, jobs, [&](int t) {
-        improve(improved[static_cast<size_t>(t)], options, t, &progress.polish_best);
+    run_on_threads(jobs, [&](int t) {
+        local_search(improved[static_cast<size_t>(t)], options, *tables, t, &progress.polish_best)
+            .run();
     });
     for (const class_placement& p : improved) {
         if (p.objective() > result.best.objective()) result.best = p;
     }
-    result.polished = true;
     return result;
 }

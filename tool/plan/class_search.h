@@ -26,7 +26,11 @@ struct class_search_options {
     int patience = 6000;
     // No timetable totals more: the search stops on reaching it.
     int ceiling = INT_MAX;
+    // When the constructions other than the first and the local search stop,
+    // and when the first does, if ever: a timetable is only written once the
+    // first is finished.
     std::optional<plan_clock::time_point> deadline;
+    std::optional<plan_clock::time_point> first_deadline;
     // A repair: the placement each construction starts from, and the first
     // week of colles (from 0) that the search may change.
     const class_placement* start = nullptr;
@@ -35,7 +39,7 @@ struct class_search_options {
 
 struct class_search_result {
     class_placement best;
-    int attempts_made = 0;
+    int attempts_made = 0;      // 0 when the first construction met its deadline
     int attempt = -1;           // the best construction, from 0
     int constructed_total = 0;  // its total, before the local search
     bool polished = false;
@@ -54,7 +58,3 @@ class_search_result search_class(const class_problem& problem, const class_searc
 // half built.
 bool construct(class_placement& placement, unsigned seed, int first_week = 0,
                const std::optional<plan_clock::time_point>& deadline = std::nullopt);
-
-// The local search on `placement`, in place; never lowers its total.
-void improve(class_placement& placement, const class_search_options& options, int thread,
-             std::atomic<int>* best_total = nullptr);

@@ -7,6 +7,8 @@
 #include <queue>
 #include <vector>
 
+#include "plan/deadline_watch.h"
+
 class flow_network {
   public:
     explicit flow_network(int n_nodes) : edges_from_(static_cast<size_t>(n_nodes)) {}
@@ -18,10 +20,16 @@ class flow_network {
         edges_.push_back(edge{from, 0});
     }
 
-    // Edmonds-Karp: the networks hold a few hundred nodes.
-    int max_flow(int source, int sink) {
+    // Edmonds-Karp: the networks hold a few hundred nodes, or a large
+    // class's thousands. With a watch, the flow found by the time it finds
+    // its deadline passed.
+    int max_flow(int source, int sink, deadline_watch* watch = nullptr) {
         int flow = 0;
-        while (int pushed = augment(source, sink)) flow += pushed;
+        while (!(watch && watch->passed())) {
+            const int pushed = augment(source, sink);
+            if (pushed == 0) break;
+            flow += pushed;
+        }
         return flow;
     }
 

@@ -2,6 +2,7 @@
 // each week's slots and examiners can really hold.
 #include "plan/free_phases.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -20,13 +21,15 @@ struct week_loads {
     std::map<size_t, std::vector<int>> subject_room;
 };
 
-week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_weeks) {
+week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_weeks,
+                       deadline_watch& watch) {
     week_loads loads;
     for (const dated_slot& s : year_slots(c)) ++loads.slots[{s.week, s.hours}];
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         const class_subject& subject = c.subjects[s];
         if (subject.when.phase == phase_kind::free) continue;
         for (int g = 1; g <= c.groups; ++g) {
+            if (watch.passed()) return loads;
             for (int w = 0; w < n_weeks; ++w) {
                 if (is_due(subject.when, phases[s][static_cast<size_t>(g - 1)], w)) {
                     ++loads.due[{w, subject.hours}];
@@ -37,13 +40,19 @@ week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_we
     return loads;
 }
 
-// The room of every free subject, week by week.
-void add_subject_rooms(const class_model& c, const phase_table& phases, week_loads& loads) {
-    const class_problem problem(c, phases);
+// The room of every free subject, week by week; false when the deadline came first.
+bool add_subject_rooms(const class_model& c, const phase_table& phases,
+                       const std::optional<plan_clock::time_point>& deadline, week_loads& loads) {
+    const std::optional<class_problem> problem = class_problem::built_before(c, phases, deadline);
+    if (!problem) return false;
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         if (c.subjects[s].when.phase != phase_kind::free) continue;
-        loads.subject_room[s] = subject_room_by_week(problem, static_cast<int>(s));
+        std::optional<std::vector<int>> room =
+            subject_room_by_week(*problem, static_cast<int>(s), deadline);
+        if (!room) return false;
+        loads.subject_room[s] = std::move(*room);
     }
+    return true;
 }
 
 // What a phase costs: the weeks where it would add a colle beyond the
@@ -75,12 +84,21 @@ void add_due(const class_subject& subject, size_t s, int phase, int n_weeks, wee
 
 }  // namespace
 
-phase_table choose_phases(const class_model& c) {
+bool has_free_phase(const class_model& c) {
+    return std::any_of(c.subjects.begin(), c.subjects.end(),
+                       [](const class_subject& s) { return s.when.phase == phase_kind::free; });
+}
+
+std::optional<phase_table> choose_phases(const class_model& c,
+                                         const std::optional<plan_clock::time_point>& deadline) {
     phase_table phases = default_phases(c);
+    if (!has_free_phase(c)) return phases;
     const int n_weeks = static_cast<int>(weeks_of_colles(c).size());
-    week_loads loads = fixed_loads(c, phases, n_weeks);
-    add_subject_rooms(c, phases, loads);
+    deadline_watch watch(deadline);
+    week_loads loads = fixed_loads(c, phases, n_weeks, watch);
+    if (watch.found_passed() || !add_subject_rooms(c, phases, deadline, loads)) return std::nullopt;
     for (int g = 1; g <= c.groups; ++g) {
+        if (watch.passed()) return std::nullopt;
         for (size_t s = 0; s < c.subjects.size(); ++s) {
             const class_subject& subject = c.subjects[s];
             if (subject.when.phase != phase_kind::free || subject.when.every < 1) continue;

@@ -1,12 +1,8 @@
 // The plan run and its summary.
 #include "plan/plan.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -15,25 +11,10 @@
 #include "export/run_outputs.h"
 #include "run.h"
 #include "structure.h"
+#include "util/memory_budget.h"
 #include "util/printable.h"
 
 namespace {
-
-// The memory this process may take: the machine's, or less under a limit.
-size_t memory_available() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    size_t available = pages > 0 && page_size > 0
-                           ? static_cast<size_t>(pages) * static_cast<size_t>(page_size)
-                           : SIZE_MAX;
-    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        struct rlimit limit;
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            available = std::min(available, static_cast<size_t>(limit.rlim_cur));
-        }
-    }
-    return available;
-}
 
 // A rough count of what a run holds at its peak: copies of the timetable for
 // the search, each thread's bests, the polishing and the check; the
@@ -47,10 +28,6 @@ double bytes_needed(const plan_options& options, int slots_per_week, size_t avai
     const double per_group_week = 64 * (1 + jobs);
     return slots * per_slot + static_cast<double>(availabilities) * weeks * sizeof(date) +
            static_cast<double>(options.n_groups) * weeks * per_group_week;
-}
-
-std::string mebibytes(double bytes) {
-    return std::to_string(static_cast<long long>(bytes / (1 << 20)));
 }
 
 // Sizes that no run can have, as rota refuses them, and a timetable beyond

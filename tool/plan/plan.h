@@ -23,6 +23,9 @@ struct plan_options {
     std::optional<int> attempts;  // default: plan_attempts, or polish_attempts with polishing
     int jobs = 1;
     std::optional<double> time_limit;  // seconds, for the whole run
+    // When the run started, if before the search: plan --class counts the
+    // reading of its class within the time limit.
+    std::optional<plan_clock::time_point> started;
     bool polish = false;
     // How hard the polishing searches: this many times its budget of moves
     // and its patience, for a better timetable in about as many times the time.

@@ -2,6 +2,8 @@
 #include "plan/plan_class.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <set>
 
 #include "algorithm.h"
@@ -17,15 +19,115 @@
 #include "model/year.h"
 #include "output_file.h"
 #include "plan/class_ceiling.h"
+#include "plan/class_cost.h"
 #include "plan/class_repair.h"
 #include "plan/class_search.h"
 #include "plan/free_phases.h"
 #include "util/dates.h"
+#include "util/memory_budget.h"
 #include "util/printable.h"
 
 namespace {
 
 constexpr int saturday = 5;
+
+// When a run stops, counted from its start: the search at the time limit;
+// what makes the first timetable (the class's year, its bound and the first
+// construction) a little later at most, so that a limit shorter than a small
+// class's preparation still gives a timetable, and a large class's is cut
+// within the second past the limit that the run may take.
+struct run_deadlines {
+    plan_clock::time_point start;
+    std::optional<plan_clock::time_point> search;
+    std::optional<plan_clock::time_point> first;
+};
+
+constexpr std::chrono::milliseconds first_timetable_grace{250};
+
+run_deadlines deadlines_of(const plan_options& run) {
+    run_deadlines until;
+    until.start = run.started.value_or(plan_clock::now());
+    until.search = deadline_of(run, until.start);
+    if (until.search && *until.search < plan_clock::time_point::max() - first_timetable_grace) {
+        until.first = *until.search + first_timetable_grace;
+    }
+    return until;
+}
+
+// Refuses a run whose time limit came before its first timetable was made,
+// saying at which step: what the run was `doing`.
+[[noreturn]] void refuse_out_of_time(const class_model& c, const run_deadlines& until,
+                                     const std::string& doing) {
+    const wording say(c);
+    throw input_error(
+        c.place.file,
+        say("out of time before a timetable was made: --time-limit ran out while ",
+            "temps écoulé avant qu'un colloscope soit fait : --time-limit est "
+            "dépassé pendant ") +
+            doing + say(", after ", ", après ") + decimal_text(seconds_since(until.start), 2) +
+            say(" s; a longer limit, or none, lets the run make one",
+                " s ; une limite plus longue, ou aucune, laisse le calcul en faire un"));
+}
+
+// What building the class's year is, with its sizes.
+std::string building_the_year(const class_model& c, const class_cost& cost) {
+    const std::string rows = decimal_text(cost.rows, 0);
+    const std::string colles = decimal_text(cost.colles, 0);
+    return wording(c).french()
+               ? "la construction de l'année de la classe (environ " + rows + " créneaux et " +
+                     colles + " colles)"
+               : "building the class's year (about " + rows + " slots and " + colles + " colles)";
+}
+
+const char* part_words(const cost_part& part, const wording& say) {
+    switch (part.what) {
+        case cost_part::kind::rows:
+            return say("the slots of the year", "les créneaux de l'année");
+        case cost_part::kind::candidates:
+            return say("the slots open to each colle", "les créneaux possibles de chaque colle");
+        case cost_part::kind::colles:
+            return say("the colles due", "les colles dues");
+        case cost_part::kind::search:
+            return say("the search's threads", "les fils de la recherche");
+    }
+    return "";
+}
+
+// Refuses a class whose plan would not fit the memory, before any of its
+// year is built: the class itself, or as many threads as --jobs asks for,
+// each with its copies of the timetable.
+void require_memory(const class_model& c, const class_cost& cost, const plan_options& run) {
+    const double available = static_cast<double>(memory_available());
+    const int threads = threads_holding_copies(run.jobs, class_attempts_of(run), run.polish);
+    const double needed = bytes_with_threads(cost, threads);
+    if (needed <= available) return;
+    const wording say(c);
+    const std::string shortfall = say(" MiB are available (", " Mio sont disponibles (") +
+                                  mebibytes(needed - available) +
+                                  say(" MiB too many)", " Mio de trop)");
+    if (bytes_with_threads(cost, 1) <= available) {
+        const double fit = std::floor((available - cost.shared_bytes) / cost.thread_bytes);
+        throw input_error(
+            c.place.file,
+            "--jobs " + std::to_string(run.jobs) +
+                say(": not enough memory for so many threads: each holds about ",
+                    " : mémoire insuffisante pour autant de fils : chacun occupe environ ") +
+                mebibytes(cost.thread_bytes) + say(" MiB beside the ", " Mio en plus des ") +
+                mebibytes(cost.shared_bytes) +
+                say(" MiB of the class, and ", " Mio de la classe, et ") + mebibytes(available) +
+                shortfall + say("; --jobs ", " ; --jobs ") + decimal_text(fit, 0) +
+                say(" at most", " au plus"));
+    }
+    const cost_part part = largest_part(cost, threads);
+    throw input_error(
+        c.place.file,
+        say("not enough memory to plan this class: it needs about ",
+            "mémoire insuffisante pour planifier cette classe : il faudrait environ ") +
+            mebibytes(needed) + say(" MiB, and ", " Mio, et ") + mebibytes(available) + shortfall +
+            say("; the largest part: ", " ; la plus grosse part : ") + part_words(part, say) +
+            " (" + decimal_text(part.count, 0) + say(", about ", ", environ ") +
+            mebibytes(part.bytes) + say(" MiB)", " Mio)"));
+}
 
 // The options of today's plan for the class when it is today's track, with
 // the run's output, seed and bounds; nothing otherwise.
@@ -42,9 +144,14 @@ std::optional<plan_options> as_todays_track(const class_model& c, const plan_opt
     return today;
 }
 
-// Today's search and polishing on the class's own files: the CSV of plan.
-std::string plan_todays_track(class_plan_result& result, const plan_options& today,
-                              plan_progress& progress) {
+// Today's search and polishing on the class's own files, in the time left
+// of the run: the CSV of plan.
+std::string plan_todays_track(class_plan_result& result, plan_options today,
+                              plan_progress& progress, const run_deadlines& until) {
+    if (until.search) {
+        const std::chrono::duration<double> left = *until.search - plan_clock::now();
+        today.time_limit = std::max(0.0, left.count());
+    }
     const plan_result track = search_and_polish(today, progress);
     result.todays_track = true;
     result.attempts = track.attempts;
@@ -57,7 +164,7 @@ std::string plan_todays_track(class_plan_result& result, const plan_options& tod
 }
 
 std::string plan_general_class(class_plan_result& result, const class_problem& problem,
-                               plan_progress& progress,
+                               plan_progress& progress, const run_deadlines& until,
                                const class_placement* repair_from = nullptr) {
     const plan_clock::time_point start = plan_clock::now();
     class_search_options options;
@@ -71,8 +178,14 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     options.effort_at_ceiling *= result.run.effort;
     options.patience *= result.run.effort;
     options.ceiling = result.ceiling;
-    options.deadline = deadline_of(result.run, start);
+    options.deadline = until.search;
+    options.first_deadline = until.first;
     const class_search_result found = search_class(problem, options, progress);
+    if (found.attempts_made == 0) {
+        refuse_out_of_time(result.model, until,
+                           wording(result.model)("making the first timetable",
+                                                 "la construction du premier colloscope"));
+    }
     result.attempts = options.attempts;
     result.attempts_made = found.attempts_made;
     result.attempt = found.attempt;
@@ -241,7 +354,8 @@ void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
-                        plan_progress& progress, std::string_view old_text) {
+                        plan_progress& progress, std::string_view old_text,
+                        const run_deadlines& until) {
     const wording say(result.model);
     find_the_week_of_the_day(result, say);
     const repair_request& repair = *result.repair;
@@ -259,7 +373,7 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     require_a_timetable_of_the_class(old, repair, say);
     require_every_kept_week(old, result.model, repair, say);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
-    const std::string planned = plan_general_class(result, problem, progress, &start);
+    const std::string planned = plan_general_class(result, problem, progress, until, &start);
     const auto first_row =
         std::find_if(problem.rows().begin(), problem.rows().end(),
                      [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
@@ -305,10 +419,7 @@ std::string search_line(const class_plan_result& r, const wording& say) {
 // chosen for free subjects, and another choice could hold more, unless the
 // bound is every group at 100.
 bool bound_is_proven(const class_plan_result& r) {
-    const bool phases_chosen =
-        std::any_of(r.model.subjects.begin(), r.model.subjects.end(),
-                    [](const class_subject& s) { return s.when.phase == phase_kind::free; });
-    return !phases_chosen || r.ceiling >= 100 * r.model.groups;
+    return !has_free_phase(r.model) || r.ceiling >= 100 * r.model.groups;
 }
 
 std::string total_text(const class_plan_result& r, const wording& say) {
@@ -422,11 +533,15 @@ int class_attempts_of(const plan_options& run) {
 
 namespace {
 
-void set_bound(class_plan_result& result, const class_problem& problem) {
-    const class_ceiling bound = ceiling_of(problem);
-    result.ceiling = bound.total;
+// The problem's bound into the result; false when the deadline came first.
+bool set_bound(class_plan_result& result, const class_problem& problem,
+               const std::optional<plan_clock::time_point>& deadline) {
+    const std::optional<class_ceiling> bound = ceiling_of(problem, deadline);
+    if (!bound) return false;
+    result.ceiling = bound->total;
     result.forced_skips.clear();
-    for (const week_room& week : bound.weeks) result.forced_skips.push_back(week.due - week.most);
+    for (const week_room& week : bound->weeks) result.forced_skips.push_back(week.due - week.most);
+    return true;
 }
 
 // Whether the check's phases are a table of every subject and group.
@@ -474,9 +589,31 @@ void blame_the_full_weeks(class_plan_result& result) {
     }
 }
 
+// The class's problem over the phases that the planner chooses, with its
+// bound in the result; refused when the time limit comes first. A class with
+// free phases may need a second bound after the search, over the phases that
+// the check counts: the search leaves it as long as the first one took.
+class_problem prepared_problem(class_plan_result& result, const class_cost& cost,
+                               run_deadlines& until) {
+    const plan_clock::time_point start = plan_clock::now();
+    const std::optional<phase_table> phases = choose_phases(result.model, until.first);
+    std::optional<class_problem> problem;
+    if (phases) problem = class_problem::built_before(result.model, *phases, until.first);
+    if (!problem) refuse_out_of_time(result.model, until, building_the_year(result.model, cost));
+    if (!set_bound(result, *problem, until.first)) {
+        refuse_out_of_time(result.model, until,
+                           wording(result.model)("bounding the total that a timetable can reach",
+                                                 "le calcul du meilleur total possible"));
+    }
+    if (until.search && has_free_phase(result.model)) {
+        until.search = *until.search - (plan_clock::now() - start);
+    }
+    return std::move(*problem);
+}
+
 // The check of the timetable planned, read from its text as `path`.
 void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
-                   const std::string& path) {
+                   const std::string& path, const run_deadlines& until) {
     result.csv = parse_class_csv(result.model, text, path);
     result.check = check_class_timetable(result.model, result.csv);
     result.total = class_total_score(result.check);
@@ -485,7 +622,15 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
     // then taken over the phases the check counts in.
     if (result.check.phases != problem.phases() &&
         phases_of_every_group(result.model, result.check.phases)) {
-        set_bound(result, class_problem(result.model, result.check.phases));
+        const std::optional<class_problem> checked =
+            class_problem::built_before(result.model, result.check.phases, until.first);
+        if (!checked || !set_bound(result, *checked, until.first)) {
+            refuse_out_of_time(
+                result.model, until,
+                wording(result.model)(
+                    "bounding the total over the phases that the check counts",
+                    "le calcul du meilleur total sur les phases que compte la vérification"));
+        }
     }
     blame_the_full_weeks(result);
 }
@@ -495,20 +640,23 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
 class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
                                      plan_progress& progress,
                                      const std::optional<repair_request>& repair) {
+    run_deadlines until = deadlines_of(run);
     // Refused before the search, which may run for long, rather than after it.
     check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
+    const class_cost cost = class_cost_of(model, run.polish, repair.has_value());
+    require_memory(model, cost, run);
     class_plan_result result = started_plan(model, run, repair);
-    const class_problem problem(result.model, choose_phases(result.model));
-    set_bound(result, problem);
+    const class_problem problem = prepared_problem(result, cost, until);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
     result.text =
         repair
             ? plan_repair(result, problem, progress,
-                          read_regular_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes))
-        : today ? plan_todays_track(result, *today, progress)
-                : plan_general_class(result, problem, progress);
-    check_planned(result, problem, result.text, run.output);
+                          read_regular_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes),
+                          until)
+        : today ? plan_todays_track(result, *today, progress, until)
+                : plan_general_class(result, problem, progress, until);
+    check_planned(result, problem, result.text, run.output, until);
     return result;
 }
 
@@ -522,11 +670,13 @@ class_plan_result plan_class(const class_model& model, const plan_options& run,
 class_plan_result repair_class_text(const class_model& model, const plan_options& run,
                                     std::string_view old_text, const repair_request& repair,
                                     plan_progress& progress) {
+    run_deadlines until = deadlines_of(run);
+    const class_cost cost = class_cost_of(model, run.polish, true);
+    require_memory(model, cost, run);
     class_plan_result result = started_plan(model, run, repair);
-    const class_problem problem(result.model, choose_phases(result.model));
-    set_bound(result, problem);
-    const std::string text = plan_repair(result, problem, progress, old_text);
-    check_planned(result, problem, text, repair.keep);
+    const class_problem problem = prepared_problem(result, cost, until);
+    const std::string text = plan_repair(result, problem, progress, old_text, until);
+    check_planned(result, problem, text, repair.keep, until);
     return result;
 }
 
