@@ -36,7 +36,7 @@ class_model class_of(int groups) {
 
 // Every slot of the year holds a colle of the group that rotates through it.
 std::string timetable_of(const class_model& c) {
-    class_timetable t{year_slots(c), {}};
+    class_timetable t{year_of(c).slots, {}};
     for (const dated_slot& slot : t.slots) {
         const class_slot& s = c.slots[static_cast<size_t>(slot.slot)];
         int examiner = 0;
@@ -54,12 +54,14 @@ std::string timetable_of(const class_model& c) {
 void check_class_csv(benchmark::State& state) {
     const class_model c = class_of(static_cast<int>(state.range(0)));
     const std::string csv = timetable_of(c);
+    // A run of check --class: the year built, the CSV read over it and checked.
     for (auto _ : state) {
+        const class_year year = year_of(c);
         const class_check_report report =
-            check_class_timetable(c, parse_class_csv(c, csv, "t.csv"));
+            check_class_timetable(c, year, parse_class_csv(c, year, csv, "t.csv"));
         benchmark::DoNotOptimize(report);
     }
-    const auto lines = static_cast<int64_t>(year_slots(c).size());
+    const auto lines = static_cast<int64_t>(year_of(c).slots.size());
     state.SetComplexityN(lines);
     state.counters["lines"] = static_cast<double>(lines);
 }

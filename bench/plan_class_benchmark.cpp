@@ -38,7 +38,7 @@ void BM_plan_class(benchmark::State& state) {
     class_plan_result result;
     for (auto _ : state) {
         plan_progress progress;
-        result = plan_class(c, run, progress);
+        result = plan_class(c, year_of(c), run, progress);
     }
     state.counters["total"] = result.total;
     state.counters["bound"] = result.ceiling;
@@ -82,7 +82,7 @@ void BM_plan_class_spread(benchmark::State& state) {
         for (int seed = 1; seed <= seeds; ++seed) {
             run.seed = static_cast<unsigned>(seed);
             plan_progress progress;
-            const class_plan_result result = plan_class(c, run, progress);
+            const class_plan_result result = plan_class(c, year_of(c), run, progress);
             totals.push_back(result.total);
             bound = result.ceiling;
         }
@@ -119,7 +119,8 @@ void BM_class_preparation(benchmark::State& state) {
     for (auto _ : state) {
         const class_cost cost = class_cost_of(c, false, false);
         benchmark::DoNotOptimize(cost);
-        const class_problem problem(c, *choose_phases(c));
+        const class_year year = year_of(c);
+        const class_problem problem(c, year, *choose_phases(c, year));
         benchmark::DoNotOptimize(ceiling_of(problem));
         candidates = 0;
         for (size_t k = 0; k < problem.colles().size(); ++k) {

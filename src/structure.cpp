@@ -468,9 +468,13 @@ std::vector<creneau> import_creneaux_oneweek(const char* filename, int len_file,
 }
 
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks) {
+    return creneaux_of_bytes(filename, read_regular_file(filename, "a slot file"), n_weeks);
+}
+
+std::vector<creneau> creneaux_of_bytes(const char* filename, std::string bytes, int n_weeks) {
     std::vector<int> lines;
-    std::vector<creneau> edt = read_slot_lines(
-        filename, without_byte_order_mark(read_regular_file(filename, "a slot file")), lines);
+    std::vector<creneau> edt =
+        read_slot_lines(filename, without_byte_order_mark(std::move(bytes)), lines);
     if (edt.empty()) throw input_error(filename, "the file holds no slot line");
     check_calendar_days(filename, edt, lines);
     repeat_weeks(edt, n_weeks);
@@ -797,10 +801,15 @@ std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleur
 }
 
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek) {
-    std::vector<colleur> guys =
-        colleur_reader(filename, len_oneweek, false)
-            .checking_calendar_days()
-            .read(without_byte_order_mark(read_regular_file(filename, "an examiner file")));
+    return colleurs_of_bytes(filename, read_regular_file(filename, "an examiner file"), n_weeks,
+                             len_oneweek);
+}
+
+std::vector<colleur> colleurs_of_bytes(const char* filename, std::string bytes, int n_weeks,
+                                       int len_oneweek) {
+    std::vector<colleur> guys = colleur_reader(filename, len_oneweek, false)
+                                    .checking_calendar_days()
+                                    .read(without_byte_order_mark(std::move(bytes)));
     for (int id = 0; id < static_cast<int>(guys.size()); ++id) expand(guys.data(), id, n_weeks);
     return guys;
 }

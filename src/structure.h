@@ -104,6 +104,8 @@ std::vector<creneau> import_creneaux(const char* filename, int size);
 // before the first line is skipped, and a slot that is no hour of a real day
 // (calendar_fault), or weeks that run past the last calendar year, are refused.
 std::vector<creneau> import_creneaux_quietly(const char* filename, int n_weeks);
+// The same over the file's bytes, read already: `filename` only names it.
+std::vector<creneau> creneaux_of_bytes(const char* filename, std::string bytes, int n_weeks);
 bool is_sorted(const creneau* edt, int len);
 
 std::vector<colleur> import_colleurs_oneweek(const char* filename, int n_colleurs, int n_weeks,
@@ -114,4 +116,7 @@ std::vector<colleur> import_colleurs(const char* filename, int n_colleurs, int m
 // first name is skipped, and an availability that is no hour of a real day
 // (calendar_fault) is refused.
 std::vector<colleur> import_colleurs_quietly(const char* filename, int n_weeks, int len_oneweek);
+// The same over the file's bytes, read already: `filename` only names it.
+std::vector<colleur> colleurs_of_bytes(const char* filename, std::string bytes, int n_weeks,
+                                       int len_oneweek);
 void expand(colleur* guy, int id, int n_weeks);

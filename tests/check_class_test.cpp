@@ -14,7 +14,7 @@
 namespace {
 
 class_check_report check_text_over(const class_model& c, const std::string& csv) {
-    return check_class_timetable(c, parse_class_csv(c, csv, "t.csv"));
+    return check_class_timetable(c, year_of(c), parse_class_csv(c, year_of(c), csv, "t.csv"));
 }
 
 using finding = std::pair<std::string, int>;  // kind and line
@@ -377,11 +377,12 @@ TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
     // The small class has a room: the writer adds the salle column.
     class_model c = small_class_model();
     c.examiners[0].name = "Lefèvre, \"Hélène\"";
-    const class_csv clean = parse_class_csv(small_class_model(), small_class_csv, "t.csv");
+    const class_model small = small_class_model();
+    const class_csv clean = parse_class_csv(small, year_of(small), small_class_csv, "t.csv");
     class_timetable timetable = clean.timetable;
     const std::string written = class_timetable_csv(c, timetable);
     EXPECT_NE(written.find(",salle\n"), std::string::npos);
-    const class_csv read = parse_class_csv(c, written, "t.csv");
+    const class_csv read = parse_class_csv(c, year_of(c), written, "t.csv");
     EXPECT_TRUE(read.conflicts.empty()) << read.conflicts.front().message;
     ASSERT_EQ(read.timetable.colles.size(), timetable.colles.size());
     for (size_t i = 0; i < timetable.colles.size(); ++i) {
@@ -393,13 +394,13 @@ TEST(ClassCheck, ReadsBackWhatThePlannersWriterWrites) {
 
 TEST(ClassCheck, TimetableInMemoryIsCheckedAsItsCsvWouldBe) {
     class_model c = small_class_model();
-    const class_csv read = parse_class_csv(c, small_class_csv, "t.csv");
+    const class_csv read = parse_class_csv(c, year_of(c), small_class_csv, "t.csv");
     class_timetable timetable = read.timetable;
     timetable.colles[1].group = 1;  // group 1 twice at Monday 16h, group 2 without Maths
     const class_check_report in_memory =
-        check_class_timetable(c, as_written(c, timetable, "t.csv"));
-    const class_check_report from_csv =
-        check_class_timetable(c, parse_class_csv(c, class_timetable_csv(c, timetable), "t.csv"));
+        check_class_timetable(c, year_of(c), as_written(c, timetable, "t.csv"));
+    const class_check_report from_csv = check_class_timetable(
+        c, year_of(c), parse_class_csv(c, year_of(c), class_timetable_csv(c, timetable), "t.csv"));
     EXPECT_EQ(findings_of(in_memory), findings_of(from_csv));
     EXPECT_EQ(findings_of(in_memory), (std::set<finding>{{"group_overlap", 3}}));
     EXPECT_EQ(in_memory.deviations.size(), from_csv.deviations.size());
@@ -409,7 +410,7 @@ TEST(ClassCheck, TimetableInMemoryIsCheckedAsItsCsvWouldBe) {
 TEST(ClassCheck, TodaysTrackAsAClassJudgesAsTodaysCheck) {
     const class_model track = builtin_class(tool_slots, tool_colleurs, 4, 2);
     const check_report today = run_check({tool_slots, tool_colleurs, clean_csv, 2});
-    const class_check_report report = run_class_check(track, clean_csv);
+    const class_check_report report = run_class_check(track, year_of(track), clean_csv);
     EXPECT_TRUE(report.conflicts.empty()) << report.conflicts.front().message;
     EXPECT_TRUE(report.deviations.empty()) << report.deviations.front().message;
     EXPECT_TRUE(report.skipped.empty());

@@ -110,8 +110,8 @@ TEST_P(HandEdit, GivesItsFindingOnItsLine) {
     EXPECT_EQ(findings_of(run_check(files_for(csv))), edit.expected);
     // Today's track as a class file finds the same, each on its line.
     std::set<finding> over_the_class;
-    for (const conflict& c :
-         run_class_check(builtin_class(tool_slots, tool_colleurs, 4, 2), csv).conflicts) {
+    const class_model track = builtin_class(tool_slots, tool_colleurs, 4, 2);
+    for (const conflict& c : run_class_check(track, year_of(track), csv).conflicts) {
         over_the_class.insert({conflict_kind_name(c.kind), c.line});
     }
     EXPECT_EQ(over_the_class, edit.expected);
@@ -203,15 +203,16 @@ TEST(Check, DamagedTimetablesGiveFindingsNotFailures) {
 
         // The same over today's track as a class; a slot without line may
         // belong after the last line.
-        const class_csv over_the_class = read_class_csv(track, csv);
+        const class_csv over_the_class = read_class_csv(track, year_of(track), csv);
         class_check_report class_report;
-        ASSERT_NO_THROW(class_report = check_class_timetable(track, over_the_class)) << text;
+        ASSERT_NO_THROW(class_report = check_class_timetable(track, year_of(track), over_the_class))
+            << text;
         for (const conflict& c : class_report.conflicts) {
             EXPECT_GE(c.line, 1) << text;
             EXPECT_LE(c.line, std::max(last_line + 1, 29)) << c.message << "\n" << text;
         }
         if (round % 5 != 0) continue;  // each writing waits for the disk
-        const shown_timetable shown = shown_of(track, over_the_class);
+        const shown_timetable shown = shown_of(track, year_of(track), over_the_class);
         ASSERT_NO_THROW(write_html(shown, class_report.conflicts, scratch.path("class.html")));
         ASSERT_NO_THROW(write_ics(shown, scratch.path("class-ics"), "Europe/Paris"));
     }

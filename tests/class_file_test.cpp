@@ -649,7 +649,7 @@ TEST(BuiltinClass, IsTheExampleClassOfTodaysFiles) {
     EXPECT_TRUE(c.calendar.holidays.empty());
     const std::vector<creneau> week = import_creneaux_quietly(example_slots.c_str(), 1);
     ASSERT_EQ(c.slots.size(), week.size());
-    const std::vector<dated_slot> year = year_slots(c);
+    const std::vector<dated_slot> year = year_of(c).slots;
     const std::vector<creneau> six = import_creneaux_quietly(example_slots.c_str(), 6);
     ASSERT_EQ(year.size(), six.size());
     for (size_t i = 0; i < year.size(); ++i) {
@@ -678,9 +678,8 @@ TEST(BuiltinClass, RefusesWhatTodaysReaderRefuses) {
 }
 
 TEST(BuiltinClass, AClassOfFilesThatTodaysReaderRefusesIsNotIt) {
-    scratch_dir dir;
     class_model c = builtin_class(example_slots, example_colleurs, 6, 15);
-    c.examiners_file = dir.write("colleurs.txt", "A\nAnglais\n16 8 9 2025\n+\n");
+    c.examiners_bytes = "A\nAnglais\n16 8 9 2025\n+\n";
     EXPECT_FALSE(is_todays_track(c));
 }
 
@@ -742,7 +741,7 @@ TEST(ExampleClasses, KeepTheSchoolYear) {
                 expected.insert(civil_day_of(d));
         }
         std::set<civil_day> with_slots;
-        for (const dated_slot& s : year_slots(c)) with_slots.insert(civil_day_of(s.start));
+        for (const dated_slot& s : year_of(c).slots) with_slots.insert(civil_day_of(s.start));
         EXPECT_EQ(with_slots, expected) << file;
     }
 }

@@ -37,7 +37,7 @@ class ClassWarnings : public testing::TestWithParam<fault> {};
 TEST_P(ClassWarnings, SayEachFaultOnce) {
     class_model c = sound_class();
     GetParam().plant(c);
-    EXPECT_EQ(class_warnings(c), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(class_warnings(c, year_of(c)), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,12 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ClassWarnings, SayNothingOfTheExampleClassAndTheInfoWeekOfTheYearClass) {
-    EXPECT_EQ(class_warnings(
-                  builtin_class(example_path("creneaux.txt"), example_path("colleurs.txt"), 6, 15)),
-              std::vector<std::string>{});
+    const class_model example =
+        builtin_class(example_path("creneaux.txt"), example_path("colleurs.txt"), 6, 15);
+    EXPECT_EQ(class_warnings(example, year_of(example)), std::vector<std::string>{});
     // Three two-hour slots for the twelve groups' info colles of week 26.
-    EXPECT_EQ(class_warnings(builtin_class(example_path("year/creneaux.txt"),
-                                           example_path("year/colleurs.txt"), 30, 12)),
+    const class_model year_class =
+        builtin_class(example_path("year/creneaux.txt"), example_path("year/colleurs.txt"), 30, 12);
+    EXPECT_EQ(class_warnings(year_class, year_of(year_class)),
               std::vector<std::string>{
                   "week 26: 12 Info colles due, 3 two-hour slots with an examiner free"});
 }
@@ -132,11 +133,12 @@ TEST(ClassWarnings, LeadEachLineWhenPrinted) {
     class_model c = sound_class();
     c.examiners.pop_back();
     c.subjects[1].place = {"mp.toml", 9};
-    EXPECT_EQ(warnings_text(c), "mp.toml:9: warning: Info: no examiner\n");
+    EXPECT_EQ(warnings_text(c, year_of(c)), "mp.toml:9: warning: Info: no examiner\n");
     c.language = "fr";
     c.subjects[1].place = {};
-    EXPECT_EQ(warnings_text(c), "attention : Info : aucun colleur\n");
-    EXPECT_EQ(warnings_text(sound_class()), "");
+    EXPECT_EQ(warnings_text(c, year_of(c)), "attention : Info : aucun colleur\n");
+    const class_model sound = sound_class();
+    EXPECT_EQ(warnings_text(sound, year_of(sound)), "");
 }
 
 }  // namespace
@@ -146,8 +148,8 @@ namespace {
 // The example classes of other tracks plan without a warning.
 TEST(ClassWarnings, SayNothingOfTheExampleClasses) {
     for (const char* file : {"mp2i.toml", "mpsi.toml", "pcsi/pcsi.toml"}) {
-        EXPECT_EQ(class_warnings(read_class_file(example_path(file))), std::vector<std::string>{})
-            << file;
+        const class_model c = read_class_file(example_path(file));
+        EXPECT_EQ(class_warnings(c, year_of(c)), std::vector<std::string>{}) << file;
     }
 }
 

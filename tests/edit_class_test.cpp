@@ -69,8 +69,8 @@ class EditClassVerdict : public testing::TestWithParam<class_drop_case> {};
 TEST_P(EditClassVerdict, NamesTheClassRuleThatTheDropBreaks) {
     const class_drop_case& drop = GetParam();
     const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, small_class_csv, "rota.csv");
-    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, draft, drop.from);
+    const class_csv draft = read_class_draft(c, year_of(c), small_class_csv, "rota.csv");
+    const std::vector<drop_verdict> verdicts = class_drop_verdicts(c, year_of(c), draft, drop.from);
     const drop_verdict* verdict = verdict_on(verdicts, drop.to);
     if (drop.hard.empty() && drop.rotation.empty()) {
         EXPECT_EQ(verdict, nullptr) << "a drop that breaks nothing is left out";
@@ -106,7 +106,8 @@ namespace {
 // of its cadence, both there before any drop.
 struct faulty_draft {
     class_model c = read_class_file(small_class_file);
-    class_csv draft = class_dropped(c, read_class_draft(c, small_class_csv, "rota.csv"), 2, 8);
+    class_csv draft = class_dropped(
+        c, year_of(c), read_class_draft(c, year_of(c), small_class_csv, "rota.csv"), 2, 8);
 };
 
 std::set<std::string> conflict_texts(const class_check_report& report) {
@@ -147,16 +148,18 @@ std::set<std::string> added(const std::set<std::string>& after,
 // before, though the verdict judges each drop on a copy, on threads.
 TEST(EditClassVerdict, AgreesWithTheCheckAfterEveryDrop) {
     const faulty_draft f;
-    const class_check_report before = check_class_timetable(f.c, f.draft);
+    const class_check_report before = check_class_timetable(f.c, year_of(f.c), f.draft);
     ASSERT_FALSE(before.conflicts.empty());
     ASSERT_FALSE(before.deviations.empty());
     for (const class_colle& source : f.draft.timetable.colles) {
         if (source.group == 0) continue;
-        const std::vector<drop_verdict> verdicts = class_drop_verdicts(f.c, f.draft, source.line);
+        const std::vector<drop_verdict> verdicts =
+            class_drop_verdicts(f.c, year_of(f.c), f.draft, source.line);
         for (const class_colle& target : f.draft.timetable.colles) {
             if (target.line == source.line || target.line == 0) continue;
-            const class_check_report after =
-                check_class_timetable(f.c, class_dropped(f.c, f.draft, source.line, target.line));
+            const class_check_report after = check_class_timetable(
+                f.c, year_of(f.c),
+                class_dropped(f.c, year_of(f.c), f.draft, source.line, target.line));
             const drop_verdict* verdict = verdict_on(verdicts, target.line);
             const std::string drop =
                 std::to_string(source.line) + " onto " + std::to_string(target.line);
@@ -176,10 +179,10 @@ TEST(EditClassVerdict, LeavesOutTheDeviationsAlreadyThere) {
     const faulty_draft f;
     // Group 1's Maths of week 3 onto the free Wednesday of the same week:
     // nothing new breaks, though week 2 still has its two Maths.
-    ASSERT_EQ(deviation_texts(check_class_timetable(f.c, f.draft)),
+    ASSERT_EQ(deviation_texts(check_class_timetable(f.c, year_of(f.c), f.draft)),
               std::set<std::string>{
                   "group 1, week 2: a second Maths colle in the week; the cadence has one"});
-    EXPECT_EQ(verdict_on(class_drop_verdicts(f.c, f.draft, 9), 12), nullptr);
+    EXPECT_EQ(verdict_on(class_drop_verdicts(f.c, year_of(f.c), f.draft, 9), 12), nullptr);
 }
 
 TEST(EditClassSession, SavesTheClassCsvWithItsRoomsAndKeepsThePreviousFile) {
@@ -232,9 +235,9 @@ TEST(EditClassVerdict, AConflictOfTheFileIsNotTakenForOneThatTheDropBrings) {
     std::vector<std::string> lines = lines_of(edited_small_csv(3, "16,15,9,2025,1,2,M. C,Maths"));
     lines.insert(lines.begin() + 1, "");
     const class_model c = read_class_file(small_class_file);
-    const class_csv draft = read_class_draft(c, joined_lines(lines), "rota.csv");
-    ASSERT_FALSE(check_class_timetable(c, draft).conflicts.empty());
-    EXPECT_EQ(verdict_on(class_drop_verdicts(c, draft, 3), 6), nullptr)
+    const class_csv draft = read_class_draft(c, year_of(c), joined_lines(lines), "rota.csv");
+    ASSERT_FALSE(check_class_timetable(c, year_of(c), draft).conflicts.empty());
+    EXPECT_EQ(verdict_on(class_drop_verdicts(c, year_of(c), draft, 3), 6), nullptr)
         << "group 1's Maths onto the free Wednesday breaks nothing";
 }
 

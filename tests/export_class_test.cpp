@@ -12,15 +12,16 @@ namespace {
 
 // Writes the page of `csv` read over the class and returns it.
 std::string class_page(const class_model& c, const std::string& csv, const scratch_dir& scratch) {
-    const class_csv read = parse_class_csv(c, csv, "t.csv");
+    const class_csv read = parse_class_csv(c, year_of(c), csv, "t.csv");
     const std::string path = scratch.path("page.html");
-    write_html(shown_of(c, read), read.conflicts, path);
+    write_html(shown_of(c, year_of(c), read), read.conflicts, path);
     return read_file(path);
 }
 
 nlohmann::json class_calendars(const class_model& c, const std::string& csv,
                                const std::string& dir) {
-    write_ics(shown_of(c, parse_class_csv(c, csv, "t.csv")), dir, "Europe/Paris");
+    write_ics(shown_of(c, year_of(c), parse_class_csv(c, year_of(c), csv, "t.csv")), dir,
+              "Europe/Paris");
     return parsed_calendars(dir);
 }
 
@@ -124,7 +125,8 @@ TEST(ClassExport, EveryNameOnThePageIsEscaped) {
     c.subjects[1].name = "<Info & \"co\">";
     c.examiners[2].name = "<M. C & \"x\">";
     c.slots[2].room = "<B12 & \"r\">";
-    const class_csv clean = parse_class_csv(small_class_model(), small_class_csv, "t.csv");
+    const class_model small = small_class_model();
+    const class_csv clean = parse_class_csv(small, year_of(small), small_class_csv, "t.csv");
     std::vector<std::string> lines = lines_of(class_timetable_csv(c, clean.timetable));
     const std::string examiner = csv_field(c.examiners[2].name);
     const std::string subject = csv_field(c.subjects[1].name);

@@ -261,7 +261,7 @@ planned plan_in(const scratch_dir& dir, const class_model& c, unsigned seed, boo
     run.polish = polish;
     run.jobs = jobs;
     plan_progress progress;
-    class_plan_result result = plan_class(c, run, progress, repair);
+    class_plan_result result = plan_class(c, year_of(c), run, progress, repair);
     return planned{std::move(result), read_file(run.output)};
 }
 
@@ -297,7 +297,8 @@ repaired_class repair_roomy(const scratch_dir& dir, void (*change)(class_model&)
 // come and go, over a class of evenings and two-hour slots where most pairs cost.
 TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
     const class_model model = roomy_class();
-    const class_problem problem(model, *choose_phases(model));
+    const class_year year = year_of(model);
+    const class_problem problem(model, year, *choose_phases(model, year));
     class_placement p(problem);
     std::mt19937 rng(7);
     const int n = static_cast<int>(problem.colles().size());
@@ -331,7 +332,8 @@ TEST(class_placement, the_points_kept_for_each_colle_follow_every_move) {
 // it does not reach changes nothing it does.
 TEST(class_placement, a_construction_stops_at_the_deadline_and_only_there) {
     const class_model model = roomy_class();
-    const class_problem problem(model, *choose_phases(model));
+    const class_year year = year_of(model);
+    const class_problem problem(model, year, *choose_phases(model, year));
     const int n = static_cast<int>(problem.colles().size());
     class_placement cut(problem);
     EXPECT_FALSE(construct(cut, 7, 0, plan_clock::now()));
@@ -355,14 +357,16 @@ TEST(class_preparation, stops_at_the_deadline_and_only_there) {
     const plan_clock::time_point passed = plan_clock::now();
     const plan_clock::time_point far = passed + std::chrono::hours(1);
     for (const class_model& model : {roomy_class(), free_phase_class()}) {
-        const phase_table phases = *choose_phases(model);
-        EXPECT_EQ(choose_phases(model, passed).has_value(), !has_free_phase(model)) << model.name;
-        EXPECT_EQ(*choose_phases(model, far), phases) << model.name;
+        const class_year year = year_of(model);
+        const phase_table phases = *choose_phases(model, year);
+        EXPECT_EQ(choose_phases(model, year, passed).has_value(), !has_free_phase(model))
+            << model.name;
+        EXPECT_EQ(*choose_phases(model, year, far), phases) << model.name;
 
-        EXPECT_FALSE(class_problem::built_before(model, phases, passed)) << model.name;
-        const class_problem whole(model, phases);
+        EXPECT_FALSE(class_problem::built_before(model, year, phases, passed)) << model.name;
+        const class_problem whole(model, year, phases);
         const std::optional<class_problem> in_time =
-            class_problem::built_before(model, phases, far);
+            class_problem::built_before(model, year, phases, far);
         ASSERT_TRUE(in_time) << model.name;
         ASSERT_EQ(in_time->colles().size(), whole.colles().size()) << model.name;
         for (size_t c = 0; c < whole.colles().size(); ++c) {
@@ -383,7 +387,8 @@ TEST(class_preparation, stops_at_the_deadline_and_only_there) {
 // subject.
 TEST(class_preparation, the_memory_estimate_counts_the_year_as_it_is_built) {
     for (const class_model& model : {roomy_class(), free_phase_class()}) {
-        const class_problem problem(model, *choose_phases(model));
+        const class_year year = year_of(model);
+        const class_problem problem(model, year, *choose_phases(model, year));
         const class_cost cost = class_cost_of(model, true, false);
         EXPECT_EQ(cost.rows, static_cast<double>(problem.rows().size())) << model.name;
         const double colles = static_cast<double>(problem.colles().size());
@@ -417,8 +422,9 @@ TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {
     EXPECT_EQ(changes.size(), static_cast<size_t>(forced));
     for (const colle_change& c : changes) EXPECT_GE(c.week, 4);
     const planned scratch = plan_in(dir, r.after, 9, true, 1, std::nullopt, "scratch.csv");
-    const std::vector<colle_change> from_scratch = colle_changes(
-        colles_of_csv(r.old.csv, &r.after, {}), colles_of_csv(scratch.csv, &r.after, {}));
+    const std::vector<civil_day> mondays = year_of(r.after).mondays;
+    const std::vector<colle_change> from_scratch =
+        colle_changes(colles_of_csv(r.old.csv, mondays), colles_of_csv(scratch.csv, mondays));
     EXPECT_LE(changes.size(), from_scratch.size());
     const std::string summary = class_plan_summary(r.repaired.result);
     EXPECT_NE(summary.find(": Maths moved from M. Bernard "), std::string::npos) << summary;
@@ -600,7 +606,7 @@ TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
     const class_model c = free_phase_class();
-    const phase_table phases = *choose_phases(c);
+    const phase_table phases = *choose_phases(c, year_of(c));
     for (int g = 1; g <= c.groups; ++g) EXPECT_EQ(phases[1][static_cast<size_t>(g - 1)], 1);
 }
 

@@ -141,7 +141,7 @@ TEST(year, a_class_without_slots_has_no_week_of_colles) {
     class_model c = monday_wednesday_class(3);
     c.slots.clear();
     EXPECT_TRUE(weeks_of_colles(c).empty());
-    EXPECT_TRUE(year_slots(c).empty());
+    EXPECT_TRUE(year_of(c).slots.empty());
 }
 
 struct slot_line {
@@ -168,7 +168,7 @@ TEST(year, slots_of_the_year_are_the_template_moved_to_each_week) {
         {0, 0, 16, 15, 9, 1}, {0, 1, 14, 17, 9, 2}, {0, 2, 17, 17, 9, 1},
         {1, 0, 16, 22, 9, 1}, {1, 1, 14, 24, 9, 2}, {1, 2, 17, 24, 9, 1},
     };
-    EXPECT_EQ(lines_of(year_slots(monday_wednesday_class(2))), expected);
+    EXPECT_EQ(lines_of(year_of(monday_wednesday_class(2)).slots), expected);
 }
 
 TEST(year, a_closed_day_removes_only_its_own_slots) {
@@ -176,7 +176,7 @@ TEST(year, a_closed_day_removes_only_its_own_slots) {
     c.calendar.closed = {{2025, 9, 24}};
     const std::vector<slot_line> expected = {
         {0, 0, 16, 15, 9, 1}, {0, 1, 14, 17, 9, 2}, {0, 2, 17, 17, 9, 1}, {1, 0, 16, 22, 9, 1}};
-    EXPECT_EQ(lines_of(year_slots(c)), expected);
+    EXPECT_EQ(lines_of(year_of(c).slots), expected);
 }
 
 TEST(year, slots_come_in_time_order_whatever_the_template_order) {
@@ -184,7 +184,52 @@ TEST(year, slots_come_in_time_order_whatever_the_template_order) {
     c.slots = {slot(2, 17), slot(0, 16), slot(2, 14, 2)};
     const std::vector<slot_line> expected = {
         {0, 1, 16, 15, 9, 1}, {0, 2, 14, 17, 9, 2}, {0, 0, 17, 17, 9, 1}};
-    EXPECT_EQ(lines_of(year_slots(c)), expected);
+    EXPECT_EQ(lines_of(year_of(c).slots), expected);
+}
+
+// Each dated slot names the examiners free at its start and not absent that
+// day, of any subject, in the class's order.
+TEST(year, each_slot_names_the_examiners_who_can_take_it_that_day) {
+    class_model c = monday_wednesday_class(2);
+    c.subjects = {subject("Maths", {}), subject("Info", {}, 2)};
+    c.examiners = {examiner_of(c, "Maths", 0), examiner_of(c, "Info", 1),
+                   examiner_of(c, "Maths away", 0)};
+    c.examiners[2].absent = {{{2025, 9, 22}, {2025, 9, 24}}};
+    const class_year year = year_of(c);
+    // Monday 16h, Wednesday 14h (two hours), Wednesday 17h; the second week
+    // without the absent examiner.
+    const std::vector<std::vector<int>> expected = {{0, 2}, {1}, {0, 2}, {0}, {1}, {0}};
+    std::vector<std::vector<int>> examiners;
+    for (size_t i = 0; i < year.slots.size(); ++i)
+        examiners.emplace_back(year.examiners(i).begin(), year.examiners(i).end());
+    EXPECT_EQ(examiners, expected);
+}
+
+std::vector<int> due_list(const class_year& year, int group, int week) {
+    const std::span<const int> due = year.due_subjects(group, week);
+    return {due.begin(), due.end()};
+}
+
+// The year's due colles are due_subjects' in the default phases, for every
+// group and week of colles, a subject from its from_week only.
+TEST(year, lists_each_groups_due_colles_in_the_default_phases) {
+    class_model c = monday_wednesday_class(6);
+    c.groups = 3;
+    c.subjects = {subject("Maths", {2, 1, 1, phase_kind::staggered, 0}),
+                  subject("Info", {3, 1, 2, phase_kind::together, 0}),
+                  subject("Physique", {3, 1, 1, phase_kind::free, 1})};
+    const class_year year = year_of(c);
+    ASSERT_EQ(year.n_weeks(), 6);
+    EXPECT_EQ(year.phases, default_phases(c));
+    for (int g = 1; g <= c.groups; ++g) {
+        for (int w = 0; w < year.n_weeks(); ++w) {
+            EXPECT_EQ(due_list(year, g, w), due_subjects(c, year.phases, g, w))
+                << "group " << g << ", week " << w;
+        }
+    }
+    EXPECT_EQ(due_list(year, 1, 0), (std::vector<int>{0}));
+    EXPECT_EQ(due_list(year, 2, 1), (std::vector<int>{0, 1}));
+    EXPECT_EQ(due_list(year, 1, 1), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

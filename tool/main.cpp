@@ -76,8 +76,9 @@ void print_json(const nlohmann::ordered_json& json) { std::cout << json_text(jso
 
 int run_class_check_command(const check_options& options) {
     const class_model model = read_class_file(options.class_file);
-    std::cerr << warnings_text(model);
-    const class_check_report report = run_class_check(model, options.files.timetable);
+    const class_year year = year_of(model);
+    std::cerr << warnings_text(model, year);
+    const class_check_report report = run_class_check(model, year, options.files.timetable);
     if (options.json) {
         print_json(class_check_json(report));
     } else {
@@ -158,10 +159,12 @@ int run_class_export_command(const export_options& options) {
     }
     check_run_outputs(inputs, {"", options.html, options.ics});
     check_zone(options);
-    std::cerr << warnings_text(model);
-    const class_csv csv = read_class_csv(model, options.timetable);
-    const class_check_report report = check_class_timetable(model, csv);
-    std::cout << printable_lines(write_exports(options, shown_of(model, csv), report.conflicts));
+    const class_year year = year_of(model);
+    std::cerr << warnings_text(model, year);
+    const class_csv csv = read_class_csv(model, year, options.timetable);
+    const class_check_report report = check_class_timetable(model, year, csv);
+    std::cout << printable_lines(
+        write_exports(options, shown_of(model, year, csv), report.conflicts));
     return 0;
 }
 
@@ -212,19 +215,20 @@ int run_class_plan_command(const plan_command& command) {
                       {options.output, command.exports.html, command.exports.ics});
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
-    std::cerr << warnings_text(model);
+    const class_year year = year_of(model);
+    std::cerr << warnings_text(model, year);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;
     {
         const progress_bar drawing(stderr, bar, progress, class_plan_attempts(model, options),
                                    100 * model.groups);
-        result = checked_class_plan(model, options, progress, command.repair);
+        result = checked_class_plan(model, year, options, progress, command.repair);
     }
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
-        [&] { return class_plan_summary(result); }, [&] { return shown_of(model, result.csv); },
-        result.check.conflicts);
+        [&] { return class_plan_summary(result); },
+        [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
@@ -447,16 +451,15 @@ void add_plan(CLI::App& app, plan_command& command) {
             ->check(run_size("group"))
             ->type_name("N")};
     for (CLI::Option* source : sources) source->excludes(class_file);
-    CLI::Option* keep =
-        plan->add_option_function<std::string>(
-                "--keep",
-                [&command](const std::string& path) {
-                    if (!command.repair) command.repair.emplace();
-                    command.repair->keep = path;
-                },
-                "repair OLD.csv: keep its lines dated before --from-week as they are, "
-                "and change as few of its later colles as the class allows")
-            ->type_name("OLD.csv");
+    CLI::Option* keep = plan->add_option_function<std::string>(
+                                "--keep",
+                                [&command](const std::string& path) {
+                                    if (!command.repair) command.repair.emplace();
+                                    command.repair->keep = path;
+                                },
+                                "repair OLD.csv: keep its lines dated before --from-week as they are, "
+                                "and change as few of its later colles as the class allows")
+                            ->type_name("OLD.csv");
     CLI::Option* from_week =
         plan->add_option_function<std::string>(
                 "--from-week",

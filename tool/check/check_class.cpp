@@ -27,6 +27,7 @@ namespace {
 // What the checks share: the class, the timetable and the words.
 struct class_view {
     const class_model& c;
+    const class_year& year;
     const class_timetable& t;
     wording say;
     int weeks;
@@ -238,7 +239,7 @@ int best_phase(const cadence& when, int group, const std::vector<int>& count) {
 }
 
 phase_table checked_phases(const class_view& v, const colles_by_group& by) {
-    phase_table phases = default_phases(v.c);
+    phase_table phases = v.year.phases;
     for (size_t s = 0; s < v.c.subjects.size(); ++s) {
         const cadence& when = v.c.subjects[s].when;
         if (when.phase != phase_kind::free) continue;
@@ -518,8 +519,9 @@ std::vector<group_spacing> spacing_of(const class_view& v) {
 
 }  // namespace
 
-class_check_report check_class_timetable(const class_model& c, const class_csv& csv) {
-    const class_view v{c, csv.timetable, wording(c), static_cast<int>(weeks_of_colles(c).size())};
+class_check_report check_class_timetable(const class_model& c, const class_year& year,
+                                         const class_csv& csv) {
+    const class_view v{c, year, csv.timetable, wording(c), year.n_weeks()};
     class_check_report report;
     report.class_path = c.place.file;
     report.timetable_path = csv.path;
@@ -551,8 +553,9 @@ class_check_report check_class_timetable(const class_model& c, const class_csv& 
     return report;
 }
 
-class_check_report run_class_check(const class_model& c, const std::string& path) {
-    return check_class_timetable(c, read_class_csv(c, path));
+class_check_report run_class_check(const class_model& c, const class_year& year,
+                                   const std::string& path) {
+    return check_class_timetable(c, year, read_class_csv(c, year, path));
 }
 
 int class_total_score(const class_check_report& report) {

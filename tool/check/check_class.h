@@ -84,11 +84,13 @@ struct class_check_report {
 inline constexpr int skipped_colle_points = 30;
 
 // Checks a timetable read over the class.
-class_check_report check_class_timetable(const class_model& c, const class_csv& csv);
+class_check_report check_class_timetable(const class_model& c, const class_year& year,
+                                         const class_csv& csv);
 
 // Reads the CSV at `path` over the class and checks it; throws input_error
 // only when the file cannot be read.
-class_check_report run_class_check(const class_model& c, const std::string& path);
+class_check_report run_class_check(const class_model& c, const class_year& year,
+                                   const std::string& path);
 
 // The spacing scores of every group, less the points of the skipped colles.
 int class_total_score(const class_check_report& report);

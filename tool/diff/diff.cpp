@@ -97,13 +97,12 @@ std::vector<civil_day> mondays_of_csvs(const std::vector<std::string_view>& text
     return mondays;
 }
 
-std::vector<listed_colle> colles_of_csv(std::string_view text, const class_model* c,
+std::vector<listed_colle> colles_of_csv(std::string_view text,
                                         const std::vector<civil_day>& mondays) {
-    const std::vector<civil_day> weeks = c ? weeks_of_colles(*c) : mondays;
     std::vector<listed_colle> colles;
     for_each_colle_line(text, [&](const csv_record& record, const slot_start& start) {
         colles.push_back(listed_colle{record.line, start.start, start.length, start.group,
-                                      week_of(weeks, start.start), trimmed(record.fields[6]),
+                                      week_of(mondays, start.start), trimmed(record.fields[6]),
                                       trimmed(record.fields[7])});
     });
     return colles;
@@ -192,10 +191,10 @@ std::string run_diff(const diff_options& options) {
     const wording say(c ? c->language : std::string("en"));
     require_readable(before, options.before, say);
     require_readable(after, options.after, say);
-    const std::vector<civil_day> mondays = mondays_of_csvs({before, after});
-    const class_model* model = c ? &*c : nullptr;
+    const std::vector<civil_day> mondays =
+        c ? year_of(*c).mondays : mondays_of_csvs({before, after});
     const std::vector<colle_change> changes =
-        colle_changes(colles_of_csv(before, model, mondays), colles_of_csv(after, model, mondays));
+        colle_changes(colles_of_csv(before, mondays), colles_of_csv(after, mondays));
     if (options.json) {
         return changes_json(changes).dump(2, ' ', false,
                                           nlohmann::ordered_json::error_handler_t::replace) +

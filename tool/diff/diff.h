@@ -30,9 +30,10 @@ struct listed_colle {
 };
 
 // The colles of a timetable CSV text (lines that do not read as a slot left
-// out), with their week: the class's week of colles when `c` is given, else
-// the rank of the line's calendar week among `mondays`.
-std::vector<listed_colle> colles_of_csv(std::string_view text, const class_model* c,
+// out), with their week: the rank of the line's calendar week among
+// `mondays`, the Mondays of a class's weeks of colles (class_year) or those of
+// the CSVs themselves (mondays_of_csvs).
+std::vector<listed_colle> colles_of_csv(std::string_view text,
                                         const std::vector<civil_day>& mondays);
 
 // The Mondays of the calendar weeks that hold a line of any of the texts, in order.

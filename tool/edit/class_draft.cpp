@@ -15,8 +15,9 @@
 #include "export/export.h"
 #include "model/timetable_csv.h"
 
-class_csv read_class_draft(const class_model& c, std::string_view text, const std::string& path) {
-    class_csv draft = parse_class_csv(c, text, path);
+class_csv read_class_draft(const class_model& c, const class_year& year, std::string_view text,
+                           const std::string& path) {
+    class_csv draft = parse_class_csv(c, year, text, path);
     for (const conflict& problem : draft.conflicts) {
         if (problem.kind == conflict_kind::malformed_line) {
             throw input_error(path, problem.line, problem.message);
@@ -118,13 +119,14 @@ namespace {
 
 // The draft as its text reads: the reading judges the slot lengths, the
 // examiners' free times and the calendar, which a colle moved in memory skips.
-class_csv reread(const class_model& c, const class_csv& draft) {
-    return parse_class_csv(c, class_draft_text(c, draft), draft.path);
+class_csv reread(const class_model& c, const class_year& year, const class_csv& draft) {
+    return parse_class_csv(c, year, class_draft_text(c, draft), draft.path);
 }
 
 }  // namespace
 
-class_csv class_dropped(const class_model& c, const class_csv& draft, int from, int to) {
+class_csv class_dropped(const class_model& c, const class_year& year, const class_csv& draft,
+                        int from, int to) {
     class_csv after = draft;
     const size_t source = index_of(after, from);
     const size_t target = index_of(after, to);
@@ -132,16 +134,17 @@ class_csv class_dropped(const class_model& c, const class_csv& draft, int from, 
         throw input_error(draft.path, from, "this slot holds no colle to move");
     }
     swap_colles(after, source, target);
-    return reread(c, after);
+    return reread(c, year, after);
 }
 
 namespace {
 
 // The verdict of one target: check --class on the draft's text after the drop.
-drop_verdict judge_drop(const class_model& c, const class_check_report& before, class_csv& after,
-                        size_t source, size_t target) {
+drop_verdict judge_drop(const class_model& c, const class_year& year,
+                        const class_check_report& before, class_csv& after, size_t source,
+                        size_t target) {
     swap_colles(after, source, target);
-    const class_check_report report = check_class_timetable(c, reread(c, after));
+    const class_check_report report = check_class_timetable(c, year, reread(c, year, after));
     swap_colles(after, source, target);
     return {after.timetable.colles[target].line, new_conflicts(before.conflicts, report.conflicts),
             new_deviations(before, report)};
@@ -156,11 +159,11 @@ unsigned judging_threads(size_t targets) {
 
 }  // namespace
 
-std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_csv& draft,
-                                              int from) {
+std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_year& year,
+                                              const class_csv& draft, int from) {
     const size_t source = index_of(draft, from);
     // Judged as the drops are, from the text, so that their lines match.
-    const class_check_report before = check_class_timetable(c, reread(c, draft));
+    const class_check_report before = check_class_timetable(c, year, reread(c, year, draft));
     const size_t n_slots = draft.timetable.colles.size();
     std::vector<std::optional<drop_verdict>> judged(n_slots);
     const unsigned n_threads = judging_threads(n_slots);
@@ -171,7 +174,7 @@ std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_
                 class_csv after = draft;
                 for (size_t target = t; target < n_slots; target += n_threads) {
                     if (target == source || draft.timetable.colles[target].line == 0) continue;
-                    judged[target] = judge_drop(c, before, after, source, target);
+                    judged[target] = judge_drop(c, year, before, after, source, target);
                 }
             });
         }
@@ -185,10 +188,12 @@ std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_
     return verdicts;
 }
 
-nlohmann::ordered_json class_draft_view(const class_model& c, const class_csv& draft) {
-    const class_check_report report = check_class_timetable(c, draft);
-    return {{"csv", class_draft_text(c, draft)},
-            {"check", class_check_json(report)},
-            {"total_line", class_total_line(report)},
-            {"html", page_parts_json(html_parts(shown_of(c, draft), report.conflicts, true))}};
+nlohmann::ordered_json class_draft_view(const class_model& c, const class_year& year,
+                                        const class_csv& draft) {
+    const class_check_report report = check_class_timetable(c, year, draft);
+    return {
+        {"csv", class_draft_text(c, draft)},
+        {"check", class_check_json(report)},
+        {"total_line", class_total_line(report)},
+        {"html", page_parts_json(html_parts(shown_of(c, year, draft), report.conflicts, true))}};
 }

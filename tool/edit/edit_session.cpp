@@ -26,7 +26,10 @@ std::vector<run_input> inputs_of(const edit_files& files, const class_model* c) 
 }  // namespace
 
 edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
-    if (!files.class_file.empty()) class_ = read_class_file(files.class_file);
+    if (!files.class_file.empty()) {
+        class_ = read_class_file(files.class_file);
+        year_ = year_of(*class_);
+    }
     std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
     check_not_an_input(path_, "a save", inputs);
     // A .bak that is the timetable by a link would take the saved draft in
@@ -36,7 +39,7 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     content_ = read_regular_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     good_ = content_;
     if (class_) {
-        lines_ = read_class_draft(*class_, content_, path_).timetable.slots.size();
+        lines_ = read_class_draft(*class_, *year_, content_, path_).timetable.slots.size();
         return;
     }
     const timetable_csv draft = read_draft(content_, path_);
@@ -71,20 +74,21 @@ void edit_session::refuse_beyond_the_page(size_t bytes) const {
 }
 
 nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
-    if (class_) return class_draft_view(*class_, read_class_draft(*class_, draft, path_));
+    if (class_)
+        return class_draft_view(*class_, *year_, read_class_draft(*class_, *year_, draft, path_));
     return draft_view(read_draft(draft, path_), cls_, n_groups_);
 }
 
 nlohmann::ordered_json edit_session::verdicts_of(std::string_view draft, int from) {
     if (class_) {
-        return verdicts_json(
-            class_drop_verdicts(*class_, read_class_draft(*class_, draft, path_), from));
+        return verdicts_json(class_drop_verdicts(
+            *class_, *year_, read_class_draft(*class_, *year_, draft, path_), from));
     }
     return verdicts_json(drop_verdicts(read_draft(draft, path_), cls_, from));
 }
 
 std::string edit_session::text_of(std::string_view draft) {
-    if (class_) return class_draft_text(*class_, read_class_draft(*class_, draft, path_));
+    if (class_) return class_draft_text(*class_, read_class_draft(*class_, *year_, draft, path_));
     return draft_text(read_draft(draft, path_));
 }
 
@@ -131,7 +135,9 @@ nlohmann::ordered_json edit_session::drop(std::string_view draft, int from, int 
     const std::lock_guard lock(mutex_);
     if (class_) {
         return class_draft_view(
-            *class_, class_dropped(*class_, read_class_draft(*class_, draft, path_), from, to));
+            *class_, *year_,
+            class_dropped(*class_, *year_, read_class_draft(*class_, *year_, draft, path_), from,
+                          to));
     }
     return draft_view(dropped(read_draft(draft, path_), cls_, from, to), cls_, n_groups_);
 }
@@ -167,11 +173,11 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     run.time_limit = replan_seconds;
     plan_progress progress;
     const class_plan_result planned =
-        repair_class_text(*class_, run, text, {path_, from_week}, progress);
+        repair_class_text(*class_, *year_, run, text, {path_, from_week}, progress);
     return {{"from_week", from_week},
             {"changes", changes_text(planned.changes, wording(*class_))},
             {"changed", planned.changes.size()},
-            {"view", class_draft_view(*class_, planned.csv)}};
+            {"view", class_draft_view(*class_, *year_, planned.csv)}};
 }
 
 save_outcome edit_session::save(std::string_view draft, int version) {

@@ -13,6 +13,7 @@
 
 #include "check/check.h"
 #include "model/class_model.h"
+#include "model/year.h"
 
 struct edit_files {
     std::string slots;
@@ -96,7 +97,8 @@ class edit_session {
     std::mutex mutex_;  // the check's validator counts into shared tallies
     std::string path_;
     std::optional<class_model> class_;
-    check_class cls_;  // without a class file
+    std::optional<class_year> year_;  // of the class, built once for the session
+    check_class cls_;                 // without a class file
     int n_groups_ = 0;
     size_t lines_ = 0;     // of a draft: the year's dated slots, or the file's slots
     std::string content_;  // the file as last read or written

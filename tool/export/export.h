@@ -9,6 +9,7 @@
 #include "model/class_csv.h"
 #include "model/class_model.h"
 #include "model/timetable_csv.h"
+#include "model/year.h"
 
 // One line of a timetable as the page and the calendars show it.
 struct shown_line {
@@ -54,7 +55,7 @@ shown_timetable shown_of(const timetable_csv& csv);
 
 // The timetable over its class: the class's weeks of colles, names and rooms,
 // in its language.
-shown_timetable shown_of(const class_model& c, const class_csv& csv);
+shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv);
 
 // Writes one self-contained HTML page: the class grid (a row per examiner and
 // weekly start, a column per week), a table per group and one per examiner.

@@ -88,11 +88,11 @@ shown_timetable shown_of(const timetable_csv& csv) {
     return shown;
 }
 
-shown_timetable shown_of(const class_model& c, const class_csv& csv) {
+shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv) {
     shown_timetable shown;
     shown.title = "Colles \u2014 " + c.name;
     shown.language = c.language;
-    for (const civil_day& monday : weeks_of_colles(c)) shown.mondays.push_back(date_of(monday, 8));
+    for (const civil_day& monday : year.mondays) shown.mondays.push_back(date_of(monday, 8));
     const class_timetable& t = csv.timetable;
     for (size_t i = 0; i < t.slots.size(); ++i) {
         const class_colle& colle = t.colles[i];

@@ -64,6 +64,48 @@ bool all_same(const std::vector<T>& a, const std::vector<T>& b, Same same) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
+class_model track_of_sizes(int weeks, int groups) {
+    class_model c;
+    c.groups = groups;
+    c.subjects = builtin_subjects();
+    c.calendar.weeks = weeks;
+    return c;
+}
+
+void take_slots(class_model& c, const std::string& path, std::string bytes,
+                std::optional<civil_day> first_monday) {
+    template_week week = read_template_week(path, bytes);
+    c.slots_file = path;
+    c.slots_bytes = std::move(bytes);
+    c.slots_file_has_carriage_returns = week.carriage_returns;
+    c.slots = std::move(week.slots);
+    c.calendar.first_monday = first_monday.value_or(week.monday);
+}
+
+void take_examiners(class_model& c, const std::string& path, std::string bytes) {
+    c.examiners = read_examiners_file(path, bytes, c.subjects, wording(c));
+    c.examiners_file = path;
+    c.examiners_bytes = std::move(bytes);
+}
+
+// Today's readers refuse what today's plan refuses: the slot file first,
+// then the examiner file over the number of slots of its week.
+size_t slots_a_week_for_today(const std::string& path, const std::string& bytes) {
+    return creneaux_of_bytes(path.c_str(), bytes, 1).size();
+}
+
+void require_todays_examiners(const std::string& path, const std::string& bytes,
+                              size_t slots_a_week) {
+    colleurs_of_bytes(path.c_str(), bytes, 1, static_cast<int>(slots_a_week));
+}
+
+class_model track_of_bytes(const class_model& read, int weeks, int groups) {
+    class_model c = track_of_sizes(weeks, groups);
+    take_slots(c, read.slots_file, read.slots_bytes, std::nullopt);
+    take_examiners(c, read.examiners_file, read.examiners_bytes);
+    return c;
+}
+
 }  // namespace
 
 std::vector<class_subject> builtin_subjects() {
@@ -79,24 +121,21 @@ std::vector<class_subject> builtin_subjects() {
 class_model builtin_class(const std::string& slots, const std::string& examiners, int weeks,
                           int groups, std::optional<civil_day> first_monday) {
     // Today's reader refuses what today's plan refuses, before the class's own reading.
-    const size_t week = import_creneaux_quietly(slots.c_str(), 1).size();
-    import_colleurs_quietly(examiners.c_str(), 1, static_cast<int>(week));
-    return track_of_files(slots, examiners, weeks, groups, first_monday);
+    std::string slot_bytes = read_regular_file(slots.c_str(), "a slot file");
+    const size_t week = slots_a_week_for_today(slots, slot_bytes);
+    std::string examiner_bytes = read_regular_file(examiners.c_str(), "an examiner file");
+    require_todays_examiners(examiners, examiner_bytes, week);
+    class_model c = track_of_sizes(weeks, groups);
+    take_slots(c, slots, std::move(slot_bytes), first_monday);
+    take_examiners(c, examiners, std::move(examiner_bytes));
+    return c;
 }
 
 class_model track_of_files(const std::string& slots, const std::string& examiners, int weeks,
                            int groups, std::optional<civil_day> first_monday) {
-    template_week week = read_template_week(slots);
-    class_model c;
-    c.groups = groups;
-    c.slots_file = slots;
-    c.examiners_file = examiners;
-    c.slots_file_has_carriage_returns = week.carriage_returns;
-    c.subjects = builtin_subjects();
-    c.slots = std::move(week.slots);
-    c.examiners = read_examiners_file(examiners, c.subjects, wording(c));
-    c.calendar.first_monday = first_monday.value_or(week.monday);
-    c.calendar.weeks = weeks;
+    class_model c = track_of_sizes(weeks, groups);
+    take_slots(c, slots, read_regular_file(slots.c_str(), "a slot file"), first_monday);
+    take_examiners(c, examiners, read_regular_file(examiners.c_str(), "an examiner file"));
     return c;
 }
 
@@ -119,8 +158,9 @@ bool is_todays_track(const class_model& c) {
     if (c.slots_file.empty() || c.examiners_file.empty()) return false;
     if (!all_same(c.subjects, builtin_subjects(), same_subject)) return false;
     try {
-        return same_class(
-            c, builtin_class(c.slots_file, c.examiners_file, c.calendar.weeks, c.groups));
+        const size_t week = slots_a_week_for_today(c.slots_file, c.slots_bytes);
+        require_todays_examiners(c.examiners_file, c.examiners_bytes, week);
+        return same_class(c, track_of_bytes(c, c.calendar.weeks, c.groups));
     } catch (const input_error&) {
         // Files that today's readers refuse are a class of their own.
         return false;

@@ -312,8 +312,9 @@ class line_matcher {
 
 }  // namespace
 
-class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path) {
-    class_csv out{path, {year_slots(c), {}}, {}, {}, {}, {}};
+class_csv parse_class_csv(const class_model& c, const class_year& year, std::string_view text,
+                          const std::string& path) {
+    class_csv out{path, {year.slots, {}}, {}, {}, {}, {}};
     out.timetable.colles.assign(out.timetable.slots.size(), class_colle{});
     out.examiners_written.assign(out.timetable.slots.size(), "none");
     out.subjects_written.assign(out.timetable.slots.size(), "_");
@@ -361,7 +362,7 @@ class_csv as_written(const class_model& c, const class_timetable& timetable,
     return out;
 }
 
-class_csv read_class_csv(const class_model& c, const std::string& path) {
-    return parse_class_csv(c, read_regular_file(path.c_str(), "a timetable CSV", max_csv_bytes),
-                           path);
+class_csv read_class_csv(const class_model& c, const class_year& year, const std::string& path) {
+    return parse_class_csv(c, year,
+                           read_regular_file(path.c_str(), "a timetable CSV", max_csv_bytes), path);
 }

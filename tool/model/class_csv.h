@@ -11,6 +11,7 @@
 #include "model/class_model.h"
 #include "model/conflict.h"
 #include "model/wording.h"
+#include "model/year.h"
 
 // A line that matches no dated slot of the year (a colle on a holiday or a
 // closed day, or at a start where the class has no slot left), as written.
@@ -42,10 +43,11 @@ class_csv as_written(const class_model& c, const class_timetable& timetable,
 
 // Reads the CSV at `path` over the class; throws input_error only when the
 // file cannot be read.
-class_csv read_class_csv(const class_model& c, const std::string& path);
+class_csv read_class_csv(const class_model& c, const class_year& year, const std::string& path);
 
 // The same on text already in memory; `path` only names it in reports.
-class_csv parse_class_csv(const class_model& c, std::string_view text, const std::string& path);
+class_csv parse_class_csv(const class_model& c, const class_year& year, std::string_view text,
+                          const std::string& path);
 
 // The lines of a timetable CSV that do not read as a slot, and why, in the
 // words of `say`: what check --class reports of them, without a class.

@@ -615,7 +615,8 @@ class class_file_reader {
     void read_slots(const toml::table& root, class_model& c) const {
         if (const toml::node* n = root.get("slots")) {
             c.slots_file = beside(text(*n, "slots"));
-            template_week week = read_template_week(c.slots_file);
+            c.slots_bytes = read_regular_file(c.slots_file.c_str(), "a slot file");
+            template_week week = read_template_week(c.slots_file, c.slots_bytes);
             c.slots = std::move(week.slots);
             c.slots_file_has_carriage_returns = week.carriage_returns;
         }
@@ -647,7 +648,9 @@ class class_file_reader {
     void read_examiners(const toml::table& root, class_model& c) {
         if (const toml::node* n = root.get("examiners")) {
             c.examiners_file = beside(text(*n, "examiners"));
-            c.examiners = read_examiners_file(c.examiners_file, c.subjects, say_);
+            c.examiners_bytes = read_regular_file(c.examiners_file.c_str(), "an examiner file");
+            c.examiners =
+                read_examiners_file(c.examiners_file, c.examiners_bytes, c.subjects, say_);
         }
         for (size_t e = 0; e < c.examiners.size(); ++e)
             examiners_.try_emplace(c.examiners[e].name, e);

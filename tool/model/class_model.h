@@ -135,6 +135,10 @@ struct class_model {
     std::string slots_file;
     std::string examiners_file;
     bool slots_file_has_carriage_returns = false;  // Windows line ends: every slot an hour longer
+    // Their bytes as the class's reading read them, so that no later step of
+    // a run opens them again.
+    std::string slots_bytes;
+    std::string examiners_bytes;
     std::vector<class_subject> subjects;
     std::vector<class_slot> slots;  // the template week, in time order
     std::vector<class_examiner> examiners;

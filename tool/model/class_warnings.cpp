@@ -184,11 +184,6 @@ class due_colles {
     std::vector<int> below_;  // groups of a phase below each phase
 };
 
-bool absent_on(const class_examiner& e, civil_day day) {
-    return std::any_of(e.absent.begin(), e.absent.end(),
-                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
-}
-
 // The slots of one week of colles by length and start: how many, and their day.
 struct week_starts {
     struct at_start {
@@ -199,9 +194,9 @@ struct week_starts {
     int slots = 0;
 };
 
-std::vector<week_starts> starts_by_week(const class_model& c) {
+std::vector<week_starts> starts_by_week(const class_model& c, const class_year& year) {
     std::vector<week_starts> weeks(static_cast<size_t>(c.calendar.weeks));
-    for (const dated_slot& d : year_slots(c)) {
+    for (const dated_slot& d : year.slots) {
         const class_slot& t = c.slots[static_cast<size_t>(d.slot)];
         week_starts& week = weeks[static_cast<size_t>(d.week)];
         week_starts::at_start& at = week.starts[{t.hours, t.weekday, t.hour}];
@@ -230,7 +225,7 @@ int room_in_week(const class_model& c, const week_starts& week, const std::vecto
         const class_examiner& x = c.examiners[static_cast<size_t>(e)];
         for (const auto& [weekday, hour] : free_starts(x)) {
             const auto at = week.starts.find({hours, weekday, hour});
-            if (at != week.starts.end() && !absent_on(x, at->second.day)) {
+            if (at != week.starts.end() && !is_absent(x, at->second.day)) {
                 ++free_examiners[{weekday, hour}];
             }
         }
@@ -286,9 +281,9 @@ std::string weeks_text(const std::vector<int>& weeks, const wording& w) {
     return text;
 }
 
-void week_warnings(const class_model& c, const class_index& index, const wording& w,
-                   std::vector<warning>& out) {
-    const std::vector<week_starts> weeks = starts_by_week(c);
+void week_warnings(const class_model& c, const class_year& year, const class_index& index,
+                   const wording& w, std::vector<warning>& out) {
+    const std::vector<week_starts> weeks = starts_by_week(c, year);
     for (int i = 0; i < static_cast<int>(c.subjects.size()); ++i) {
         const class_subject& s = c.subjects[static_cast<size_t>(i)];
         const std::vector<int>& examiners = index.examiners_of[static_cast<size_t>(i)];
@@ -312,21 +307,21 @@ void week_warnings(const class_model& c, const class_index& index, const wording
     }
 }
 
-std::vector<warning> all_warnings(const class_model& c, const wording& w) {
+std::vector<warning> all_warnings(const class_model& c, const class_year& year, const wording& w) {
     std::vector<warning> out;
     const class_index index(c);
     slot_file_warnings(c, index, w, out);
     subject_warnings(c, index, w, out);
     availability_warnings(c, index, w, out);
-    week_warnings(c, index, w, out);
+    week_warnings(c, year, index, w, out);
     return out;
 }
 
 }  // namespace
 
-std::vector<std::string> class_warnings(const class_model& c) {
+std::vector<std::string> class_warnings(const class_model& c, const class_year& year) {
     std::vector<std::string> lines;
-    for (const warning& each : all_warnings(c, wording(c))) {
+    for (const warning& each : all_warnings(c, year, wording(c))) {
         lines.push_back(place_text(each.place) + each.what);
     }
     return lines;
@@ -334,10 +329,10 @@ std::vector<std::string> class_warnings(const class_model& c) {
 
 // The place first, so that editors and terminals can open it. Each warning
 // is escaped whole: a line feed in a name must not start a line of its own.
-std::string warnings_text(const class_model& c) {
+std::string warnings_text(const class_model& c, const class_year& year) {
     const wording w(c);
     std::string text;
-    for (const warning& each : all_warnings(c, w)) {
+    for (const warning& each : all_warnings(c, year, w)) {
         text +=
             printable(place_text(each.place) + w("warning: ", "attention : ") + each.what) + "\n";
     }

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "model/class_model.h"
+#include "model/year.h"
 
 // The warnings about `c`, each a line of text without its line feed, led by
 // the file and line it is about when there is one ("colleurs.txt:12: ...").
-std::vector<std::string> class_warnings(const class_model& c);
+std::vector<std::string> class_warnings(const class_model& c, const class_year& year);
 
 // The warnings as printed before a run: one line each, led by "warning: "
 // ("attention : " in French), its control characters escaped as by
 // printable; empty when there is none.
-std::string warnings_text(const class_model& c);
+std::string warnings_text(const class_model& c, const class_year& year);

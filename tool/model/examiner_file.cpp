@@ -113,9 +113,8 @@ class block_reader {
 
 }  // namespace
 
-std::vector<examiner_block> read_examiner_blocks(const std::string& path) {
+std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes) {
     // A file saved by a French spreadsheet or editor may be in Windows-1252:
     // its names and subject lines are read in UTF-8, as the class's are.
-    return block_reader(path).read(
-        as_utf8(without_byte_order_mark(read_regular_file(path.c_str(), "an examiner file"))));
+    return block_reader(path).read(as_utf8(without_byte_order_mark(std::move(bytes))));
 }

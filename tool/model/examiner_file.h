@@ -21,8 +21,8 @@ struct examiner_block {
     std::vector<examiner_availability> free;
 };
 
-// The blocks of the examiner file at `path`: a name line, a subject line,
-// availability lines (hour day month year) and a "+" line each, until the end
-// of the file or a "$". Throws input_error "path:line: what" when the file
-// cannot be read or a block is malformed.
-std::vector<examiner_block> read_examiner_blocks(const std::string& path);
+// The blocks of the examiner file at `path`, whose bytes are `bytes`: a name
+// line, a subject line, availability lines (hour day month year) and a "+"
+// line each, until the end of the file or a "$". Throws input_error
+// "path:line: what" when a block is malformed.
+std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes);

@@ -39,9 +39,8 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-template_week read_template_week(const std::string& path) {
-    const std::string bytes = read_regular_file(path.c_str(), "a slot file");
-    const std::vector<creneau> week = import_creneaux_quietly(path.c_str(), 1);
+template_week read_template_week(const std::string& path, const std::string& bytes) {
+    const std::vector<creneau> week = creneaux_of_bytes(path.c_str(), bytes, 1);
     const std::vector<int> lines = slot_lines(bytes);
     template_week t;
     t.carriage_returns = bytes.substr(0, bytes.find('$')).find('\r') != std::string::npos;
@@ -127,12 +126,12 @@ std::string subject_list(const std::vector<class_subject>& subjects, const wordi
     return list;
 }
 
-std::vector<class_examiner> read_examiners_file(const std::string& path,
+std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
                                                 const std::vector<class_subject>& subjects,
                                                 const wording& say) {
     std::vector<class_examiner> examiners;
     const subject_names names(subjects);
-    for (const examiner_block& block : read_examiner_blocks(path)) {
+    for (const examiner_block& block : read_examiner_blocks(path, bytes)) {
         const int subject = names.find(block.subject);
         if (subject < 0) {
             throw input_error(path, block.subject_line,

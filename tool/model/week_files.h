@@ -17,10 +17,10 @@ struct template_week {
     bool carriage_returns = false;  // the file has Windows line ends
 };
 
-// The week of the slot file at `path`, read by today's reader: its dates only
-// give the weekdays. Throws input_error when the file is malformed or its
-// slots leave the calendar week of the first one.
-template_week read_template_week(const std::string& path);
+// The week of the slot file at `path`, whose bytes are `bytes`, read by
+// today's reader: its dates only give the weekdays. Throws input_error when
+// the file is malformed or its slots leave the calendar week of the first one.
+template_week read_template_week(const std::string& path, const std::string& bytes);
 
 // The subjects of a class by what an examiner's subject line may say: a name
 // or an alias in any case, else an alias ending in "*" that the line starts
@@ -53,10 +53,11 @@ class wording;
 // "Maths, Physique, Anglais", the first ten of a longer list and how many more.
 std::string subject_list(const std::vector<class_subject>& subjects, const wording& say);
 
-// The examiners of the examiner file at `path`, with the lines of their
-// availabilities. Throws input_error at the subject line that names no
-// subject of the class, listing the class's subjects in `say`'s language.
-std::vector<class_examiner> read_examiners_file(const std::string& path,
+// The examiners of the examiner file at `path`, whose bytes are `bytes`, with
+// the lines of their availabilities. Throws input_error at the subject line
+// that names no subject of the class, listing the class's subjects in `say`'s
+// language.
+std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
                                                 const std::vector<class_subject>& subjects,
                                                 const wording& say);
 

@@ -2,6 +2,7 @@
 #include "model/year.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <optional>
 
@@ -42,6 +43,16 @@ std::vector<int> slots_in_time_order(const class_model& c) {
     return order;
 }
 
+// Calls `take` with each subject due to the group in the week, in order.
+template <typename Take>
+void each_due_subject(const class_model& c, const phase_table& phases, int group, int week,
+                      Take take) {
+    for (int s = 0; s < static_cast<int>(c.subjects.size()); ++s) {
+        const int phase = phases[static_cast<size_t>(s)][static_cast<size_t>(group - 1)];
+        if (is_due(c.subjects[static_cast<size_t>(s)].when, phase, week)) take(s);
+    }
+}
+
 }  // namespace
 
 civil_day civil_day_of(date d) { return civil_day{d.year, d.month, d.day}; }
@@ -51,6 +62,11 @@ civil_day day_in_week(civil_day monday, int weekday) {
 }
 
 date date_of(civil_day day, int hour) { return date{hour, day.day, day.month, day.year}; }
+
+bool is_absent(const class_examiner& examiner, civil_day day) {
+    return std::any_of(examiner.absent.begin(), examiner.absent.end(),
+                       [&](const day_range& r) { return in_range(r, day); });
+}
 
 bool is_day_off(const class_calendar& calendar, civil_day day) {
     const auto in_holiday = [&](const day_range& range) { return in_range(range, day); };
@@ -96,9 +112,11 @@ std::vector<civil_day> weeks_of_colles(const class_model& c) {
     return mondays;
 }
 
-std::vector<dated_slot> year_slots(const class_model& c) {
+namespace {
+
+std::vector<dated_slot> slots_of_weeks(const class_model& c,
+                                       const std::vector<civil_day>& mondays) {
     const std::vector<int> order = slots_in_time_order(c);
-    const std::vector<civil_day> mondays = weeks_of_colles(c);
     const days_off days(c.calendar);
     std::vector<dated_slot> year;
     for (int w = 0; w < static_cast<int>(mondays.size()); ++w) {
@@ -115,6 +133,67 @@ std::vector<dated_slot> year_slots(const class_model& c) {
     }
     return year;
 }
+
+// By slot of the template week: the examiners free at its start, in the
+// class's order, each once. Each dated slot then only leaves out the absent.
+std::vector<std::vector<int>> examiners_by_template_slot(const class_model& c) {
+    std::map<std::pair<int, int>, std::vector<int>> at_start;  // by (weekday, hour)
+    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
+        for (const weekly_start& f : c.examiners[static_cast<size_t>(e)].free) {
+            std::vector<int>& free = at_start[{f.weekday, f.hour}];
+            if (free.empty() || free.back() != e) free.push_back(e);
+        }
+    }
+    std::vector<std::vector<int>> free;
+    for (const class_slot& s : c.slots) free.push_back(at_start[{s.weekday, s.hour}]);
+    return free;
+}
+
+bool any_absent(const class_model& c, const std::vector<int>& examiners, civil_day day) {
+    return std::any_of(examiners.begin(), examiners.end(),
+                       [&](int e) { return is_absent(c.examiners[static_cast<size_t>(e)], day); });
+}
+
+void list_examiners_by_slot(const class_model& c, class_year& year) {
+    const std::vector<std::vector<int>> in_week = examiners_by_template_slot(c);
+    // Most template slots have no examiner ever absent: their dated slots
+    // take the template's list without a look at the day.
+    std::vector<char> ever_absent;
+    for (const std::vector<int>& list : in_week) {
+        for (int e : list) year.examiner_lists.add(e);
+        year.examiner_lists.end_list();
+        ever_absent.push_back(std::any_of(list.begin(), list.end(), [&](int e) {
+            return !c.examiners[static_cast<size_t>(e)].absent.empty();
+        }));
+    }
+    for (const dated_slot& s : year.slots) {
+        const std::vector<int>& free = in_week[static_cast<size_t>(s.slot)];
+        const civil_day day = civil_day_of(s.start);
+        if (!ever_absent[static_cast<size_t>(s.slot)] || !any_absent(c, free, day)) {
+            year.examiner_list_of.push_back(s.slot);
+            continue;
+        }
+        for (int e : free) {
+            if (!is_absent(c.examiners[static_cast<size_t>(e)], day)) year.examiner_lists.add(e);
+        }
+        year.examiner_lists.end_list();
+        year.examiner_list_of.push_back(static_cast<int>(year.examiner_lists.size()) - 1);
+    }
+}
+
+// The subjects due to every group in every week of colles, in these phases.
+index_lists due_by_group_and_week(const class_model& c, const phase_table& phases, int n_weeks) {
+    index_lists due;
+    for (int g = 1; g <= c.groups; ++g) {
+        for (int w = 0; w < n_weeks; ++w) {
+            each_due_subject(c, phases, g, w, [&](int s) { due.add(s); });
+            due.end_list();
+        }
+    }
+    return due;
+}
+
+}  // namespace
 
 std::string calendar_end_fault(const class_model& c) {
     const std::vector<civil_day> mondays = weeks_of_colles(c);
@@ -159,9 +238,16 @@ phase_table default_phases(const class_model& c) {
 std::vector<int> due_subjects(const class_model& c, const phase_table& phases, int group,
                               int week) {
     std::vector<int> due;
-    for (int s = 0; s < static_cast<int>(c.subjects.size()); ++s) {
-        const int phase = phases[static_cast<size_t>(s)][static_cast<size_t>(group - 1)];
-        if (is_due(c.subjects[static_cast<size_t>(s)].when, phase, week)) due.push_back(s);
-    }
+    each_due_subject(c, phases, group, week, [&](int s) { due.push_back(s); });
     return due;
+}
+
+class_year year_of(const class_model& c) {
+    class_year year;
+    year.mondays = weeks_of_colles(c);
+    year.slots = slots_of_weeks(c, year.mondays);
+    list_examiners_by_slot(c, year);
+    year.phases = default_phases(c);
+    year.due = due_by_group_and_week(c, year.phases, year.n_weeks());
+    return year;
 }

@@ -1,8 +1,10 @@
 // The calendar and the cadences of a class evaluated over its year: the
 // weeks of colles, the dated slots of the year, and which subjects a group is
-// due in a week of colles.
+// due in a week of colles; and the year built from them once a run, which
+// every verb and step reads.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,6 @@
 // neither a holiday nor closed. Empty when the template week has no slot.
 std::vector<civil_day> weeks_of_colles(const class_model& c);
 
-// The template week moved to every week of colles, in time order, without
-// the slots that fall on a holiday or a closed day.
-std::vector<dated_slot> year_slots(const class_model& c);
-
 // What makes the last slot of the year fall after the last calendar year
 // (structure.h), which no timetable is written in: "3 weeks of colles from
 // 9999-12-27 run into year 10000; …". Empty when it falls within it.
@@ -24,6 +22,9 @@ std::string calendar_end_fault(const class_model& c);
 
 // Whether no colle can fall on this day: a holiday or a closed day.
 bool is_day_off(const class_calendar& calendar, civil_day day);
+
+// Whether the examiner is away on this day.
+bool is_absent(const class_examiner& examiner, civil_day day);
 
 // The same for many days: the holidays and closed days merged and sorted
 // once, so that each day is found in a time that grows with their logarithm.
@@ -61,3 +62,52 @@ civil_day civil_day_of(date d);
 // The day `weekday` days after `monday`: 0 is the Monday itself.
 civil_day day_in_week(civil_day monday, int weekday);
 date date_of(civil_day day, int hour);
+
+// Lists of indices one after another in one array, which a year of tens of
+// thousands of slots builds far faster than as many vectors.
+class index_lists {
+  public:
+    void add(int item) { items_.push_back(item); }
+    void end_list() { begin_.push_back(static_cast<int>(items_.size())); }
+    size_t size() const { return begin_.size() - 1; }
+    std::span<const int> operator[](size_t list) const {
+        return std::span<const int>(items_).subspan(
+            static_cast<size_t>(begin_[list]),
+            static_cast<size_t>(begin_[list + 1] - begin_[list]));
+    }
+
+  private:
+    std::vector<int> items_;
+    std::vector<int> begin_{0};  // of each list in items_, and one past the last
+};
+
+// The year of a class: its calendar, template week, examiners and cadences
+// worked out once, for every step of a run to read.
+struct class_year {
+    std::vector<civil_day> mondays;  // of the weeks of colles
+    // The template week moved to every week of colles, in time order,
+    // without the slots that fall on a holiday or a closed day.
+    std::vector<dated_slot> slots;
+    // The examiner lists of the slots: the template week's first, then one
+    // for each dated slot that an absence shortens, so that a year of many
+    // slots holds each list once.
+    index_lists examiner_lists;
+    std::vector<int> examiner_list_of;  // by slot of the year
+    phase_table phases;                 // default_phases
+    // By group and week of colles: the subjects due in those phases.
+    index_lists due;
+
+    int n_weeks() const { return static_cast<int>(mondays.size()); }
+    // The examiners free at the start of slot `slot` of the year and not
+    // absent that day, whatever their subject, in the class's order.
+    std::span<const int> examiners(size_t slot) const {
+        return examiner_lists[static_cast<size_t>(examiner_list_of[slot])];
+    }
+    std::span<const int> due_subjects(int group, int week) const {
+        return due[static_cast<size_t>((group - 1) * n_weeks() + week)];
+    }
+};
+
+// Built once a run, where the class is read; a class changed after makes
+// its year again.
+class_year year_of(const class_model& c);

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
-#include <utility>
 
 #include "plan/overlap.h"
 #include "util/dates.h"
@@ -15,53 +13,25 @@ int days_between(civil_day from, civil_day to) {
     return from <= to ? date_dist(a, b) : -date_dist(b, a);
 }
 
-bool is_absent(const class_examiner& examiner, civil_day day) {
-    return std::any_of(examiner.absent.begin(), examiner.absent.end(),
-                       [&](const day_range& r) { return r.first <= day && day <= r.last; });
-}
-
-namespace {
-
-// For each slot of the template week, the examiners of a subject of the
-// class who are free at its start, in their order.
-std::vector<std::vector<int>> examiners_free_at_slots(const class_model& c) {
-    std::map<std::pair<int, int>, std::vector<int>> free_at_start;  // (weekday, hour)
-    const int n_subjects = static_cast<int>(c.subjects.size());
-    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
-        const class_examiner& examiner = c.examiners[static_cast<size_t>(e)];
-        if (examiner.subject < 0 || examiner.subject >= n_subjects) continue;
-        for (const weekly_start& f : examiner.free) {
-            std::vector<int>& free = free_at_start[{f.weekday, f.hour}];
-            if (free.empty() || free.back() != e) free.push_back(e);
-        }
-    }
-    std::vector<std::vector<int>> free_at;
-    for (const class_slot& s : c.slots) {
-        const auto it = free_at_start.find({s.weekday, s.hour});
-        free_at.push_back(it == free_at_start.end() ? std::vector<int>{} : it->second);
-    }
-    return free_at;
-}
-
-}  // namespace
-
-class_problem::class_problem(const class_model& c, const phase_table& phases, unbuilt)
+class_problem::class_problem(const class_model& c, const class_year& year,
+                             const phase_table& phases, unbuilt)
     : model_(&c),
+      year_(&year),
       phases_(phases),
-      n_weeks_(static_cast<int>(weeks_of_colles(c).size())),
-      n_subjects_(static_cast<int>(c.subjects.size())),
-      slots_(year_slots(c)) {}
+      n_weeks_(year.n_weeks()),
+      n_subjects_(static_cast<int>(c.subjects.size())) {}
 
-class_problem::class_problem(const class_model& c, const phase_table& phases)
-    : class_problem(c, phases, unbuilt{}) {
+class_problem::class_problem(const class_model& c, const class_year& year,
+                             const phase_table& phases)
+    : class_problem(c, year, phases, unbuilt{}) {
     deadline_watch never(std::nullopt);
     build(never);
 }
 
 std::optional<class_problem> class_problem::built_before(
-    const class_model& c, const phase_table& phases,
+    const class_model& c, const class_year& year, const phase_table& phases,
     const std::optional<plan_clock::time_point>& deadline) {
-    class_problem problem(c, phases, unbuilt{});
+    class_problem problem(c, year, phases, unbuilt{});
     deadline_watch watch(deadline);
     problem.build(watch);
     if (watch.found_passed()) return std::nullopt;
@@ -82,9 +52,9 @@ int class_problem::colle_hours(int colle) const {
 }
 
 void class_problem::index_rows(deadline_watch& watch) {
-    const std::vector<civil_day> mondays = weeks_of_colles(*model_);
+    const std::vector<civil_day>& mondays = year_->mondays;
     const civil_day first = mondays.empty() ? civil_day{} : mondays.front();
-    for (const dated_slot& s : slots_) {
+    for (const dated_slot& s : year_->slots) {
         if (watch.passed()) return;
         rows_.push_back(
             plan_row{s.week, days_between(first, civil_day_of(s.start)), s.start.hour, s.hours});
@@ -93,15 +63,11 @@ void class_problem::index_rows(deadline_watch& watch) {
 
 void class_problem::index_examiners(deadline_watch& watch) {
     row_examiners_.assign(rows_.size() * static_cast<size_t>(n_subjects_), {});
-    // Who is free at a start is the same every week: weighed once for each
-    // slot of the template week rather than for each slot of the year.
-    const std::vector<std::vector<int>> free_at = examiners_free_at_slots(*model_);
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (watch.passed()) return;
-        const dated_slot& s = slots_[r];
-        for (int e : free_at[static_cast<size_t>(s.slot)]) {
+        for (int e : year_->examiners(r)) {
             const class_examiner& examiner = model_->examiners[static_cast<size_t>(e)];
-            if (is_absent(examiner, civil_day_of(s.start))) continue;
+            if (examiner.subject < 0 || examiner.subject >= n_subjects_) continue;
             row_examiners_[r * static_cast<size_t>(n_subjects_) +
                            static_cast<size_t>(examiner.subject)]
                 .push_back(e);
@@ -118,7 +84,7 @@ void class_problem::mark_busy_times(deadline_watch& watch) {
     busy_.assign(rows_.size() * static_cast<size_t>(n_groups), 0);
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (watch.passed()) return;
-        const int weekday = model_->slots[static_cast<size_t>(slots_[r].slot)].weekday;
+        const int weekday = model_->slots[static_cast<size_t>(year_->slots[r].slot)].weekday;
         const int week = rows_[r].week + 1;
         for (const busy_time& b : model_->busy) {
             if (b.weekday != weekday || week < b.first_week || week > b.last_week) continue;
@@ -137,10 +103,14 @@ void class_problem::list_colles(const phase_table& phases, deadline_watch& watch
     week_colles_.assign(static_cast<size_t>(n_weeks_), {});
     group_week_colles_.assign(static_cast<size_t>(n_weeks_ * model_->groups), {});
     group_subject_colles_.assign(static_cast<size_t>(n_subjects_ * model_->groups), {});
+    // The year lists the colles due in the default phases; chosen ones differ.
+    const bool in_the_years_phases = phases == year_->phases;
     for (int w = 0; w < n_weeks_; ++w) {
         for (int g = 1; g <= model_->groups; ++g) {
             if (watch.passed()) return;
-            for (int s : due_subjects(*model_, phases, g, w)) {
+            const std::vector<int> chosen =
+                in_the_years_phases ? std::vector<int>{} : due_subjects(*model_, phases, g, w);
+            for (int s : in_the_years_phases ? year_->due_subjects(g, w) : chosen) {
                 const int id = static_cast<int>(colles_.size());
                 colles_.push_back(due_colle_of_class{g, w, s});
                 week_colles_[static_cast<size_t>(w)].push_back(id);

@@ -28,15 +28,17 @@ struct due_colle_of_class {
 
 class class_problem {
   public:
-    class_problem(const class_model& c, const phase_table& phases);
+    // The problem reads the class and its year, which outlive it.
+    class_problem(const class_model& c, const class_year& year, const phase_table& phases);
     // The same when it is built before the deadline; nothing otherwise.
     static std::optional<class_problem> built_before(
-        const class_model& c, const phase_table& phases,
+        const class_model& c, const class_year& year, const phase_table& phases,
         const std::optional<plan_clock::time_point>& deadline);
 
     const class_model& model() const { return *model_; }
+    const class_year& year() const { return *year_; }
     const phase_table& phases() const { return phases_; }
-    const std::vector<dated_slot>& slots() const { return slots_; }
+    const std::vector<dated_slot>& slots() const { return year_->slots; }
     const std::vector<plan_row>& rows() const { return rows_; }
     const std::vector<due_colle_of_class>& colles() const { return colles_; }
     int n_weeks() const { return n_weeks_; }
@@ -76,7 +78,7 @@ class class_problem {
   private:
     // The sizes alone, before build().
     struct unbuilt {};
-    class_problem(const class_model& c, const phase_table& phases, unbuilt);
+    class_problem(const class_model& c, const class_year& year, const phase_table& phases, unbuilt);
     // The steps, each stopping where the watch finds the deadline passed,
     // which leaves the problem half built.
     void build(deadline_watch& watch);
@@ -88,10 +90,10 @@ class class_problem {
     void list_neighbours(deadline_watch& watch);
 
     const class_model* model_;
+    const class_year* year_;
     phase_table phases_;
     int n_weeks_ = 0;
     int n_subjects_ = 0;
-    std::vector<dated_slot> slots_;
     std::vector<plan_row> rows_;
     std::vector<std::vector<int>> row_examiners_;  // by row and subject
     std::vector<char> busy_;  // by row and group; empty when no group is ever busy
@@ -107,6 +109,3 @@ class class_problem {
 
 // Days from `from` to `to` (negative when `to` is earlier).
 int days_between(civil_day from, civil_day to);
-
-// Whether the examiner is absent on the day.
-bool is_absent(const class_examiner& examiner, civil_day day);

@@ -21,10 +21,11 @@ struct week_loads {
     std::map<size_t, std::vector<int>> subject_room;
 };
 
-week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_weeks,
+week_loads fixed_loads(const class_model& c, const class_year& year, const phase_table& phases,
                        deadline_watch& watch) {
+    const int n_weeks = year.n_weeks();
     week_loads loads;
-    for (const dated_slot& s : year_slots(c)) ++loads.slots[{s.week, s.hours}];
+    for (const dated_slot& s : year.slots) ++loads.slots[{s.week, s.hours}];
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         const class_subject& subject = c.subjects[s];
         if (subject.when.phase == phase_kind::free) continue;
@@ -41,9 +42,10 @@ week_loads fixed_loads(const class_model& c, const phase_table& phases, int n_we
 }
 
 // The room of every free subject, week by week; false when the deadline came first.
-bool add_subject_rooms(const class_model& c, const phase_table& phases,
+bool add_subject_rooms(const class_model& c, const class_year& year, const phase_table& phases,
                        const std::optional<plan_clock::time_point>& deadline, week_loads& loads) {
-    const std::optional<class_problem> problem = class_problem::built_before(c, phases, deadline);
+    const std::optional<class_problem> problem =
+        class_problem::built_before(c, year, phases, deadline);
     if (!problem) return false;
     for (size_t s = 0; s < c.subjects.size(); ++s) {
         if (c.subjects[s].when.phase != phase_kind::free) continue;
@@ -89,14 +91,15 @@ bool has_free_phase(const class_model& c) {
                        [](const class_subject& s) { return s.when.phase == phase_kind::free; });
 }
 
-std::optional<phase_table> choose_phases(const class_model& c,
+std::optional<phase_table> choose_phases(const class_model& c, const class_year& year,
                                          const std::optional<plan_clock::time_point>& deadline) {
-    phase_table phases = default_phases(c);
+    phase_table phases = year.phases;
     if (!has_free_phase(c)) return phases;
-    const int n_weeks = static_cast<int>(weeks_of_colles(c).size());
+    const int n_weeks = year.n_weeks();
     deadline_watch watch(deadline);
-    week_loads loads = fixed_loads(c, phases, n_weeks, watch);
-    if (watch.found_passed() || !add_subject_rooms(c, phases, deadline, loads)) return std::nullopt;
+    week_loads loads = fixed_loads(c, year, phases, watch);
+    if (watch.found_passed() || !add_subject_rooms(c, year, phases, deadline, loads))
+        return std::nullopt;
     for (int g = 1; g <= c.groups; ++g) {
         if (watch.passed()) return std::nullopt;
         for (size_t s = 0; s < c.subjects.size(); ++s) {

@@ -17,4 +17,5 @@ bool has_free_phase(const class_model& c);
 // due there, then the fewest colles of that length. Nothing when the
 // deadline comes first.
 std::optional<phase_table> choose_phases(
-    const class_model& c, const std::optional<plan_clock::time_point>& deadline = std::nullopt);
+    const class_model& c, const class_year& year,
+    const std::optional<plan_clock::time_point>& deadline = std::nullopt);

@@ -57,8 +57,19 @@ void check_run_sizes(const plan_options& options, int slots_per_week, size_t ava
     }
 }
 
-std::vector<creneau> read_slots(const plan_options& options, std::vector<int>& weeks_len) {
-    std::vector<creneau> edt = import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
+std::string slot_bytes(const plan_options& options) {
+    return options.slots_bytes ? *options.slots_bytes
+                               : read_regular_file(options.slots.c_str(), "a slot file");
+}
+
+std::string examiner_bytes(const plan_options& options) {
+    return options.colleurs_bytes ? *options.colleurs_bytes
+                                  : read_regular_file(options.colleurs.c_str(), "an examiner file");
+}
+
+std::vector<creneau> read_slots(const plan_options& options, const std::string& bytes,
+                                std::vector<int>& weeks_len) {
+    std::vector<creneau> edt = creneaux_of_bytes(options.slots.c_str(), bytes, options.n_weeks);
     try {
         weeks_len = split_weeks(edt.data(), static_cast<int>(edt.size()), options.n_weeks);
     } catch (const week_split_error& e) {
@@ -171,7 +182,7 @@ std::optional<plan_clock::time_point> deadline_of(const plan_options& options,
 
 bool splits_into_weeks(const plan_options& options) {
     const std::vector<creneau> edt =
-        import_creneaux_quietly(options.slots.c_str(), options.n_weeks);
+        creneaux_of_bytes(options.slots.c_str(), slot_bytes(options), options.n_weeks);
     try {
         split_weeks(edt.data(), static_cast<int>(edt.size()), options.n_weeks);
     } catch (const week_split_error&) {
@@ -190,15 +201,16 @@ plan_result search_and_polish(const plan_options& options, plan_progress& progre
     plan_result result;
     result.options = options;
     // The sizes are checked on one week of each file, before any is repeated.
+    const std::string slots = slot_bytes(options);
     const int slots_per_week =
-        static_cast<int>(import_creneaux_quietly(options.slots.c_str(), 1).size());
+        static_cast<int>(creneaux_of_bytes(options.slots.c_str(), slots, 1).size());
     std::vector<colleur> chads =
-        import_colleurs_quietly(options.colleurs.c_str(), 1, slots_per_week);
+        colleurs_of_bytes(options.colleurs.c_str(), examiner_bytes(options), 1, slots_per_week);
     size_t availabilities = 0;
     for (const colleur& guy : chads) availabilities += guy.disp.size();
     check_run_sizes(options, slots_per_week, availabilities);
     std::vector<int> weeks_len;
-    const std::vector<creneau> edt = read_slots(options, weeks_len);
+    const std::vector<creneau> edt = read_slots(options, slots, weeks_len);
     for (int id = 0; id < static_cast<int>(chads.size()); ++id) {
         expand(chads.data(), id, options.n_weeks);
     }

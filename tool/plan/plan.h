@@ -16,6 +16,10 @@
 struct plan_options {
     std::string slots;
     std::string colleurs;
+    // The two files' bytes when the run has read them already, so that the
+    // search opens neither again; read from the paths otherwise.
+    std::optional<std::string> slots_bytes;
+    std::optional<std::string> colleurs_bytes;
     std::string output;
     int n_weeks = 0;
     int n_groups = 0;

@@ -42,7 +42,9 @@ struct run_deadlines {
     std::optional<plan_clock::time_point> first;
 };
 
-constexpr std::chrono::milliseconds first_timetable_grace{250};
+// Within the second past the limit that a run may take, so that a small class
+// still gets its first timetable with --time-limit 0 on a loaded machine.
+constexpr std::chrono::milliseconds first_timetable_grace{750};
 
 run_deadlines deadlines_of(const plan_options& run) {
     run_deadlines until;
@@ -136,6 +138,8 @@ std::optional<plan_options> as_todays_track(const class_model& c, const plan_opt
     plan_options today = run;
     today.slots = c.slots_file;
     today.colleurs = c.examiners_file;
+    today.slots_bytes = c.slots_bytes;
+    today.colleurs_bytes = c.examiners_bytes;
     today.n_weeks = c.calendar.weeks;
     today.n_groups = c.groups;
     // A week without Wednesday, say, is cut wrongly by today's search; the
@@ -199,7 +203,7 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
 // it is: a file cut short, or made for fewer weeks, would leave that week
 // without a single slot in the new one. A line that no slot of the class
 // takes any more still counts: it is kept as it was written.
-void require_every_kept_week(const class_csv& old, const class_model& model,
+void require_every_kept_week(const class_csv& old, const class_year& year,
                              const repair_request& repair, const wording& say) {
     std::set<civil_day> mondays;
     for (size_t i = 0; i < old.timetable.slots.size(); ++i) {
@@ -210,9 +214,8 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
     for (const outside_line& line : old.outside) {
         mondays.insert(civil_day_of(monday_of(line.start)));
     }
-    const std::vector<civil_day> weeks = weeks_of_colles(model);
     for (int week = 0; week < repair.from_week - 1; ++week) {
-        const civil_day monday = weeks[static_cast<size_t>(week)];
+        const civil_day monday = year.mondays[static_cast<size_t>(week)];
         if (mondays.count(monday) > 0) continue;
         const std::string number = std::to_string(week + 1);
         const std::string from = std::to_string(repair.from_week);
@@ -231,9 +234,9 @@ void require_every_kept_week(const class_csv& old, const class_model& model,
 // colles, such as last year's timetable: the repair would keep it, though it
 // belongs to no week, and from week 1 on every line of another year would be
 // kept beside the plan.
-void require_kept_lines_in_the_year(const class_csv& old, const class_model& model,
+void require_kept_lines_in_the_year(const class_csv& old, const class_year& year,
                                     const repair_request& repair, const wording& say) {
-    const civil_day first_monday = weeks_of_colles(model).front();
+    const civil_day first_monday = year.mondays.front();
     for (const outside_line& line : old.outside) {
         if (civil_day_of(line.start) >= first_monday) continue;
         throw input_error(
@@ -334,7 +337,7 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
 void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
     repair_request& repair = *result.repair;
     if (!repair.from_day) return;
-    const std::vector<civil_day> mondays = weeks_of_colles(result.model);
+    const std::vector<civil_day>& mondays = result.year.mondays;
     const auto holding = std::find_if(mondays.begin(), mondays.end(), [&](civil_day monday) {
         return *repair.from_day <= day_in_week(monday, saturday);
     });
@@ -368,22 +371,21 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     }
     require_a_header(old_text, repair, say);
     require_readable(old_text, repair.keep, say);
-    const class_csv old = parse_class_csv(result.model, old_text, repair.keep);
-    require_kept_lines_in_the_year(old, result.model, repair, say);
+    const class_csv old = parse_class_csv(result.model, result.year, old_text, repair.keep);
+    require_kept_lines_in_the_year(old, result.year, repair, say);
     require_a_timetable_of_the_class(old, repair, say);
-    require_every_kept_week(old, result.model, repair, say);
+    require_every_kept_week(old, result.year, repair, say);
     const class_placement start = repair_start(problem, old.timetable, repair.from_week - 1);
     const std::string planned = plan_general_class(result, problem, progress, until, &start);
     const auto first_row =
         std::find_if(problem.rows().begin(), problem.rows().end(),
                      [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
-    const civil_day monday =
-        weeks_of_colles(result.model)[static_cast<size_t>(repair.from_week - 1)];
+    const civil_day monday = result.year.mondays[static_cast<size_t>(repair.from_week - 1)];
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
-    result.changes = colle_changes(colles_of_csv(old_text, &result.model, {}),
-                                   colles_of_csv(text, &result.model, {}));
+    result.changes = colle_changes(colles_of_csv(old_text, result.year.mondays),
+                                   colles_of_csv(text, result.year.mondays));
     return text;
 }
 
@@ -501,7 +503,7 @@ std::string deviations_text(const class_plan_result& r, const wording& say) {
 // " (from 2027-03-08)": the Monday of the week that a day gave --from-week.
 std::string week_of_the_day(const class_plan_result& r, const wording& say) {
     if (!r.repair->from_day) return "";
-    const civil_day monday = weeks_of_colles(r.model)[static_cast<size_t>(r.repair->from_week - 1)];
+    const civil_day monday = r.year.mondays[static_cast<size_t>(r.repair->from_week - 1)];
     return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
 }
 
@@ -560,10 +562,12 @@ int class_plan_attempts(const class_model& model, const plan_options& run) {
 
 namespace {
 
-class_plan_result started_plan(const class_model& model, const plan_options& run,
+class_plan_result started_plan(const class_model& model, const class_year& year,
+                               const plan_options& run,
                                const std::optional<repair_request>& repair) {
     class_plan_result result;
     result.model = model;
+    result.year = year;
     result.run = run;
     result.repair = repair;
     return result;
@@ -596,9 +600,10 @@ void blame_the_full_weeks(class_plan_result& result) {
 class_problem prepared_problem(class_plan_result& result, const class_cost& cost,
                                run_deadlines& until) {
     const plan_clock::time_point start = plan_clock::now();
-    const std::optional<phase_table> phases = choose_phases(result.model, until.first);
+    const std::optional<phase_table> phases = choose_phases(result.model, result.year, until.first);
     std::optional<class_problem> problem;
-    if (phases) problem = class_problem::built_before(result.model, *phases, until.first);
+    if (phases)
+        problem = class_problem::built_before(result.model, result.year, *phases, until.first);
     if (!problem) refuse_out_of_time(result.model, until, building_the_year(result.model, cost));
     if (!set_bound(result, *problem, until.first)) {
         refuse_out_of_time(result.model, until,
@@ -614,16 +619,16 @@ class_problem prepared_problem(class_plan_result& result, const class_cost& cost
 // The check of the timetable planned, read from its text as `path`.
 void check_planned(class_plan_result& result, const class_problem& problem, const std::string& text,
                    const std::string& path, const run_deadlines& until) {
-    result.csv = parse_class_csv(result.model, text, path);
-    result.check = check_class_timetable(result.model, result.csv);
+    result.csv = parse_class_csv(result.model, result.year, text, path);
+    result.check = check_class_timetable(result.model, result.year, result.csv);
     result.total = class_total_score(result.check);
     // The check counts a free subject's colles in the phases that fit the
     // timetable best, which may be others than the planner's: the bound is
     // then taken over the phases the check counts in.
     if (result.check.phases != problem.phases() &&
         phases_of_every_group(result.model, result.check.phases)) {
-        const std::optional<class_problem> checked =
-            class_problem::built_before(result.model, result.check.phases, until.first);
+        const std::optional<class_problem> checked = class_problem::built_before(
+            result.model, result.year, result.check.phases, until.first);
         if (!checked || !set_bound(result, *checked, until.first)) {
             refuse_out_of_time(
                 result.model, until,
@@ -637,15 +642,15 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
 
 }  // namespace
 
-class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
-                                     plan_progress& progress,
+class_plan_result checked_class_plan(const class_model& model, const class_year& year,
+                                     const plan_options& run, plan_progress& progress,
                                      const std::optional<repair_request>& repair) {
     run_deadlines until = deadlines_of(run);
     // Refused before the search, which may run for long, rather than after it.
     check_run_outputs(class_inputs(model, repair), {run.output, "", ""});
     const class_cost cost = class_cost_of(model, run.polish, repair.has_value());
     require_memory(model, cost, run);
-    class_plan_result result = started_plan(model, run, repair);
+    class_plan_result result = started_plan(model, year, run, repair);
     const class_problem problem = prepared_problem(result, cost, until);
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
@@ -660,20 +665,21 @@ class_plan_result checked_class_plan(const class_model& model, const plan_option
     return result;
 }
 
-class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress, const std::optional<repair_request>& repair) {
-    class_plan_result result = checked_class_plan(model, run, progress, repair);
+class_plan_result plan_class(const class_model& model, const class_year& year,
+                             const plan_options& run, plan_progress& progress,
+                             const std::optional<repair_request>& repair) {
+    class_plan_result result = checked_class_plan(model, year, run, progress, repair);
     replace_file_content(run.output.c_str(), result.text);
     return result;
 }
 
-class_plan_result repair_class_text(const class_model& model, const plan_options& run,
-                                    std::string_view old_text, const repair_request& repair,
-                                    plan_progress& progress) {
+class_plan_result repair_class_text(const class_model& model, const class_year& year,
+                                    const plan_options& run, std::string_view old_text,
+                                    const repair_request& repair, plan_progress& progress) {
     run_deadlines until = deadlines_of(run);
     const class_cost cost = class_cost_of(model, run.polish, true);
     require_memory(model, cost, run);
-    class_plan_result result = started_plan(model, run, repair);
+    class_plan_result result = started_plan(model, year, run, repair);
     const class_problem problem = prepared_problem(result, cost, until);
     const std::string text = plan_repair(result, problem, progress, old_text, until);
     check_planned(result, problem, text, repair.keep, until);
@@ -707,7 +713,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
-    json["warnings"] = class_warnings(result.model);
+    json["warnings"] = class_warnings(result.model, result.year);
     json["check"] = class_check_json(result.check);
     if (result.repair) {
         json["kept"] = result.repair->keep;

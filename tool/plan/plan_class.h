@@ -32,6 +32,7 @@ struct repair_request {
 
 struct class_plan_result {
     class_model model;
+    class_year year;  // of the model, as the run was given it
     plan_options run;
     std::optional<repair_request> repair;
     std::vector<colle_change> changes;  // from the kept timetable, for a repair
@@ -68,8 +69,8 @@ int class_plan_attempts(const class_model& model, const plan_options& run);
 // examiner files and sizes unused) and checks the timetable CSV as the output
 // would hold it, writing nothing: a run that fails in its check leaves the
 // output as it was. Throws as plan_class does.
-class_plan_result checked_class_plan(const class_model& model, const plan_options& run,
-                                     plan_progress& progress,
+class_plan_result checked_class_plan(const class_model& model, const class_year& year,
+                                     const plan_options& run, plan_progress& progress,
                                      const std::optional<repair_request>& repair = std::nullopt);
 
 // The same, then writes the timetable CSV: checked_class_plan's text.
@@ -80,17 +81,17 @@ class_plan_result checked_class_plan(const class_model& model, const plan_option
 // line of another year, most colles foreign to the class, a kept week
 // without line) or the repair's week is beyond the class's, output_error
 // when the CSV cannot be written.
-class_plan_result plan_class(const class_model& model, const plan_options& run,
-                             plan_progress& progress,
+class_plan_result plan_class(const class_model& model, const class_year& year,
+                             const plan_options& run, plan_progress& progress,
                              const std::optional<repair_request>& repair = std::nullopt);
 
 // The same repair of a timetable held in memory, `repair.keep` only naming
 // it: nothing is read or written, and the result's CSV is read from the text
 // planned. Throws input_error when the text or the repair's week is refused,
 // as plan_class does.
-class_plan_result repair_class_text(const class_model& model, const plan_options& run,
-                                    std::string_view old_text, const repair_request& repair,
-                                    plan_progress& progress);
+class_plan_result repair_class_text(const class_model& model, const class_year& year,
+                                    const plan_options& run, std::string_view old_text,
+                                    const repair_request& repair, plan_progress& progress);
 
 // The hard conflicts of the timetable written that are the planner's own:
 // for a repair, those of the lines it did not keep.
