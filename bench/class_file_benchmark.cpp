@@ -53,7 +53,7 @@ void read_and_warn(benchmark::State& state, int subjects, int examiners) {
     const class_file_on_disk file(class_text(subjects, examiners));
     for (auto _ : state) {
         const class_model c = read_class_file(file.path());
-        benchmark::DoNotOptimize(class_warnings(c, year_of(c)));
+        benchmark::DoNotOptimize(class_warnings(c, year_of(c), true));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -43,7 +43,7 @@ void check_class(const class_model& c) {
         for (int g : b.groups) require(g >= 1 && g <= c.groups);
     }
     require(static_cast<int>(weeks_of_colles(c).size()) == c.calendar.weeks);
-    class_warnings(c, year_of(c));
+    class_warnings(c, year_of(c), true);
 }
 
 bool names_files(std::string_view text) {

@@ -337,6 +337,40 @@ TEST(ClassCheck, ReportSpeaksTheClassLanguage) {
     EXPECT_NE(class_check_text(report, true).find("lignes 6 et 9"), std::string::npos);
 }
 
+// Group 1 without its Maths colles of weeks 1 and 3.
+std::string maths_twice_missed() {
+    std::vector<std::string> lines = lines_of(small_class_csv);
+    lines[1] = "16,15,9,2025,1,0,none,_";
+    lines[8] = "16,29,9,2025,1,0,none,_";
+    return joined_lines(lines);
+}
+
+TEST(ClassCheck, CountsTheMissingCollesBySubjectAndGroupAndListsThemWithDetails) {
+    const struct {
+        const char* language;
+        const char* counted;
+        const char* listed;
+        const char* third;
+    } cases[] = {
+        {"en", "\nSkipped colles\nMaths: 2 (group 1 ×2)\n",
+         "Maths: 2 (group 1 ×2)\n  group 1, week 1: Maths: ", "\n  group 1, week 3: Maths: "},
+        {"fr", "\nColles manquantes\nMaths : 2 (groupe 1 ×2)\n",
+         "Maths : 2 (groupe 1 ×2)\n  groupe 1, semaine 1 : Maths : ",
+         "\n  groupe 1, semaine 3 : Maths : "},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const class_check_report report = check_text_over(c, maths_twice_missed());
+        const std::string text = class_check_text(report, false);
+        EXPECT_NE(text.find(one.counted), std::string::npos) << text;
+        EXPECT_EQ(text.find(one.listed), std::string::npos) << text;
+        const std::string details = class_check_text(report, true);
+        EXPECT_NE(details.find(one.listed), std::string::npos) << details;
+        EXPECT_NE(details.find(one.third), std::string::npos) << details;
+    }
+}
+
 TEST(ClassCheck, BrokenQuotingIsToldInTheClassLanguage) {
     const struct {
         const char* language;
@@ -368,6 +402,14 @@ TEST(ClassCheck, JsonCarriesEveryFinding) {
     EXPECT_EQ(json["conflicts"][0]["line"], 2);
     EXPECT_EQ(json["skipped"].size(), report.skipped.size());
     EXPECT_EQ(json["skipped"][0]["cause"], skip_cause_name(report.skipped[0].cause));
+    size_t counted = 0;
+    for (const auto& subject : json["skipped_by_subject"]) {
+        size_t of_groups = 0;
+        for (const auto& group : subject["groups"]) of_groups += group["skipped"].get<size_t>();
+        EXPECT_EQ(subject["skipped"], of_groups) << subject;
+        counted += of_groups;
+    }
+    EXPECT_EQ(counted, report.skipped.size()) << json["skipped_by_subject"];
     EXPECT_EQ(json["examiners_met"][0]["groups"][0]["met"]["M. A"], 1);
     EXPECT_EQ(json["total"]["status"], 1);
     EXPECT_EQ(json["total"]["score"], class_total_score(report));

@@ -117,6 +117,33 @@ TEST(InitRun, GivesTheClassThatPlansTodaysTimetable) {
     }
 }
 
+// init says the class's warnings as plan does: a line per subject and kind,
+// each week in full with --details.
+TEST(InitRun, PrintsTheWarningsGroupedAndInFullWithDetails) {
+    scratch_dir dir;
+    const std::vector<std::string> init{"init",
+                                        example_path("year/creneaux.txt"),
+                                        example_path("year/colleurs.txt"),
+                                        "--weeks",
+                                        "30",
+                                        "--groups",
+                                        "12",
+                                        "-o",
+                                        dir.path("year.toml"),
+                                        "--force"};
+    const std::string grouped =
+        "warning: Info: 12 colles due a week for 3 two-hour slots with an examiner free, in week "
+        "26";
+    const std::string in_full =
+        "warning: week 26: 12 Info colles due, 3 two-hour slots with an examiner free\n";
+    const program_result run = run_bounded("60", program_path("rota_tool"), init);
+    EXPECT_EQ(run.out.find(grouped + "\nWrote "), 0u) << run.out;
+    std::vector<std::string> with_details = init;
+    with_details.push_back("--details");
+    const program_result detailed = run_bounded("60", program_path("rota_tool"), with_details);
+    EXPECT_EQ(detailed.out.find(in_full + "Wrote "), 0u) << detailed.out;
+}
+
 struct init_run {
     const char* what;
     std::vector<std::string> args;  // after "init"; OUT stands for the output

@@ -287,6 +287,103 @@ TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
+// The MPSI example with 22 groups, too many for some weeks' slots, and its
+// autumn holiday written to the Monday classes resume, in `language`.
+std::string crowded_mpsi(const std::string& language) {
+    std::string text = read_file(source_dir + "/examples/mpsi.toml");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("groups = 16", "groups = 22");
+    replace("[2025-10-18, 2025-11-02]", "[2025-10-18, 2025-11-03]");
+    replace("language = \"fr\"", "language = \"" + language + "\"");
+    return text;
+}
+
+// How many lines of `text` hold `part`.
+int lines_holding(const std::string& text, const std::string& part) {
+    const std::vector<std::string> lines = lines_of(text);
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
+
+// Plan, check and export print the class's warnings once a run, a line per
+// subject and kind, and every one with --details; plan's summary counts the
+// missing colles by subject and lists each with --details; the JSON holds
+// both forms of the warnings.
+TEST(plan_class_file, warnings_and_missing_colles_are_grouped_and_listed_with_details) {
+    const struct {
+        const char* language;
+        const char* holiday;
+        const char* grouped;  // Maths's short weeks, grouped
+        const char* in_full;  // one of their lines in full
+        const char* missing;
+        const char* one_missing;
+    } cases[] = {
+        {"en",
+         "warning: the holiday from Saturday 18/10/2025 ends on Monday 3/11/2025: that week loses "
+         "its 10 Monday slots; if classes resume that Monday, end the holiday on Sunday 2/11/2025",
+         "warning: Maths: 22 colles due a week for 20 to 21 one-hour slots with an examiner free, "
+         "in 7 weeks (6, 7, 8, 24 and 3 more)",
+         "warning: weeks 6, 7, 24, 26, 29: 22 Maths colles due, 20 one-hour slots",
+         "\n  Maths: ", "\n    group "},
+        {"fr",
+         "attention : les vacances du samedi 18/10/2025 finissent le lundi 3/11/2025 : cette "
+         "semaine perd ses 10 créneaux du lundi ; si les cours reprennent ce lundi, finissez les "
+         "vacances le dimanche 2/11/2025",
+         "attention : Maths : 22 colles dues par semaine pour 20 à 21 créneaux d'une heure avec "
+         "un colleur libre, en 7 semaines (6, 7, 8, 24 et 3 autres)",
+         "attention : semaines 6, 7, 24, 26, 29 : 22 colles de Maths dues, 20 créneaux",
+         "\n  Maths : ", "\n    groupe "},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir dir;
+        const std::string class_file = dir.write("class.toml", crowded_mpsi(c.language));
+        const std::vector<std::string> plan{
+            "plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "1"};
+        const program_result grouped = rota_tool(plan);
+        ASSERT_LT(grouped.status, 2) << grouped.err;
+        EXPECT_EQ(lines_holding(grouped.err, c.holiday), 1) << grouped.err;
+        EXPECT_EQ(lines_holding(grouped.err, c.grouped), 1) << grouped.err;
+        EXPECT_EQ(lines_holding(grouped.err, c.in_full), 0) << grouped.err;
+        EXPECT_NE(grouped.out.find(c.missing), std::string::npos) << grouped.out;
+        EXPECT_EQ(grouped.out.find(c.one_missing), std::string::npos) << grouped.out;
+
+        std::vector<std::string> plan_in_full = plan;
+        plan_in_full.push_back("--details");
+        const program_result in_full = rota_tool(plan_in_full);
+        EXPECT_EQ(lines_holding(in_full.err, c.holiday), 1) << in_full.err;
+        EXPECT_EQ(lines_holding(in_full.err, c.grouped), 0) << in_full.err;
+        EXPECT_EQ(lines_holding(in_full.err, c.in_full), 1) << in_full.err;
+        EXPECT_NE(in_full.out.find(c.one_missing), std::string::npos) << in_full.out;
+
+        // Each verb prints the same warnings, once.
+        const std::string csv = dir.path("t.csv");
+        const std::vector<std::string> others[] = {
+            {"check", "--class", class_file, csv},
+            {"export", "--class", class_file, csv, "--html", dir.path("t.html")},
+        };
+        for (std::vector<std::string> verb : others) {
+            EXPECT_EQ(rota_tool(verb).err, grouped.err) << verb[0];
+            verb.push_back("--details");
+            EXPECT_EQ(rota_tool(verb).err, in_full.err) << verb[0];
+        }
+
+        std::vector<std::string> as_json = plan;
+        as_json.push_back("--json");
+        const program_result json_run = rota_tool(as_json);
+        EXPECT_EQ(json_run.err, grouped.err);
+        const nlohmann::json json = nlohmann::json::parse(json_run.out);
+        EXPECT_EQ(json["warnings"].size(), static_cast<size_t>(lines_of(in_full.err).size()));
+        EXPECT_EQ(json["warnings_grouped"].size(),
+                  static_cast<size_t>(lines_of(grouped.err).size()));
+        EXPECT_FALSE(json["check"]["skipped_by_subject"].empty());
+    }
+}
+
 TEST(plan_class_file, more_effort_polishes_further_and_is_said) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);

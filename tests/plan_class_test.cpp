@@ -426,7 +426,7 @@ TEST(repair, keeps_the_weeks_before_it_and_moves_only_what_the_change_forces) {
     const std::vector<colle_change> from_scratch =
         colle_changes(colles_of_csv(r.old.csv, mondays), colles_of_csv(scratch.csv, mondays));
     EXPECT_LE(changes.size(), from_scratch.size());
-    const std::string summary = class_plan_summary(r.repaired.result);
+    const std::string summary = class_plan_summary(r.repaired.result, false);
     EXPECT_NE(summary.find(": Maths moved from M. Bernard "), std::string::npos) << summary;
 }
 
@@ -442,7 +442,8 @@ TEST(repair, a_kept_colle_that_the_class_now_refuses_is_reported_not_changed) {
         3, false);
     EXPECT_FALSE(r.repaired.result.check.conflicts.empty());
     EXPECT_EQ(planned_conflicts(r.repaired.result), 0);
-    EXPECT_NE(class_plan_summary(r.repaired.result).find("kept as it was"), std::string::npos);
+    EXPECT_NE(class_plan_summary(r.repaired.result, false).find("kept as it was"),
+              std::string::npos);
 }
 
 // A slot the class adds after the last of the week has no line in the kept
@@ -599,9 +600,9 @@ TEST(plan_class, the_most_there_can_be_counts_the_pairs_that_no_placement_avoids
     const scratch_dir dir;
     const planned p = plan_in(dir, evenings_class(), 1, true);
     EXPECT_EQ(p.result.ceiling, 90);
-    EXPECT_NE(class_plan_summary(p.result).find("Total: 90/100, the most there can be\n"),
+    EXPECT_NE(class_plan_summary(p.result, false).find("Total: 90/100, the most there can be\n"),
               std::string::npos)
-        << class_plan_summary(p.result);
+        << class_plan_summary(p.result, false);
 }
 
 TEST(plan_class, a_free_phase_goes_to_the_weeks_with_room) {
@@ -615,7 +616,7 @@ TEST(plan_class, a_free_phase_fits_what_the_examiners_can_take) {
     const planned p = plan_in(dir, examiner_bound_class(2), 1, true);
     EXPECT_TRUE(p.result.check.skipped.empty());
     EXPECT_EQ(p.result.total, 400);
-    const std::string summary = class_plan_summary(p.result);
+    const std::string summary = class_plan_summary(p.result, false);
     EXPECT_NE(summary.find("Total: 400/400, the most there can be\n"), std::string::npos)
         << summary;
 }
@@ -624,8 +625,8 @@ TEST(plan_class, a_bound_over_chosen_phases_claims_no_more_than_it_knows) {
     const scratch_dir dir;
     const planned p = plan_in(dir, examiner_bound_class(1), 1, true);
     ASSERT_LT(p.result.ceiling, 400);
-    EXPECT_NE(class_plan_summary(p.result).find(" for these phases"), std::string::npos)
-        << class_plan_summary(p.result);
+    EXPECT_NE(class_plan_summary(p.result, false).find(" for these phases"), std::string::npos)
+        << class_plan_summary(p.result, false);
     EXPECT_FALSE(class_plan_json(p.result)["proven_optimal"].get<bool>());
 }
 
@@ -635,8 +636,11 @@ TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
     ASSERT_EQ(p.result.check.skipped.size(), 1u);
     EXPECT_EQ(p.result.check.skipped[0].week, 1);
     EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::calendar);
-    const std::string summary = class_plan_summary(p.result);
-    EXPECT_NE(summary.find(", week 2: Maths: the calendar"), std::string::npos) << summary;
+    const std::string summary = class_plan_summary(p.result, true);
+    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 (group 1)\n    group 1, week 2: Maths: "
+                           "the calendar"),
+              std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos) << summary;
 }
 
@@ -648,8 +652,8 @@ TEST(plan_class, a_skip_forced_by_the_week_as_a_whole_is_put_down_to_the_week_in
     ASSERT_EQ(p.result.check.skipped.size(), 1u);
     EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::too_few);
     const std::string because = "too few slots, examiners or free groups that week";
-    EXPECT_NE(class_plan_summary(p.result).find(because), std::string::npos)
-        << class_plan_summary(p.result);
+    EXPECT_NE(class_plan_summary(p.result, true).find(because), std::string::npos)
+        << class_plan_summary(p.result, true);
     const nlohmann::ordered_json skipped = class_plan_json(p.result)["check"]["skipped"][0];
     EXPECT_EQ(skipped["cause"], skip_cause_name(skip_cause::too_few));
     EXPECT_NE(skipped["message"].get<std::string>().find(because), std::string::npos) << skipped;
@@ -659,8 +663,26 @@ TEST(plan_class, the_summary_speaks_the_class_language) {
     const scratch_dir dir;
     class_model c = calendar_short_class();
     c.language = "fr";
-    const std::string summary = class_plan_summary(plan_in(dir, c, 1, false).result);
-    EXPECT_NE(summary.find("semaine 2 : Maths : le calendrier"), std::string::npos) << summary;
+    const class_plan_result planned = plan_in(dir, c, 1, false).result;
+    EXPECT_NE(class_plan_summary(planned, true)
+                  .find("Colles manquantes : 1\n  Maths : 1 (groupe 1)\n    groupe 1, semaine 2 : "
+                        "Maths : le calendrier"),
+              std::string::npos)
+        << class_plan_summary(planned, true);
+}
+
+// The summary counts the missing colles by subject and group; --details
+// lists each of them, which the summary alone does not.
+TEST(plan_class, the_summary_counts_the_missing_colles_and_details_list_them) {
+    const scratch_dir dir;
+    const class_plan_result planned = plan_in(dir, calendar_short_class(), 1, false).result;
+    const std::string summary = class_plan_summary(planned, false);
+    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 (group 1)\nLowest group"),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(summary.find("week 2"), std::string::npos) << summary;
+    EXPECT_NE(class_plan_summary(planned, true).find("    group 1, week 2: Maths: the calendar"),
+              std::string::npos);
 }
 
 // One group due maths in two weeks with its only slot on Monday at 16h:
@@ -681,7 +703,7 @@ TEST(plan_class, the_gap_to_the_most_there_can_be_is_told) {
         const planned p = plan_in(dir, c, 1, true);
         EXPECT_EQ(p.result.total, 95);
         EXPECT_EQ(p.result.ceiling, 100);
-        const std::string summary = class_plan_summary(p.result);
+        const std::string summary = class_plan_summary(p.result, false);
         EXPECT_NE(summary.find(one.total), std::string::npos) << summary;
     }
 }
@@ -691,7 +713,7 @@ TEST(plan_class, a_rule_that_cannot_be_kept_is_told_with_its_lines) {
     const planned p = plan_in(dir, one_examiner_rule(), 1, true);
     EXPECT_EQ(p.result.check.deviations.size(), 2u);
     EXPECT_TRUE(p.result.check.skipped.empty());
-    const std::string summary = class_plan_summary(p.result);
+    const std::string summary = class_plan_summary(p.result, false);
     EXPECT_NE(summary.find(": group 1, week 2: group 1 meets M. Bernard again"), std::string::npos)
         << summary;
 }

@@ -58,6 +58,7 @@ struct export_options {
     std::string colleurs;
     std::string class_file;
     bool hide_free = false;
+    bool details = false;  // every warning of the class, not grouped
 };
 
 // The message goes after what the run printed so far.
@@ -77,7 +78,7 @@ void print_json(const nlohmann::ordered_json& json) { std::cout << json_text(jso
 int run_class_check_command(const check_options& options) {
     const class_model model = read_class_file(options.class_file);
     const class_year year = year_of(model);
-    std::cerr << warnings_text(model, year);
+    std::cerr << warnings_text(model, year, options.details);
     const class_check_report report = run_class_check(model, year, options.files.timetable);
     if (options.json) {
         print_json(class_check_json(report));
@@ -160,7 +161,7 @@ int run_class_export_command(const export_options& options) {
     check_run_outputs(inputs, {"", options.html, options.ics});
     check_zone(options);
     const class_year year = year_of(model);
-    std::cerr << warnings_text(model, year);
+    std::cerr << warnings_text(model, year, options.details);
     const class_csv csv = read_class_csv(model, year, options.timetable);
     const class_check_report report = check_class_timetable(model, year, csv);
     std::cout << printable_lines(
@@ -187,6 +188,7 @@ struct plan_command {
     std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
+    bool details = false;  // every warning and every missing colle
     export_options exports;
 };
 
@@ -216,7 +218,7 @@ int run_class_plan_command(const plan_command& command) {
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
     const class_year year = year_of(model);
-    std::cerr << warnings_text(model, year);
+    std::cerr << warnings_text(model, year, command.details);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
     class_plan_result result;
@@ -227,7 +229,7 @@ int run_class_plan_command(const plan_command& command) {
     }
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
-        [&] { return class_plan_summary(result); },
+        [&] { return class_plan_summary(result, command.details); },
         [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
@@ -340,7 +342,8 @@ void add_check(CLI::App& app, check_options& options) {
     check->add_flag("--json", options.json, "print the report as one JSON document");
     check->add_flag("--details", options.details,
                     "also print the spacing heuristic of every week and the rule validator's "
-                    "verdicts and tally");
+                    "verdicts and tally; with --class, every warning and every missing colle, "
+                    "and the pairs of colles that cost points");
 }
 
 void add_export(CLI::App& app, export_options& options) {
@@ -373,6 +376,8 @@ void add_export(CLI::App& app, export_options& options) {
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
                        "write the page with its free slots hidden (a box on the page shows them)");
+    exporter->add_flag("--details", options.details,
+                       "with --class, print every warning, not one line per subject and kind");
 }
 
 // The editor's command line, its files placed by place_run_files.
@@ -511,6 +516,9 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->type_name("N");
     plan->add_flag("--quiet", command.quiet, "print neither the progress nor the summary");
     plan->add_flag("--json", command.json, "print the summary as one JSON document");
+    plan->add_flag("--details", command.details,
+                   "with --class, print every warning and every missing colle, not one line per "
+                   "subject and kind");
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
@@ -559,6 +567,8 @@ void add_init(CLI::App& app, init_options& options) {
         ->required()
         ->type_name("FILE");
     init->add_flag("--force", options.force, "replace the class file if it exists");
+    init->add_flag("--details", options.details,
+                   "print every warning, not one line per subject and kind");
 }
 
 }  // namespace

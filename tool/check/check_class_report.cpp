@@ -1,6 +1,8 @@
 // Text and JSON forms of a class check report, from the same data.
 #include "check/check_class_report.h"
 
+#include <map>
+
 #include "check/report.h"
 #include "model/wording.h"
 #include "model/year.h"
@@ -35,15 +37,51 @@ std::string deviations_text(const class_check_report& r, const wording& say) {
                                         : "");
 }
 
-std::string skipped_text(const class_check_report& r, const wording& say) {
-    std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
+// The missing colles of one subject, their groups in order with the
+// number each misses.
+struct subject_skips {
+    int subject = 0;
+    std::map<int, int> of_group;
+    std::vector<const skipped_colle*> each;  // in the report's order
+};
+
+std::vector<subject_skips> skips_by_subject(const class_check_report& r) {
+    std::map<int, subject_skips> by_subject;
     for (const skipped_colle& s : r.skipped) {
-        text += printable(say("group ", "groupe ") + std::to_string(s.group) +
-                          say(", week ", ", semaine ") + std::to_string(s.week + 1) + ": " +
-                          subject_name(r, s.subject) + say(": ", " : ") + s.message) +
-                "\n";
+        subject_skips& of = by_subject[s.subject];
+        of.subject = s.subject;
+        ++of.of_group[s.group];
+        of.each.push_back(&s);
     }
-    return text + (r.skipped.empty() ? say("none\n", "aucune\n") : "");
+    std::vector<subject_skips> all;
+    for (auto& [subject, skips] : by_subject) all.push_back(std::move(skips));
+    return all;
+}
+
+// "Physique: 12 (groups 3 ×2, 5, 7 and 4 more)"
+std::string subject_skips_line(const class_check_report& r, const subject_skips& skips,
+                               const wording& say) {
+    constexpr size_t most_groups_named = 6;
+    std::vector<std::string> groups;
+    for (const auto& [group, n] : skips.of_group) {
+        groups.push_back(std::to_string(group) + (n > 1 ? " ×" + std::to_string(n) : ""));
+    }
+    return subject_name(r, skips.subject) + say(": ", " : ") + std::to_string(skips.each.size()) +
+           " (" + (groups.size() == 1 ? say("group ", "groupe ") : say("groups ", "groupes ")) +
+           say.first_named(groups, most_groups_named) + ")";
+}
+
+// "group 3, week 5: Physique: the cause"
+std::string skipped_line(const class_check_report& r, const skipped_colle& s, const wording& say) {
+    return say("group ", "groupe ") + std::to_string(s.group) + say(", week ", ", semaine ") +
+           std::to_string(s.week + 1) + say(": ", " : ") + subject_name(r, s.subject) +
+           say(": ", " : ") + s.message;
+}
+
+std::string skipped_text(const class_check_report& r, const wording& say, bool details) {
+    std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
+    return text + (r.skipped.empty() ? say("none\n", "aucune\n")
+                                     : skipped_by_subject_text(r, "", details));
 }
 
 std::string meetings_text(const class_check_report& r, const wording& say) {
@@ -93,6 +131,20 @@ std::string spacing_text(const class_check_report& r, const wording& say, bool d
     return text;
 }
 
+nlohmann::ordered_json skipped_by_subject_json(const class_check_report& r) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const subject_skips& skips : skips_by_subject(r)) {
+        nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+        for (const auto& [group, n] : skips.of_group) {
+            groups.push_back({{"group", group}, {"skipped", n}});
+        }
+        all.push_back({{"subject", subject_name(r, skips.subject)},
+                       {"skipped", skips.each.size()},
+                       {"groups", groups}});
+    }
+    return all;
+}
+
 nlohmann::ordered_json conflict_json(const conflict& c) {
     nlohmann::ordered_json one = {
         {"line", c.line}, {"kind", conflict_kind_name(c.kind)}, {"message", c.message}};
@@ -134,6 +186,20 @@ nlohmann::ordered_json spacing_json(const class_check_report& r) {
 
 }  // namespace
 
+std::string skipped_by_subject_text(const class_check_report& r, const std::string& indent,
+                                    bool details) {
+    const wording say(r.language);
+    std::string text;
+    for (const subject_skips& skips : skips_by_subject(r)) {
+        text += printable(indent + subject_skips_line(r, skips, say)) + "\n";
+        if (!details) continue;
+        for (const skipped_colle* s : skips.each) {
+            text += printable(indent + "  " + skipped_line(r, *s, say)) + "\n";
+        }
+    }
+    return text;
+}
+
 int class_check_status(const class_check_report& report) {
     return report.conflicts.empty() ? 0 : 1;
 }
@@ -165,7 +231,7 @@ std::string class_check_text(const class_check_report& r, bool details) {
             say.count(r.weeks, "week of colles", "weeks of colles", "semaine de colles",
                       "semaines de colles") +
             say(" from Monday ", " à partir du lundi ") + day_text(first) + "\n";
-    text += conflicts_text(r, say) + deviations_text(r, say) + skipped_text(r, say) +
+    text += conflicts_text(r, say) + deviations_text(r, say) + skipped_text(r, say, details) +
             meetings_text(r, say) + spacing_text(r, say, details);
     return text + "\n" + class_total_line(r) + "\n";
 }
@@ -202,6 +268,7 @@ nlohmann::ordered_json class_check_json(const class_check_report& r) {
             {"conflicts", conflicts},
             {"deviations", deviations},
             {"skipped", skipped},
+            {"skipped_by_subject", skipped_by_subject_json(r)},
             {"phases", phases},
             {"examiners_met", meetings_json(r)},
             {"spacing", spacing_json(r)},

@@ -81,8 +81,9 @@ std::string run_init(const init_options& options) {
                          class_file_text(c, seen_from(options.output, options.slots),
                                          seen_from(options.output, options.examiners)));
     const wording w(c);
-    return warnings_text(c, year_of(c)) + w("Wrote ", "Écrit ") + printable(options.output) +
-           w(": ", " : ") + w.count(c.groups, "group", "groups", "groupe", "groupes") + ", " +
+    return warnings_text(c, year_of(c), options.details) + w("Wrote ", "Écrit ") +
+           printable(options.output) + w(": ", " : ") +
+           w.count(c.groups, "group", "groups", "groupe", "groupes") + ", " +
            w.count(c.calendar.weeks, "week", "weeks", "semaine", "semaines") +
            w(" of colles from ", " de colles à partir du ") +
            iso_day(date_of(c.calendar.first_monday, 0)) + ", " +

@@ -16,7 +16,8 @@ struct init_options {
     std::string name;                         // the output's name without its extension by default
     std::string language = "en";
     std::string output;
-    bool force = false;  // replace an existing file
+    bool force = false;    // replace an existing file
+    bool details = false;  // every warning, not one line per subject and kind
 };
 
 // The class of today's track that init writes; its examiner file may name

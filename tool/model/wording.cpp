@@ -19,6 +19,18 @@ std::string wording::count(int n, const char* en_one, const char* en_many, const
            (french_ ? (one ? fr_one : fr_many) : (one ? en_one : en_many));
 }
 
+std::string wording::first_named(const std::vector<std::string>& names, size_t most) const {
+    // "and 1 more" would take the room of the name it hides.
+    const size_t named = names.size() <= most + 1 ? names.size() : most;
+    std::string text;
+    for (size_t i = 0; i < named; ++i) text += (i == 0 ? "" : ", ") + names[i];
+    if (named < names.size()) {
+        text += (*this)(" and ", " et ") + std::to_string(names.size() - named) +
+                (*this)(" more", " autres");
+    }
+    return text;
+}
+
 const char* wording::weekday(int day_of_week) const {
     return french_ ? french_days[day_of_week] : weekday_name(day_of_week);
 }

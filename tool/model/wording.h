@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/class_model.h"
 
@@ -21,6 +22,10 @@ class wording {
     // `n` and the noun for it: "1 slot", "2 slots".
     std::string count(int n, const char* en_one, const char* en_many, const char* fr_one,
                       const char* fr_many) const;
+
+    // The first `most` names, then how many more: "1, 3, 5 and 4 more" /
+    // "1, 3, 5 et 4 autres"; all of them when one more would be left.
+    std::string first_named(const std::vector<std::string>& names, size_t most) const;
 
     // "Monday" / "lundi", for 0 Monday to 6 Sunday.
     const char* weekday(int day_of_week) const;

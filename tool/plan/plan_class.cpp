@@ -447,19 +447,11 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     return text + "\n";
 }
 
-std::string skipped_text(const class_plan_result& r, const wording& say) {
+std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
     const std::vector<skipped_colle>& skipped = r.check.skipped;
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
-    std::string text =
-        say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n";
-    for (const skipped_colle& s : skipped) {
-        text += printable(say("  group ", "  groupe ") + std::to_string(s.group) +
-                          say(", week ", ", semaine ") + std::to_string(s.week + 1) +
-                          say(": ", " : ") + r.model.subjects[static_cast<size_t>(s.subject)].name +
-                          say(": ", " : ") + s.message) +
-                "\n";
-    }
-    return text;
+    return say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n" +
+           skipped_by_subject_text(r.check, "  ", details);
 }
 
 std::string lowest_group_text(const class_plan_result& r, const wording& say) {
@@ -686,9 +678,9 @@ class_plan_result repair_class_text(const class_model& model, const class_year& 
     return result;
 }
 
-std::string class_plan_summary(const class_plan_result& result) {
+std::string class_plan_summary(const class_plan_result& result, bool details) {
     const wording say(result.model);
-    return search_line(result, say) + total_text(result, say) + skipped_text(result, say) +
+    return search_line(result, say) + total_text(result, say) + skipped_text(result, say, details) +
            lowest_group_text(result, say) + repair_text(result, say) +
            deviations_text(result, say) + conflicts_text(result, say) +
            say("Timetable written to ", "Colloscope écrit dans ") + printable(result.run.output) +
@@ -713,7 +705,8 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
-    json["warnings"] = class_warnings(result.model, result.year);
+    json["warnings"] = class_warnings(result.model, result.year, true);
+    json["warnings_grouped"] = class_warnings(result.model, result.year, false);
     json["check"] = class_check_json(result.check);
     if (result.repair) {
         json["kept"] = result.repair->keep;

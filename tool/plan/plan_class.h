@@ -97,8 +97,9 @@ class_plan_result repair_class_text(const class_model& model, const class_year& 
 // for a repair, those of the lines it did not keep.
 int planned_conflicts(const class_plan_result& result);
 
-// What plan --class prints when it is done, in the class's language.
-std::string class_plan_summary(const class_plan_result& result);
+// What plan --class prints when it is done, in the class's language: the
+// missing colles counted by subject and group, and with `details` each one.
+std::string class_plan_summary(const class_plan_result& result, bool details);
 
 // The same as one JSON document, with check's report.
 nlohmann::ordered_json class_plan_json(const class_plan_result& result);
