@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{"unknown key", "groups = 2\ngroupes = 3\n" + tail, "2:1: unknown key \"groupes\""},
         bad_file{"impossible cadence",
                  "groups = 2\n" + tail + "[[subject]]\nname = \"P\"\nevery = 2\nweeks = 3\n",
-                 "17:9: \"weeks\" is 3"}),
+                 "17:9: \"weeks\" is 3"},
+        bad_file{"an examiner's first day a year early",
+                 "groups = 2\n" + tail + "first_day = 2024-09-15\n",
+                 "14:13: \"first_day\" is 2024-09-15, outside the class's year"}),
     [](const testing::TestParamInfo<bad_file>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';

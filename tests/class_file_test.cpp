@@ -187,6 +187,78 @@ free = ["Mon 16"]
     EXPECT_EQ(c.calendar.first_monday, (civil_day{2025, 9, 15}));
 }
 
+// The dates of a class read as the weeks of colles they reach: a week of
+// colles from the week of 22 September, the week of 29 September a holiday.
+TEST(ClassFile, ReadsDatesAsTheWeeksOfCollesThatTheyReach) {
+    scratch_dir dir;
+    const class_model c = read_class_file(dir.write("dates.toml", R"(groups = 2
+[calendar]
+first_monday = 2025-09-15
+last_day = 2025-10-15
+holidays = [[2025-09-27, 2025-10-05]]
+[[subject]]
+name = "Maths"
+first_day = 2025-09-24
+last_day = 2025-10-01
+[[subject]]
+name = "Chimie"
+first_day = 2025-09-30
+until_week = 4
+[[subject]]
+name = "Anglais"
+first_day = 2025-09-21
+[[slot]]
+day = "Mon"
+hour = 16
+[[slot]]
+day = "Thu"
+hour = 16
+[[examiner]]
+name = "A"
+subject = "Maths"
+first_day = 2025-09-24
+last_day = 2025-10-13
+[[examiner]]
+name = "B"
+subject = "Maths"
+last_day = 2025-10-18
+[[busy]]
+groups = "all"
+day = "Tue"
+from = 8
+to = 10
+first_day = 2025-09-24
+last_day = 2025-10-13
+)"));
+    // The weeks of 15 and 22 September, 6 and 13 October; the Thursday after
+    // the last day closed, with its slot.
+    EXPECT_EQ(c.calendar.weeks, 4);
+    EXPECT_EQ(c.calendar.closed, (std::vector<civil_day>{{2025, 10, 16}}));
+    // A week counts from a day of its own on: the Wednesday of week 2 starts
+    // Maths in week 2, and the holiday's Wednesday ends it there too.
+    EXPECT_EQ(c.subjects[0].when.from_week, 2);
+    EXPECT_EQ(c.subjects[0].when.until_week, 2);
+    // A first day in a holiday starts with the next week of colles.
+    EXPECT_EQ(c.subjects[1].when.from_week, 3);
+    EXPECT_EQ(c.subjects[1].when.until_week, 4);
+    // A week of colles ends on its Saturday: from a Sunday, the next week.
+    EXPECT_EQ(c.subjects[2].when.from_week, 2);
+    // An examiner is absent before the first day and after the last, to
+    // the Saturday of the last week of colles; a last day there adds nothing.
+    const std::vector<day_range> away = c.examiners[0].absent;
+    ASSERT_EQ(away.size(), 2u);
+    EXPECT_EQ(away[0].first, (civil_day{2025, 9, 15}));
+    EXPECT_EQ(away[0].last, (civil_day{2025, 9, 23}));
+    EXPECT_EQ(away[1].first, (civil_day{2025, 10, 14}));
+    EXPECT_EQ(away[1].last, (civil_day{2025, 10, 18}));
+    EXPECT_EQ(c.examiners[0].absent_place.line, 23);
+    EXPECT_TRUE(c.examiners[1].absent.empty());
+    // Busy on the Tuesdays from 24 September to 13 October: 7 October alone,
+    // in week 3, since 30 September is a holiday.
+    EXPECT_EQ(c.busy[0].first_week, 3);
+    EXPECT_EQ(c.busy[0].last_week, 3);
+}
+
 // The slot and examiner files open from the class file's folder; the
 // examiner file's subject lines match names and aliases in any case.
 TEST(ClassFile, ReadsTheSlotAndExaminerFilesBesideIt) {
@@ -249,6 +321,24 @@ const std::string one_slot = "[[slot]]\nday = \"Mon\"\nhour = 16\n";
 const std::string one_examiner = "[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\n";
 const std::string maths = "[[subject]]\nname = \"Maths\"\n";
 const std::string whole = calendar + maths + one_slot + one_examiner;
+
+// Subjects "S1" to "Sn".
+std::string many_subjects(int n) {
+    std::string text;
+    for (int s = 1; s <= n; ++s) text += "[[subject]]\nname = \"S" + std::to_string(s) + "\"\n";
+    return text;
+}
+
+// A class of one group from Monday 15 September 2025, its calendar ending as
+// `end` says, Maths with the subject keys `subject`, its examiner with `examiner`
+// (from line 12 on when `end` and `subject` take one line each).
+std::string dated_class(const std::string& end, const std::string& subject,
+                        const std::string& examiner = "", const std::string& more = "") {
+    return "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\n" + end + maths + subject +
+           one_slot + one_examiner + examiner + more;
+}
+
+const std::string four_weeks = "weeks = 4\n";
 
 class ClassFileErrors : public testing::TestWithParam<bad_class> {};
 
@@ -375,7 +465,18 @@ INSTANTIATE_TEST_SUITE_P(
         bad_class{"examiner of no subject",
                   "groups = 1\n" + calendar + maths + one_slot +
                       "[[examiner]]\nname = \"A\"\nsubject = \"Info\"\n",
-                  ":12:11: \"Info\" names no subject of the class"},
+                  ":12:11: \"Info\" names no subject of the class (Maths)"},
+        bad_class{"examiner of no subject, in French",
+                  "groups = 1\nlanguage = \"fr\"\n" + calendar + maths +
+                      "[[subject]]\nname = \"Physique\"\n" + one_slot +
+                      "[[examiner]]\nname = \"A\"\nsubject = \"Philo\"\n",
+                  ":15:11: \"Philo\" ne nomme aucune matière de la classe (Maths, Physique)"},
+        bad_class{
+            "examiner file subject among many subjects",
+            "groups = 1\nexaminers = \"colleurs.txt\"\n" + calendar + many_subjects(12) + one_slot,
+            ":2: subject line \"Chimie\" names no subject of the class (S1, S2, S3, S4, S5, "
+            "S6, S7, S8, S9, S10 and 2 more); add it to a subject's aliases",
+            "colleurs.txt"},
         bad_class{"examiner without subject",
                   "groups = 1\n" + calendar + maths + one_slot + "[[examiner]]\nname = \"A\"\n",
                   ":10:1: no \"subject\" for the examiner \"A\""},
@@ -484,6 +585,76 @@ INSTANTIATE_TEST_SUITE_P(
             "groups = 2\n" + whole +
                 "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = 18\nweeks = [5, 2]\n",
             ":18:13: \"weeks\" is 2; it must be from 5 to 260"},
+        bad_class{"calendar ending twice", dated_class("weeks = 4\nlast_day = 2025-10-11\n", ""),
+                  ":5:12: \"last_day\" and \"weeks\" say the same thing twice: keep one of them"},
+        bad_class{"calendar without an end", dated_class("", ""),
+                  ":2:1: no \"weeks\" nor \"last_day\" in [calendar]: write when the colles end"},
+        bad_class{"last day before the first Monday", dated_class("last_day = 2025-09-14\n", ""),
+                  ":4:12: \"last_day\" comes before \"first_monday\" 2025-09-15"},
+        bad_class{"last day that does not exist", dated_class("last_day = \"2025-09-31\"\n", ""),
+                  ":4:12: \"last_day\": there is no such day"},
+        bad_class{"last day not a date", dated_class("last_day = 4\n", ""),
+                  ":4:12: \"last_day\" must be a date such as 2025-09-15, not a whole number"},
+        bad_class{"last day in the holidays of the first weeks",
+                  dated_class("last_day = 2025-09-27\nholidays = [[2025-09-13, 2025-09-28]]\n", ""),
+                  ":4:12: no week of colles from \"first_monday\" to \"last_day\": every day "
+                  "with a slot is a holiday or closed"},
+        bad_class{"last day too far", dated_class("last_day = 2030-09-16\n", ""),
+                  ":4:12: \"last_day\" is more than 260 weeks of colles after \"first_monday\""},
+        bad_class{"subject first day beside from_week",
+                  dated_class(four_weeks, "from_week = 2\nfirst_day = 2025-09-22\n"),
+                  ":8:13: \"first_day\" and \"from_week\" say the same thing twice"},
+        bad_class{"subject last day beside until_week",
+                  dated_class(four_weeks, "last_day = 2025-09-22\nuntil_week = 2\n"),
+                  ":7:12: \"last_day\" and \"until_week\" say the same thing twice"},
+        bad_class{"until_week before from_week",
+                  dated_class(four_weeks, "from_week = 3\nuntil_week = 2\n"),
+                  ":8:14: \"until_week\" is 2; it must be from 3 to 260"},
+        bad_class{"until_week before the week of first_day",
+                  dated_class(four_weeks, "first_day = 2025-10-01\nuntil_week = 2\n"),
+                  ":8:14: \"until_week\" is 2; it must be from 3 to 260"},
+        bad_class{"subject first day a year early",
+                  dated_class(four_weeks, "first_day = 2024-09-22\n"),
+                  ":7:13: \"first_day\" is 2024-09-22, outside the class's year, from 2025-09-15 "
+                  "to 2025-10-11"},
+        bad_class{"subject last day after the year",
+                  dated_class(four_weeks, "last_day = 2025-10-12\n"),
+                  ":7:12: \"last_day\" is 2025-10-12, outside the class's year"},
+        bad_class{"subject last day before its first day",
+                  dated_class(four_weeks, "first_day = 2025-09-29\nlast_day = 2025-09-28\n"),
+                  ":8:12: \"last_day\" comes before \"first_day\" 2025-09-29"},
+        bad_class{"subject days within a holiday",
+                  dated_class("weeks = 4\nholidays = [[2025-09-20, 2025-09-28]]\n",
+                              "first_day = 2025-09-22\nlast_day = 2025-09-28\n"),
+                  ":8:13: no week of colles falls from 2025-09-22 to 2025-09-28"},
+        bad_class{"subject days within a holiday, in French",
+                  "language = \"fr\"\n" +
+                      dated_class("weeks = 4\nholidays = [[2025-09-20, 2025-09-28]]\n",
+                                  "last_day = 2025-09-28\nfirst_day = 2025-09-22\n"),
+                  ":10:13: aucune semaine de colles ne tombe du 2025-09-22 au 2025-09-28"},
+        bad_class{"examiner first day a year late",
+                  dated_class(four_weeks, "", "first_day = 2026-09-22\n"),
+                  ":13:13: \"first_day\" is 2026-09-22, outside the class's year"},
+        bad_class{"examiner last day before the first",
+                  dated_class(four_weeks, "", "last_day = 2025-09-22\nfirst_day = 2025-09-29\n"),
+                  ":13:12: \"last_day\" comes before \"first_day\" 2025-09-29"},
+        bad_class{"busy first day beside weeks",
+                  dated_class(four_weeks, "", "",
+                              "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = 18\n"
+                              "weeks = [1, 2]\nfirst_day = 2025-09-22\n"),
+                  ":19:13: \"first_day\" and \"weeks\" say the same thing twice"},
+        bad_class{"busy days without its day",
+                  dated_class(four_weeks, "", "",
+                              "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = 18\n"
+                              "first_day = 2025-09-24\nlast_day = 2025-09-27\n"),
+                  ":18:13: no Tuesday of a week of colles falls from 2025-09-24 to 2025-09-27"},
+        bad_class{"busy days without its day, in French",
+                  "language = \"fr\"\n" +
+                      dated_class(four_weeks, "", "",
+                                  "[[busy]]\ngroups = \"all\"\nday = \"Tue\"\nfrom = 17\nto = "
+                                  "18\nlast_day = 2025-09-15\n"),
+                  ":19:12: aucun mardi d'une semaine de colles ne tombe du 2025-09-15 au "
+                  "2025-09-15"},
         bad_class{"positive penalty", "groups = 2\n" + whole + "[rules]\nsame_day = 4\n",
                   ":14:12: \"same_day\" is 4; it must be from -100 to 0"},
         bad_class{"unknown rule", "groups = 2\n" + whole + "[rules]\nsame_examiner = 3\n",
@@ -494,6 +665,21 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';
         return name;
     });
+
+// A last day on the Saturday of a week, or on a day after the week's last
+// slot, is the calendar of as many weeks: today's track stays today's.
+TEST(ClassFile, ALastDayAfterTheWeeksLastSlotIsTheCalendarOfItsWeeks) {
+    scratch_dir dir;
+    const std::string by_weeks = "[calendar]\nfirst_monday = 2025-09-15\nweeks = 3\n";
+    for (const char* last : {"2025-10-04", "2025-10-05", "2025-10-01"}) {
+        const class_model dated = read_class_file(
+            dir.write("c.toml", "groups = 1\n[calendar]\nfirst_monday = 2025-09-15\nlast_day = " +
+                                    std::string(last) + "\n" + maths + one_slot + one_examiner));
+        const class_model counted = read_class_file(
+            dir.write("c.toml", "groups = 1\n" + by_weeks + maths + one_slot + one_examiner));
+        EXPECT_TRUE(same_class(dated, counted)) << last;
+    }
+}
 
 TEST(ClassFile, RefusesAFileThatCannotBeRead) {
     scratch_dir dir;

@@ -135,6 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                "(1, 2, 3, 4 and 6 more)"},
               {{"weeks 1, 2, 3, 4, 5, 6, 7, 8 and 2 more: 2 Info colles due, 1 two-hour slot "
                 "with an examiner free"}}},
+        fault{"weeks with more colles than slots until the subject ends",
+              [](class_model& c) {
+                  info_weekly(c);
+                  c.subjects[1].when.until_week = 2;
+              },
+              {"Info: 2 colles due a week for 1 two-hour slot with an examiner free, in 2 weeks "
+               "(1, 2)"},
+              {{"weeks 1, 2: 2 Info colles due, 1 two-hour slot with an examiner free"}}},
         fault{"an examiner away for a week",
               [](class_model& c) {
                   c.examiners[0].absent.push_back({{2025, 9, 22}, {2025, 9, 26}});

@@ -645,8 +645,8 @@ const kept_case kept_cases[] = {
     {"another_class", another_class, "6",
      ":2: pas un colloscope de cette classe : de ses 37 colles, 37 (la première sur cette "
      "ligne) tombent hors de tout créneau de la classe ou nomment un examinateur ou une matière "
-     "qu'elle n'a pas ; un examinateur parti reste dans le fichier de classe, absent depuis son "
-     "départ\n"},
+     "qu'elle n'a pas ; un examinateur parti reste dans le fichier de classe, avec last_day la "
+     "veille de son départ\n"},
     {"without_header", without_header, "6",
      ":1: une ligne de créneau à la place de la ligne d'en-tête : les lignes gardées se lisent "
      "selon les colonnes de l'en-tête, qui sont "

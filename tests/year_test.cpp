@@ -42,6 +42,9 @@ const cadence_case cadence_cases[] = {
     {"two consecutive weeks of three", {3, 2, 1, phase_kind::staggered, 0}, 3, "X.XX.XX."},
     {"one in four from week 6", {4, 1, 6, phase_kind::together, 0}, 9, ".....X..."},
     {"from_week beyond the run", {2, 1, 20, phase_kind::staggered, 0}, 1, "........"},
+    {"until_week ends a period half-way", {2, 1, 1, phase_kind::staggered, 0, 4}, 1, "X.X....."},
+    {"until_week is included", {2, 1, 3, phase_kind::staggered, 0, 5}, 1, "..X.X..."},
+    {"until_week on from_week", {1, 1, 4, phase_kind::together, 0, 4}, 1, "...X...."},
 };
 
 class cadence_table : public testing::TestWithParam<cadence_case> {};

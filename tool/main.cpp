@@ -301,6 +301,20 @@ CLI::Validator run_size(const std::string& unit) {
         "N");
 }
 
+// --from-week: a week of colles from 1, or a day such as 2027-03-08.
+CLI::Validator week_or_day() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (civil_day_from_iso(text)) return {};
+            if (text.find_first_not_of("0123456789") == std::string::npos) {
+                return whole_number_error(text, 1, INT_MAX / 10, "week", "a count");
+            }
+            return "a week of colles such as 12 or a day such as 2027-03-08 is expected, not \"" +
+                   text + "\"";
+        },
+        "N|DATE");
+}
+
 void add_check(CLI::App& app, check_options& options) {
     CLI::App* check = app.add_subcommand(
         "check",
@@ -451,15 +465,18 @@ void add_plan(CLI::App& app, plan_command& command) {
                                 "repair OLD.csv: keep its lines dated before --from-week as they are, "
                                 "and change as few of its later colles as the class allows")
                             ->type_name("OLD.csv");
-    CLI::Option* from_week = plan->add_option_function<int>(
-                                     "--from-week",
-                                     [&command](int week) {
-                                         if (!command.repair) command.repair.emplace();
-                                         command.repair->from_week = week;
-                                     },
-                                     "the first week of colles (from 1) that the repair may change")
-                                 ->check(run_size("week"))
-                                 ->type_name("N");
+    CLI::Option* from_week =
+        plan->add_option_function<std::string>(
+                "--from-week",
+                [&command](const std::string& week) {
+                    if (!command.repair) command.repair.emplace();
+                    command.repair->from_day = civil_day_from_iso(week);
+                    if (!command.repair->from_day) command.repair->from_week = std::stoi(week);
+                },
+                "the first week of colles (from 1) that the repair may change, or a day: the "
+                "week of colles that holds it, or the first after it")
+            ->check(week_or_day())
+            ->type_name("N|DATE");
     keep->needs(class_file);
     keep->needs(from_week);
     from_week->needs(keep);

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "model/week_files.h"
+#include "model/wording.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class_subject subject(const char* name, std::vector<std::string> aliases, int ho
 auto slot_key(const class_slot& s) { return std::tie(s.weekday, s.hour, s.hours, s.room); }
 
 auto subject_key(const class_subject& s) {
-    return std::tie(s.name, s.hours, s.when.every, s.when.weeks, s.when.from_week, s.when.phase,
-                    s.when.offset, s.groups);
+    return std::tie(s.name, s.hours, s.when.every, s.when.weeks, s.when.from_week,
+                    s.when.until_week, s.when.phase, s.when.offset, s.groups);
 }
 
 std::vector<std::pair<int, int>> starts(const class_examiner& e) {
@@ -82,7 +83,7 @@ void take_slots(class_model& c, const std::string& path, std::string bytes,
 }
 
 void take_examiners(class_model& c, const std::string& path, std::string bytes) {
-    c.examiners = read_examiners_file(path, bytes, c.subjects);
+    c.examiners = read_examiners_file(path, bytes, c.subjects, wording(c));
     c.examiners_file = path;
     c.examiners_bytes = std::move(bytes);
 }

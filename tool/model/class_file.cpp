@@ -14,6 +14,7 @@
 #include "model/timetable_size.h"
 #include "model/toml_nesting.h"
 #include "model/week_files.h"
+#include "model/wording.h"
 #include "model/year.h"
 #include "util/dates.h"
 #include "util/text_encoding.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int most_groups = 999;
 constexpr int most_weeks = 260;
 constexpr int most_hours = 12;
+constexpr int saturday = 5;
 constexpr int sunday = 6;
 
 // The keys a class file may hold, by table ("" for the top level, "subject"
@@ -37,13 +39,15 @@ const std::vector<class_file_table>& class_file_keys() {
         {"",
          {"name", "groups", "language", "slots", "examiners", "calendar", "subject", "slot",
           "examiner", "busy", "rules"}},
-        {"calendar", {"first_monday", "weeks", "holidays", "closed"}},
+        {"calendar", {"first_monday", "weeks", "last_day", "holidays", "closed"}},
         {"subject",
-         {"name", "aliases", "hours", "every", "weeks", "from_week", "phase", "offset", "groups"}},
+         {"name", "aliases", "hours", "every", "weeks", "from_week", "until_week", "first_day",
+          "last_day", "phase", "offset", "groups"}},
         {"slot", {"day", "hour", "hours", "room", "count"}},
-        {"examiner", {"name", "subject", "free", "slots", "absent", "most_per_week"}},
+        {"examiner",
+         {"name", "subject", "free", "slots", "absent", "first_day", "last_day", "most_per_week"}},
         {"examiner's slot", {"at", "room", "first_day", "last_day", "every", "offset"}},
-        {"busy", {"groups", "day", "from", "to", "weeks", "why"}},
+        {"busy", {"groups", "day", "from", "to", "weeks", "first_day", "last_day", "why"}},
         {"rules",
          {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
           "both_evenings_within_4_days"}},
@@ -216,12 +220,19 @@ class class_file_reader {
         class_model c;
         c.place = {path_, 0};
         read_top(root, c);
+        say_ = wording(c);
         c.calendar = read_calendar(root);
         read_subjects(root, c);
         read_slots(root, c);
+        // An examiner's own slots are slots of the week too: they say which
+        // weeks hold colles before the last day and the year are worked out.
         read_examiners(root, c);
         order_slots(c);
+        end_at_last_day(root, c);
         check_calendar_end(root, c);
+        read_year(c);
+        read_subject_days(root, c);
+        read_presences(root, c);
         if (const std::optional<name_fault> fault = too_long_name(c)) {
             throw input_error(fault->place.file, fault->place.line, fault->what);
         }
@@ -429,7 +440,7 @@ class class_file_reader {
             fail(first, "\"first_monday\" is a " + std::string(weekday_name(monday)) +
                             "; the Monday of that week is " + iso_day(monday_of(monday)));
         }
-        calendar.weeks = whole(required(*t, "weeks", "calendar"), "weeks", 1, most_weeks);
+        read_calendar_end(*t, calendar);
         calendar.holidays = day_ranges(t->get("holidays"), "holidays");
         // A run of closed days is a holiday by another name.
         for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
@@ -442,11 +453,164 @@ class class_file_reader {
         return calendar;
     }
 
+    // The colles end after `weeks` weeks of colles or on `last_day`, which
+    // end_at_last_day reads once the slots say which weeks are weeks of colles.
+    void read_calendar_end(const toml::table& t, class_calendar& calendar) const {
+        const toml::node* weeks = t.get("weeks");
+        const toml::node* last = t.get("last_day");
+        if (weeks == nullptr && last == nullptr) {
+            fail(t, say_("no \"weeks\" nor \"last_day\" in [calendar]: write when the colles end",
+                         "ni \"weeks\" ni \"last_day\" dans [calendar] : écrivez quand les colles "
+                         "finissent"));
+        }
+        if (weeks != nullptr && last != nullptr) refuse_both(*last, "last_day", "weeks");
+        if (weeks != nullptr) calendar.weeks = whole(*weeks, "weeks", 1, most_weeks);
+        if (last != nullptr && day(*last, "last_day") < calendar.first_monday) {
+            fail(*last, say_("\"last_day\" comes before \"first_monday\" ",
+                             "\"last_day\" tombe avant \"first_monday\" ") +
+                            iso_day(date_of(calendar.first_monday, 0)));
+        }
+    }
+
+    // A last day of colles becomes the weeks of colles up to its own, the
+    // days after it in its week that hold a slot closed: its week's slots end
+    // with it, and a week ending on its last slot's day is the week as it was.
+    void end_at_last_day(const toml::table& root, class_model& c) const {
+        const toml::node* n = root["calendar"]["last_day"].node();
+        if (n == nullptr) return;
+        const civil_day last = day(*n, "last_day");
+        const civil_day monday = civil_day_of(monday_of(date_of(last, 0)));
+        for (int after = weekday(date_of(last, 0)) + 1; after < sunday; ++after) {
+            const auto on_that_day = [&](const class_slot& s) { return s.weekday == after; };
+            if (std::any_of(c.slots.begin(), c.slots.end(), on_that_day)) {
+                c.calendar.closed.push_back(day_in_week(monday, after));
+            }
+        }
+        // One week more than a class may have, to tell a last day too far.
+        c.calendar.weeks = most_weeks + 1;
+        const std::vector<civil_day> mondays = weeks_of_colles(c);
+        const auto weeks = std::upper_bound(mondays.begin(), mondays.end(), last) - mondays.begin();
+        if (weeks == 0) {
+            fail(*n, say_("no week of colles from \"first_monday\" to \"last_day\": every day "
+                          "with a slot is a holiday or closed",
+                          "aucune semaine de colles de \"first_monday\" à \"last_day\" : chaque "
+                          "jour de créneau est en vacances ou fermé"));
+        }
+        if (weeks > most_weeks) {
+            fail(*n, say_("\"last_day\" is more than ", "\"last_day\" tombe plus de ") +
+                         std::to_string(most_weeks) +
+                         say_(" weeks of colles after \"first_monday\"",
+                              " semaines de colles après \"first_monday\""));
+        }
+        c.calendar.weeks = static_cast<int>(weeks);
+    }
+
     // The timetable of a calendar running past the last calendar year could
     // not be written, nor read back.
     void check_calendar_end(const toml::table& root, const class_model& c) const {
         const std::string fault = calendar_end_fault(c);
         if (!fault.empty()) fail(*root["calendar"]["weeks"].node(), "\"weeks\": " + fault);
+    }
+
+    // The weeks of colles and the days that the class's dates may name: from
+    // the first Monday to the Saturday of the last week of colles.
+    void read_year(const class_model& c) {
+        mondays_ = weeks_of_colles(c);
+        year_ = {c.calendar.first_monday, day_in_week(mondays_.back(), saturday)};
+    }
+
+    // Two keys that say the same thing, such as "first_day" and "from_week".
+    [[noreturn]] void refuse_both(const toml::node& n, std::string_view key,
+                                  std::string_view other) const {
+        fail(n, in_quotes(key) + say_(" and ", " et ") + in_quotes(other) +
+                    say_(" say the same thing twice: keep one of them",
+                         " disent deux fois la même chose : n'en gardez qu'une"));
+    }
+
+    // A day of `first_day` or `last_day`, which must fall within the year.
+    civil_day day_of_the_year(const toml::node& n, std::string_view key) const {
+        const civil_day d = day(n, key);
+        if (d < year_.first || year_.last < d) {
+            fail(n, in_quotes(key) + say_(" is ", " est le ") + iso_day(date_of(d, 0)) +
+                        say_(", outside the class's year, from ",
+                             ", hors de l'année de la classe, du ") +
+                        iso_day(date_of(year_.first, 0)) + say_(" to ", " au ") +
+                        iso_day(date_of(year_.last, 0)));
+        }
+        return d;
+    }
+
+    // The days from `first_day` to `last_day` of a table, both included, the
+    // year's first or last day for the one left out; nothing without either.
+    std::optional<day_range> first_to_last_day(const toml::table& t) const {
+        const toml::node* first = t.get("first_day");
+        const toml::node* last = t.get("last_day");
+        if (first == nullptr && last == nullptr) return std::nullopt;
+        day_range range = year_;
+        if (first != nullptr) range.first = day_of_the_year(*first, "first_day");
+        if (last != nullptr) range.last = day_of_the_year(*last, "last_day");
+        if (range.last < range.first) {
+            fail(*last, say_("\"last_day\" comes before \"first_day\" ",
+                             "\"last_day\" tombe avant \"first_day\" ") +
+                            iso_day(date_of(range.first, 0)));
+        }
+        return range;
+    }
+
+    // The weeks of colles (from 0) in which a day from `from_weekday` to
+    // `to_weekday` falls in `range`: the first and the last, the first
+    // beyond the last when there is none.
+    std::pair<int, int> weeks_meeting(const day_range& range, int from_weekday,
+                                      int to_weekday) const {
+        int first = static_cast<int>(mondays_.size());
+        int last = -1;
+        for (int w = 0; w < static_cast<int>(mondays_.size()); ++w) {
+            const civil_day monday = mondays_[static_cast<size_t>(w)];
+            if (day_in_week(monday, to_weekday) < range.first ||
+                range.last < day_in_week(monday, from_weekday)) {
+                continue;
+            }
+            first = std::min(first, w);
+            last = w;
+        }
+        return {first, last};
+    }
+
+    // The node that a range reaching no week of colles is blamed on.
+    const toml::node& range_node(const toml::table& t) const {
+        const toml::node* first = t.get("first_day");
+        return first != nullptr ? *first : *t.get("last_day");
+    }
+
+    // A subject's first_day and last_day are the first and last weeks of
+    // colles that they reach, in place of from_week and until_week.
+    void read_subject_days(const toml::table& root, class_model& c) const {
+        const toml::array& all = *root["subject"].as_array();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const toml::table& t = *all.get(i)->as_table();
+            const std::optional<day_range> range = first_to_last_day(t);
+            if (!range) continue;
+            refuse_beside(t, "first_day", "from_week");
+            refuse_beside(t, "last_day", "until_week");
+            const auto [first, last] = weeks_meeting(*range, 0, saturday);
+            if (first > last) {
+                fail(range_node(t), say_("no week of colles falls from ",
+                                         "aucune semaine de colles ne tombe du ") +
+                                        iso_day(date_of(range->first, 0)) + say_(" to ", " au ") +
+                                        iso_day(date_of(range->last, 0)));
+            }
+            cadence& when = c.subjects[i].when;
+            if (t.contains("first_day")) when.from_week = first + 1;
+            if (t.contains("last_day")) when.until_week = last + 1;
+            if (const toml::node* until = t.get("until_week")) {
+                when.until_week = whole(*until, "until_week", when.from_week, most_weeks);
+            }
+        }
+    }
+
+    void refuse_beside(const toml::table& t, std::string_view key, std::string_view other) const {
+        const toml::node* n = t.get(key);
+        if (n != nullptr && t.contains(other)) refuse_both(*n, key, other);
     }
 
     void read_subjects(const toml::table& root, class_model& c) {
@@ -482,6 +646,7 @@ class class_file_reader {
                                       std::to_string(when.every));
         }
         when.from_week = whole_or(t, "from_week", 1, most_weeks, 1);
+        when.until_week = whole_or(t, "until_week", when.from_week, most_weeks, INT_MAX);
         when.offset = whole_or(t, "offset", -most_weeks, most_weeks, 0);
         if (const toml::node* n = t.get("phase")) {
             const std::string phase = text(*n, "phase");
@@ -596,7 +761,8 @@ class class_file_reader {
         if (const toml::node* n = root.get("examiners")) {
             c.examiners_file = beside(text(*n, "examiners"));
             c.examiners_bytes = read_regular_file(c.examiners_file.c_str(), "an examiner file");
-            c.examiners = read_examiners_file(c.examiners_file, c.examiners_bytes, c.subjects);
+            c.examiners =
+                read_examiners_file(c.examiners_file, c.examiners_bytes, c.subjects, say_);
         }
         for (size_t e = 0; e < c.examiners.size(); ++e)
             examiners_.try_emplace(c.examiners[e].name, e);
@@ -621,8 +787,12 @@ class class_file_reader {
         }
         if (const toml::node* n = t.get("subject")) {
             const int subject = subjects_.find(text(*n, "subject"));
-            if (subject < 0)
-                fail(*n, in_quotes(text(*n, "subject")) + " names no subject of the class");
+            if (subject < 0) {
+                fail(*n, in_quotes(text(*n, "subject")) +
+                             say_(" names no subject of the class (",
+                                  " ne nomme aucune matière de la classe (") +
+                             subject_list(c.subjects, say_) + ")");
+            }
             if (!added && subject != e.subject) {
                 fail(*n, "examiner " + in_quotes(name) + " already teaches " +
                              c.subjects[static_cast<size_t>(e.subject)].name);
@@ -651,6 +821,31 @@ class class_file_reader {
             e.most_per_week = whole(*n, "most_per_week", 0, 100);
             e.most_per_week_place = place(*n);
         }
+    }
+
+    // The examiners' first and last days, once the year is known.
+    void read_presences(const toml::table& root, class_model& c) const {
+        const toml::node* n = root.get("examiner");
+        if (n == nullptr) return;
+        for (const toml::node& element : *n->as_array()) {
+            const toml::table& t = *element.as_table();
+            read_presence(t, c.examiners[examiners_.at(name_of(t, "examiner"))]);
+        }
+    }
+
+    // An examiner who joins on first_day or leaves after last_day is absent
+    // the rest of the year, which the reports then say where these keys stand.
+    void read_presence(const toml::table& t, class_examiner& e) const {
+        const std::optional<day_range> present = first_to_last_day(t);
+        if (!present) return;
+        if (year_.first < present->first) {
+            e.absent.push_back({year_.first, civil_day_of(day_before(date_of(present->first, 0)))});
+        }
+        if (present->last < year_.last) {
+            e.absent.push_back({day_in_week(present->last, 1), year_.last});
+        }
+        const int keys = t.contains("absent") + t.contains("first_day") + t.contains("last_day");
+        e.absent_place = keys > 1 ? place(t) : place(range_node(t));
     }
 
     // "Mon 16" or "Mon 16h": a start of the template week.
@@ -751,6 +946,7 @@ class class_file_reader {
             b.from = whole(required(t, "from", "busy"), "from", 0, 23);
             b.to = whole(required(t, "to", "busy"), "to", b.from + 1, 24);
             if (const toml::node* n = t.get("weeks")) read_busy_weeks(*n, b);
+            read_busy_days(t, b);
             b.why = text_or(t, "why", "");
             c.busy.push_back(std::move(b));
         }
@@ -777,6 +973,25 @@ class class_file_reader {
         b.last_week = whole(*pair.get(1), "weeks", b.first_week, most_weeks);
     }
 
+    // A busy time from first_day to last_day holds in the weeks of colles
+    // whose day of the busy time falls in that range.
+    void read_busy_days(const toml::table& t, busy_time& b) const {
+        const std::optional<day_range> range = first_to_last_day(t);
+        if (!range) return;
+        refuse_beside(t, "first_day", "weeks");
+        refuse_beside(t, "last_day", "weeks");
+        const auto [first, last] = weeks_meeting(*range, b.weekday, b.weekday);
+        if (first > last) {
+            fail(range_node(t), say_("no ", "aucun ") + std::string(say_.weekday(b.weekday)) +
+                                    say_(" of a week of colles falls from ",
+                                         " d'une semaine de colles ne tombe du ") +
+                                    iso_day(date_of(range->first, 0)) + say_(" to ", " au ") +
+                                    iso_day(date_of(range->last, 0)));
+        }
+        b.first_week = first + 1;
+        b.last_week = last + 1;
+    }
+
     void read_rules(const toml::table& root, class_model& c) const {
         const toml::node* n = root.get("rules");
         if (n == nullptr) return;
@@ -801,7 +1016,10 @@ class class_file_reader {
     }
 
     const std::string& path_;
-    subject_names subjects_;  // of the subjects read so far
+    wording say_{"en"};               // the class's language, once read
+    std::vector<civil_day> mondays_;  // of the weeks of colles, once the slots are read
+    day_range year_;                  // from the first Monday to the last week's Saturday
+    subject_names subjects_;          // of the subjects read so far
     // The examiners by name, the first of a name when the examiner file repeats it.
     std::unordered_map<std::string, size_t> examiners_;
 };

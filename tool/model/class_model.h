@@ -29,7 +29,9 @@ struct source_place {
 
 // How often a subject's colles fall, in weeks of colles numbered from 1:
 // counted from `from_week`, the weeks fall in periods of `every`, and a group
-// has the colle in `weeks` consecutive weeks of each period from its phase.
+// has the colle in `weeks` consecutive weeks of each period from its phase,
+// until `until_week` (included). The class file's first_day and last_day are
+// read into these two weeks.
 enum class phase_kind {
     staggered,  // group g's phase is g - 1 (modulo every), plus offset
     together,   // every group's phase is offset
@@ -42,6 +44,7 @@ struct cadence {
     int from_week = 1;
     phase_kind phase = phase_kind::staggered;
     int offset = 0;
+    int until_week = INT_MAX;
 };
 
 struct class_subject {

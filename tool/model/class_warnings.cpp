@@ -225,7 +225,7 @@ class due_colles {
 
     int in_week(int week) const {
         const int counted = week + 1 - when_.from_week;
-        if (counted < 0 || below_.empty()) return 0;
+        if (counted < 0 || week + 1 > when_.until_week || below_.empty()) return 0;
         if (when_.phase == phase_kind::free) return groups_ * when_.weeks / when_.every;
         // Due: the phases from in_period - weeks + 1 to in_period, modulo every.
         const int run = std::clamp(when_.weeks, 0, when_.every);

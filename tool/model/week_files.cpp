@@ -2,6 +2,7 @@
 #include "model/week_files.h"
 
 #include "model/examiner_file.h"
+#include "model/wording.h"
 #include "model/year.h"
 #include "util/dates.h"
 
@@ -34,12 +35,6 @@ std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return "";
     return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
-}
-
-std::string subject_list(const std::vector<class_subject>& subjects) {
-    std::string list;
-    for (const class_subject& s : subjects) list += (list.empty() ? "" : ", ") + s.name;
-    return list;
 }
 
 }  // namespace
@@ -117,17 +112,35 @@ int subject_named(const std::vector<class_subject>& subjects, std::string_view l
     return subject_names(subjects).find(line);
 }
 
+std::string subject_list(const std::vector<class_subject>& subjects, const wording& say) {
+    // A class of a thousand subjects is named by its first ones, not a page of them.
+    constexpr size_t most_named = 10;
+    std::string list;
+    for (size_t s = 0; s < subjects.size() && s < most_named; ++s) {
+        list += (s == 0 ? "" : ", ") + subjects[s].name;
+    }
+    if (subjects.size() > most_named) {
+        list += say(" and ", " et ") + std::to_string(subjects.size() - most_named) +
+                say(" more", " autres");
+    }
+    return list;
+}
+
 std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
-                                                const std::vector<class_subject>& subjects) {
+                                                const std::vector<class_subject>& subjects,
+                                                const wording& say) {
     std::vector<class_examiner> examiners;
     const subject_names names(subjects);
     for (const examiner_block& block : read_examiner_blocks(path, bytes)) {
         const int subject = names.find(block.subject);
         if (subject < 0) {
             throw input_error(path, block.subject_line,
-                              "subject line \"" + block.subject +
-                                  "\" names no subject of the class (" + subject_list(subjects) +
-                                  "); add it to a subject's aliases");
+                              say("subject line \"", "la ligne de matière \"") + block.subject +
+                                  say("\" names no subject of the class (",
+                                      "\" ne nomme aucune matière de la classe (") +
+                                  subject_list(subjects, say) +
+                                  say("); add it to a subject's aliases",
+                                      ") ; ajoutez-la aux alias d'une matière"));
         }
         class_examiner e;
         e.name = block.name;

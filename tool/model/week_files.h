@@ -47,11 +47,19 @@ class subject_names {
 // subject_names finds it, or -1.
 int subject_named(const std::vector<class_subject>& subjects, std::string_view line);
 
+class wording;
+
+// The subjects' names for a message about a name that matches none:
+// "Maths, Physique, Anglais", the first ten of a longer list and how many more.
+std::string subject_list(const std::vector<class_subject>& subjects, const wording& say);
+
 // The examiners of the examiner file at `path`, whose bytes are `bytes`, with
 // the lines of their availabilities. Throws input_error at the subject line
-// that names no subject of the class.
+// that names no subject of the class, listing the class's subjects in `say`'s
+// language.
 std::vector<class_examiner> read_examiners_file(const std::string& path, const std::string& bytes,
-                                                const std::vector<class_subject>& subjects);
+                                                const std::vector<class_subject>& subjects,
+                                                const wording& say);
 
 // The text in lower case, for the Latin letters of ASCII and of Latin-1 in
 // UTF-8 ("É" as "é"), so that names match in any case.

@@ -26,10 +26,6 @@ std::vector<int> template_days(const class_model& c) {
     return days;
 }
 
-civil_day day_in_week(civil_day monday, int weekday) {
-    return civil_day_of(increment_date(date_of(monday, 0), weekday));
-}
-
 bool week_has_colles(const days_off& off, civil_day monday, const std::vector<int>& days) {
     return std::any_of(days.begin(), days.end(),
                        [&](int weekday) { return !off.contains(day_in_week(monday, weekday)); });
@@ -68,6 +64,10 @@ void each_due_subject(const class_model& c, const phase_table& phases, int group
 }  // namespace
 
 civil_day civil_day_of(date d) { return civil_day{d.year, d.month, d.day}; }
+
+civil_day day_in_week(civil_day monday, int weekday) {
+    return civil_day_of(increment_date(date_of(monday, 0), weekday));
+}
 
 date date_of(civil_day day, int hour) { return date{hour, day.day, day.month, day.year}; }
 
@@ -251,7 +251,9 @@ int subject_phase(const class_subject& s, int group) {
 
 bool is_due(const cadence& when, int phase, int week) {
     const int counted = week + 1 - when.from_week;
-    if (when.every < 1 || counted < 0 || phase == no_phase) return false;
+    if (when.every < 1 || counted < 0 || phase == no_phase || week + 1 > when.until_week) {
+        return false;
+    }
     const int in_period = counted % when.every;
     return positive_mod(in_period - phase, when.every) < when.weeks;
 }

@@ -60,7 +60,7 @@ int subject_phase(const class_subject& s, int group);
 // Whether a group of phase `phase` has a colle in week `week` of colles
 // (from 0): counted from from_week, the weeks fall in periods of `every`, and
 // the group has the colle in `weeks` consecutive weeks of each period from
-// its phase. Never for no_phase.
+// its phase, until until_week. Never for no_phase.
 bool is_due(const cadence& when, int phase, int week);
 
 // Phases of every subject's groups: phases[subject][group - 1].
@@ -74,6 +74,8 @@ phase_table default_phases(const class_model& c);
 std::vector<int> due_subjects(const class_model& c, const phase_table& phases, int group, int week);
 
 civil_day civil_day_of(date d);
+// The day `weekday` days after `monday`: 0 is the Monday itself.
+civil_day day_in_week(civil_day monday, int weekday);
 date date_of(civil_day day, int hour);
 
 // Lists of indices one after another in one array, which a year of tens of

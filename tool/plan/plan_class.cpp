@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int saturday = 5;
+
 // When a run stops, counted from its start: the search at the time limit;
 // what makes the first timetable (the class's year, its bound and the first
 // construction) a little later at most, so that a limit shorter than a small
@@ -311,7 +313,7 @@ foreign_count foreign_colles(const class_csv& old) {
 // class's: most of its colles would be kept, or aimed at, where this class
 // has no slot, examiner or subject. A change of the class makes some of them
 // foreign (an examiner gone, a slot dropped), seldom most: and an examiner
-// who leaves may stay in the class file, absent from the day he leaves.
+// who leaves may stay in the class file, his last_day the day before he leaves.
 void require_a_timetable_of_the_class(const class_csv& old, const repair_request& repair,
                                       const wording& say) {
     const foreign_count count = foreign_colles(old);
@@ -324,10 +326,32 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
             std::to_string(count.foreign) +
             say(" (the first on this line) fall outside every slot of the class or name an "
                 "examiner or a subject that it lacks; an examiner who has left stays in the class "
-                "file, absent from the day he left",
+                "file, with last_day the day before he left",
                 " (la première sur cette ligne) tombent hors de tout créneau de la classe ou "
                 "nomment un examinateur ou une matière qu'elle n'a pas ; un examinateur parti "
-                "reste dans le fichier de classe, absent depuis son départ"));
+                "reste dans le fichier de classe, avec last_day la veille de son départ"));
+}
+
+// The week of a --from-week given as a day: the week of colles that holds
+// it, Monday to Saturday, or the first after it.
+void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
+    repair_request& repair = *result.repair;
+    if (!repair.from_day) return;
+    const std::vector<civil_day>& mondays = result.year.mondays;
+    const auto holding = std::find_if(mondays.begin(), mondays.end(), [&](civil_day monday) {
+        return *repair.from_day <= day_in_week(monday, saturday);
+    });
+    if (holding == mondays.end()) {
+        throw input_error(
+            repair.keep,
+            "--from-week " + iso_day(date_of(*repair.from_day, 0)) +
+                say(": no week of colles holds that day or follows it; the last one is the week "
+                    "of ",
+                    " : aucune semaine de colles ne contient ce jour ni ne le suit ; la dernière "
+                    "est celle du ") +
+                iso_day(date_of(mondays.back(), 0)));
+    }
+    repair.from_week = static_cast<int>(holding - mondays.begin()) + 1;
 }
 
 // The repair's CSV: the kept lines, then the weeks planned again from the
@@ -335,8 +359,9 @@ void require_a_timetable_of_the_class(const class_csv& old, const repair_request
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
                         plan_progress& progress, std::string_view old_text,
                         const run_deadlines& until) {
-    const repair_request& repair = *result.repair;
     const wording say(result.model);
+    find_the_week_of_the_day(result, say);
+    const repair_request& repair = *result.repair;
     if (repair.from_week > problem.n_weeks()) {
         throw input_error(repair.keep,
                           "--from-week " + std::to_string(repair.from_week) +
@@ -355,8 +380,7 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     const auto first_row =
         std::find_if(problem.rows().begin(), problem.rows().end(),
                      [&](const plan_row& row) { return row.week >= repair.from_week - 1; });
-    const civil_day monday =
-        result.year.mondays[static_cast<size_t>(repair.from_week - 1)];
+    const civil_day monday = result.year.mondays[static_cast<size_t>(repair.from_week - 1)];
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
@@ -468,12 +492,20 @@ std::string deviations_text(const class_plan_result& r, const wording& say) {
     return text;
 }
 
+// " (from 2027-03-08)": the Monday of the week that a day gave --from-week.
+std::string week_of_the_day(const class_plan_result& r, const wording& say) {
+    if (!r.repair->from_day) return "";
+    const civil_day monday = r.year.mondays[static_cast<size_t>(r.repair->from_week - 1)];
+    return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
            printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
-           std::to_string(r.repair->from_week) + "\n" + changes_text(r.changes, say);
+           std::to_string(r.repair->from_week) + week_of_the_day(r, say) + "\n" +
+           changes_text(r.changes, say);
 }
 
 }  // namespace
@@ -560,8 +592,7 @@ void blame_the_full_weeks(class_plan_result& result) {
 class_problem prepared_problem(class_plan_result& result, const class_cost& cost,
                                run_deadlines& until) {
     const plan_clock::time_point start = plan_clock::now();
-    const std::optional<phase_table> phases =
-        choose_phases(result.model, result.year, until.first);
+    const std::optional<phase_table> phases = choose_phases(result.model, result.year, until.first);
     std::optional<class_problem> problem;
     if (phases)
         problem = class_problem::built_before(result.model, result.year, *phases, until.first);
@@ -588,9 +619,8 @@ void check_planned(class_plan_result& result, const class_problem& problem, cons
     // then taken over the phases the check counts in.
     if (result.check.phases != problem.phases() &&
         phases_of_every_group(result.model, result.check.phases)) {
-        const std::optional<class_problem> checked =
-            class_problem::built_before(result.model, result.year, result.check.phases,
-                                        until.first);
+        const std::optional<class_problem> checked = class_problem::built_before(
+            result.model, result.year, result.check.phases, until.first);
         if (!checked || !set_bound(result, *checked, until.first)) {
             refuse_out_of_time(
                 result.model, until,
@@ -617,9 +647,10 @@ class_plan_result checked_class_plan(const class_model& model, const class_year&
     const std::optional<plan_options> today =
         repair ? std::nullopt : as_todays_track(result.model, run);
     result.text =
-        repair ? plan_repair(
-                     result, problem, progress,
-                     read_regular_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes), until)
+        repair
+            ? plan_repair(result, problem, progress,
+                          read_regular_file(repair->keep.c_str(), "a timetable CSV", max_csv_bytes),
+                          until)
         : today ? plan_todays_track(result, *today, progress, until)
                 : plan_general_class(result, problem, progress, until);
     check_planned(result, problem, result.text, run.output, until);

@@ -22,10 +22,12 @@ inline constexpr int class_attempts = 50;
 inline constexpr int class_polish_attempts = 20;
 
 // A repair: the timetable to keep, and the first week of colles (from 1)
-// that may change.
+// that may change, or a day that names it: the week of colles that holds the
+// day, or the first one after it.
 struct repair_request {
     std::string keep;
     int from_week = 1;
+    std::optional<civil_day> from_day = std::nullopt;
 };
 
 struct class_plan_result {
