@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -68,6 +69,15 @@ bool due(const cadence& when, int phase, int week) {
     const int counted = week + 1 - when.from_week;
     if (counted < 0) return false;
     return ((counted % when.every - phase) % when.every + when.every) % when.every < when.weeks;
+}
+
+// The group's place among the subject's groups, from 0; nothing when it
+// does not take the subject.
+std::optional<int> rank_in(const class_subject& subject, int group) {
+    if (subject.groups.empty()) return group - 1;
+    const auto it = std::find(subject.groups.begin(), subject.groups.end(), group);
+    if (it == subject.groups.end()) return std::nullopt;
+    return static_cast<int>(it - subject.groups.begin());
 }
 
 struct judge {
@@ -140,7 +150,13 @@ struct judge {
         const bool free = std::any_of(
             examiner.free.begin(), examiner.free.end(),
             [&](const weekly_start& s) { return s.weekday == weekday && s.hour == hour; });
-        if (!free) fail(number, "examiner not free at that start");
+        // An examiner's own slot is theirs alone, in its room.
+        const std::string room = c.has_rooms() ? f[8] : "";
+        const bool own = std::any_of(c.slots.begin(), c.slots.end(), [&](const class_slot& s) {
+            return s.owner == e && s.weekday == weekday && s.hour == hour && s.hours == hours &&
+                   s.room == room;
+        });
+        if (!free && !own) fail(number, "examiner not free at that start");
         for (const day_range& r : examiner.absent) {
             if (day >= day_number(r.first) && day <= day_number(r.last))
                 fail(number, "examiner absent");
@@ -191,11 +207,18 @@ struct judge {
             for (size_t s = 0; s < c.subjects.size(); ++s) {
                 const cadence& when = c.subjects[s].when;
                 const std::map<int, int> held = held_weeks(g, static_cast<int>(s));
+                const std::optional<int> rank = rank_in(c.subjects[s], g);
+                if (!rank) {
+                    if (!held.empty())
+                        out.broken.push_back("group " + std::to_string(g) + " without " +
+                                             c.subjects[s].name + " has its colles");
+                    continue;
+                }
                 int fewest_missing = -1;
                 bool fits = false;
                 // A free phase may be any; the others are the one the class states.
                 for (int p = 0; p < when.every; ++p) {
-                    const int base = when.phase == phase_kind::together ? 0 : g - 1;
+                    const int base = when.phase == phase_kind::together ? 0 : *rank;
                     const int stated =
                         ((base + when.offset) % when.every + when.every) % when.every;
                     if (when.phase != phase_kind::free && p != stated) continue;

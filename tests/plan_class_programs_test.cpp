@@ -237,7 +237,37 @@ TEST_P(example_class, is_planned_keeping_every_rule) {
     EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(examples, example_class, testing::Values("mpsi.toml", "pcsi/pcsi.toml"));
+INSTANTIATE_TEST_SUITE_P(examples, example_class,
+                         testing::Values("mpsi.toml", "pcsi/pcsi.toml", "ecg.toml"));
+
+// The bound weighs every examiner's own slot at a start: it once weighed the
+// first slot of each start alone, as if all had its examiner, and put the
+// bound of this class at 140, below the timetable every seed finds.
+TEST(plan_class_file, the_bound_counts_every_examiners_own_slot_at_a_start) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", R"(groups = 2
+[calendar]
+first_monday = 2025-09-15
+weeks = 1
+[[subject]]
+name = "Maths"
+[[subject]]
+name = "English"
+[[examiner]]
+name = "A"
+subject = "Maths"
+slots = ["Mon 16 B1", "Tue 16 B1"]
+[[examiner]]
+name = "B"
+subject = "English"
+slots = ["Mon 16 L1", "Tue 16 L1"]
+)");
+    const auto [run, judged] = plan_and_judge(dir, class_file, {"--json"});
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["bound"], 200);
+    EXPECT_EQ(doc["total"], 200);
+    EXPECT_EQ(judged.missing, 0);
+}
 
 // The local search of a long polishing stops at the time limit, within a
 // fraction of a second, with a timetable that keeps every rule; it once

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -55,19 +54,19 @@ int most_in_week(const class_problem& problem, const std::vector<int>& rows,
     };
     std::vector<std::pair<int, int>> examiner_edges;  // examiner-start to start-length
     std::map<int, int> rows_of_start;                 // start-length node: free rows
-    // Rows of one start and length have the same examiners and busy groups:
-    // the edges of the first are those of all.
-    std::set<std::pair<int, int>> weighed;
+    // Every row is weighed: an examiner's own slot is taken by its owner
+    // alone, so the rows of one start may each have another examiner.
     for (int r : rows) {
         if (watch.passed()) return 0;
         const plan_row& row = problem.rows()[r];
         const int start = row.day * 24 + row.hour;
-        const bool first_of_its_start = weighed.emplace(start, row.hours).second;
-        for (int s = 0; s < n_subjects && first_of_its_start; ++s) {
+        for (int s = 0; s < n_subjects; ++s) {
             if (c.subjects[static_cast<size_t>(s)].hours != row.hours) continue;
-            if (!usable(problem, r, groups_due[static_cast<size_t>(s)])) continue;
+            const std::vector<int>& examiners = problem.examiners_at(r, s);
+            if (examiners.empty() || !usable(problem, r, groups_due[static_cast<size_t>(s)]))
+                continue;
             const int length_node = node(start_length, {start, row.hours});
-            for (int e : problem.examiners_at(r, s)) {
+            for (int e : examiners) {
                 examiner_edges.emplace_back(node(examiner_start, {e, start}), length_node);
             }
         }
