@@ -117,6 +117,40 @@ TEST(InitRun, GivesTheClassThatPlansTodaysTimetable) {
     }
 }
 
+// In the examiners' own slots the class file stands alone: it reads back with
+// every examiner in their own slots, plans, and its timetable keeps every rule.
+TEST(InitRun, WritesTheExaminersOwnSlotsThatPlanKeepingEveryRule) {
+    const struct {
+        const char* folder;
+        const char* weeks;
+        const char* groups;
+    } cases[] = {{"", "6", "15"}, {"year/", "30", "12"}};
+    for (const auto& one : cases) {
+        scratch_dir dir;
+        const std::string class_file = dir.path("own.toml");
+        const std::string folder = one.folder;
+        const program_result init = run_program(
+            program_path("rota_tool"),
+            {"init", example_path(folder + "creneaux.txt"), example_path(folder + "colleurs.txt"),
+             "--weeks", one.weeks, "--groups", one.groups, "-o", class_file, "--examiner-slots"});
+        ASSERT_EQ(init.status, 0) << init.err;
+        const class_model read = read_class_file(class_file);
+        EXPECT_TRUE(read.slots_file.empty() && read.examiners_file.empty()) << folder;
+        for (const class_slot& slot : read.slots) EXPECT_GE(slot.owner, 0) << folder;
+        for (const class_examiner& e : read.examiners) EXPECT_TRUE(e.free.empty()) << e.name;
+        const std::string csv = dir.path("own.csv");
+        const program_result plan = run_program(
+            program_path("rota_tool"),
+            {"plan", "--class", class_file, "-o", csv, "--seed", "1", "--quiet"});
+        ASSERT_EQ(plan.status, 0) << plan.err;
+        const program_result check =
+            run_program(program_path("rota_tool"), {"check", "--class", class_file, csv});
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_NE(check.out.find("Total: 0 hard conflicts, 0 deviations"), std::string::npos)
+            << check.out;
+    }
+}
+
 // init says the class's warnings as plan does: a line per subject and kind,
 // each week in full with --details.
 TEST(InitRun, PrintsTheWarningsGroupedAndInFullWithDetails) {

@@ -567,6 +567,9 @@ void add_init(CLI::App& app, init_options& options) {
         ->required()
         ->type_name("FILE");
     init->add_flag("--force", options.force, "replace the class file if it exists");
+    init->add_flag("--examiner-slots", options.examiner_slots,
+                   "write each examiner's own slots, with the slot file's rooms, in place of "
+                   "[[slot]] tables and free starts");
     init->add_flag("--details", options.details,
                    "print every warning, not one line per subject and kind");
 }

@@ -182,13 +182,39 @@ std::string inline_slot(const class_slot& s) {
     return text + "\n";
 }
 
-std::string inline_examiner(const class_model& c, const class_examiner& e) {
+// An examiner's own slot as a table, whose room is taken as written, spaces
+// and all; its days and weeks only where it has some.
+std::string own_slot(const class_slot& s) {
+    std::string text = "{ at = " + toml_string(std::string(weekday_short_name(s.weekday)) + " " +
+                                               std::to_string(s.hour) + "-" +
+                                               std::to_string(s.hour + s.hours));
+    if (!s.room.empty()) text += ", room = " + toml_string(s.room);
+    if (s.first_day) text += ", first_day = " + day(*s.first_day);
+    if (s.last_day) text += ", last_day = " + day(*s.last_day);
+    if (s.every != 1) text += ", every = " + std::to_string(s.every);
+    if (s.offset != 0) text += ", offset = " + std::to_string(s.offset);
+    return text + " }";
+}
+
+// The examiner's own slots, or their free starts when they have none.
+std::string examiner_times(const class_model& c, int examiner) {
+    std::string owned;
+    for (const class_slot& s : c.slots) {
+        if (s.owner == examiner) owned += (owned.empty() ? "" : ", ") + own_slot(s);
+    }
+    if (!owned.empty()) return key("slots", "[" + owned + "]");
     std::vector<std::string> starts;
-    for (const weekly_start& s : e.free) starts.push_back(start_text(s));
+    for (const weekly_start& s : c.examiners[static_cast<size_t>(examiner)].free)
+        starts.push_back(start_text(s));
+    return key("free", string_list(starts));
+}
+
+std::string inline_examiner(const class_model& c, int examiner) {
+    const class_examiner& e = c.examiners[static_cast<size_t>(examiner)];
     std::string text = "[[examiner]]\n";
     text += key("name", toml_string(e.name)) + "\n";
     text += key("subject", toml_string(c.subjects[static_cast<size_t>(e.subject)].name)) + "\n";
-    text += key("free", string_list(starts)) + "\n";
+    text += examiner_times(c, examiner) + "\n";
     if (!e.absent.empty()) text += key("absent", day_ranges(e.absent)) + "\n";
     if (e.most_per_week) text += key("most_per_week", std::to_string(*e.most_per_week)) + "\n";
     return text + "\n";
@@ -269,10 +295,13 @@ std::string class_file_text(const class_model& c, const std::string& slots,
     text += subject_keys(w);
     for (const class_subject& s : c.subjects) text += subject(s, w);
     if (slots.empty()) {
-        for (const class_slot& s : c.slots) text += inline_slot(s);
+        for (const class_slot& s : c.slots) {
+            if (s.owner < 0) text += inline_slot(s);
+        }
     }
     if (examiners.empty()) {
-        for (const class_examiner& e : c.examiners) text += inline_examiner(c, e);
+        for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e)
+            text += inline_examiner(c, e);
     }
     for (const busy_time& b : c.busy) text += busy(b);
     return text + examples(w) + rules(c.rules, w);

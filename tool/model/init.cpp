@@ -41,6 +41,35 @@ std::string seen_from(const std::string& output, const std::string& file) {
     return only_root ? absolute.string() : absolute.lexically_relative(folder).string();
 }
 
+// Each examiner's free starts become their own slots: at a start, the slots
+// of the subject's length go one each to the examiners free then, in the
+// files' order, with their rooms; an examiner beyond them keeps the start
+// without a room, and a slot that no examiner takes is left out.
+void give_slots_to_examiners(class_model& c) {
+    std::vector<class_slot> owned;
+    std::vector<bool> taken(c.slots.size(), false);
+    for (int e = 0; e < static_cast<int>(c.examiners.size()); ++e) {
+        class_examiner& examiner = c.examiners[static_cast<size_t>(e)];
+        const int hours = c.subjects[static_cast<size_t>(examiner.subject)].hours;
+        for (const weekly_start& start : examiner.free) {
+            class_slot mine{start.weekday, start.hour, hours, "", {}, e};
+            for (size_t s = 0; s < c.slots.size(); ++s) {
+                const class_slot& slot = c.slots[s];
+                if (taken[s] || slot.weekday != start.weekday || slot.hour != start.hour ||
+                    slot.hours != hours)
+                    continue;
+                taken[s] = true;
+                mine.room = slot.room;
+                mine.place = slot.place;
+                break;
+            }
+            owned.push_back(mine);
+        }
+        examiner.free.clear();
+    }
+    c.slots = std::move(owned);
+}
+
 }  // namespace
 
 class_model init_class(const init_options& options) {
@@ -63,6 +92,7 @@ class_model init_class(const init_options& options) {
     c.name =
         options.name.empty() ? std::filesystem::path(options.output).stem().string() : options.name;
     c.language = options.language;
+    if (options.examiner_slots) give_slots_to_examiners(c);
     return c;
 }
 
@@ -77,9 +107,12 @@ std::string run_init(const init_options& options) {
         throw output_error(options.output, "the file exists; --force replaces it");
     }
     const class_model c = init_class(options);
-    replace_file_content(options.output.c_str(),
-                         class_file_text(c, seen_from(options.output, options.slots),
-                                         seen_from(options.output, options.examiners)));
+    // In the examiners' own slots the class file holds them all, without the two files.
+    const bool files = !options.examiner_slots;
+    replace_file_content(
+        options.output.c_str(),
+        class_file_text(c, files ? seen_from(options.output, options.slots) : "",
+                        files ? seen_from(options.output, options.examiners) : ""));
     const wording w(c);
     return warnings_text(c, year_of(c), options.details) + w("Wrote ", "Écrit ") +
            printable(options.output) + w(": ", " : ") +

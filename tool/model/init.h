@@ -18,6 +18,7 @@ struct init_options {
     std::string output;
     bool force = false;    // replace an existing file
     bool details = false;  // every warning, not one line per subject and kind
+    bool examiner_slots = false;  // each examiner's own slots in place of [[slot]] and free
 };
 
 // The class of today's track that init writes; its examiner file may name
