@@ -12,11 +12,6 @@
 
 namespace {
 
-// A run stopped after this long has hung; its status (137) fails the test.
-program_result rota_tool(const std::vector<std::string>& args) {
-    return run_bounded("120", program_path("rota_tool"), args);
-}
-
 // One class of March 2027: weeks of colles from Monday 1 March, Maths every
 // week, a slot at 16h on each of `days`, M. A and M. B free at each.
 struct dated_class {
@@ -133,7 +128,7 @@ TEST_P(dated_check, allows_a_colle_on_the_first_and_last_day_and_no_day_beyond) 
     const std::string class_file = dir.write("class.toml", class_text);
     const std::string csv = timetable_with_one_colle(c.last_day, c.colle_day);
     const std::string timetable = dir.write("t.csv", csv);
-    const program_result run = rota_tool({"check", "--class", class_file, timetable});
+    const program_result run = run_rota_tool({"check", "--class", class_file, timetable});
     ASSERT_FALSE(run.signaled) << run.err;
     const int line = line_starting(csv, "16," + std::to_string(c.colle_day) + ",3,2027,1,1,");
     const std::string at = timetable + ":" + std::to_string(line) + ": ";
@@ -219,14 +214,14 @@ TEST_P(dated_plan, puts_colles_on_the_first_and_last_day_and_none_beyond) {
     const std::string class_file = dir.write("class.toml", c.c.text());
     const std::string output = dir.path("t.csv");
     const program_result run =
-        rota_tool({"plan", "--class", class_file, "-o", output, "--seed", "1", "--polish"});
+        run_rota_tool({"plan", "--class", class_file, "-o", output, "--seed", "1", "--polish"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string csv = read_file(output);
     if (!c.colles.empty()) {
         EXPECT_EQ(colles_of(csv), c.colles) << csv;
     }
     EXPECT_EQ(lines_of(csv).back().rfind(c.last_line, 0), 0u) << csv;
-    const program_result check = rota_tool({"check", "--class", class_file, output});
+    const program_result check = run_rota_tool({"check", "--class", class_file, output});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(check.out.find("Total: 0 hard conflicts, 0 deviations"), std::string::npos)
         << check.out;
@@ -269,10 +264,10 @@ TEST_P(dated_repair, starts_at_the_week_of_colles_that_holds_the_day_or_follows_
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", with_a_holiday().text());
     const std::string old = dir.path("old.csv");
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
     const auto repair = [&](const char* from_week, const char* output) {
-        return rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", from_week,
-                          "-o", dir.path(output), "--seed", "2"});
+        return run_rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week",
+                              from_week, "-o", dir.path(output), "--seed", "2"});
     };
     const program_result by_day = repair(c.day, "by-day.csv");
     const program_result by_week = repair(c.week, "by-week.csv");
@@ -294,7 +289,7 @@ TEST(dated_repair, refuses_a_day_after_the_last_week_of_colles_or_no_day_and_wri
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", with_a_holiday().text());
     const std::string old = dir.path("old.csv");
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
     const struct {
         const char* from_week;
         std::string error;
@@ -309,8 +304,8 @@ TEST(dated_repair, refuses_a_day_after_the_last_week_of_colles_or_no_day_and_wri
     for (const auto& c : cases) {
         const std::map<std::string, std::string> before = snapshot(dir.path());
         const program_result run =
-            rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week,
-                       "-o", dir.path("new.csv")});
+            run_rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week,
+                           "-o", dir.path("new.csv")});
         EXPECT_EQ(run.status, 2) << c.from_week << run.out << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_EQ(snapshot(dir.path()), before) << c.from_week;
@@ -323,9 +318,10 @@ TEST(dated_repair, refuses_a_day_after_the_last_week_in_the_class_language) {
     const std::string class_file =
         dir.write("class.toml", "language = \"fr\"\n" + with_a_holiday().text());
     const std::string old = dir.path("old.csv");
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
-    const program_result run = rota_tool({"plan", "--class", class_file, "--keep", old,
-                                          "--from-week", "2027-04-05", "-o", dir.path("new.csv")});
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", old, "--seed", "1"}).status, 0);
+    const program_result run =
+        run_rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", "2027-04-05",
+                       "-o", dir.path("new.csv")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(old + ": --from-week 2027-04-05 : aucune semaine de colles ne contient "
                                  "ce jour ni ne le suit ; la dernière est celle du 2027-03-29"),

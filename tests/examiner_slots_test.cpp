@@ -162,11 +162,6 @@ std::string trimmed_end(std::string line) {
     return line;
 }
 
-// The class file with examiners' slots through plan, check and export.
-program_result rota_tool(const std::vector<std::string>& args) {
-    return run_bounded("60", program_path("rota_tool"), args);
-}
-
 // Two maths examiners at the same hours in two rooms, a physics examiner
 // every other week, and an English examiner who leaves on 9 October and
 // whose successor takes the hour in another room.
@@ -221,7 +216,7 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     const std::string class_file = dir.write("psi.toml", class_in_own_slots);
     const std::string csv = dir.path("t.csv");
     const program_result plan =
-        rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "3"});
+        run_rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "3"});
     ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
     EXPECT_NE(plan.out.find("Colles manquantes : aucune"), std::string::npos) << plan.out;
     // The rooms of each examiner, and in which weeks (by the Monday's day).
@@ -255,12 +250,12 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     EXPECT_EQ(colles["Durand"] + colles["Martin"], 24);
     EXPECT_EQ(colles["Petit"], 12);
     EXPECT_EQ(colles["Smith"] + colles["Jones"], 12);
-    const program_result check = rota_tool({"check", "--class", class_file, csv});
+    const program_result check = run_rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
     // The calendars give each examiner's colles in their rooms alone.
     const program_result exported =
-        rota_tool({"export", csv, "--class", class_file, "--ics", dir.path("ics")});
+        run_rota_tool({"export", csv, "--class", class_file, "--ics", dir.path("ics")});
     ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
     for (const auto& [examiner, file] : std::map<std::string, std::string>{
              {"Durand", "examiner-durand.ics"}, {"Petit", "examiner-petit.ics"}}) {
@@ -279,7 +274,7 @@ TEST(ExaminerSlotsRun, CheckNamesAColleWrittenInAnotherExaminersSlot) {
                                       "hour,day,month,year,length,group,colleur,matiere,salle\n"
                                       "17,14,9,2026,1,1,Martin,Maths,B12\n"
                                       "17,14,9,2026,1,2,Durand,Maths,B14\n");
-    const program_result check = rota_tool({"check", "--class", class_file, csv});
+    const program_result check = run_rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 1) << check.out << check.err;
     for (const char* expected :
          {":2: erreur : la colle de \"Martin\" est dans le créneau de \"Durand\" en salle B12, "

@@ -22,11 +22,6 @@ namespace {
 
 const std::string source_dir = ROTA_SOURCE_DIR;
 
-// A run stopped after this long has hung; its status (137) fails the test.
-program_result rota_tool(const std::vector<std::string>& args) {
-    return run_bounded("120", program_path("rota_tool"), args);
-}
-
 // plan --class --polish on the class file, seed 1, and the judge's reading
 // of the CSV it wrote; `more` goes on the command line.
 struct judged_run {
@@ -39,7 +34,7 @@ judged_run plan_and_judge(const scratch_dir& dir, const std::string& class_file,
     std::vector<std::string> args{"plan",   "--class", class_file, "-o", dir.path("t.csv"),
                                   "--seed", "1",       "--polish"};
     args.insert(args.end(), more.begin(), more.end());
-    program_result run = rota_tool(args);
+    program_result run = run_rota_tool(args);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     return {run, judge_class_csv(read_file(dir.path("t.csv")), read_class_file(class_file))};
 }
@@ -113,8 +108,8 @@ TEST_P(todays_track, plan_with_its_class_file_writes_the_bytes_of_plan_without) 
                                      dir.path("plain.csv")};
     with_class.insert(with_class.end(), common.begin(), common.end());
     without.insert(without.end(), common.begin(), common.end());
-    const program_result classed = rota_tool(with_class);
-    const program_result plain = rota_tool(without);
+    const program_result classed = run_rota_tool(with_class);
+    const program_result plain = run_rota_tool(without);
     ASSERT_FALSE(classed.signaled) << classed.err;
     EXPECT_EQ(classed.status, plain.status) << classed.err << plain.err;
     EXPECT_TRUE(read_file(dir.path("class.csv")) == read_file(dir.path("plain.csv")));
@@ -133,8 +128,8 @@ TEST(plan_class_file, todays_track_on_a_week_without_wednesday_follows_the_calen
     const track_files track{"", 4, 2, "2025-09-15"};
     const std::string class_file = dir.write("class.toml", track_class_text(track));
     const program_result plain =
-        rota_tool({"plan", dir.path("creneaux.txt"), dir.path("colleurs.txt"), "--weeks", "4",
-                   "--groups", "2", "-o", dir.path("plain.csv")});
+        run_rota_tool({"plan", dir.path("creneaux.txt"), dir.path("colleurs.txt"), "--weeks", "4",
+                       "--groups", "2", "-o", dir.path("plain.csv")});
     EXPECT_EQ(plain.status, 2);
     const class_judgement judged = plan_and_judge(dir, class_file).judged;
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
@@ -211,12 +206,12 @@ TEST(plan_class_file, the_example_of_todays_track_gives_the_bytes_of_plan) {
     const scratch_dir dir;
     for (const char* seed : {"2", "5"}) {
         const program_result classed =
-            rota_tool({"plan", "--class", source_dir + "/examples/mp2i.toml", "-o",
-                       dir.path("class.csv"), "--seed", seed, "--polish", "--quiet"});
+            run_rota_tool({"plan", "--class", source_dir + "/examples/mp2i.toml", "-o",
+                           dir.path("class.csv"), "--seed", seed, "--polish", "--quiet"});
         const program_result plain =
-            rota_tool({"plan", source_dir + "/examples/creneaux.txt",
-                       source_dir + "/examples/colleurs.txt", "--weeks", "6", "--groups", "15",
-                       "-o", dir.path("plain.csv"), "--seed", seed, "--polish", "--quiet"});
+            run_rota_tool({"plan", source_dir + "/examples/creneaux.txt",
+                           source_dir + "/examples/colleurs.txt", "--weeks", "6", "--groups", "15",
+                           "-o", dir.path("plain.csv"), "--seed", seed, "--polish", "--quiet"});
         ASSERT_EQ(classed.status, 0) << classed.err;
         ASSERT_EQ(plain.status, 0) << plain.err;
         EXPECT_TRUE(read_file(dir.path("class.csv")) == read_file(dir.path("plain.csv"))) << seed;
@@ -289,15 +284,16 @@ TEST(plan_class_file, a_long_polishing_stops_at_the_time_limit) {
 TEST(plan_class_file, a_time_limit_of_nothing_still_writes_the_first_construction) {
     const scratch_dir dir;
     const std::string class_file = source_dir + "/examples/mpsi.toml";
-    const program_result cut = rota_tool({"plan", "--class", class_file, "-o", dir.path("cut.csv"),
-                                          "--seed", "3", "--time-limit", "0", "--json"});
+    const program_result cut =
+        run_rota_tool({"plan", "--class", class_file, "-o", dir.path("cut.csv"), "--seed", "3",
+                       "--time-limit", "0", "--json"});
     ASSERT_EQ(cut.status, 0) << cut.err;
     const nlohmann::json summary = nlohmann::json::parse(cut.out);
     EXPECT_EQ(summary["attempts_made"], 1);
     EXPECT_TRUE(summary["out_of_time"].get<bool>());
     const program_result first =
-        rota_tool({"plan", "--class", class_file, "-o", dir.path("first.csv"), "--seed", "3",
-                   "--attempts", "1", "--quiet"});
+        run_rota_tool({"plan", "--class", class_file, "-o", dir.path("first.csv"), "--seed", "3",
+                       "--attempts", "1", "--quiet"});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(read_file(dir.path("cut.csv")), read_file(dir.path("first.csv")));
 }
@@ -313,7 +309,7 @@ TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     EXPECT_EQ(judged.missing, 5);
     EXPECT_NE(run.out.find("Total : " + std::to_string(judged.total) + "/300"), std::string::npos)
         << run.out;
-    const program_result check = rota_tool({"check", "--class", class_file, dir.path("t.csv")});
+    const program_result check = run_rota_tool({"check", "--class", class_file, dir.path("t.csv")});
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
@@ -374,7 +370,7 @@ TEST(plan_class_file, warnings_and_missing_colles_are_grouped_and_listed_with_de
         const std::string class_file = dir.write("class.toml", crowded_mpsi(c.language));
         const std::vector<std::string> plan{
             "plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", "1"};
-        const program_result grouped = rota_tool(plan);
+        const program_result grouped = run_rota_tool(plan);
         ASSERT_LT(grouped.status, 2) << grouped.err;
         EXPECT_EQ(lines_holding(grouped.err, c.holiday), 1) << grouped.err;
         EXPECT_EQ(lines_holding(grouped.err, c.grouped), 1) << grouped.err;
@@ -384,7 +380,7 @@ TEST(plan_class_file, warnings_and_missing_colles_are_grouped_and_listed_with_de
 
         std::vector<std::string> plan_in_full = plan;
         plan_in_full.push_back("--details");
-        const program_result in_full = rota_tool(plan_in_full);
+        const program_result in_full = run_rota_tool(plan_in_full);
         EXPECT_EQ(lines_holding(in_full.err, c.holiday), 1) << in_full.err;
         EXPECT_EQ(lines_holding(in_full.err, c.grouped), 0) << in_full.err;
         EXPECT_EQ(lines_holding(in_full.err, c.in_full), 1) << in_full.err;
@@ -397,14 +393,14 @@ TEST(plan_class_file, warnings_and_missing_colles_are_grouped_and_listed_with_de
             {"export", "--class", class_file, csv, "--html", dir.path("t.html")},
         };
         for (std::vector<std::string> verb : others) {
-            EXPECT_EQ(rota_tool(verb).err, grouped.err) << verb[0];
+            EXPECT_EQ(run_rota_tool(verb).err, grouped.err) << verb[0];
             verb.push_back("--details");
-            EXPECT_EQ(rota_tool(verb).err, in_full.err) << verb[0];
+            EXPECT_EQ(run_rota_tool(verb).err, in_full.err) << verb[0];
         }
 
         std::vector<std::string> as_json = plan;
         as_json.push_back("--json");
-        const program_result json_run = rota_tool(as_json);
+        const program_result json_run = run_rota_tool(as_json);
         EXPECT_EQ(json_run.err, grouped.err);
         const nlohmann::json json = nlohmann::json::parse(json_run.out);
         EXPECT_EQ(json["warnings"].size(), static_cast<size_t>(lines_of(in_full.err).size()));
@@ -433,8 +429,8 @@ TEST(plan_class_file, more_effort_polishes_further_and_is_said) {
 // the year that makes it another track than today's: the general planner's.
 std::string general_class_of(const scratch_dir& dir, const std::string& slots,
                              const std::string& examiners, const char* weeks, const char* groups) {
-    const program_result init = rota_tool({"init", slots, examiners, "--weeks", weeks, "--groups",
-                                           groups, "-o", dir.path("today.toml")});
+    const program_result init = run_rota_tool({"init", slots, examiners, "--weeks", weeks,
+                                               "--groups", groups, "-o", dir.path("today.toml")});
     EXPECT_EQ(init.status, 0) << init.err;
     std::string text = read_file(dir.path("today.toml"));
     text.replace(text.find("closed = []"), 11, "closed = [2026-12-25]");
@@ -458,8 +454,8 @@ TEST(plan_class_file, gets_near_the_ceiling_of_a_class_all_at_18h) {
     const std::string class_file = general_class_of(dir, slots, examiners, "10", "14");
     for (const char* seed : {"1", "2", "3"}) {
         const program_result run =
-            rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed,
-                       "--polish", "--json"});
+            run_rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv"), "--seed", seed,
+                           "--polish", "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
         const nlohmann::json doc = nlohmann::json::parse(run.out);
         EXPECT_FALSE(doc["todays_track"].get<bool>());
@@ -515,8 +511,8 @@ std::string french_weekday(const std::string& line) {
 TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_no_other) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed", "3",
-                         "--polish", "--quiet"})
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", dir.path("old.csv"), "--seed",
+                             "3", "--polish", "--quiet"})
                   .status,
               0);
     std::string changed = term_class;
@@ -526,8 +522,8 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
         "free = [\"Mon 17\", \"Thu 16\"]\n";
     const std::string new_class = dir.write("new.toml", changed);
     const program_result repair =
-        rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week", "6",
-                   "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
+        run_rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week",
+                       "6", "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
     ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
     std::vector<std::string> expected;
     for (const std::string& line : body_of(read_file(dir.path("old.csv")))) {
@@ -563,11 +559,11 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
               std::string::npos)
         << repair.out;
     const program_result diff =
-        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
+        run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
     EXPECT_EQ(diff.status, 0) << diff.err;
     EXPECT_EQ(diff.out, changes);
     const program_result json =
-        rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
+        run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
     const nlohmann::json listed_json = nlohmann::json::parse(json.out);
     EXPECT_EQ(listed_json["changed"], expected.size());
     for (const nlohmann::json& change : listed_json["changes"]) {
@@ -588,18 +584,19 @@ TEST(plan_class_file, takes_an_examiner_file_in_windows_1252) {
     text.replace(text.find("M. Bernard"), 10, "Mme Lef\xe8vre");
     const std::string examiners = dir.write("colleurs.txt", text);
     // Today's plan writes the name's bytes as the file has them.
-    const program_result today = rota_tool({"plan", slots, examiners, "--weeks", "6", "--groups",
-                                            "15", "--seed", "1", "-o", dir.path("today.csv")});
+    const program_result today =
+        run_rota_tool({"plan", slots, examiners, "--weeks", "6", "--groups", "15", "--seed", "1",
+                       "-o", dir.path("today.csv")});
     EXPECT_EQ(today.status, 0) << today.out << today.err;
     EXPECT_NE(read_file(dir.path("today.csv")).find(",Mme Lef\xe8vre,"), std::string::npos);
-    EXPECT_EQ(rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
+    EXPECT_EQ(run_rota_tool({"check", slots, examiners, dir.path("today.csv")}).status, 0);
     // The general planner writes it in UTF-8, as the class's own words.
     const std::string class_file = general_class_of(dir, slots, examiners, "6", "15");
-    const program_result general =
-        rota_tool({"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
+    const program_result general = run_rota_tool(
+        {"plan", "--class", class_file, "--seed", "1", "-o", dir.path("general.csv")});
     EXPECT_EQ(general.status, 0) << general.out << general.err;
     EXPECT_NE(read_file(dir.path("general.csv")).find(",Mme Lef\xc3\xa8vre,"), std::string::npos);
-    EXPECT_EQ(rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
+    EXPECT_EQ(run_rota_tool({"check", "--class", class_file, dir.path("general.csv")}).status, 0);
 }
 
 // The timetable kept in a repair, made of the term class's timetable
@@ -717,7 +714,7 @@ TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_writte
     const std::string other_file = dir.write("other.toml", other_class);
     for (const auto& [file, csv] : {std::pair{class_file, "full.csv"}, {other_file, "other.csv"}}) {
         ASSERT_EQ(
-            rota_tool({"plan", "--class", file, "-o", dir.path(csv), "--seed", "3", "--quiet"})
+            run_rota_tool({"plan", "--class", file, "-o", dir.path(csv), "--seed", "3", "--quiet"})
                 .status,
             0);
     }
@@ -726,8 +723,8 @@ TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_writte
     const std::string earlier = dir.write("new.csv", "an earlier timetable\n");
     const std::map<std::string, std::string> before = snapshot(dir.path());
     const program_result run =
-        rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week, "-o",
-                   earlier, "--seed", "1"});
+        run_rota_tool({"plan", "--class", class_file, "--keep", old, "--from-week", c.from_week,
+                       "-o", earlier, "--seed", "1"});
     if (*c.error != '\0') {
         EXPECT_EQ(run.status, 2) << run.out << run.err;
         EXPECT_NE(run.err.find(old + c.error), std::string::npos) << run.err;
@@ -751,7 +748,7 @@ TEST_P(kept_timetable, is_kept_as_a_set_of_colles_or_refused_with_nothing_writte
                            ", avant la semaine " + c.from_week + "\n"),
               std::string::npos)
         << run.out;
-    const program_result check = rota_tool({"check", "--class", class_file, earlier});
+    const program_result check = run_rota_tool({"check", "--class", class_file, earlier});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
 }
@@ -768,8 +765,8 @@ INSTANTIATE_TEST_SUITE_P(repairs, kept_timetable, testing::ValuesIn(kept_cases),
 TEST(plan_class_file, a_conflict_on_the_last_kept_line_is_kept_and_sets_no_status) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", dir.path("full.csv"), "--seed", "3",
-                         "--quiet"})
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", dir.path("full.csv"), "--seed",
+                             "3", "--quiet"})
                   .status,
               0);
     std::vector<std::string> lines =
@@ -786,8 +783,8 @@ TEST(plan_class_file, a_conflict_on_the_last_kept_line_is_kept_and_sets_no_statu
     line[group] = '4';
     const std::string old = dir.write("old.csv", joined(lines));
     const std::string written = dir.path("new.csv");
-    const program_result run = rota_tool({"plan", "--class", class_file, "--keep", old,
-                                          "--from-week", "6", "-o", written, "--seed", "1"});
+    const program_result run = run_rota_tool({"plan", "--class", class_file, "--keep", old,
+                                              "--from-week", "6", "-o", written, "--seed", "1"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const int kept =
         static_cast<int>(std::count_if(lines.begin() + 1, lines.end(), [](const std::string& l) {
@@ -838,7 +835,7 @@ TEST(diff_file, names_each_change_of_a_colle) {
         const scratch_dir dir;
         const std::string before = dir.write("old.csv", two_colles);
         const std::string after = dir.write("new.csv", c.after);
-        const program_result diff = rota_tool({"diff", before, after});
+        const program_result diff = run_rota_tool({"diff", before, after});
         EXPECT_EQ(diff.status, 0) << c.name << "\n" << diff.err;
         EXPECT_EQ(diff.out, c.shown) << c.name;
     }
@@ -869,7 +866,7 @@ TEST(diff_file, refuses_a_timetable_with_a_line_that_does_not_read) {
         const scratch_dir dir;
         const std::string before = dir.write("old.csv", colles);
         const std::string after = dir.write("new.csv", c.after);
-        const program_result diff = rota_tool({"diff", before, after});
+        const program_result diff = run_rota_tool({"diff", before, after});
         EXPECT_EQ(diff.status, 2) << c.name;
         EXPECT_EQ(diff.out, "") << c.name;
         EXPECT_EQ(diff.err, after + c.error + "\n") << c.name;
@@ -895,11 +892,11 @@ TEST(diff_file, names_the_date_of_a_colle_of_no_week) {
         const std::string class_file = dir.write("class.toml", term_class);
         const std::string before = dir.write("old.csv", two_colles);
         const std::string after = dir.write("new.csv", std::string(two_colles) + c.line);
-        const program_result text = rota_tool({"diff", before, after, "--class", class_file});
+        const program_result text = run_rota_tool({"diff", before, after, "--class", class_file});
         EXPECT_EQ(text.status, 0) << text.err;
         EXPECT_EQ(text.out, std::string("1 colle changée\n") + c.text);
         const program_result json =
-            rota_tool({"diff", before, after, "--class", class_file, "--json"});
+            run_rota_tool({"diff", before, after, "--class", class_file, "--json"});
         const nlohmann::json change = nlohmann::json::parse(json.out)["changes"][0];
         EXPECT_TRUE(change["week"].is_null()) << json.out;
         EXPECT_EQ(change["to"]["day"], c.day) << json.out;
@@ -911,16 +908,16 @@ TEST(plan_class_file, a_bad_run_writes_nothing) {
     const std::string class_file =
         dir.write("class.toml", std::string(term_class) + "colour = 1\n");
     const program_result unknown =
-        rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv")});
+        run_rota_tool({"plan", "--class", class_file, "-o", dir.path("t.csv")});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find(class_file + ":"), std::string::npos) << unknown.err;
     const std::string good = dir.write("good.toml", term_class);
-    const program_result onto_itself = rota_tool({"plan", "--class", good, "-o", good});
+    const program_result onto_itself = run_rota_tool({"plan", "--class", good, "-o", good});
     EXPECT_EQ(onto_itself.status, 2);
     EXPECT_EQ(read_file(good), term_class);
     EXPECT_FALSE(std::filesystem::exists(dir.path("t.csv")));
     const program_result both =
-        rota_tool({"plan", "--class", good, "--weeks", "3", "-o", dir.path("t.csv")});
+        run_rota_tool({"plan", "--class", good, "--weeks", "3", "-o", dir.path("t.csv")});
     EXPECT_EQ(both.status, 2);
 }
 

@@ -84,6 +84,10 @@ program_result run_bounded(const std::string& seconds, const std::string& progra
     return run_program("/usr/bin/timeout", args);
 }
 
+program_result run_rota_tool(std::vector<std::string> args) {
+    return run_bounded("120", program_path("rota_tool"), std::move(args));
+}
+
 std::string shell_quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

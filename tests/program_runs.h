@@ -45,6 +45,9 @@ program_result run_program(const std::string& program, const std::vector<std::st
 program_result run_bounded(const std::string& seconds, const std::string& program,
                            std::vector<std::string> args);
 
+// The build's rota_tool with `args`, bounded as above at two minutes.
+program_result run_rota_tool(std::vector<std::string> args);
+
 // `text` quoted for the shell.
 std::string shell_quoted(const std::string& text);
 

@@ -98,10 +98,6 @@ TEST(SubjectGroups, CountTheirGroupsAloneInTheWarningsOfAFullWeek) {
     EXPECT_EQ(warnings_of(read_text(one_slot + examiner)).size(), 1u);
 }
 
-program_result rota_tool(const std::vector<std::string>& args) {
-    return run_bounded("60", program_path("rota_tool"), args);
-}
-
 // An ECG class of six groups: groups 1-3 take Spanish every week, groups 6,
 // 4 and 5 German every three weeks, in that order.
 const char* const two_languages = R"(name = "ECG"
@@ -151,14 +147,14 @@ TEST(SubjectGroupsRun, PlansEachSubjectForItsGroupsStaggeredInTheOrderWritten) {
     const std::string class_file = dir.write("ecg.toml", two_languages);
     const std::string csv = dir.path("t.csv");
     const program_result plan =
-        rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"});
+        run_rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"});
     ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
     const std::vector<int> every_week{1, 2, 3, 4, 5, 6};
     const std::map<std::pair<std::string, int>, std::vector<int>> expected{
         {{"Espagnol", 1}, every_week}, {{"Espagnol", 2}, every_week}, {{"Espagnol", 3}, every_week},
         {{"Allemand", 6}, {1, 4}},     {{"Allemand", 4}, {2, 5}},     {{"Allemand", 5}, {3, 6}}};
     EXPECT_EQ(weeks_of_colles_in(read_file(csv)), expected);
-    const program_result check = rota_tool({"check", "--class", class_file, csv});
+    const program_result check = run_rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     for (const char* said : {"every colle keeps its subject's cadence", "Skipped colles\nnone\n",
                              "Allemand\n  group 4: Muller 2\n  group 5: Muller 2\n  group 6: "
@@ -171,14 +167,14 @@ TEST(SubjectGroupsRun, CheckNamesAColleOfAGroupThatDoesNotTakeTheSubject) {
     scratch_dir dir;
     const std::string class_file = dir.write("ecg.toml", two_languages);
     const std::string csv = dir.path("t.csv");
-    ASSERT_EQ(rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"}).status, 0);
+    ASSERT_EQ(run_rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "2"}).status, 0);
     // Group 6's first German colle given to group 1.
     std::string text = read_file(csv);
     const size_t german = text.find(",6,Muller,Allemand");
     ASSERT_NE(german, std::string::npos);
     text.replace(german, 2, ",1");
     dir.write("t.csv", text);
-    const std::string check = rota_tool({"check", "--class", class_file, csv}).out;
+    const std::string check = run_rota_tool({"check", "--class", class_file, csv}).out;
     for (const char* said : {"group 1, week 1: Allemand for a group that does not take it",
                              "Skipped colles\nAllemand: 1 (group 6)\n"}) {
         EXPECT_NE(check.find(said), std::string::npos) << check;
