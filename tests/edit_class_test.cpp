@@ -269,9 +269,9 @@ TEST(EditClassSession, RefusesToPlanAgainFromAWeekThatIsNotTheClasss) {
 
 namespace {
 
-// The class of examples/mpsi.toml in `language`, with `groups` groups and
-// each weekly slot `count` times over, as a class file of a scratch folder,
-// with a timetable of its header alone.
+// The MPSI class written with [[slot]] and free, in `language`, with
+// `groups` groups and each weekly slot `count` times over, as a class file of
+// a scratch folder, with a timetable of its header alone.
 struct scaled_class {
     scratch_dir scratch;
     std::string path;
@@ -279,7 +279,7 @@ struct scaled_class {
         scratch.write("rota.csv", "hour,day,month,year,length,group,colleur,matiere,salle\n");
 
     scaled_class(const char* language, int groups, int count) {
-        std::string text = read_file(std::string(ROTA_SOURCE_DIR) + "/examples/mpsi.toml");
+        std::string text = read_file(class_fixture_path("mpsi_free_form.toml"));
         replace_once(text, "groups = 16", "groups = " + std::to_string(groups));
         replace_once(text, "language = \"fr\"", std::string("language = \"") + language + "\"");
         for (size_t at = text.find("[[slot]]\n"); at != std::string::npos;

@@ -22,17 +22,18 @@ namespace {
 
 const std::string source_dir = ROTA_SOURCE_DIR;
 
-// plan --class --polish on the class file, seed 1, and the judge's reading
-// of the CSV it wrote; `more` goes on the command line.
+// plan --class --polish on the class file, seed 1 unless another is given,
+// and the judge's reading of the CSV it wrote; `more` goes on the command
+// line.
 struct judged_run {
     program_result run;
     class_judgement judged;
 };
 
 judged_run plan_and_judge(const scratch_dir& dir, const std::string& class_file,
-                          std::vector<std::string> more = {}) {
+                          std::vector<std::string> more = {}, const char* seed = "1") {
     std::vector<std::string> args{"plan",   "--class", class_file, "-o", dir.path("t.csv"),
-                                  "--seed", "1",       "--polish"};
+                                  "--seed", seed,      "--polish"};
     args.insert(args.end(), more.begin(), more.end());
     program_result run = run_rota_tool(args);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -218,22 +219,55 @@ TEST(plan_class_file, the_example_of_todays_track_gives_the_bytes_of_plan) {
     }
 }
 
-// The example classes of other tracks, over a whole school year with its
-// holidays: every rule kept, every colle placed, the most there can be.
+// A class over a whole school year with its holidays, planned with every
+// rule kept, every colle placed, the most there can be; the timetable checks
+// clean and exports its page and calendars.
+void expect_planned_to_its_ceiling(const std::string& class_file) {
+    const scratch_dir dir;
+    for (const char* seed : {"1", "2", "3"}) {
+        const auto [run, judged] = plan_and_judge(dir, class_file, {}, seed);
+        EXPECT_TRUE(judged.broken.empty()) << seed << testing::PrintToString(judged.broken);
+        EXPECT_EQ(judged.missing, 0) << seed;
+        EXPECT_EQ(judged.breaches, 0) << seed;
+        EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << seed << run.out;
+    }
+    const program_result check = run_rota_tool({"check", "--class", class_file, dir.path("t.csv")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err, "");
+    const program_result exported =
+        run_rota_tool({"export", "--class", class_file, dir.path("t.csv"), "--html",
+                       dir.path("t.html"), "--ics", dir.path("calendars")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path("t.html")));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("calendars/group-01.ics"))) << exported.out;
+}
+
 class example_class : public testing::TestWithParam<const char*> {};
 
 TEST_P(example_class, is_planned_keeping_every_rule) {
-    const scratch_dir dir;
-    const std::string class_file = source_dir + "/examples/" + GetParam();
-    const auto [run, judged] = plan_and_judge(dir, class_file);
-    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
-    EXPECT_EQ(judged.missing, 0);
-    EXPECT_EQ(judged.breaches, 0);
-    EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << run.out;
+    expect_planned_to_its_ceiling(source_dir + "/examples/" + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(examples, example_class,
                          testing::Values("mpsi.toml", "pcsi/pcsi.toml", "ecg.toml"));
+
+// The class file that the README shows first, in its "Start here".
+std::string readme_class() {
+    const std::string readme = read_file(source_dir + "/README.md");
+    const size_t start_here = readme.find("## Start here");
+    const std::string fence = "```toml\n";
+    const size_t from = readme.find(fence, start_here);
+    const size_t to = readme.find("```", from + fence.size());
+    EXPECT_NE(start_here, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    if (to == std::string::npos) return "";
+    return readme.substr(from + fence.size(), to - from - fence.size());
+}
+
+TEST(plan_class_file, the_readmes_worked_example_is_planned_keeping_every_rule) {
+    const scratch_dir dir;
+    expect_planned_to_its_ceiling(dir.write("psi.toml", readme_class()));
+}
 
 // The bound weighs every examiner's own slot at a start: it once weighed the
 // first slot of each start alone, as if all had its examiner, and put the
@@ -313,10 +347,11 @@ TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
-// The MPSI example with 22 groups, too many for some weeks' slots, and its
-// autumn holiday written to the Monday classes resume, in `language`.
+// The MPSI class written with [[slot]] and free, with 22 groups, too many for
+// some weeks' slots, and its autumn holiday written to the Monday classes
+// resume, in `language`.
 std::string crowded_mpsi(const std::string& language) {
-    std::string text = read_file(source_dir + "/examples/mpsi.toml");
+    std::string text = read_file(class_fixture_path("mpsi_free_form.toml"));
     const auto replace = [&](const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
