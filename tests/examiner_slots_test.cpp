@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "class_judge.h"
 #include "model/class_file.h"
 #include "model/year.h"
 #include "program_runs.h"
@@ -250,6 +251,10 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     EXPECT_EQ(colles["Durand"] + colles["Martin"], 24);
     EXPECT_EQ(colles["Petit"], 12);
     EXPECT_EQ(colles["Smith"] + colles["Jones"], 12);
+    // The tests' own judge finds the timetable sound, each slot on its days and weeks alone.
+    const class_judgement judged = judge_class_csv(read_file(csv), read_class_file(class_file));
+    EXPECT_EQ(judged.broken, std::vector<std::string>{});
+    EXPECT_EQ(judged.missing, 0);
     const program_result check = run_rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;

@@ -298,6 +298,34 @@ slots = ["Mon 16 L1", "Tue 16 L1"]
     EXPECT_EQ(judged.missing, 0);
 }
 
+// The tests' judge counts a subject's colles up to its last week alone: it
+// once asked for them to the end of the year, and found colles missing.
+TEST(plan_class_file, a_subject_that_ends_before_the_year_is_judged_up_to_its_last_week) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", R"(groups = 2
+[calendar]
+first_monday = 2026-09-14
+weeks = 4
+[[subject]]
+name = "Maths"
+until_week = 2
+[[subject]]
+name = "English"
+last_day = 2026-09-26
+[[examiner]]
+name = "A"
+subject = "Maths"
+slots = ["Mon 16-18 B1"]
+[[examiner]]
+name = "B"
+subject = "English"
+slots = ["Tue 16-18 L1"]
+)");
+    const auto [run, judged] = plan_and_judge(dir, class_file);
+    EXPECT_EQ(judged.broken, std::vector<std::string>{});
+    EXPECT_EQ(judged.missing, 0);
+}
+
 // The local search of a long polishing stops at the time limit, within a
 // fraction of a second, with a timetable that keeps every rule; it once
 // looked at the clock only now and then, and ran on for seconds past it.
