@@ -269,28 +269,25 @@ TEST(plan_class_file, the_readmes_worked_example_is_planned_keeping_every_rule) 
     expect_planned_to_its_ceiling(dir.write("psi.toml", readme_class()));
 }
 
+// Two groups over `weeks` weeks of colles from Monday 14 September 2026,
+// Maths and English written with their further keys `maths` and `english`,
+// and one examiner of each, A in `a_slots` and B in `b_slots`.
+std::string maths_and_english(int weeks, const std::string& maths, const std::string& english,
+                              const std::string& a_slots, const std::string& b_slots) {
+    return "groups = 2\n[calendar]\nfirst_monday = 2026-09-14\nweeks = " + std::to_string(weeks) +
+           "\n[[subject]]\nname = \"Maths\"\n" + maths + "[[subject]]\nname = \"English\"\n" +
+           english + "[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = " + a_slots +
+           "\n[[examiner]]\nname = \"B\"\nsubject = \"English\"\nslots = " + b_slots + "\n";
+}
+
 // The bound weighs every examiner's own slot at a start: it once weighed the
 // first slot of each start alone, as if all had its examiner, and put the
 // bound of this class at 140, below the timetable every seed finds.
 TEST(plan_class_file, the_bound_counts_every_examiners_own_slot_at_a_start) {
     const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", R"(groups = 2
-[calendar]
-first_monday = 2025-09-15
-weeks = 1
-[[subject]]
-name = "Maths"
-[[subject]]
-name = "English"
-[[examiner]]
-name = "A"
-subject = "Maths"
-slots = ["Mon 16 B1", "Tue 16 B1"]
-[[examiner]]
-name = "B"
-subject = "English"
-slots = ["Mon 16 L1", "Tue 16 L1"]
-)");
+    const std::string class_file =
+        dir.write("class.toml", maths_and_english(1, "", "", R"(["Mon 16 B1", "Tue 16 B1"])",
+                                                  R"(["Mon 16 L1", "Tue 16 L1"])"));
     const auto [run, judged] = plan_and_judge(dir, class_file, {"--json"});
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["bound"], 200);
@@ -302,25 +299,9 @@ slots = ["Mon 16 L1", "Tue 16 L1"]
 // once asked for them to the end of the year, and found colles missing.
 TEST(plan_class_file, a_subject_that_ends_before_the_year_is_judged_up_to_its_last_week) {
     const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", R"(groups = 2
-[calendar]
-first_monday = 2026-09-14
-weeks = 4
-[[subject]]
-name = "Maths"
-until_week = 2
-[[subject]]
-name = "English"
-last_day = 2026-09-26
-[[examiner]]
-name = "A"
-subject = "Maths"
-slots = ["Mon 16-18 B1"]
-[[examiner]]
-name = "B"
-subject = "English"
-slots = ["Tue 16-18 L1"]
-)");
+    const std::string class_file =
+        dir.write("class.toml", maths_and_english(4, "until_week = 2\n", "last_day = 2026-09-26\n",
+                                                  R"(["Mon 16-18 B1"])", R"(["Tue 16-18 L1"])"));
     const auto [run, judged] = plan_and_judge(dir, class_file);
     EXPECT_EQ(judged.broken, std::vector<std::string>{});
     EXPECT_EQ(judged.missing, 0);
