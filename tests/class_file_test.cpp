@@ -530,6 +530,27 @@ INSTANTIATE_TEST_SUITE_P(
         bad_class{"slot every zero",
                   "groups = 1\n" + whole + "slots = [{ at = \"Mon 17\", every = 0 }]\n",
                   ":13:35: \"every\" is 0; it must be from 1 to 260"},
+        bad_class{"own slots at the same hour",
+                  "groups = 1\n" + whole + "slots = [\"Mon 17-19 B1\", \"Mon 18 B2\"]\n",
+                  ":13:26: \"Mon 18 B2\" overlaps \"Mon 17-19 B1\" (line 13) of the same examiner "
+                  "\"A\" on Mon 15/9/2025 18h: an examiner takes one colle at a time"},
+        bad_class{
+            "own slots overlapping by an hour",
+            "groups = 1\n" + calendar + "[[subject]]\nname = \"Maths\"\nhours = 2\n" +
+                one_examiner + "slots = [\"Tue 8-10 B1\", { at = \"Tue 9-11\", room = \"B2\" }]\n",
+            ":11:32: \"Tue 9-11\" overlaps \"Tue 8-10 B1\" (line 11) of the same examiner \"A\" "
+            "on Tue 16/9/2025 9h"},
+        bad_class{"own slots meeting in their weeks and days",
+                  "groups = 1\n" + whole +
+                      "slots = [{ at = \"Wed 17\", every = 2 },\n"
+                      "  { at = \"Wed 17\", first_day = 2025-09-22 }]\n",
+                  ":14:10: \"Wed 17\" overlaps \"Wed 17\" (line 13) of the same examiner \"A\" on "
+                  "Wed 1/10/2025 17h"},
+        bad_class{
+            "own slots overlapping in French",
+            "groups = 1\nlanguage = \"fr\"\n" + whole + "slots = [\"lun 17-19\", \"lun 18\"]\n",
+            ":14:23: \"lun 18\" chevauche \"lun 17-19\" (ligne 14) du même examinateur \"A\" le "
+            "lun. 15/9/2025 18h : un examinateur ne prend qu'une colle à la fois"},
         bad_class{"subject group beyond the class",
                   "groups = 2\n" + calendar + "[[subject]]\nname = \"Maths\"\ngroups = [1, 3]\n" +
                       one_slot + one_examiner,

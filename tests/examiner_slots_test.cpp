@@ -138,6 +138,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {"7/10", "21/10"}}),
     [](const testing::TestParamInfo<dated_case>& info) { return std::string(info.param.what); });
 
+struct apart_case {
+    const char* what;
+    std::string slots;
+};
+
+class OwnSlotsApart : public testing::TestWithParam<apart_case> {};
+
+// An examiner's entries may share hours where they never hold colles at
+// once; the class of one_examiner_class has no day off.
+TEST_P(OwnSlotsApart, AreReadThoughTheirHoursMeet) {
+    EXPECT_NO_THROW(read_text(one_examiner_class(GetParam().slots))) << GetParam().slots;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnSlotsApart,
+    testing::Values(apart_case{"one_after_the_other", R"(["Mon 17-18 B1", "Mon 18-19 B2"])"},
+                    apart_case{"on_other_days", R"(["Mon 17 B1", "Tue 17 B1"])"},
+                    apart_case{"in_other_weeks",
+                               R"([{ at = "Mon 17", room = "B1", every = 2 },
+                       { at = "Mon 17", room = "B2", every = 2, offset = 1 }])"},
+                    apart_case{"one_leaving_the_day_before_the_other",
+                               R"([{ at = "Mon 17", room = "B1", last_day = 2026-09-27 },
+                       { at = "Mon 17", room = "B2", first_day = 2026-09-28 }])"}),
+    [](const testing::TestParamInfo<apart_case>& info) { return std::string(info.param.what); });
+
 TEST(ExaminerSlots, AreTakenByTheirExaminerAloneAndLeaveTheOthersToTheirFreeStarts) {
     const class_model c = read_text(
         "groups = 2\n[calendar]\nfirst_monday = 2026-09-14\nweeks = 1\n"

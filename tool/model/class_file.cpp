@@ -194,6 +194,14 @@ const char* type_name(const toml::node& n) {
     }
 }
 
+// An entry of an examiner's `slots` as written, for the overlaps.
+struct own_entry {
+    int examiner;
+    class_slot hours;  // the whole entry: from its first hour to its last
+    std::string written;
+    const toml::node* at;  // of the parsed file, which outlives the reading
+};
+
 class class_file_reader {
   public:
     explicit class_file_reader(const std::string& path) : path_(path) {}
@@ -231,6 +239,7 @@ class class_file_reader {
         end_at_last_day(root, c);
         check_calendar_end(root, c);
         read_year(c);
+        refuse_overlapping_own_slots(c);
         read_subject_days(root, c);
         read_presences(root, c);
         if (const std::optional<name_fault> fault = too_long_name(c)) {
@@ -874,7 +883,7 @@ class class_file_reader {
 
     // One entry of an examiner's `slots`, a string or a table, cut into
     // consecutive slots of the subject's length `hours`.
-    void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) const {
+    void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) {
         if (!entry.is_string() && !entry.is_table()) {
             fail(entry,
                  "each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
@@ -906,7 +915,46 @@ class class_file_reader {
         slot.hours = hours;
         const int to = read->to.value_or(read->from + hours);
         refuse_uneven_hours(at, written, read->from, to, hours);
+        own_entries_.push_back({examiner, slot, written, &at});
+        own_entries_.back().hours.hour = read->from;
+        own_entries_.back().hours.hours = to - read->from;
         for (slot.hour = read->from; slot.hour < to; slot.hour += hours) c.slots.push_back(slot);
+    }
+
+    // An examiner takes one colle at a time: two entries of their `slots`
+    // may share an hour only where one of them holds no colle, on other
+    // days, in other weeks or on a day off.
+    void refuse_overlapping_own_slots(const class_model& c) const {
+        const days_off off(c.calendar);
+        const long weeks = static_cast<long>(mondays_.size());
+        // By examiner, week of colles, weekday and hour: the entry holding it.
+        std::unordered_map<long, size_t> holder;
+        for (size_t i = 0; i < own_entries_.size(); ++i) {
+            const own_entry& entry = own_entries_[i];
+            const class_slot& span = entry.hours;
+            for (int w = 0; w < weeks; ++w) {
+                const civil_day day = day_in_week(mondays_[static_cast<size_t>(w)], span.weekday);
+                if (off.contains(day) || !slot_open(span, w, day)) continue;
+                for (int h = span.hour; h < span.hour + span.hours; ++h) {
+                    const long key = ((entry.examiner * weeks + w) * 7 + span.weekday) * 24 + h;
+                    const auto [held, first] = holder.try_emplace(key, i);
+                    if (!first)
+                        refuse_overlap(c, own_entries_[held->second], entry, date_of(day, h));
+                }
+            }
+        }
+    }
+
+    [[noreturn]] void refuse_overlap(const class_model& c, const own_entry& earlier,
+                                     const own_entry& later, date when) const {
+        const std::string& name = c.examiners[static_cast<size_t>(later.examiner)].name;
+        fail(*later.at, in_quotes(later.written) + say_(" overlaps ", " chevauche ") +
+                            in_quotes(earlier.written) + say_(" (line ", " (ligne ") +
+                            std::to_string(earlier.hours.place.line) +
+                            say_(") of the same examiner ", ") du même examinateur ") +
+                            in_quotes(name) + say_(" on ", " le ") + say_.start(when) +
+                            say_(": an examiner takes one colle at a time",
+                                 " : un examinateur ne prend qu'une colle à la fois"));
     }
 
     void refuse_uneven_hours(const toml::node& at, const std::string& written, int from, int to,
@@ -1022,6 +1070,7 @@ class class_file_reader {
     subject_names subjects_;          // of the subjects read so far
     // The examiners by name, the first of a name when the examiner file repeats it.
     std::unordered_map<std::string, size_t> examiners_;
+    std::vector<own_entry> own_entries_;  // in the order written
 };
 
 }  // namespace

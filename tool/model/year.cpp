@@ -43,14 +43,6 @@ std::vector<int> slots_in_time_order(const class_model& c) {
     return order;
 }
 
-// Whether the template slot holds colles in week `week` (from 0) on `day`:
-// always, but for an examiner's slot given days or weeks.
-bool slot_open(const class_slot& s, int week, civil_day day) {
-    if (s.first_day && day < *s.first_day) return false;
-    if (s.last_day && *s.last_day < day) return false;
-    return positive_mod(week - s.offset, s.every) == 0;
-}
-
 // Calls `take` with each subject due to the group in the week, in order.
 template <typename Take>
 void each_due_subject(const class_model& c, const phase_table& phases, int group, int week,
@@ -205,6 +197,12 @@ index_lists due_by_group_and_week(const class_model& c, const phase_table& phase
 }
 
 }  // namespace
+
+bool slot_open(const class_slot& s, int week, civil_day day) {
+    if (s.first_day && day < *s.first_day) return false;
+    if (s.last_day && *s.last_day < day) return false;
+    return positive_mod(week - s.offset, s.every) == 0;
+}
 
 bool takes_slot(const class_model& c, int examiner, const class_slot& slot) {
     if (slot.owner >= 0) return slot.owner == examiner;
