@@ -101,6 +101,10 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
 }
 
 std::string day_off_text(const class_calendar& calendar, civil_day day, const wording& say) {
+    if (calendar.last_day && *calendar.last_day < day) {
+        return say("after the last day of colles, ", "après le dernier jour de colles, le ") +
+               day_text(date_of(*calendar.last_day, 0));
+    }
     for (const day_range& range : calendar.holidays) {
         if (range.first <= day && day <= range.last) {
             return say("a holiday, from ", "pendant les vacances, du ") +

@@ -488,6 +488,7 @@ class class_file_reader {
         const toml::node* n = root["calendar"]["last_day"].node();
         if (n == nullptr) return;
         const civil_day last = day(*n, "last_day");
+        c.calendar.last_day = last;
         const civil_day monday = civil_day_of(monday_of(date_of(last, 0)));
         for (int after = weekday(date_of(last, 0)) + 1; after < sunday; ++after) {
             const auto on_that_day = [&](const class_slot& s) { return s.weekday == after; };
