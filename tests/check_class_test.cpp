@@ -171,6 +171,7 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         bool closed_tuesday;        // of the second week, as the class has it
         bool info_examiner_absent;  // the second week
         std::vector<skip_cause> causes;
+        bool info_slot_his_own_every_other_week = false;
     } cases[] = {
         // Staggered: group 2's one Info falls in the week whose Tuesday is closed.
         {phase_kind::staggered, true, false, {skip_cause::calendar}},
@@ -180,6 +181,8 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         {phase_kind::staggered, false, true, {skip_cause::too_few}},
         // Together: both groups are due the weeks with one two-hour slot.
         {phase_kind::together, true, false, {skip_cause::too_few, skip_cause::too_few}},
+        // M. C's own slot holds no colle in the second week: no calendar either.
+        {phase_kind::staggered, false, false, {skip_cause::too_few}, true},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
@@ -187,6 +190,11 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         if (!one.closed_tuesday) c.calendar.closed.clear();
         if (one.info_examiner_absent)
             c.examiners[2].absent.push_back({{2025, 9, 22}, {2025, 9, 26}});
+        if (one.info_slot_his_own_every_other_week) {
+            c.examiners[2].free.clear();
+            c.slots[2].owner = 2;
+            c.slots[2].every = 2;
+        }
         std::vector<skip_cause> causes;
         for (const skipped_colle& s : check_text_over(c, small_class_csv).skipped) {
             causes.push_back(s.cause);
