@@ -342,3 +342,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<large_class_case>& info) {
         return std::string(info.param.language);
     });
+
+// edit --class says the class's warnings on standard error before it serves
+// the page, as plan says them before its search; it once said none.
+TEST(EditClassRun, SaysTheClassesWarningsBeforeThePage) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", R"(groups = 2
+[calendar]
+first_monday = 2026-09-14
+weeks = 3
+holidays = [[2026-09-19, 2026-09-21]]
+[[subject]]
+name = "Maths"
+[[examiner]]
+name = "A"
+subject = "Maths"
+slots = ["Mon 16-18 B1", "Tue 16-18 B1"]
+)");
+    const std::string csv = dir.path("t.csv");
+    const program_result plan =
+        run_rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "1"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    ASSERT_NE(plan.err.find("ends on Monday 21/9/2026"), std::string::npos) << plan.err;
+    // Stopped as a teacher stops it, with Ctrl-C, after a second.
+    const program_result edit =
+        run_bounded("30", "timeout", {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                      "--class", class_file, csv, "--no-open"});
+    EXPECT_TRUE(edit.err.starts_with(plan.err)) << edit.err;
+    EXPECT_NE(edit.err.find("Editing " + csv), std::string::npos) << edit.err;
+}

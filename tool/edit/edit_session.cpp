@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "edit/class_draft.h"
 #include "edit/draft.h"
 #include "export/run_outputs.h"
 #include "model/class_file.h"
+#include "model/class_warnings.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "plan/plan_class.h"
@@ -29,6 +31,8 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     if (!files.class_file.empty()) {
         class_ = read_class_file(files.class_file);
         year_ = year_of(*class_);
+        // Said once, before the page, as plan, check and export say them.
+        std::cerr << warnings_text(*class_, *year_, false);
     }
     std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
     check_not_an_input(path_, "a save", inputs);
