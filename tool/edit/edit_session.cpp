@@ -31,8 +31,6 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     if (!files.class_file.empty()) {
         class_ = read_class_file(files.class_file);
         year_ = year_of(*class_);
-        // Said once, before the page, as plan, check and export say them.
-        std::cerr << warnings_text(*class_, *year_, false);
     }
     std::vector<run_input> inputs = inputs_of(files, class_ ? &*class_ : nullptr);
     check_not_an_input(path_, "a save", inputs);
@@ -40,6 +38,9 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     // place of the file it replaced.
     inputs.push_back({path_, "the timetable"});
     check_not_an_input(backup_path(), "the .bak of a save", inputs);
+    // Said once, before the page, as plan, check and export say them once
+    // their files are found sound.
+    if (class_) std::cerr << warnings_text(*class_, *year_, false);
     content_ = read_regular_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     good_ = content_;
     if (class_) {
