@@ -339,6 +339,7 @@ std::string dated_class(const std::string& end, const std::string& subject,
 }
 
 const std::string four_weeks = "weeks = 4\n";
+const std::string french = "language = \"fr\"\n";
 
 class ClassFileErrors : public testing::TestWithParam<bad_class> {};
 
@@ -551,6 +552,44 @@ INSTANTIATE_TEST_SUITE_P(
             "groups = 1\nlanguage = \"fr\"\n" + whole + "slots = [\"lun 17-19\", \"lun 18\"]\n",
             ":14:23: \"lun 18\" chevauche \"lun 17-19\" (ligne 14) du même examinateur \"A\" le "
             "lun. 15/9/2025 18h : un examinateur ne prend qu'une colle à la fois"},
+        // A French class is told in French from its first key on.
+        bad_class{"French unknown key",
+                  french + "groups = 1\n" + calendar + "[[subject]]\nname = \"M\"\nevry = 4\n",
+                  ":8:1: clé inconnue \"evry\" dans [[subject]] ; vouliez-vous dire \"every\" ?"},
+        bad_class{"French number out of range", french + "groups = 0\n",
+                  ":2:10: \"groups\" vaut 0 ; il doit aller de 1 à 999"},
+        bad_class{"French value of another type", french + "groups = \"deux\"\n",
+                  ":2:10: \"groups\" doit être un nombre entier de 1 à 999, pas une chaîne"},
+        bad_class{"French day that does not exist",
+                  french + "groups = 1\n[calendar]\nfirst_monday = \"2025-02-30\"\nweeks = 4\n",
+                  ":4:16: \"first_monday\" : ce jour n'existe pas ; écrivez une date telle que "
+                  "2025-09-15"},
+        bad_class{"French first Monday on a Tuesday",
+                  french + "groups = 1\n[calendar]\nfirst_monday = 2025-09-16\nweeks = 4\n",
+                  ":4:16: \"first_monday\" est un mardi ; le lundi de cette semaine est le "
+                  "2025-09-15"},
+        bad_class{
+            "French year 10000",
+            french + "groups = 1\n[calendar]\nfirst_monday = 9999-12-27\nweeks = 3\n" + maths +
+                one_slot + one_examiner,
+            ":5:9: \"weeks\" : 3 semaines de colles à partir du 9999-12-27 débordent sur l'an "
+            "10000 ; le dernier créneau peut tomber en 9999 au plus tard"},
+        bad_class{"French Sunday", french + "groups = 1\n" + whole + "free = [\"dim 16\"]\n",
+                  ":14:9: \"free\" est un dimanche ; les colles tombent de \"Mon\" à \"Sat\""},
+        bad_class{
+            "French free and slots",
+            french + "groups = 1\n" + whole + "free = [\"Mon 16\"]\nslots = [\"Mon 16 B1\"]\n",
+            ":15:9: l'examinateur \"A\" a à la fois \"free\" et \"slots\""},
+        bad_class{"French uneven hours",
+                  french + "groups = 1\n" + calendar +
+                      "[[subject]]\nname = \"Maths\"\nhours = 2\n" + one_examiner +
+                      "slots = [\"Mon 16-19 B1\"]\n",
+                  ":12:10: \"Mon 16-19 B1\" : 3 heures ne se coupent pas en colles de 2 heures, la "
+                  "durée de la matière"},
+        bad_class{"French busy groups empty",
+                  french + "groups = 1\n" + whole +
+                      "[[busy]]\ngroups = []\nday = \"Mon\"\nfrom = 8\nto = 9\n",
+                  ":15:10: \"groups\" est vide ; écrivez \"all\" pour tous les groupes"},
         bad_class{"subject group beyond the class",
                   "groups = 2\n" + calendar + "[[subject]]\nname = \"Maths\"\ngroups = [1, 3]\n" +
                       one_slot + one_examiner,

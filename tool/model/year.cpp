@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 
+#include "model/wording.h"
 #include "util/dates.h"
 
 namespace {
@@ -224,10 +225,13 @@ std::string calendar_end_fault(const class_model& c) {
         if (!off.contains(day)) last_year = day.year;
     }
     if (last_year <= last_calendar_year) return "";
-    return std::to_string(c.calendar.weeks) + " weeks of colles from " +
-           iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
-           std::to_string(last_year) + "; the last slot may fall in " +
-           std::to_string(last_calendar_year) + " at the latest";
+    const wording say(c);
+    return std::to_string(c.calendar.weeks) +
+           say(" weeks of colles from ", " semaines de colles à partir du ") +
+           iso_day(date_of(c.calendar.first_monday, 0)) +
+           say(" run into year ", " débordent sur l'an ") + std::to_string(last_year) +
+           say("; the last slot may fall in ", " ; le dernier créneau peut tomber en ") +
+           std::to_string(last_calendar_year) + say(" at the latest", " au plus tard");
 }
 
 int group_phase(const cadence& when, int group) {

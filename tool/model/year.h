@@ -26,8 +26,9 @@ bool takes_slot(const class_model& c, int examiner, const class_slot& slot);
 bool slot_open(const class_slot& s, int week, civil_day day);
 
 // What makes the last slot of the year fall after the last calendar year
-// (structure.h), which no timetable is written in: "3 weeks of colles from
-// 9999-12-27 run into year 10000; …". Empty when it falls within it.
+// (structure.h), which no timetable is written in, in the class's language:
+// "3 weeks of colles from 9999-12-27 run into year 10000; …". Empty when it
+// falls within it.
 std::string calendar_end_fault(const class_model& c);
 
 // Whether no colle can fall on this day: a holiday or a closed day.
