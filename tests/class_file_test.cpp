@@ -348,6 +348,8 @@ TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
     dir.write("colleurs.txt", "A\nChimie\n16 15 9 2025\n+\n");
     dir.write("colleurs-maths.txt", "A\nMaths\n16 15 9 2025\n+\n");
     dir.write("colleurs-at-24h.txt", "A\nMaths\n24 15 9 2025\n+\n");
+    dir.write("colleurs-open.txt", "A\nMaths\n16 15 9 2025\n");
+    dir.write("creneaux-two-weeks.txt", "16 15 9 2025\n16 23 9 2025\n");
     dir.write("creneaux.txt", "16 15 9 2025\n16 31 9 2025\n");
     dir.write("long-colleur.txt", std::string(1 << 20, 'E') + "\nMaths\n16 15 9 2025\n+\n");
     const std::string path = dir.write("class.toml", GetParam().toml);
@@ -632,6 +634,18 @@ INSTANTIATE_TEST_SUITE_P(
         bad_class{"slot file day",
                   "groups = 1\nslots = \"creneaux.txt\"\n" + calendar + maths + one_examiner,
                   ":2: day 31/9/2025 does not exist", "creneaux.txt"},
+        bad_class{
+            "French examiner file block without its end",
+            french + "groups = 1\nexaminers = \"colleurs-open.txt\"\n" + calendar + maths +
+                one_slot,
+            ":3: le fichier finit dans le bloc d'examinateur de la ligne 1 ; un bloc finit par "
+            "une ligne \"+\"",
+            "colleurs-open.txt"},
+        bad_class{"French slot file of two weeks",
+                  french + "groups = 1\nslots = \"creneaux-two-weeks.txt\"\n" + calendar + maths +
+                      one_examiner,
+                  ":2: le créneau du 23/9/2025 tombe après la semaine du premier créneau",
+                  "creneaux-two-weeks.txt"},
         bad_class{"busy group beyond the class",
                   "groups = 2\n" + whole +
                       "[[busy]]\ngroups = [1, 3]\nday = \"Tue\"\nfrom = 17\nto = 19\n",

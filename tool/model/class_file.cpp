@@ -802,7 +802,7 @@ class class_file_reader {
         if (const toml::node* n = root.get("slots")) {
             c.slots_file = beside(text(*n, "slots"));
             c.slots_bytes = read_regular_file(c.slots_file.c_str(), "a slot file");
-            template_week week = read_template_week(c.slots_file, c.slots_bytes);
+            template_week week = read_template_week(c.slots_file, c.slots_bytes, say_);
             c.slots = std::move(week.slots);
             c.slots_file_has_carriage_returns = week.carriage_returns;
         }
