@@ -251,6 +251,17 @@ TEST_P(example_class, is_planned_keeping_every_rule) {
 INSTANTIATE_TEST_SUITE_P(examples, example_class,
                          testing::Values("mpsi.toml", "pcsi/pcsi.toml", "ecg.toml"));
 
+// The same classes as they were written with [[slot]] and free, and in the
+// two files, plan as they did.
+class free_form_class : public testing::TestWithParam<const char*> {};
+
+TEST_P(free_form_class, is_planned_keeping_every_rule) {
+    expect_planned_to_its_ceiling(class_fixture_path(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(fixtures, free_form_class,
+                         testing::Values("mpsi_free_form.toml", "pcsi_free_form/pcsi.toml"));
+
 // The class file that the README shows first, in its "Start here".
 std::string readme_class() {
     const std::string readme = read_file(source_dir + "/README.md");
