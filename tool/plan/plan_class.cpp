@@ -447,21 +447,50 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     return text + "\n";
 }
 
+// Whether every subject's groups miss as many colles, give or take one: no
+// timetable with the same missing colles in each subject spreads them more
+// evenly.
+bool losses_proven_even(const class_check_report& check) {
+    const group_losses missing = missing_by_group(check);
+    for (int s = 0; s < static_cast<int>(missing.of_subject.size()); ++s) {
+        const auto [fewest, most] = missing_range(check, missing, s);
+        if (most - fewest > 1) return false;
+    }
+    return true;
+}
+
+// The fairness of the losses when it is proven; nothing when it is not.
+std::string even_losses_text(const class_plan_result& r, const wording& say) {
+    if (!losses_proven_even(r.check)) return "";
+    return say("Missing colles spread as evenly as they can be: in each subject, the groups "
+               "miss as many, give or take one\n",
+               "Colles manquantes réparties au mieux : dans chaque matière, les groupes en "
+               "manquent autant, à une près\n");
+}
+
 std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
     const std::vector<skipped_colle>& skipped = r.check.skipped;
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
     return say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n" +
-           skipped_by_subject_text(r.check, "  ", details);
+           skipped_by_subject_text(r.check, "  ", details) + fewest_colles_line(r.check) +
+           even_losses_text(r, say);
 }
 
 std::string lowest_group_text(const class_plan_result& r, const wording& say) {
     const std::vector<group_spacing>& spacing = r.check.spacing;
     if (spacing.empty()) return "";
+    const auto score = [&](const group_spacing& g) { return group_score_with_missing(r.check, g); };
     const auto lowest = std::min_element(
         spacing.begin(), spacing.end(),
-        [](const group_spacing& a, const group_spacing& b) { return a.score < b.score; });
+        [&](const group_spacing& a, const group_spacing& b) { return score(a) < score(b); });
+    const int lost = missing_by_group(r.check).in_all[static_cast<size_t>(lowest->group - 1)];
     return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
-           std::to_string(lowest->score) + "/100\n";
+           std::to_string(score(*lowest)) + "/100" +
+           (lost == 0 ? ""
+                      : say(" with ", " avec ") +
+                            say.count(lost, "missing colle", "missing colles", "colle manquante",
+                                      "colles manquantes")) +
+           "\n";
 }
 
 std::string conflicts_text(const class_plan_result& r, const wording& say) {
@@ -705,6 +734,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
+    json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result.check);
     json["warnings"] = class_warnings(result.model, result.year, true);
     json["warnings_grouped"] = class_warnings(result.model, result.year, false);
     json["check"] = class_check_json(result.check);
