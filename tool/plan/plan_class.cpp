@@ -354,6 +354,23 @@ void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
     repair.from_week = static_cast<int>(holding - mondays.begin()) + 1;
 }
 
+// What became of the old colles of the weeks from `first_week` (from 0) on.
+class_plan_result::repair_tally tally_of(const std::vector<colle_change>& changes,
+                                         const std::vector<listed_colle>& old_colles,
+                                         int first_week) {
+    class_plan_result::repair_tally tally;
+    tally.kept = static_cast<int>(
+        std::count_if(old_colles.begin(), old_colles.end(),
+                      [&](const listed_colle& c) { return c.week >= first_week; }));
+    for (const colle_change& c : changes) {
+        if (c.what == colle_change::kind::moved) ++tally.moved;
+        if (c.what == colle_change::kind::removed) ++tally.dropped;
+        if (c.what == colle_change::kind::added) ++tally.added;
+    }
+    tally.kept -= tally.moved + tally.dropped;
+    return tally;
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
@@ -384,8 +401,9 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
-    result.changes = colle_changes(colles_of_csv(old_text, result.year.mondays),
-                                   colles_of_csv(text, result.year.mondays));
+    const std::vector<listed_colle> old_colles = colles_of_csv(old_text, result.year.mondays);
+    result.changes = colle_changes(old_colles, colles_of_csv(text, result.year.mondays));
+    result.tally = tally_of(result.changes, old_colles, repair.from_week - 1);
     return text;
 }
 
@@ -528,13 +546,24 @@ std::string week_of_the_day(const class_plan_result& r, const wording& say) {
     return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
 }
 
+// "From week 21: 62 colles kept, 25 moved, 0 dropped, 0 added"
+std::string tally_text(const class_plan_result& r, const wording& say) {
+    const class_plan_result::repair_tally& t = r.tally;
+    return say("From week ", "À partir de la semaine ") + std::to_string(r.repair->from_week) +
+           say(": ", " : ") + say.count(t.kept, "colle kept", "colles kept", "colle gardée",
+                                        "colles gardées") +
+           ", " + std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
+           std::to_string(t.dropped) + say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
+           std::to_string(t.added) + say(" added", t.added > 1 ? " ajoutées" : " ajoutée") + "\n";
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
            printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
            std::to_string(r.repair->from_week) + week_of_the_day(r, say) + "\n" +
-           changes_text(r.changes, say);
+           tally_text(r, say) + changes_text(r.changes, say);
 }
 
 }  // namespace
@@ -743,6 +772,10 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
         json["from_week"] = result.repair->from_week;
         json["kept_lines"] = result.kept_lines;
         json["repair"] = changes_json(result.changes);
+        json["repair"]["kept"] = result.tally.kept;
+        json["repair"]["moved"] = result.tally.moved;
+        json["repair"]["dropped"] = result.tally.dropped;
+        json["repair"]["added"] = result.tally.added;
     }
     json["output"] = result.run.output;
     return json;
