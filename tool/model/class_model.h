@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ struct class_calendar {
     source_place place;
     // The last day of colles, when the class file gives it in place of `weeks`.
     std::optional<civil_day> last_day = std::nullopt;
+    // The names the class file gives holidays, by their first day.
+    std::map<civil_day, std::string> holiday_names = {};
 };
 
 // Groups that cannot take colles at these times.
