@@ -604,8 +604,9 @@ group_losses missing_by_group(const class_check_report& report) {
 }
 
 int group_score_with_missing(const class_check_report& report, const group_spacing& group) {
-    const auto skips = std::count_if(report.skipped.begin(), report.skipped.end(),
-                                     [&](const skipped_colle& s) { return s.group == group.group; });
+    const auto skips =
+        std::count_if(report.skipped.begin(), report.skipped.end(),
+                      [&](const skipped_colle& s) { return s.group == group.group; });
     return group.score - skipped_colle_points * static_cast<int>(skips);
 }
 
@@ -626,4 +627,3 @@ std::pair<int, int> missing_range(const class_check_report& r, const group_losse
     }
     return range.first == INT_MAX ? std::pair{0, 0} : range;
 }
-

@@ -439,13 +439,16 @@ class local_search {
     }
 
     // Whether handing the loss of skipped colle `c` to `blocker` may spread
-    // the losses more evenly: another subject, or a group that misses at
-    // least two colles more in it than the blocker's.
+    // the losses more evenly: another subject, or a group that misses more
+    // colles than the blocker's, by two in the subject or by more than the
+    // gap allowed in all.
     bool evens_the_losses(int c, int blocker) const {
         const due_colle_of_class& due = problem_.colles()[c];
         const due_colle_of_class& other = problem_.colles()[blocker];
         return due.subject != other.subject ||
-               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1;
+               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1 ||
+               p_.missing_in_all(due.group) >
+                   p_.missing_in_all(other.group) + class_placement::most_gap_in_all;
     }
 
     // The colles that keep `c` out of `row`: the one holding it, its group's
@@ -699,8 +702,8 @@ struct thread_best {
 // rank, then the lower number.
 void keep_if_better(std::optional<class_placement>& kept, int& kept_attempt, class_placement&& p,
                     int attempt) {
-    if (kept && (kept->goals() < p.goals() ||
-                 (p.goals() == kept->goals() && attempt > kept_attempt))) {
+    if (kept &&
+        (kept->goals() < p.goals() || (p.goals() == kept->goals() && attempt > kept_attempt))) {
         return;
     }
     kept = std::move(p);

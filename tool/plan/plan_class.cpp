@@ -480,10 +480,11 @@ bool losses_proven_even(const class_check_report& check) {
 // The fairness of the losses when it is proven; nothing when it is not.
 std::string even_losses_text(const class_plan_result& r, const wording& say) {
     if (!losses_proven_even(r.check)) return "";
-    return say("Missing colles spread as evenly as they can be: in each subject, the groups "
-               "miss as many, give or take one\n",
-               "Colles manquantes réparties au mieux : dans chaque matière, les groupes en "
-               "manquent autant, à une près\n");
+    return say(
+        "Missing colles spread as evenly as they can be: in each subject, the groups "
+        "miss as many, give or take one\n",
+        "Colles manquantes réparties au mieux : dans chaque matière, les groupes en "
+        "manquent autant, à une près\n");
 }
 
 std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
@@ -504,10 +505,10 @@ std::string lowest_group_text(const class_plan_result& r, const wording& say) {
     const int lost = missing_by_group(r.check).in_all[static_cast<size_t>(lowest->group - 1)];
     return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
            std::to_string(score(*lowest)) + "/100" +
-           (lost == 0 ? ""
-                      : say(" with ", " avec ") +
-                            say.count(lost, "missing colle", "missing colles", "colle manquante",
-                                      "colles manquantes")) +
+           (lost == 0
+                ? ""
+                : say(" with ", " avec ") + say.count(lost, "missing colle", "missing colles",
+                                                      "colle manquante", "colles manquantes")) +
            "\n";
 }
 
@@ -550,10 +551,11 @@ std::string week_of_the_day(const class_plan_result& r, const wording& say) {
 std::string tally_text(const class_plan_result& r, const wording& say) {
     const class_plan_result::repair_tally& t = r.tally;
     return say("From week ", "À partir de la semaine ") + std::to_string(r.repair->from_week) +
-           say(": ", " : ") + say.count(t.kept, "colle kept", "colles kept", "colle gardée",
-                                        "colles gardées") +
-           ", " + std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
-           std::to_string(t.dropped) + say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
+           say(": ", " : ") +
+           say.count(t.kept, "colle kept", "colles kept", "colle gardée", "colles gardées") + ", " +
+           std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
+           std::to_string(t.dropped) +
+           say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
            std::to_string(t.added) + say(" added", t.added > 1 ? " ajoutées" : " ajoutée") + "\n";
 }
 
