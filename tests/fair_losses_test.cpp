@@ -10,6 +10,7 @@
 
 #include "check/check_class.h"
 #include "class_builders.h"
+#include "plan/loss_tally.h"
 #include "plan/plan_class.h"
 #include "program_runs.h"
 #include "support.h"
@@ -93,18 +94,23 @@ const loss_case loss_cases[] = {
     {"losses_of_one_group_unavoidable", maths_short_and_group_1_busy, {{3, 1, 1, 1}}, false, 2},
 };
 
+class_plan_result planned_in(const scratch_dir& dir, const class_model& c, unsigned seed,
+                             bool polish) {
+    plan_options run;
+    run.output = dir.path("out.csv");
+    run.seed = seed;
+    run.polish = polish;
+    plan_progress progress;
+    return plan_class(c, year_of(c), run, progress);
+}
+
 class fair_losses : public testing::TestWithParam<std::tuple<loss_case, bool, unsigned>> {};
 
 TEST_P(fair_losses, fall_on_the_groups_as_evenly_as_the_slots_allow) {
     const auto& [one, polish, seed] = GetParam();
     const scratch_dir dir;
     const class_model c = one.make();
-    plan_options run;
-    run.output = dir.path("out.csv");
-    run.seed = seed;
-    run.polish = polish;
-    plan_progress progress;
-    const class_plan_result planned = plan_class(c, year_of(c), run, progress);
+    const class_plan_result planned = planned_in(dir, c, seed, polish);
     const group_losses missing = missing_by_group(planned.check);
     for (size_t s = 0; s < one.missed.size(); ++s) {
         std::vector<int> of_subject = missing.of_subject[s];
@@ -127,26 +133,54 @@ INSTANTIATE_TEST_SUITE_P(classes, fair_losses,
                                           testing::Values(1u, 2u, 3u)),
                          loss_case_name);
 
+// Three groups, physics every two weeks in turn and one slot a week: groups
+// 1 and 3, due it in weeks 1, 3 and 5, miss three colles, one and two;
+// group 2, alone in weeks 2, 4 and 6, none. Each cohort is even, though the
+// groups miss 0 to 2.
+class_model physics_short_in_odd_weeks() {
+    class_model c = class_from_september("Court", 3, 6);
+    c.language = "en";
+    c.slots = {slot(1, 16)};
+    c.subjects = {subject("Physique", cadence{2, 1, 1, phase_kind::staggered, 0})};
+    c.examiners = {examiner_of(c, "Mme P", 0)};
+    return c;
+}
+
 // The proof of an even spread is said only where it holds.
-TEST(fair_losses_said, the_even_spread_is_said_only_when_each_subject_is_even) {
+TEST(fair_losses_said, the_even_spread_is_said_only_when_each_cohort_is_even) {
     const scratch_dir dir;
     const struct {
         class_model (*make)();
         bool said;
-    } cases[] = {{maths_short, true}, {maths_short_and_group_1_busy, false}};
+    } cases[] = {{maths_short, true},
+                 {maths_short_and_group_1_busy, false},
+                 {physics_short_in_odd_weeks, true}};
     for (const auto& [make, said] : cases) {
         const class_model c = make();
-        plan_options run;
-        run.output = dir.path("out.csv");
-        run.seed = 1;
-        plan_progress progress;
-        const class_plan_result planned = plan_class(c, year_of(c), run, progress);
+        const class_plan_result planned = planned_in(dir, c, 1, false);
         const std::string summary = class_plan_summary(planned, false);
         EXPECT_EQ(
             summary.find("Missing colles spread as evenly as they can be") != std::string::npos,
             said)
             << summary;
         EXPECT_EQ(class_plan_json(planned)["losses_proven_even"].get<bool>(), said);
+    }
+}
+
+// The cohorts of groups that share their losses, from the weeks each is due.
+TEST(loss_cohorts, are_the_groups_due_the_same_weeks_when_no_two_share_a_week) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<int>> weeks_due;
+        std::vector<int> cohorts;
+    } cases[] = {
+        {"every_week", {{0, 1, 2}, {0, 1, 2}}, {0, 0}},
+        {"in_turn", {{0, 2}, {1, 3}, {0, 2}}, {0, 1, 0}},
+        {"overlapping_runs", {{0, 1, 2}, {1, 2, 3}}, {0, 0}},
+        {"a_group_without_the_subject", {{0, 2}, {}, {1, 3}}, {0, -1, 1}},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(loss_cohorts(one.weeks_due), one.cohorts) << one.name;
     }
 }
 

@@ -45,6 +45,13 @@ void class_placement::count_every_colle_missing() {
         }
         spread_.worst += tally.worst();
         spread_.gap += tally.gap();
+        std::vector<std::vector<int>> weeks_due(static_cast<size_t>(problem_->n_groups()));
+        for (int g = 1; g <= problem_->n_groups(); ++g) {
+            for (int c : problem_->colles_of_group_in(g, s)) {
+                weeks_due[static_cast<size_t>(g - 1)].push_back(problem_->colles()[c].week);
+            }
+        }
+        cohorts_.push_back(loss_cohorts(weeks_due));
     }
     for (int m : group_missing_) group_tally_.add_group(m);
 }
@@ -68,9 +75,13 @@ void class_placement::count_missing(int colle, int sign) {
 }
 
 bool class_placement::losses_even() const {
-    return group_tally_.gap() <= most_gap_in_all &&
-           std::all_of(subject_tallies_.begin(), subject_tallies_.end(),
-                       [](const loss_tally& tally) { return tally.gap() <= 1; });
+    if (group_tally_.gap() > most_gap_in_all) return false;
+    const std::span<const int> all(missing_);
+    const size_t n_groups = static_cast<size_t>(problem_->n_groups());
+    for (size_t s = 0; s < cohorts_.size(); ++s) {
+        if (!even_in_cohorts(all.subspan(s * n_groups, n_groups), cohorts_[s])) return false;
+    }
+    return true;
 }
 
 bool class_placement::retimed_at(int colle, int row) const {

@@ -111,9 +111,9 @@ class class_placement {
     static constexpr int most_gap_in_all = 2;
     // Colles of the group without a slot, in all subjects.
     int missing_in_all(int group) const { return group_missing_[static_cast<size_t>(group - 1)]; }
-    // Whether every subject's groups miss the same number of colles, give
-    // or take one, and no group misses more than most_gap_in_all more in
-    // all subjects than another.
+    // Whether in every subject the groups of each cohort (loss_tally.h)
+    // miss the same number of colles, give or take one, and no group misses
+    // more than most_gap_in_all more in all subjects than another.
     bool losses_even() const;
 
     int penalties() const { return penalties_; }
@@ -190,6 +190,7 @@ class class_placement {
     std::vector<int> missing_;
     std::vector<int> group_missing_;
     std::vector<loss_tally> subject_tallies_;
+    std::vector<std::vector<int>> cohorts_;  // by subject, then group - 1
     loss_tally group_tally_;
     loss_spread spread_;
     mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
