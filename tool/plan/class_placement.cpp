@@ -75,6 +75,7 @@ void class_placement::count_missing(int colle, int sign) {
 }
 
 bool class_placement::losses_even() const {
+    if (!weighs_losses_) return true;
     if (group_tally_.gap() > most_gap_in_all) return false;
     const std::span<const int> all(missing_);
     const size_t n_groups = static_cast<size_t>(problem_->n_groups());

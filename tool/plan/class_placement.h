@@ -85,8 +85,11 @@ class class_placement {
     // How the timetable ranks among others (plan_goals.h): the search keeps
     // the one that ranks first.
     plan_goals goals() const {
-        loss_spread losses = spread_;
-        losses.uneven_in_all = std::max(0, group_tally_.gap() - most_gap_in_all);
+        loss_spread losses;
+        if (weighs_losses_) {
+            losses = spread_;
+            losses.uneven_in_all = std::max(0, group_tally_.gap() - most_gap_in_all);
+        }
         return {skipped_,
                 dropped_kept_,
                 dropped_,
@@ -109,6 +112,10 @@ class class_placement {
     // before the spread counts it as uneven: one more in each of two
     // subjects is the luck of the draw, not an unfair share.
     static constexpr int most_gap_in_all = 2;
+    // Whether the goals count the spread of the losses; they do unless told
+    // otherwise, which only measures what the spread costs.
+    void weigh_losses(bool on) { weighs_losses_ = on; }
+    bool weighs_losses() const { return weighs_losses_; }
     // Colles of the group without a slot, in all subjects.
     int missing_in_all(int group) const { return group_missing_[static_cast<size_t>(group - 1)]; }
     // Whether in every subject the groups of each cohort (loss_tally.h)
@@ -193,6 +200,7 @@ class class_placement {
     std::vector<std::vector<int>> cohorts_;  // by subject, then group - 1
     loss_tally group_tally_;
     loss_spread spread_;
+    bool weighs_losses_ = true;
     mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
     mutable std::vector<int> met_in_turn_;  // scratch: the examiners a group meets, in order
     int penalties_ = 0;

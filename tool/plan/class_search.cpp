@@ -729,7 +729,8 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const size_t rows_a = problem.candidates(a).size();
             const size_t rows_b = problem.candidates(b).size();
-            return rows_a != rows_b ? rows_a < rows_b : lost.of(a) > lost.of(b);
+            if (rows_a != rows_b) return rows_a < rows_b;
+            return placement.weighs_losses() && lost.of(a) > lost.of(b);
         });
         for (int c : order) {
             // A colle of a large class may take a while to weigh: one is all
@@ -759,6 +760,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
         for (int i = t; i < attempts; i += threads) {
             if (i > 0 && past(options.deadline)) return;
             class_placement p = options.start ? *options.start : class_placement(problem);
+            p.weigh_losses(options.fair_losses);
             // The first construction alone may run past the deadline: without
             // it there is no timetable to write.
             const std::optional<plan_clock::time_point>& until =
