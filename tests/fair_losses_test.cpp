@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "check/check_class.h"
@@ -297,5 +299,60 @@ std::string repair_case_name(const testing::TestParamInfo<std::tuple<repair_case
 INSTANTIATE_TEST_SUITE_P(changes, repair_changes,
                          testing::Combine(testing::ValuesIn(repair_cases), testing::Bool()),
                          repair_case_name);
+
+}  // namespace
+
+namespace {
+
+// The example ECG class as it stood before Mr Jones said he would leave on
+// 12 March: without his last_day and without Mr Taylor, who takes his hours
+// from the next day.
+std::string ecg_before_the_change(std::string text) {
+    const size_t last_day = text.find("last_day = 2027-03-12");
+    EXPECT_NE(last_day, std::string::npos);
+    if (last_day == std::string::npos) return text;
+    text.erase(last_day, text.find('\n', last_day) + 1 - last_day);
+    const size_t taylor = text.rfind("[[examiner]]", text.find("name = \"Mr Taylor\""));
+    const size_t next = text.find("[[examiner]]", taylor + 1);
+    EXPECT_NE(taylor, std::string::npos);
+    if (taylor != std::string::npos) text.erase(taylor, next - taylor);
+    return text;
+}
+
+// The repair in March moves exactly Mr Jones's colles from 15 March on to
+// Mr Taylor, each at its own day and hour, and nothing else.
+TEST(repair_changes_of_the_example, move_exactly_the_leavers_colles_to_his_successor) {
+    const scratch_dir dir;
+    const std::string after = read_file(example_path("ecg.toml"));
+    const std::string before = dir.write("before.toml", ecg_before_the_change(after));
+    const std::string changed = dir.write("after.toml", after);
+    ASSERT_EQ(run_rota_tool(
+                  {"plan", "--class", before, "-o", dir.path("old.csv"), "--seed", "1", "--quiet"})
+                  .status,
+              0);
+    int leavers = 0;
+    for (const std::string& line : lines_of(read_file(dir.path("old.csv")))) {
+        if (line.find(",Mr Jones,") == std::string::npos) continue;
+        // hour,day,month,year: from 15 March 2027 on.
+        int hour = 0, day = 0, month = 0, year = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &hour, &day, &month, &year), 4) << line;
+        leavers += std::tie(year, month, day) >= std::tuple(2027, 3, 15);
+    }
+    ASSERT_GT(leavers, 0);
+    const program_result run =
+        run_rota_tool({"plan", "--class", changed, "--keep", dir.path("old.csv"), "--from-week",
+                       "2027-03-15", "-o", dir.path("new.csv"), "--seed", "1", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json repair = nlohmann::json::parse(run.out)["repair"];
+    EXPECT_EQ(repair["moved"], leavers) << repair["changes"];
+    EXPECT_EQ(repair["dropped"], 0);
+    EXPECT_EQ(repair["added"], 0);
+    for (const nlohmann::json& change : repair["changes"]) {
+        EXPECT_EQ(change["from"]["examiner"], "Mr Jones") << change;
+        EXPECT_EQ(change["to"]["examiner"], "Mr Taylor") << change;
+        EXPECT_EQ(change["from"]["day"], change["to"]["day"]) << change;
+        EXPECT_EQ(change["from"]["hour"], change["to"]["hour"]) << change;
+    }
+}
 
 }  // namespace

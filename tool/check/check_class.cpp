@@ -597,6 +597,10 @@ group_losses missing_by_group(const class_check_report& report) {
                               std::vector<int>(static_cast<size_t>(report.groups), 0));
     missing.in_all.assign(static_cast<size_t>(report.groups), 0);
     for (const skipped_colle& s : report.skipped) {
+        if (s.subject < 0 || static_cast<size_t>(s.subject) >= missing.of_subject.size() ||
+            s.group < 1 || s.group > report.groups) {
+            continue;
+        }
         ++missing.of_subject[static_cast<size_t>(s.subject)][static_cast<size_t>(s.group - 1)];
         ++missing.in_all[static_cast<size_t>(s.group - 1)];
     }
