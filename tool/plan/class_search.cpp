@@ -673,22 +673,35 @@ class local_search {
 };
 
 // The colles that a construction has left without a slot so far, by group
-// and subject: those of the weeks it has yet to build are not lost yet.
+// and subject and by group in all: those of the weeks it has yet to build
+// are not lost yet.
 class losses_so_far {
   public:
     explicit losses_so_far(const class_problem& problem)
         : problem_(problem),
-          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0) {}
-    int of(int colle) const { return lost_[index(colle)]; }
-    void add(int colle) { ++lost_[index(colle)]; }
+          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0),
+          lost_in_all_(static_cast<size_t>(problem.n_groups()), 0) {}
+    // Whether colle `a`'s group has lost more than `b`'s: in their subjects,
+    // then in all.
+    bool more(int a, int b) const {
+        return std::pair{lost_[index(a)], in_all(a)} > std::pair{lost_[index(b)], in_all(b)};
+    }
+    void add(int colle) {
+        ++lost_[index(colle)];
+        ++lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
 
   private:
+    int in_all(int colle) const {
+        return lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
     size_t index(int colle) const {
         const due_colle_of_class& due = problem_.colles()[colle];
         return static_cast<size_t>(due.subject * problem_.n_groups() + due.group - 1);
     }
     const class_problem& problem_;
     std::vector<int> lost_;
+    std::vector<int> lost_in_all_;
 };
 
 // The best construction that one thread made, and how many it finished.
@@ -724,13 +737,13 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
         }
         std::shuffle(order.begin(), order.end(), rng);
         // Among colles of as many rows, those of the groups that lost most
-        // in their subject so far come first, so that a full week's losses
-        // fall on the others.
+        // so far in their subject, then in all, come first, so that a full
+        // week's losses fall on the others.
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const size_t rows_a = problem.candidates(a).size();
             const size_t rows_b = problem.candidates(b).size();
             if (rows_a != rows_b) return rows_a < rows_b;
-            return placement.weighs_losses() && lost.of(a) > lost.of(b);
+            return placement.weighs_losses() && lost.more(a, b);
         });
         for (int c : order) {
             // A colle of a large class may take a while to weigh: one is all
