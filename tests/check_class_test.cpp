@@ -380,6 +380,34 @@ TEST(ClassCheck, CountsTheMissingCollesBySubjectAndGroupAndListsThemWithDetails)
     }
 }
 
+// Group 1 misses two maths colles, group 2 its Info colle of the closed
+// day; each holds three colles, and the first of them counts as the fewest.
+TEST(ClassCheck, CountsEachGroupsMissingCollesBySubjectInTextAndJson) {
+    const class_check_report report = check_text_over(small_class_model(), maths_twice_missed());
+    const nlohmann::ordered_json json = class_check_json(report);
+    const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
+        {"group": 1, "held": 3, "missing": 2, "by_subject": {"Maths": 2, "Info": 0}},
+        {"group": 2, "held": 3, "missing": 1, "by_subject": {"Maths": 0, "Info": 1}}])");
+    EXPECT_EQ(json["missing_by_group"], expected) << json["missing_by_group"].dump();
+    EXPECT_EQ(json["skipped_by_subject"][0]["fewest_per_group"], 0);
+    EXPECT_EQ(json["skipped_by_subject"][0]["most_per_group"], 2);
+    const struct {
+        const char* language;
+        const char* line;
+    } cases[] = {
+        {"en", "\nInfo: 1 missing, 0 to 1 per group (group 2)\n"
+               "Fewest colles in all: group 1, 3 colles (2 missing)\n"},
+        {"fr", "\nInfo : 1 manquante, 0 à 1 par groupe (groupe 2)\n"
+               "Le moins de colles en tout : groupe 1, 3 colles (2 manquantes)\n"},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const std::string text = class_check_text(check_text_over(c, maths_twice_missed()), false);
+        EXPECT_NE(text.find(one.line), std::string::npos) << text;
+    }
+}
+
 TEST(ClassCheck, BrokenQuotingIsToldInTheClassLanguage) {
     const struct {
         const char* language;

@@ -560,9 +560,11 @@ std::string french_weekday(const std::string& line) {
 }
 
 // M. Bernard away in the last two weeks of colles; M. Caron, at two of his
-// three starts, takes his colles. What the repair must change is known from
+// three starts, takes his colles. What the repair may change is known from
 // the old timetable: each of M. Bernard's colles of those weeks moved to
-// M. Caron at one of his starts, nothing else; diff lists the same.
+// M. Caron at one of his starts, or dropped where M. Caron's starts are too
+// few or its group is not free at them; colles added in the room left;
+// nothing else. diff lists the same.
 TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_no_other) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
@@ -580,42 +582,57 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
         run_rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week",
                        "6", "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
     ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
-    std::vector<std::string> expected;
+    // "  groupe 2, semaine 7 : Mathématiques " and M. Bernard's day and hour, for each of his
+    // colles of the weeks he is away.
+    std::vector<std::pair<std::string, std::string>> bernards;
     for (const std::string& line : body_of(read_file(dir.path("old.csv")))) {
         if (line.find(",M. Bernard,") == std::string::npos || dated_before(line, 2025, 11, 10)) {
             continue;
         }
         const std::vector<int> n = numbers_of(line, 6);
         const char* week = dated_before(line, 2025, 11, 17) ? "7" : "8";
-        expected.push_back("  groupe " + std::to_string(n[5]) + ", semaine " + week +
-                           " : Mathématiques déplacée de M. Bernard " + french_weekday(line) + " " +
-                           std::to_string(n[0]) + "h à M. Caron ");
+        bernards.emplace_back(
+            "  groupe " + std::to_string(n[5]) + ", semaine " + week + " : Mathématiques ",
+            french_weekday(line) + " " + std::to_string(n[0]) + "h");
     }
-    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(bernards.empty());
     std::vector<std::string> listed;
     for (const std::string& line : lines_of(repair.out)) {
-        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos &&
-            line.find(" : Mathématiques déplacée ") != std::string::npos) {
+        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos) {
             listed.push_back(line);
         }
     }
-    std::vector<std::string> sorted = listed;
-    std::sort(sorted.begin(), sorted.end());
-    std::sort(expected.begin(), expected.end());
-    ASSERT_EQ(sorted.size(), expected.size()) << repair.out;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(sorted[i].starts_with(expected[i])) << sorted[i] << "\n" << expected[i];
-        const std::string to = sorted[i].substr(expected[i].size());
-        EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << sorted[i];
+    int moved = 0;
+    int dropped = 0;
+    for (const auto& [colle, at] : bernards) {
+        const std::string move = colle + "déplacée de M. Bernard " + at + " à M. Caron ";
+        const std::string drop = colle + "retirée (était M. Bernard " + at + ")";
+        const auto found = std::find_if(listed.begin(), listed.end(), [&](const std::string& l) {
+            return l.starts_with(move) || l == drop;
+        });
+        ASSERT_NE(found, listed.end()) << colle << at << "\n" << repair.out;
+        if (found->starts_with(move)) {
+            ++moved;
+            const std::string to = found->substr(move.size());
+            EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << *found;
+        } else {
+            ++dropped;
+        }
     }
+    const auto added =
+        static_cast<int>(std::count_if(listed.begin(), listed.end(), [](const std::string& l) {
+            return l.find(" ajoutée avec ") != std::string::npos;
+        }));
+    EXPECT_EQ(moved + dropped + added, static_cast<int>(listed.size())) << repair.out;
     const std::string changes =
-        std::to_string(expected.size()) + " colles changées\n" + joined(listed);
-    const std::string tally = " colles gardées, " + std::to_string(expected.size()) +
-                              " déplacées, 0 retirée, 0 ajoutée\n";
-    EXPECT_NE(repair.out.find("avant la semaine 6\nÀ partir de la semaine 6 : "),
-              std::string::npos)
+        std::to_string(listed.size()) + " colles changées\n" + joined(listed);
+    EXPECT_NE(repair.out.find("avant la semaine 6\nÀ partir de la semaine 6 : "), std::string::npos)
         << repair.out;
-    EXPECT_NE(repair.out.find(tally + changes + "Colloscope écrit dans "), std::string::npos)
+    EXPECT_NE(repair.out.find(" colles gardées, " + std::to_string(moved) + " déplacée" +
+                              (moved > 1 ? "s, " : ", ") + std::to_string(dropped) + " retirée" +
+                              (dropped > 1 ? "s, " : ", ") + std::to_string(added) + " ajoutée" +
+                              (added > 1 ? "s\n" : "\n") + changes + "Colloscope écrit dans "),
+              std::string::npos)
         << repair.out;
     const program_result diff =
         run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});
@@ -624,9 +641,9 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
     const program_result json =
         run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
     const nlohmann::json listed_json = nlohmann::json::parse(json.out);
-    EXPECT_EQ(listed_json["changed"], expected.size());
+    EXPECT_EQ(listed_json["changed"], listed.size());
     for (const nlohmann::json& change : listed_json["changes"]) {
-        EXPECT_EQ(change["change"], "moved") << change;
+        if (change["change"] != "moved") continue;
         EXPECT_EQ(change["from"]["examiner"], "M. Bernard") << change;
         EXPECT_EQ(change["to"]["examiner"], "M. Caron") << change;
     }

@@ -609,6 +609,10 @@ group_losses missing_by_group(const class_check_report& report) {
                               std::vector<int>(static_cast<size_t>(report.groups), 0));
     missing.in_all.assign(static_cast<size_t>(report.groups), 0);
     for (const skipped_colle& s : report.skipped) {
+        if (s.subject < 0 || static_cast<size_t>(s.subject) >= missing.of_subject.size() ||
+            s.group < 1 || s.group > report.groups) {
+            continue;
+        }
         ++missing.of_subject[static_cast<size_t>(s.subject)][static_cast<size_t>(s.group - 1)];
         ++missing.in_all[static_cast<size_t>(s.group - 1)];
     }
@@ -616,8 +620,9 @@ group_losses missing_by_group(const class_check_report& report) {
 }
 
 int group_score_with_missing(const class_check_report& report, const group_spacing& group) {
-    const auto skips = std::count_if(report.skipped.begin(), report.skipped.end(),
-                                     [&](const skipped_colle& s) { return s.group == group.group; });
+    const auto skips =
+        std::count_if(report.skipped.begin(), report.skipped.end(),
+                      [&](const skipped_colle& s) { return s.group == group.group; });
     return group.score - skipped_colle_points * static_cast<int>(skips);
 }
 
@@ -638,4 +643,3 @@ std::pair<int, int> missing_range(const class_check_report& r, const group_losse
     }
     return range.first == INT_MAX ? std::pair{0, 0} : range;
 }
-
