@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """The class page that export --class --html writes, printed to PDF by
-Debian's headless Chromium on the page's own A4 landscape: no heading ends a
+Debian's headless Chromium on the page's own A4 pages: no heading ends a
 page while what follows it starts the next, and a table under a heading stays
 on one page; the box that hides the free slots hides them from the print.
 The tagged PDF's structure tree says on which pages each heading and each
 table were laid out, and which rows of the grid were printed.
+
+A class of 16 groups over 30 weeks prints its grid landscape on at most two
+pages, its header row on each, every column within the page; its group
+tables portrait, three or four to a page, and no group's or examiner's table
+split over two pages.
 
 A spacer put before the table of the lines outside the class's slots moves it
 and its heading down, step by step over a page's height, as a longer class
@@ -25,12 +30,23 @@ from chromium import PATIENCE, Browser, check
 
 HEADINGS = {"H1", "H2", "H3"}
 PAGE_HEIGHT_PX = 794  # an A4 landscape page, 210 mm, in CSS pixels
+A4_LANDSCAPE_WIDTH_PX = 1062  # 297 mm less the two margins of 8 mm
 STEP_PX = 40  # well below the outside table's height, so no step jumps over its window
 
 # The kids of a structure element: a marked content reference with its page,
 # another element, or a number marking content on the element's own page.
 KID = re.compile(rb"<<(.*?)>>|(\d+) 0 R|(\d+)", re.S)
 PAGE = re.compile(rb"/Pg (\d+) 0 R")
+
+
+def planned_page(rota_tool, toml, folder):
+    """The page of the class file's timetable planned with seed 1."""
+    csv = os.path.join(folder, "sixteen.csv")
+    html = os.path.join(folder, "sixteen.html")
+    subprocess.run([rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv,
+                    "--html", html], check=False, capture_output=True, timeout=PATIENCE)
+    check(os.path.exists(html), f"plan --class {toml} wrote no page")
+    return html
 
 
 def class_page(rota_tool, source, folder):
@@ -162,9 +178,84 @@ def grid_rows(elements):
     return sum(elements[number].role == "TR" for number in in_order(elements, grid))
 
 
-def printed(tab):
+def printed_pdf(tab):
     answer = tab.call("Page.printToPDF", preferCSSPageSize=True, generateTaggedPDF=True)
-    return structure(base64.b64decode(answer["data"]))
+    return base64.b64decode(answer["data"])
+
+
+def printed(tab):
+    return structure(printed_pdf(tab))
+
+
+def landscape_pages(pdf):
+    """The pages, by index, whose media box is wider than high."""
+    objects = pdf_objects(pdf)
+    landscape = set()
+    for number, index in page_numbers(objects).items():
+        box = re.search(rb"/MediaBox \[([\d.\s]+)\]", objects[number]).group(1).split()
+        if float(box[2]) > float(box[3]):
+            landscape.add(index)
+    return landscape
+
+
+def tables_in_order(elements):
+    document = next(number for number, element in elements.items()
+                    if element.role == "Document")
+    return [number for number in in_order(elements, document)
+            if elements[number].role == "Table"]
+
+
+def sixteen_group_faults(pdf, groups):
+    """What breaks the print of a class of `groups` groups whose page holds
+    the grid, then a table per group, then one per examiner."""
+    elements = structure(pdf)
+    landscape = landscape_pages(pdf)
+    tables = tables_in_order(elements)
+    grid, group_tables, examiner_tables = tables[0], tables[1:groups + 1], tables[groups + 1:]
+    grid_pages = pages_of(elements, grid)
+    header = next(child for child in in_order(elements, grid) if elements[child].role == "TR")
+    faults = print_faults(elements)
+    if len(grid_pages) > 2:
+        faults.append(f"the grid prints on {len(grid_pages)} pages")
+    if not grid_pages <= landscape:
+        faults.append(f"the grid's pages {sorted(grid_pages)} are not all landscape")
+    if pages_of(elements, header) != grid_pages:
+        faults.append(f"the grid's header row prints on pages {sorted(pages_of(elements, header))}"
+                      f" of its pages {sorted(grid_pages)}")
+    tables_on = {}
+    for table in group_tables + examiner_tables:
+        pages = pages_of(elements, table)
+        if len(pages) > 1 or pages & landscape:
+            faults.append(f"a group's or examiner's table prints on pages {sorted(pages)}, "
+                          f"landscape ones {sorted(pages & landscape)}")
+        if table in group_tables:
+            tables_on[min(pages)] = tables_on.get(min(pages), 0) + 1
+    for page in sorted(tables_on)[:-1]:
+        if tables_on[page] not in (3, 4):
+            faults.append(f"page {page + 1} holds {tables_on[page]} group tables")
+    return faults
+
+
+def test_sixteen_groups(tab):
+    """Printed as it is, then with a spacer above the grid that pushes it over
+    two pages, where its header row must print on both."""
+    faults = sixteen_group_faults(printed_pdf(tab), 16)
+    tab.eval("document.getElementById('class-grid')"
+             ".insertAdjacentHTML('beforebegin', '<div style=\"height: 400px\"></div>')")
+    faults += [f"the grid pushed down: {fault}"
+               for fault in sixteen_group_faults(printed_pdf(tab), 16)]
+    check(faults == [], "the class of 16 groups prints badly:\n" + "\n".join(faults))
+
+
+def test_grid_within_the_page(tab):
+    """Laid out for print at the width of an A4 landscape page within its
+    margins, the grid's last column ends inside it."""
+    tab.call("Emulation.setEmulatedMedia", media="print")
+    tab.call("Emulation.setDeviceMetricsOverride", width=A4_LANDSCAPE_WIDTH_PX, height=800,
+             deviceScaleFactor=1, mobile=False)
+    right = tab.eval("document.getElementById('class-grid').getBoundingClientRect().right")
+    check(right <= A4_LANDSCAPE_WIDTH_PX,
+          f"the grid ends at {right}px, past the page's {A4_LANDSCAPE_WIDTH_PX}px")
 
 
 def test_breaks(tab):
@@ -205,6 +296,12 @@ def main():
                  "document.getElementById('outside') !== null")
         test_breaks(tab)
         test_free_slots_box(tab)
+        sixteen = browser.open("file://" + planned_page(
+            rota_tool, os.path.join(source, "tests", "fixtures", "class", "sixteen.toml"),
+            folder))
+        sixteen.wait("the page of 16 groups", "document.readyState === 'complete'")
+        test_sixteen_groups(sixteen)
+        test_grid_within_the_page(sixteen)
     finally:
         if browser:
             browser.close()

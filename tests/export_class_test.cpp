@@ -41,11 +41,11 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         {"en",
          {"<html lang=\"en\"", "<title>Colles \u2014 MPSI 2</title>", "Hide the free slots",
           "<th>Room</th>", "<td class=\"label room\">B12</td>", "Group 1", "W3<br>29/9",
-          "3 weeks from Monday 15/9/2025", ">Tuesday<", "No conflict found."}},
+          "3 weeks from Monday 15/9/2025", ">Tue<", "No conflict found."}},
         {"fr",
          {"<html lang=\"fr\"", "Masquer les cr\u00e9neaux libres", "<th>Salle</th>",
           "<th>Mati\u00e8re</th>", "Groupe 2", "S3<br>29/9", "3 semaines \u00e0 partir du lundi",
-          ">mardi<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>", "Aucun conflit."}},
+          ">mar.<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>", "Aucun conflit."}},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
@@ -149,9 +149,10 @@ TEST(ClassExport, EveryNameOnThePageIsEscaped) {
              "<td class=\"label\">" + info + "</td><th class=\"label examiner\">" + name + "</th>",
              "data-examiner=\"" + name + "\"",
              "<td class=\"label room\">" + room + "</td>",
-             "<td>" + info + "</td><td>" + name + "</td><td>" + room + "</td>",
-             "<h3>" + name + " <small>" + info + "</small></h3>",
-             "<td>1</td><td>" + room + "</td>",
+             "<th>" + info + "</th>",
+             "14h\u201316h " + name + " <span class=\"r\">" + room + "</span>",
+             "<th class=\"title\">" + name + " <small>" + info + "</small></th>",
+             "1 <span class=\"r\">" + room + "</span>",
              "<td>" + info + "</td><td>" + name + "</td><td class=\"why\">",
              "line 10: examiner &quot;" + name + "&quot; is not available",
              "title=\"line 10: examiner &quot;" + name,

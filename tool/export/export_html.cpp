@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -110,7 +111,7 @@ std::string row_heading(const page_context& page, const grid_row& row) {
     const std::string span = span_text(row.hour, row.length);
     const std::string room =
         page.shown.has_rooms ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
-    const std::string day = page.say.weekday(row.weekday);
+    const std::string day = page.say.weekday_short(row.weekday);
     if (row.free_slots) {
         return std::string("<th colspan=\"2\" class=\"label\">") +
                page.say("free slot", "cr\u00e9neau libre") + "</th><td class=\"label\">" + day +
@@ -182,13 +183,28 @@ std::string free_cell(const page_context& page, const grid_row& row, const grid_
            "</td>";
 }
 
-// The text down a holiday column, one cell over the rows of its part of the grid.
-std::string holiday_band(const page_context& page, const grid_column& column, size_t rows) {
-    return "<td class=\"holiday\" rowspan=\"" + std::to_string(rows) + "\"><span>" +
-           escaped(column.holiday.empty()
-                       ? std::string(page.say("Holidays", "Vacances"))
-                       : page.say("Holidays: ", "Vacances de la ") + column.holiday) +
-           "</span></td>";
+// Whether a name starts with a vowel or an h, which French elides "de" before.
+bool elides(const std::string& name) {
+    static const std::string vowels = "aeiouyhAEIOUYH\xc3";  // \xc3 leads \u00e9, \u00c9...
+    return !name.empty() && vowels.find(name.front()) != std::string::npos;
+}
+
+bool starts_with_word(const std::string& name, const std::string& word) {
+    if (name.size() < word.size()) return false;
+    return std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// A holiday as the page names it: "Vacances de la Toussaint", "Vacances de
+// Noël", "Vacances d'hiver", "Christmas holidays"; a name that already says
+// "Vacances" or "holidays" as written; "Vacances" or "Holidays" without name.
+std::string holiday_title(const page_context& page, const std::string& name) {
+    if (name.empty()) return page.say("Holidays", "Vacances");
+    if (starts_with_word(name, page.say("holiday", "vacances"))) return escaped(name);
+    if (!page.say.french()) return escaped(name) + " holidays";
+    if (starts_with_word(name, "toussaint")) return "Vacances de la " + escaped(name);
+    return (elides(name) ? "Vacances d\u2019" : "Vacances de ") + escaped(name);
 }
 
 std::string grid_body(const page_context& page, const timetable_grid& grid, bool free) {
@@ -205,7 +221,7 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
         for (size_t k = 0; k < grid.columns.size(); ++k) {
             const grid_column& column = grid.columns[k];
             if (column.is_holiday()) {
-                if (row == rows.front()) html += holiday_band(page, column, rows.size());
+                html += "<td class=\"holiday\"></td>";
                 continue;
             }
             const std::string week = iso_day(column.monday);
@@ -217,6 +233,18 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
     return html;
 }
 
+// The heading over a run of holiday weeks of one name: the holiday's name
+// written down the run's narrow columns.
+std::string holiday_heading(const page_context& page, const std::vector<grid_column>& columns,
+                            size_t first, size_t last) {
+    const std::string title = holiday_title(page, columns[first].holiday);
+    const std::string days = short_day(columns[first].monday) + " \u2013 " +
+                             short_day(columns[last].monday);
+    return "<th class=\"week holiday\" colspan=\"" + std::to_string(last - first + 1) +
+           "\" data-week=\"" + iso_day(columns[first].monday) + "\" title=\"" + title + " (" +
+           page.say("weeks of ", "semaines du ") + days + ")\"><span>" + title + "</span></th>";
+}
+
 std::string grid_head(const page_context& page, const timetable_grid& grid) {
     const wording& say = page.say;
     std::string html = std::string("<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>") +
@@ -224,12 +252,16 @@ std::string grid_head(const page_context& page, const timetable_grid& grid) {
                        say("Examiner", "Examinateur") + "</th><th>" + say("Day", "Jour") +
                        "</th><th>" + say("Hour", "Heure") + "</th>";
     if (page.shown.has_rooms) html += std::string("<th>") + say("Room", "Salle") + "</th>";
-    for (const grid_column& column : grid.columns) {
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        const grid_column& column = grid.columns[k];
         const std::string monday = iso_day(column.monday);
         if (column.is_holiday()) {
-            html += "<th class=\"week holiday\" data-week=\"" + monday + "\" title=\"" +
-                    say("Monday ", "lundi ") + day_text(column.monday) + "\">" +
-                    short_day(column.monday) + "</th>";
+            const size_t first = k;
+            while (k + 1 < grid.columns.size() && grid.columns[k + 1].is_holiday() &&
+                   grid.columns[k + 1].holiday == column.holiday) {
+                ++k;
+            }
+            html += holiday_heading(page, grid.columns, first, k);
             continue;
         }
         html += "<th class=\"week\" data-week=\"" + monday + "\" title=\"" +
@@ -253,8 +285,7 @@ std::string grid_left_out(const page_context& page, long long rows) {
            "</p>\n";
 }
 
-std::string class_grid(const page_context& page) {
-    const timetable_grid grid = grid_of(page.shown);
+std::string class_grid(const page_context& page, const timetable_grid& grid) {
     if (grid.left_out) return grid_left_out(page, grid.row_count);
     return grid_head(page, grid) + "<tbody>\n" + grid_body(page, grid, false) +
            "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, grid, true) +
@@ -301,93 +332,201 @@ std::string outside_table(const page_context& page) {
     return html + "</tbody></table></section>\n";
 }
 
-std::string week_cell(const page_context& page, int week) {
-    return "<td>" + week_text(page, week) + "</td>";
+// The closed days of the week of `monday`, as its row in a table marks them.
+std::string closed_mark(const page_context& page, date monday) {
+    std::string days;
+    for (int d = 0; d < 7; ++d) {
+        const civil_day day = day_in_week(civil_day_of(monday), d);
+        if (std::find(page.shown.closed.begin(), page.shown.closed.end(), day) ==
+            page.shown.closed.end()) {
+            continue;
+        }
+        days += std::string(days.empty() ? "" : ", ") + page.say.weekday_short(d) + " " +
+                short_day(date_of(day, 0));
+    }
+    return days.empty() ? ""
+                        : " <span class=\"off\">" + std::string(page.say("closed ", "ferm\u00e9 ")) +
+                              days + "</span>";
 }
 
-// A row for the weeks from `first` to `last` that hold no colle: one row for
-// a run of such weeks, so that a table grows with its colles and not with
-// the weeks of the page.
-std::string no_colle_row(const page_context& page, int first, int last, int n_columns) {
-    const std::string span =
-        week_text(page, first) + (first == last ? "" : " \u2013 " + week_text(page, last));
-    return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" + std::to_string(n_columns) +
-           "\">" + page.say("no colle", "pas de colle") + "</td></tr>\n";
-}
+// The rows of the runs of weeks that hold no colle and of holiday weeks,
+// each run in one row written into `out` when it ends, so that a table grows
+// with its colles and not with its weeks.
+class week_runs {
+  public:
+    week_runs(const page_context& page, int n_columns, std::string& out)
+        : page_(page), n_columns_(n_columns), out_(out) {}
 
-// A small table of colles, week by week; `columns` heads the per-colle cells.
-template <class Cells>
-std::string colle_table(const page_context& page, const std::vector<const shown_line*>& colles,
-                        const std::string& columns, int n_columns, Cells cells) {
-    const wording& say = page.say;
-    std::string html = std::string("<table class=\"small\"><thead><tr><th>") +
-                       say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
-                       say("Hour", "Heure") + "</th>" + columns + "</tr></thead><tbody>\n";
-    int next_week = 0;  // the first week not yet shown
+    void add_empty(int week) { add(week, "", false); }
+    void add_holiday(int column, const std::string& name) { add(column, name, true); }
+
+    void end() {
+        if (first_ < 0) return;
+        out_ += holiday_ ? holiday_row() : empty_row();
+        first_ = -1;
+    }
+
+  private:
+    void add(int index, const std::string& name, bool holiday) {
+        if (first_ >= 0 && (holiday != holiday_ || name != name_)) end();
+        if (first_ < 0) {
+            first_ = index;
+            holiday_ = holiday;
+            name_ = name;
+        }
+        last_ = index;
+    }
+
+    std::string empty_row() const {
+        const std::string span =
+            week_text(page_, first_) + (first_ == last_ ? "" : " \u2013 " + week_text(page_, last_));
+        return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" +
+               std::to_string(n_columns_) + "\">" + page_.say("no colle", "pas de colle") +
+               "</td></tr>\n";
+    }
+
+    std::string holiday_row() const {
+        return "<tr class=\"holiday\"><td colspan=\"" + std::to_string(n_columns_ + 1) + "\">" +
+               holiday_title(page_, name_) + "</td></tr>\n";
+    }
+
+    const page_context& page_;
+    int n_columns_;
+    std::string& out_;
+    int first_ = -1;  // a week, or a column of the grid for holidays; -1: no run
+    int last_ = -1;
+    bool holiday_ = false;
+    std::string name_;
+};
+
+// One group's or examiner's table: its title over the weeks and its column
+// headings in one row, repeated on every page it runs over, a row per week of colles with its colles in
+// the column that `column_of` gives, and runs of weeks without colle and of
+// holiday weeks in a row each.
+template <class Column, class Text>
+std::string week_table(const page_context& page, const timetable_grid& grid,
+                       const std::string& title, const std::vector<std::string>& headings,
+                       const std::vector<const shown_line*>& colles, Column column_of, Text text) {
+    const int n_columns = static_cast<int>(headings.size());
+    std::vector<std::vector<std::vector<const shown_line*>>> cells(
+        static_cast<size_t>(page.weeks.count()),
+        std::vector<std::vector<const shown_line*>>(headings.size()));
     for (const shown_line* colle : colles) {
-        const shown_line& row = *colle;
-        if (row.week < 0) continue;  // outside the weeks of the page
-        if (row.week > next_week) html += no_colle_row(page, next_week, row.week - 1, n_columns);
-        next_week = std::max(next_week, row.week + 1);
-        const bool conflicting = page.marks.count(row.line) > 0;
-        html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                week_cell(page, row.week) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
-                short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
-                "</tr>\n";
+        if (colle->week < 0) continue;  // outside the weeks of the page
+        cells[static_cast<size_t>(colle->week)][static_cast<size_t>(column_of(*colle))].push_back(
+            colle);
     }
-    if (page.weeks.count() > next_week) {
-        html += no_colle_row(page, next_week, page.weeks.count() - 1, n_columns);
+    std::string html = "<table class=\"small\"><thead><tr><th class=\"title\">" + title + "</th>";
+    for (const std::string& heading : headings) html += "<th>" + heading + "</th>";
+    html += "</tr></thead><tbody>\n";
+    week_runs runs(page, n_columns, html);
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        const grid_column& column = grid.columns[k];
+        if (column.is_holiday()) {
+            runs.add_holiday(static_cast<int>(k), column.holiday);
+            continue;
+        }
+        const auto& week = cells[static_cast<size_t>(column.week)];
+        if (std::all_of(week.begin(), week.end(), [](const auto& cell) { return cell.empty(); })) {
+            runs.add_empty(column.week);
+            continue;
+        }
+        runs.end();
+        html += "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) +
+                "</td>";
+        for (const auto& cell : week) {
+            html += cell_open(cell, page.marks, "");
+            for (const shown_line* colle : cell) {
+                html += std::string(colle == cell.front() ? "" : "<br>") + text(*colle) +
+                        mark_if(page.marks.count(colle->line) > 0);
+            }
+            html += "</td>";
+        }
+        html += "</tr>\n";
     }
+    runs.end();
     return html + "</tbody></table>\n";
 }
 
-std::string room_cell(const page_context& page, const shown_line& row) {
-    return page.shown.has_rooms ? "<td>" + escaped(row.room) + "</td>" : "";
+std::string day_and_hours(const page_context& page, const shown_line& row) {
+    return std::string(page.say.weekday_short(weekday(row.start))) + " " + hours_span(row);
 }
 
-std::string room_column(const page_context& page) {
-    return page.shown.has_rooms ? std::string("<th>") + page.say("Room", "Salle") + "</th>" : "";
+std::string room_suffix(const shown_line& row) {
+    return row.room.empty() ? "" : " <span class=\"r\">" + escaped(row.room) + "</span>";
 }
 
-std::string group_tables(const page_context& page, const std::vector<const shown_line*>& colles) {
-    const wording& say = page.say;
+// A column per subject of the group's colles, in the grid's order.
+std::string group_table(const page_context& page, const timetable_grid& grid, int group,
+                        const std::vector<const shown_line*>& colles) {
+    std::map<std::pair<int, std::string>, int> subjects;
+    for (const shown_line* colle : colles) subjects.try_emplace({colle->subject_rank, colle->subject}, 0);
+    std::vector<std::string> headings;
+    for (auto& [subject, column] : subjects) {
+        column = static_cast<int>(headings.size());
+        headings.push_back(escaped(subject.second));
+    }
+    return week_table(
+        page, grid, page.say("Group ", "Groupe ") + std::to_string(group), headings, colles,
+        [&](const shown_line& row) { return subjects.at({row.subject_rank, row.subject}); },
+        [&](const shown_line& row) {
+            return day_and_hours(page, row) + " " + escaped(row.examiner) + room_suffix(row);
+        });
+}
+
+std::string group_tables(const page_context& page, const timetable_grid& grid,
+                         const std::vector<const shown_line*>& colles) {
     std::map<int, std::vector<const shown_line*>> by_group;
     for (const shown_line* row : colles) by_group[row->group].push_back(row);
     std::string html;
     for (int g : page.shown.groups) {
-        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>" +
-                say("Group ", "Groupe ") + std::to_string(g) + "</h3>\n";
-        const std::string columns = std::string("<th>") + say("Subject", "Mati\u00e8re") +
-                                    "</th><th>" + say("Examiner", "Examinateur") + "</th>" +
-                                    room_column(page);
-        html += colle_table(page, by_group[g], columns, page.shown.has_rooms ? 5 : 4,
-                            [&](const shown_line& row) {
-                                return "<td>" + escaped(row.subject) + "</td><td>" +
-                                       escaped(row.examiner) + "</td>" + room_cell(page, row);
-                            });
-        html += "</section>\n";
+        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\">\n" +
+                group_table(page, grid, g, by_group[g]) + "</section>\n";
     }
     return html;
 }
 
-std::string examiner_tables(const page_context& page,
+// A column per weekly start of the examiner's colles; a cell gives the
+// group, and the room when the examiner's rooms differ.
+std::string examiner_table(const page_context& page, const timetable_grid& grid,
+                           const std::string& title, const std::vector<const shown_line*>& mine) {
+    std::map<std::tuple<int, int, int>, int> starts;
+    std::set<std::string> rooms;
+    for (const shown_line* colle : mine) {
+        starts.try_emplace({weekday(colle->start), colle->start.hour, colle->length}, 0);
+        rooms.insert(colle->room);
+    }
+    std::vector<std::string> headings;
+    for (auto& [start, column] : starts) {
+        column = static_cast<int>(headings.size());
+        const auto [day, hour, length] = start;
+        headings.push_back(std::string(page.say.weekday_short(day)) + " " + span_text(hour, length));
+    }
+    const bool room_per_cell = rooms.size() > 1;
+    const std::string room = room_per_cell || rooms.empty() ? "" : room_suffix(*mine.front());
+    return week_table(
+        page, grid, title + room, headings, mine,
+        [&](const shown_line& row) {
+            return starts.at({weekday(row.start), row.start.hour, row.length});
+        },
+        [&](const shown_line& row) {
+            return std::to_string(row.group) + (room_per_cell ? room_suffix(row) : "");
+        });
+}
+
+std::string examiner_tables(const page_context& page, const timetable_grid& grid,
                             const std::vector<const shown_line*>& colles) {
     std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>> by_examiner;
     for (const shown_line* row : colles) {
         if (row->has_examiner)
             by_examiner[{row->subject_rank, row->subject, row->examiner}].push_back(row);
     }
-    const std::string columns =
-        std::string("<th>") + page.say("Group", "Groupe") + "</th>" + room_column(page);
     std::string html;
     for (const auto& [who, mine] : by_examiner) {
-        html += "<section class=\"card examiner\"><h3>" + escaped(std::get<2>(who)) + " <small>" +
-                escaped(std::get<1>(who)) + "</small></h3>\n";
-        html += colle_table(
-            page, mine, columns, page.shown.has_rooms ? 4 : 3, [&](const shown_line& row) {
-                return "<td>" + std::to_string(row.group) + "</td>" + room_cell(page, row);
-            });
-        html += "</section>\n";
+        const std::string title =
+            escaped(std::get<2>(who)) + " <small>" + escaped(std::get<1>(who)) + "</small>";
+        html += "<section class=\"card examiner\">\n" + examiner_table(page, grid, title, mine) +
+                "</section>\n";
     }
     return html;
 }
@@ -409,25 +548,35 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
 
 const char* const page_style = R"(
 @page { size: A4 landscape; margin: 8mm; }
+@page tables { size: A4 portrait; margin: 8mm; }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; color: #000; margin: 0 4mm; }
 h1 { font-size: 14pt; margin: 2mm 0; }
 h2 { font-size: 11pt; margin: 4mm 0 2mm; }
-h3 { font-size: 9.5pt; margin: 0 0 1mm; }
 p.meta { margin: 0 0 2mm; }
 table { border-collapse: collapse; }
 th, td { border: 0.3mm solid #888; padding: 0.4mm 1mm; text-align: center; }
-table.grid { width: 100%; font-size: 8pt; }
-table.grid .label { width: 1%; white-space: nowrap; }
+table.grid { font-size: 7.5pt; }
+table.grid .label { white-space: nowrap; }
 table.grid th.examiner { text-align: left; font-weight: normal; }
-table.grid th.week { font-size: 7pt; }
+table.grid th.week { font-size: 6.5pt; padding: 0.2mm; }
+table.grid td { padding: 0.2mm 0.3mm; }
 table.grid td span.g { font-weight: bold; }
 table.grid td span.g + span.g::before { content: " "; }
+span.r { font-size: 85%; color: #444; margin-left: 0.6mm; white-space: nowrap; }
+.holiday { background: repeating-linear-gradient(135deg, #e4e4e4 0 0.8mm, #fff 0.8mm 1.6mm); }
+table.grid th.holiday, table.grid td.holiday { padding: 0; min-width: 2.5mm; font-weight: normal; }
+table.grid th.holiday span { writing-mode: vertical-rl; transform: rotate(180deg); font-size: 6pt; font-style: italic; max-height: 12mm; display: inline-block; }
+tr.holiday td { text-align: left; font-style: italic; }
+td.off, span.off { color: #666; font-style: italic; font-size: 85%; }
+td.off { background: #e8e8e8; }
 tbody.free-slots td, tbody.free-slots th { background: #f3f3f3; color: #555; font-style: italic; }
 td.conflict, tr.conflict td { background: #ffd6d6; outline: 0.5mm solid #c00; }
 span.mark { color: #c00; font-weight: bold; margin-left: 0.5mm; }
-.cards { display: flex; flex-wrap: wrap; gap: 4mm; }
-section.card { break-inside: avoid; }
+.cards { display: flex; flex-wrap: wrap; gap: 4mm; align-items: flex-start; }
 table.small { font-size: 7.5pt; }
+table.small th.title { text-align: left; font-size: 120%; background: #eee; }
+table.small th.title small { font-weight: normal; }
+table.small td { white-space: nowrap; }
 tr.none td { color: #777; font-style: italic; }
 section.page { break-before: page; }
 #conflicts ul { margin: 0; padding-left: 5mm; }
@@ -436,7 +585,8 @@ section.page { break-before: page; }
 
 // What the class's page adds: a box that hides the free slots, on screen
 // and in print, and print breaks that keep each heading with what follows
-// and each group's or examiner's table on one page.
+// and each group's or examiner's table on one page: the grid landscape, the
+// tables portrait, two to a row where they fit.
 const char* const class_page_style = R"(
 input#hide-free:checked ~ table.grid tbody.free-slots { display: none; }
 #outside td.why { text-align: left; }
@@ -446,8 +596,15 @@ table.grid tr, table.small { break-inside: avoid; page-break-inside: avoid; }
 thead { display: table-header-group; }
 @media print {
   input#hide-free, label.toggle { display: none; }
+  table.grid { width: calc(100% - 0.6mm); font-size: 6.5pt; }
+  table.grid th, table.grid td { border-width: 0.2mm; }
+  section.page > h2 { margin: 0 0 1mm; }
+  section.page { page: tables; }
   .cards { display: block; }
-  section.card { display: inline-block; vertical-align: top; margin: 0 4mm 4mm 0; }
+  section.card { break-inside: avoid; margin: 0 0 2mm; }
+  table.small { font-size: 6.4pt; line-height: 1; }
+  table.small td, table.small th { padding: 0 0.8mm; border-width: 0.2mm; }
+  table.small tr.holiday td { font-size: 5.5pt; line-height: 1; }
 }
 )";
 
@@ -481,9 +638,10 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
     }
     parts.conflicts = conflict_list(context, conflicts);
     if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
-    parts.grid = class_grid(context) + outside_table(context);
-    parts.groups = group_tables(context, colles);
-    parts.examiners = examiner_tables(context, colles);
+    const timetable_grid grid = grid_of(shown);
+    parts.grid = class_grid(context, grid) + outside_table(context);
+    parts.groups = group_tables(context, grid, colles);
+    parts.examiners = examiner_tables(context, grid, colles);
     return parts;
 }
 
