@@ -6,6 +6,7 @@
 #include "calendars.h"
 #include "export/export.h"
 #include "model/class_csv_writer.h"
+#include "model/class_file.h"
 #include "small_class.h"
 
 namespace {
@@ -158,6 +159,58 @@ TEST(ClassExport, EveryNameOnThePageIsEscaped) {
              "title=\"line 10: examiner &quot;" + name,
          }) {
         EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+    }
+}
+
+// A class of three weeks of colles around a holiday week, its Tuesday of
+// the first week closed, in `language`, the holiday written `holiday`.
+std::string holiday_class(const std::string& language, const std::string& holiday) {
+    return "name = \"H\"\ngroups = 1\nlanguage = \"" + language +
+           "\"\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 3\nholidays = [" + holiday +
+           "]\nclosed = [2025-09-16]\n[[subject]]\nname = \"Maths\"\n[[examiner]]\nname = "
+           "\"M. A\"\nsubject = \"Maths\"\nslots = [\"Tue 10-11 B1\", \"Thu 10-11 B1\"]\n";
+}
+
+TEST(ClassExport, HolidaysAreNamedAndClosedDaysMarkedInTheirLanguage) {
+    const struct {
+        const char* language;
+        const char* holiday;
+        const char* title;
+    } cases[] = {
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Toussaint\" }",
+         "Vacances de la Toussaint"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"No\u00ebl\" }",
+         "Vacances de No\u00ebl"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"hiver\" }",
+         "Vacances d\u2019hiver"},
+        {"fr",
+         "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Vacances d'\u00e9t\u00e9\" }",
+         "Vacances d'\u00e9t\u00e9"},
+        {"fr", "[2025-09-27, 2025-10-05]", ">Vacances<"},
+        {"en", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Christmas\" }",
+         "Christmas holidays"},
+        {"en", "[2025-09-27, 2025-10-05]", ">Holidays<"},
+    };
+    for (const auto& one : cases) {
+        const scratch_dir scratch;
+        const class_model c = read_class_file(
+            scratch.write("class.toml", holiday_class(one.language, one.holiday)));
+        const std::string html =
+            class_page(c, "hour,day,month,year,length,group,colleur,matiere,salle\n"
+                          "10,23,9,2025,1,1,M. A,Maths,B1\n10,7,10,2025,1,0,none,_,B1\n",
+                       scratch);
+        const size_t groups = html.find("id=\"group-1\"");
+        ASSERT_NE(groups, std::string::npos);
+        const std::string grid = html.substr(0, groups);
+        const std::string group = html.substr(groups);
+        const bool french = std::string(one.language) == "fr";
+        EXPECT_NE(grid.find(one.title), std::string::npos) << one.holiday;
+        EXPECT_NE(group.find(one.title), std::string::npos) << one.holiday;
+        EXPECT_NE(grid.find(french ? "jour ferm\u00e9\">ferm\u00e9</span>" : "closed day\">closed</span>"),
+                  std::string::npos)
+            << one.holiday;
+        EXPECT_NE(group.find(french ? "ferm\u00e9 mar. 16/9" : "closed Tue 16/9"), std::string::npos)
+            << one.holiday;
     }
 }
 

@@ -378,8 +378,9 @@ class week_runs {
     }
 
     std::string empty_row() const {
-        const std::string span =
+        std::string span =
             week_text(page_, first_) + (first_ == last_ ? "" : " \u2013 " + week_text(page_, last_));
+        for (int w = first_; w <= last_; ++w) span += closed_mark(page_, page_.weeks.monday(w));
         return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" +
                std::to_string(n_columns_) + "\">" + page_.say("no colle", "pas de colle") +
                "</td></tr>\n";
