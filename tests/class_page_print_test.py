@@ -169,12 +169,16 @@ def in_order(elements, number):
         yield from in_order(elements, child)
 
 
-def grid_rows(elements):
-    """The rows printed of the page's first table, the class grid."""
-    document = next(number for number, element in elements.items()
-                    if element.role == "Document")
-    grid = next(number for number in in_order(elements, document)
-                if elements[number].role == "Table")
+def grid_index(tab):
+    """The place of the class grid among the page's tables, which the
+    structure tree lists in the same order."""
+    return tab.eval("[...document.querySelectorAll('table')]"
+                    ".indexOf(document.getElementById('class-grid'))")
+
+
+def grid_rows(elements, index):
+    """The rows printed of the page's class grid, its table number `index`."""
+    grid = tables_in_order(elements)[index]
     return sum(elements[number].role == "TR" for number in in_order(elements, grid))
 
 
@@ -205,13 +209,16 @@ def tables_in_order(elements):
             if elements[number].role == "Table"]
 
 
-def sixteen_group_faults(pdf, groups):
+def sixteen_group_faults(pdf, groups, index):
     """What breaks the print of a class of `groups` groups whose page holds
-    the grid, then a table per group, then one per examiner."""
+    the grid as its table number `index`, then a table per group, then one
+    per examiner."""
     elements = structure(pdf)
     landscape = landscape_pages(pdf)
     tables = tables_in_order(elements)
-    grid, group_tables, examiner_tables = tables[0], tables[1:groups + 1], tables[groups + 1:]
+    grid = tables[index]
+    group_tables = tables[index + 1:index + 1 + groups]
+    examiner_tables = tables[index + 1 + groups:]
     grid_pages = pages_of(elements, grid)
     header = next(child for child in in_order(elements, grid) if elements[child].role == "TR")
     faults = print_faults(elements)
@@ -239,11 +246,12 @@ def sixteen_group_faults(pdf, groups):
 def test_sixteen_groups(tab):
     """Printed as it is, then with a spacer above the grid that pushes it over
     two pages, where its header row must print on both."""
-    faults = sixteen_group_faults(printed_pdf(tab), 16)
+    index = grid_index(tab)
+    faults = sixteen_group_faults(printed_pdf(tab), 16, index)
     tab.eval("document.getElementById('class-grid')"
              ".insertAdjacentHTML('beforebegin', '<div style=\"height: 400px\"></div>')")
     faults += [f"the grid pushed down: {fault}"
-               for fault in sixteen_group_faults(printed_pdf(tab), 16)]
+               for fault in sixteen_group_faults(printed_pdf(tab), 16, index)]
     check(faults == [], "the class of 16 groups prints badly:\n" + "\n".join(faults))
 
 
@@ -279,7 +287,7 @@ def test_free_slots_box(tab):
     check(free > 0, "the class grid has no free slot to hide")
     for ticked, rows_printed in ((False, rows), (True, rows - free)):
         tab.eval(f"document.getElementById('hide-free').checked = {str(ticked).lower()}")
-        shown = grid_rows(printed(tab))
+        shown = grid_rows(printed(tab), grid_index(tab))
         check(shown == rows_printed, f"the box {'ticked' if ticked else 'left blank'}, the "
               f"grid of {rows} rows with {free} free prints {shown} rows")
 

@@ -235,3 +235,58 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
         }
     }
 }
+
+TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheck) {
+    // The clean timetable misses group 2's Info of week 2 (the closed day);
+    // group 2's Info moved to week 1 leaves its phase and group 1's Info
+    // there; a group beyond the class takes group 1's Maths of week 1.
+    const struct {
+        const char* what;
+        int line;  // 0: the clean timetable
+        const char* text;
+        const char* language;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"clean",
+         0,
+         "",
+         "en",
+         {"<p class=\"clean\">No conflict found; no deviation; 1 missing colle.</p>",
+          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>"}},
+        {"clean, in French",
+         0,
+         "",
+         "fr",
+         {"<p class=\"clean\">Aucun conflit ; aucun \u00e9cart ; 1 colle manquante.</p>",
+          "<th>Colles manquantes</th>"}},
+        {"a deviation",
+         4,
+         "14,16,9,2025,2,2,M. C,Info",
+         "en",
+         {"No conflict found; 1 deviation; 2 missing colles.",
+          "<tr><td>Info</td><td>2</td><td class=\"groups\">1, 2</td></tr>"}},
+        {"a conflict",
+         2,
+         "16,15,9,2025,1,3,M. A,Maths",
+         "en",
+         {"<p class=\"faulty\">1 conflict; no deviation; 2 missing colles.</p>",
+          "<tr><td>Maths</td><td>1</td><td class=\"groups\">1</td></tr>\n"
+          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>"}},
+    };
+    const scratch_dir scratch;
+    for (const auto& one : cases) {
+        const std::string toml = scratch.write(
+            "class.toml", replaced(read_file(small_class_file), "language = \"en\"",
+                                   "language = \"" + std::string(one.language) + "\""));
+        const std::string csv = scratch.write(
+            "t.csv", one.line == 0 ? small_class_csv : edited_small_csv(one.line, one.text));
+        const std::string page = scratch.path("page.html");
+        std::filesystem::remove(page);
+        const program_result run = rota_tool({"export", csv, "--class", toml, "--html", page});
+        ASSERT_EQ(run.status, 0) << one.what << "\n" << run.err;
+        const std::string html = read_file(page);
+        for (const std::string& part : one.shown) {
+            EXPECT_NE(html.find(part), std::string::npos) << one.what << ": " << part;
+        }
+    }
+}

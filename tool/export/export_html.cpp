@@ -534,10 +534,7 @@ std::string examiner_tables(const page_context& page, const timetable_grid& grid
 
 std::string conflict_list(const page_context& page, const std::vector<conflict>& conflicts) {
     const wording& say = page.say;
-    if (conflicts.empty()) {
-        return std::string("<p class=\"clean\">") + say("No conflict found.", "Aucun conflit.") +
-               "</p>\n";
-    }
+    if (conflicts.empty()) return "";
     std::string html = std::string("<section id=\"conflicts\"><h2>") +
                        say("Conflicts", "Conflits") + "</h2><ul>\n";
     for (const conflict& c : conflicts) {
@@ -545,6 +542,62 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
                 std::to_string(c.line) + ": " + escaped(c.message) + "</li>\n";
     }
     return html + "</ul></section>\n";
+}
+
+// The groups of a subject's missing colles, each with how many it misses
+// when more than one: "3 ×2, 5, 7".
+std::string missing_groups(const std::map<int, int>& by_group) {
+    std::string text;
+    for (const auto& [group, count] : by_group) {
+        text += (text.empty() ? "" : ", ") + std::to_string(group) +
+                (count > 1 ? " \u00d7" + std::to_string(count) : "");
+    }
+    return text;
+}
+
+// The missing colles, a row per subject with the groups that miss them.
+std::string missing_table(const page_context& page) {
+    const wording& say = page.say;
+    std::map<std::pair<int, std::string>, std::map<int, int>> by_subject;
+    for (const shown_missing& m : page.shown.missing) {
+        ++by_subject[{m.subject_rank, m.subject}][m.group];
+    }
+    std::string html = std::string("<table class=\"small missing\"><thead><tr><th>") +
+                       say("Subject", "Mati\u00e8re") + "</th><th>" +
+                       say("Missing colles", "Colles manquantes") + "</th><th>" +
+                       say("Groups", "Groupes") + "</th></tr></thead><tbody>\n";
+    for (const auto& [subject, by_group] : by_subject) {
+        int count = 0;
+        for (const auto& [group, n] : by_group) count += n;
+        html += "<tr><td>" + escaped(subject.second) + "</td><td>" + std::to_string(count) +
+                "</td><td class=\"groups\">" + missing_groups(by_group) + "</td></tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+// What opens the page: the conflicts, and what the check found besides, the
+// rotation's deviations and the missing colles.
+std::string totals(const page_context& page, const std::vector<conflict>& conflicts) {
+    const wording& say = page.say;
+    const int n_conflicts = static_cast<int>(conflicts.size());
+    std::string text =
+        n_conflicts == 0 ? std::string(say("No conflict found", "Aucun conflit"))
+                         : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
+    if (page.shown.checked) {
+        const int missing = static_cast<int>(page.shown.missing.size());
+        text += say("; ", " ; ") +
+                (page.shown.deviations == 0
+                     ? std::string(say("no deviation", "aucun \u00e9cart"))
+                     : say.count(page.shown.deviations, "deviation", "deviations", "\u00e9cart",
+                                 "\u00e9carts")) +
+                say("; ", " ; ") +
+                (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
+                              : say.count(missing, "missing colle", "missing colles",
+                                          "colle manquante", "colles manquantes"));
+    }
+    const std::string kind = n_conflicts == 0 ? "clean" : "faulty";
+    return "<section id=\"totals\"><p class=\"" + kind + "\">" + text + ".</p>\n" +
+           (page.shown.missing.empty() ? "" : missing_table(page)) + "</section>\n";
 }
 
 const char* const page_style = R"(
@@ -581,6 +634,10 @@ table.small td { white-space: nowrap; }
 tr.none td { color: #777; font-style: italic; }
 section.page { break-before: page; }
 #conflicts ul { margin: 0; padding-left: 5mm; }
+#totals p { font-weight: bold; margin: 0 0 2mm; }
+#totals p.faulty { color: #c00; }
+#totals table { margin: 0 0 2mm; }
+#totals td.groups { text-align: left; white-space: normal; }
 @media print { body { margin: 0; } }
 )";
 
@@ -637,6 +694,7 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
                         say("; a cell holds the group that has the colle.</p>\n",
                             " ; une case donne le groupe qui a la colle.</p>\n");
     }
+    parts.totals = totals(context, conflicts);
     parts.conflicts = conflict_list(context, conflicts);
     if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
     const timetable_grid grid = grid_of(shown);
@@ -655,7 +713,7 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
                        "</title>\n<style>" + page_style +
                        (shown.class_page || shown.hide_free ? class_page_style : "") +
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    html += parts.summary + parts.conflicts + parts.free_toggle + parts.grid;
+    html += parts.summary + parts.totals + parts.conflicts + parts.free_toggle + parts.grid;
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
             "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
     html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
