@@ -358,8 +358,7 @@ TEST(ClassFile, ReadsTheHolidaysNamesBesideTheirPairs) {
               (std::map<civil_day, std::string>{{{2025, 10, 18}, "Toussaint"}}));
 
     // Written back, the class reads as the same holidays and names.
-    const class_model again =
-        read_class_file(dir.write("again.toml", class_file_text(c, "", "")));
+    const class_model again = read_class_file(dir.write("again.toml", class_file_text(c, "", "")));
     EXPECT_EQ(again.calendar.holiday_names, c.calendar.holiday_names);
     ASSERT_EQ(again.calendar.holidays.size(), 3u);
     EXPECT_EQ(again.calendar.holidays[1].first, (civil_day{2025, 12, 20}));
@@ -440,10 +439,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "2025-11-02, name = \" \" }]\n",
                               ""),
                   ":5:69: \"name\" is empty"},
-        bad_class{"holiday's day not a date",
-                  dated_class("weeks = 4\nholidays = [{ first_day = 18, last_day = 2025-11-02 }]\n",
-                              ""),
-                  ":5:27: \"first_day\" must be a date"},
+        bad_class{
+            "holiday's day not a date",
+            dated_class("weeks = 4\nholidays = [{ first_day = 18, last_day = 2025-11-02 }]\n", ""),
+            ":5:27: \"first_day\" must be a date"},
         bad_class{"weeks beyond every",
                   "groups = 1\n" + calendar +
                       "[[subject]]\nname = \"Maths\"\nevery = 2\nweeks = 3\n" + one_slot +

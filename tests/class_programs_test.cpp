@@ -236,7 +236,7 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
     }
 }
 
-TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheck) {
+TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheckAndEndsWithItsStatistics) {
     // The clean timetable misses group 2's Info of week 2 (the closed day);
     // group 2's Info moved to week 1 leaves its phase and group 1's Info
     // there; a group beyond the class takes group 1's Maths of week 1.
@@ -252,13 +252,15 @@ TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheck) {
          "",
          "en",
          {"<p class=\"clean\">No conflict found; no deviation; 1 missing colle.</p>",
-          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>"}},
+          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>", "<h2>Statistics</h2>",
+          "<tr><td>2</td><td>3</td><td>0</td><td>0</td><td class=\"missing\">1</td></tr>",
+          "M. C <small>Info</small></td><td>1</td><td></td><td>1</td><td class=\"total\">2</td>"}},
         {"clean, in French",
          0,
          "",
          "fr",
          {"<p class=\"clean\">Aucun conflit ; aucun \u00e9cart ; 1 colle manquante.</p>",
-          "<th>Colles manquantes</th>"}},
+          "<th>Colles manquantes</th>", "<h2>Statistiques</h2>", "<th>manquantes</th>"}},
         {"a deviation",
          4,
          "14,16,9,2025,2,2,M. C,Info",

@@ -193,11 +193,12 @@ TEST(ClassExport, HolidaysAreNamedAndClosedDaysMarkedInTheirLanguage) {
     };
     for (const auto& one : cases) {
         const scratch_dir scratch;
-        const class_model c = read_class_file(
-            scratch.write("class.toml", holiday_class(one.language, one.holiday)));
+        const class_model c =
+            read_class_file(scratch.write("class.toml", holiday_class(one.language, one.holiday)));
         const std::string html =
-            class_page(c, "hour,day,month,year,length,group,colleur,matiere,salle\n"
-                          "10,23,9,2025,1,1,M. A,Maths,B1\n10,7,10,2025,1,0,none,_,B1\n",
+            class_page(c,
+                       "hour,day,month,year,length,group,colleur,matiere,salle\n"
+                       "10,23,9,2025,1,1,M. A,Maths,B1\n10,7,10,2025,1,0,none,_,B1\n",
                        scratch);
         const size_t groups = html.find("id=\"group-1\"");
         ASSERT_NE(groups, std::string::npos);
@@ -206,10 +207,12 @@ TEST(ClassExport, HolidaysAreNamedAndClosedDaysMarkedInTheirLanguage) {
         const bool french = std::string(one.language) == "fr";
         EXPECT_NE(grid.find(one.title), std::string::npos) << one.holiday;
         EXPECT_NE(group.find(one.title), std::string::npos) << one.holiday;
-        EXPECT_NE(grid.find(french ? "jour ferm\u00e9\">ferm\u00e9</span>" : "closed day\">closed</span>"),
+        EXPECT_NE(grid.find(french ? "jour ferm\u00e9\">ferm\u00e9</span>"
+                                   : "closed day\">closed</span>"),
                   std::string::npos)
             << one.holiday;
-        EXPECT_NE(group.find(french ? "ferm\u00e9 mar. 16/9" : "closed Tue 16/9"), std::string::npos)
+        EXPECT_NE(group.find(french ? "ferm\u00e9 mar. 16/9" : "closed Tue 16/9"),
+                  std::string::npos)
             << one.holiday;
     }
 }

@@ -2,9 +2,10 @@
 // rows per examiner and start, the free slots in their examiner's row or in
 // a row per start, the rooms in the cells when a row's rooms differ, and the
 // holiday weeks and closed days of the calendar.
+#include "export/export_grid.h"
+
 #include <gtest/gtest.h>
 
-#include "export/export_grid.h"
 #include "model/class_file.h"
 #include "support.h"
 #include "util/dates.h"
@@ -18,8 +19,9 @@ std::string at_room(const std::string& room) { return room.empty() ? "" : "@" + 
 std::string grid_text(const timetable_grid& grid) {
     std::string text;
     for (const grid_column& column : grid.columns) {
-        text += (text.empty() ? "" : " ") + iso_day(column.monday).substr(5) +
-                (column.is_holiday() ? "=" + (column.holiday.empty() ? "hol" : column.holiday) : "");
+        text +=
+            (text.empty() ? "" : " ") + iso_day(column.monday).substr(5) +
+            (column.is_holiday() ? "=" + (column.holiday.empty() ? "hol" : column.holiday) : "");
     }
     for (const grid_row& row : grid.rows) {
         text += "\n" + (row.free_slots ? std::string("free") : row.subject + " " + row.examiner) +

@@ -175,10 +175,12 @@ int run_export_command(const export_options& options) {
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
     if (options.slots.empty()) {
-        std::cout << printable_lines(write_exports(options, shown_of(csv), timetable_conflicts(csv)));
+        std::cout << printable_lines(
+            write_exports(options, shown_of(csv), timetable_conflicts(csv)));
         return 0;
     }
-    const check_report report = run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
+    const check_report report =
+        run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
     std::cout << printable_lines(write_exports(options, shown_of(csv, report), report.conflicts));
     return 0;
 }

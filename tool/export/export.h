@@ -105,10 +105,10 @@ void write_html(const shown_timetable& shown, const std::vector<conflict>& confl
                 const std::string& path);
 
 // The page's pieces, each a fragment of HTML: the line on the weeks, the
-// totals of what the check found, the list of conflicts, the box that hides the free slots (on a class's page), the
-// class grid, the tables per group and per examiner. With `lines`, every
-// colle and free slot of the grid names its CSV line in a data-line
-// attribute, for the editor's page.
+// totals of what the check found, the list of conflicts, the box that hides the free slots (on a
+// class's page), the class grid, the tables per group and per examiner, the statistics. With
+// `lines`, every colle and free slot of the grid names its CSV line in a data-line attribute, for
+// the editor's page.
 struct page_parts {
     std::string summary;
     std::string totals;  // conflicts, deviations and missing colles
@@ -117,6 +117,7 @@ struct page_parts {
     std::string grid;
     std::string groups;
     std::string examiners;
+    std::string statistics;  // the colles counted per group and subject, per examiner and week
 };
 page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
 page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>& conflicts,

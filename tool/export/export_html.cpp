@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "export/export.h"
+#include "export/export_figures.h"
 #include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
@@ -154,9 +155,10 @@ std::string day_off_mark(const page_context& page, day_off_kind off) {
 std::string cell_tag(const page_context& page, const grid_cell& cell, const std::string& week) {
     std::vector<const shown_line*> lines = cell.colles;
     lines.insert(lines.end(), cell.free.begin(), cell.free.end());
-    const std::string off = cell.off == day_off_kind::none || !lines.empty() ? "" : " class=\"off\"";
-    return cell_open(lines, page.marks, off + " data-week=\"" + week + "\"" +
-                                            free_attributes(page, cell.free));
+    const std::string off =
+        cell.off == day_off_kind::none || !lines.empty() ? "" : " class=\"off\"";
+    return cell_open(lines, page.marks,
+                     off + " data-week=\"" + week + "\"" + free_attributes(page, cell.free));
 }
 
 // A cell of an examiner's row: the groups of its colles, empty for an unused
@@ -176,7 +178,8 @@ std::string colle_cell(const page_context& page, const grid_row& row, const grid
 // A cell of a row of free slots: how many are free.
 std::string free_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
                       const std::string& week) {
-    if (cell.free.empty()) return cell_tag(page, cell, week) + day_off_mark(page, cell.off) + "</td>";
+    if (cell.free.empty())
+        return cell_tag(page, cell, week) + day_off_mark(page, cell.off) + "</td>";
     const std::string count = cell.free.size() == 1 ? "" : std::to_string(cell.free.size()) + " ";
     return cell_tag(page, cell, week) + "<span class=\"free\">" + count +
            page.say("free", "libre") + "</span>" + room_mark(cell_room(row, *cell.free.front())) +
@@ -192,7 +195,8 @@ bool elides(const std::string& name) {
 bool starts_with_word(const std::string& name, const std::string& word) {
     if (name.size() < word.size()) return false;
     return std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     });
 }
 
@@ -238,8 +242,8 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
 std::string holiday_heading(const page_context& page, const std::vector<grid_column>& columns,
                             size_t first, size_t last) {
     const std::string title = holiday_title(page, columns[first].holiday);
-    const std::string days = short_day(columns[first].monday) + " \u2013 " +
-                             short_day(columns[last].monday);
+    const std::string days =
+        short_day(columns[first].monday) + " \u2013 " + short_day(columns[last].monday);
     return "<th class=\"week holiday\" colspan=\"" + std::to_string(last - first + 1) +
            "\" data-week=\"" + iso_day(columns[first].monday) + "\" title=\"" + title + " (" +
            page.say("weeks of ", "semaines du ") + days + ")\"><span>" + title + "</span></th>";
@@ -345,8 +349,8 @@ std::string closed_mark(const page_context& page, date monday) {
                 short_day(date_of(day, 0));
     }
     return days.empty() ? ""
-                        : " <span class=\"off\">" + std::string(page.say("closed ", "ferm\u00e9 ")) +
-                              days + "</span>";
+                        : " <span class=\"off\">" +
+                              std::string(page.say("closed ", "ferm\u00e9 ")) + days + "</span>";
 }
 
 // The rows of the runs of weeks that hold no colle and of holiday weeks,
@@ -378,8 +382,8 @@ class week_runs {
     }
 
     std::string empty_row() const {
-        std::string span =
-            week_text(page_, first_) + (first_ == last_ ? "" : " \u2013 " + week_text(page_, last_));
+        std::string span = week_text(page_, first_) +
+                           (first_ == last_ ? "" : " \u2013 " + week_text(page_, last_));
         for (int w = first_; w <= last_; ++w) span += closed_mark(page_, page_.weeks.monday(w));
         return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" +
                std::to_string(n_columns_) + "\">" + page_.say("no colle", "pas de colle") +
@@ -401,9 +405,9 @@ class week_runs {
 };
 
 // One group's or examiner's table: its title over the weeks and its column
-// headings in one row, repeated on every page it runs over, a row per week of colles with its colles in
-// the column that `column_of` gives, and runs of weeks without colle and of
-// holiday weeks in a row each.
+// headings in one row, repeated on every page it runs over, a row per week of colles with its
+// colles in the column that `column_of` gives, and runs of weeks without colle and of holiday weeks
+// in a row each.
 template <class Column, class Text>
 std::string week_table(const page_context& page, const timetable_grid& grid,
                        const std::string& title, const std::vector<std::string>& headings,
@@ -433,8 +437,8 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
             continue;
         }
         runs.end();
-        html += "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) +
-                "</td>";
+        html +=
+            "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) + "</td>";
         for (const auto& cell : week) {
             html += cell_open(cell, page.marks, "");
             for (const shown_line* colle : cell) {
@@ -461,7 +465,8 @@ std::string room_suffix(const shown_line& row) {
 std::string group_table(const page_context& page, const timetable_grid& grid, int group,
                         const std::vector<const shown_line*>& colles) {
     std::map<std::pair<int, std::string>, int> subjects;
-    for (const shown_line* colle : colles) subjects.try_emplace({colle->subject_rank, colle->subject}, 0);
+    for (const shown_line* colle : colles)
+        subjects.try_emplace({colle->subject_rank, colle->subject}, 0);
     std::vector<std::string> headings;
     for (auto& [subject, column] : subjects) {
         column = static_cast<int>(headings.size());
@@ -469,7 +474,9 @@ std::string group_table(const page_context& page, const timetable_grid& grid, in
     }
     return week_table(
         page, grid, page.say("Group ", "Groupe ") + std::to_string(group), headings, colles,
-        [&](const shown_line& row) { return subjects.at({row.subject_rank, row.subject}); },
+        [&](const shown_line& row) {
+            return subjects.at({row.subject_rank, row.subject});
+        },
         [&](const shown_line& row) {
             return day_and_hours(page, row) + " " + escaped(row.examiner) + room_suffix(row);
         });
@@ -501,7 +508,8 @@ std::string examiner_table(const page_context& page, const timetable_grid& grid,
     for (auto& [start, column] : starts) {
         column = static_cast<int>(headings.size());
         const auto [day, hour, length] = start;
-        headings.push_back(std::string(page.say.weekday_short(day)) + " " + span_text(hour, length));
+        headings.push_back(std::string(page.say.weekday_short(day)) + " " +
+                           span_text(hour, length));
     }
     const bool room_per_cell = rooms.size() > 1;
     const std::string room = room_per_cell || rooms.empty() ? "" : room_suffix(*mine.front());
@@ -544,6 +552,62 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
     return html + "</ul></section>\n";
 }
 
+// Per group, a pair of columns for each subject: its colles over the year
+// and the due ones missing.
+std::string group_figures_table(const page_context& page, const timetable_figures& figures) {
+    const wording& say = page.say;
+    std::string html =
+        std::string("<table class=\"small figures\" id=\"group-figures\"><thead><tr>") +
+        "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
+    for (const std::string& subject : figures.subjects) {
+        html += "<th colspan=\"2\">" + escaped(subject) + "</th>";
+    }
+    html += "</tr><tr>";
+    for (size_t s = 0; s < figures.subjects.size(); ++s) {
+        html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
+                say("missing", "manquantes") + "</th>";
+    }
+    html += "</tr></thead><tbody>\n";
+    for (const group_figures& g : figures.groups) {
+        html += "<tr><td>" + std::to_string(g.group) + "</td>";
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            html += "<td>" + std::to_string(g.colles[s]) + "</td><td" +
+                    (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
+                    std::to_string(g.missing[s]) + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+// Per examiner, the colles of each week of colles and in all.
+std::string examiner_figures_table(const page_context& page, const timetable_figures& figures) {
+    const wording& say = page.say;
+    std::string html =
+        std::string("<table class=\"small figures\" id=\"examiner-figures\"><thead><tr>") +
+        "<th class=\"title\">" + say("Examiner", "Examinateur") + "</th>";
+    for (int w = 0; w < page.weeks.count(); ++w) html += "<th>" + page.weeks.label(w) + "</th>";
+    html += std::string("<th>") + say("Total", "Total") + "</th></tr></thead><tbody>\n";
+    for (const examiner_figures& e : figures.examiners) {
+        html += "<tr><td class=\"name\">" + escaped(e.examiner) + " <small>" + escaped(e.subject) +
+                "</small></td>";
+        for (int n : e.weeks)
+            html += "<td>" + (n == 0 ? std::string() : std::to_string(n)) + "</td>";
+        html += "<td class=\"total\">" + std::to_string(e.total) + "</td></tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+std::string statistics(const page_context& page) {
+    const timetable_figures figures = figures_of(page.shown);
+    const wording& say = page.say;
+    return std::string("<h3>") + say("Colles of each group", "Colles de chaque groupe") +
+           "</h3>\n" + group_figures_table(page, figures) + "<h3>" +
+           say("Colles of each examiner, week by week",
+               "Colles de chaque examinateur, semaine par semaine") +
+           "</h3>\n" + examiner_figures_table(page, figures);
+}
+
 // The groups of a subject's missing colles, each with how many it misses
 // when more than one: "3 ×2, 5, 7".
 std::string missing_groups(const std::map<int, int>& by_group) {
@@ -580,20 +644,20 @@ std::string missing_table(const page_context& page) {
 std::string totals(const page_context& page, const std::vector<conflict>& conflicts) {
     const wording& say = page.say;
     const int n_conflicts = static_cast<int>(conflicts.size());
-    std::string text =
-        n_conflicts == 0 ? std::string(say("No conflict found", "Aucun conflit"))
-                         : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
+    std::string text = n_conflicts == 0
+                           ? std::string(say("No conflict found", "Aucun conflit"))
+                           : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
     if (page.shown.checked) {
         const int missing = static_cast<int>(page.shown.missing.size());
-        text += say("; ", " ; ") +
-                (page.shown.deviations == 0
-                     ? std::string(say("no deviation", "aucun \u00e9cart"))
-                     : say.count(page.shown.deviations, "deviation", "deviations", "\u00e9cart",
-                                 "\u00e9carts")) +
-                say("; ", " ; ") +
-                (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
-                              : say.count(missing, "missing colle", "missing colles",
-                                          "colle manquante", "colles manquantes"));
+        text +=
+            say("; ", " ; ") +
+            (page.shown.deviations == 0 ? std::string(say("no deviation", "aucun \u00e9cart"))
+                                        : say.count(page.shown.deviations, "deviation",
+                                                    "deviations", "\u00e9cart", "\u00e9carts")) +
+            say("; ", " ; ") +
+            (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
+                          : say.count(missing, "missing colle", "missing colles", "colle manquante",
+                                      "colles manquantes"));
     }
     const std::string kind = n_conflicts == 0 ? "clean" : "faulty";
     return "<section id=\"totals\"><p class=\"" + kind + "\">" + text + ".</p>\n" +
@@ -619,7 +683,8 @@ table.grid td span.g + span.g::before { content: " "; }
 span.r { font-size: 85%; color: #444; margin-left: 0.6mm; white-space: nowrap; }
 .holiday { background: repeating-linear-gradient(135deg, #e4e4e4 0 0.8mm, #fff 0.8mm 1.6mm); }
 table.grid th.holiday, table.grid td.holiday { padding: 0; min-width: 2.5mm; font-weight: normal; }
-table.grid th.holiday span { writing-mode: vertical-rl; transform: rotate(180deg); font-size: 6pt; font-style: italic; max-height: 12mm; display: inline-block; }
+table.grid th.holiday span { writing-mode: vertical-rl; transform: rotate(180deg); }
+table.grid th.holiday span { display: inline-block; max-height: 12mm; font-size: 6pt; font-style: italic; }
 tr.holiday td { text-align: left; font-style: italic; }
 td.off, span.off { color: #666; font-style: italic; font-size: 85%; }
 td.off { background: #e8e8e8; }
@@ -638,6 +703,10 @@ section.page { break-before: page; }
 #totals p.faulty { color: #c00; }
 #totals table { margin: 0 0 2mm; }
 #totals td.groups { text-align: left; white-space: normal; }
+h3 { font-size: 9.5pt; margin: 3mm 0 1mm; }
+table.figures td.missing { color: #c00; font-weight: bold; }
+table.figures td.name { text-align: left; }
+table.figures td.total { font-weight: bold; }
 @media print { body { margin: 0; } }
 )";
 
@@ -701,6 +770,7 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
     parts.grid = class_grid(context, grid) + outside_table(context);
     parts.groups = group_tables(context, grid, colles);
     parts.examiners = examiner_tables(context, grid, colles);
+    parts.statistics = statistics(context);
     return parts;
 }
 
@@ -718,6 +788,8 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
             "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
     html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
             "</h2><div class=\"cards\">\n" + parts.examiners + "</div></section>\n";
+    html += std::string("<section class=\"page\" id=\"statistics\"><h2>") +
+            say("Statistics", "Statistiques") + "</h2>\n" + parts.statistics + "</section>\n";
     return html + "</body>\n</html>\n";
 }
 
