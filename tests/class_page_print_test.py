@@ -21,12 +21,10 @@ Usage: class_page_print_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
 import base64
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
-from chromium import PATIENCE, Browser, check
+from chromium import PATIENCE, browser_in_new_folder, check
 
 HEADINGS = {"H1", "H2", "H3"}
 PAGE_HEIGHT_PX = 794  # an A4 landscape page, 210 mm, in CSS pixels
@@ -294,12 +292,8 @@ def test_free_slots_box(tab):
 
 def main():
     rota_tool, source = sys.argv[1], sys.argv[2]
-    folder = tempfile.mkdtemp(prefix="rota_print_")
-    browser = None
-    try:
-        page = class_page(rota_tool, source, folder)
-        browser = Browser(os.path.join(folder, "profile"))
-        tab = browser.open("file://" + page)
+    with browser_in_new_folder("rota_print_") as (browser, folder):
+        tab = browser.open("file://" + class_page(rota_tool, source, folder))
         tab.wait("the page", "document.readyState === 'complete' && "
                  "document.getElementById('outside') !== null")
         test_breaks(tab)
@@ -310,10 +304,6 @@ def main():
         sixteen.wait("the page of 16 groups", "document.readyState === 'complete'")
         test_sixteen_groups(sixteen)
         test_grid_within_the_page(sixteen)
-    finally:
-        if browser:
-            browser.close()
-        shutil.rmtree(folder, ignore_errors=True)
     print("class page printed in Chromium: every step passed")
 
 

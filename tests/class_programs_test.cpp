@@ -236,6 +236,13 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
     }
 }
 
+// A row of the page's table of missing colles, in English.
+std::string missing_row(const std::string& subject, int count, const std::string& groups) {
+    return "<tr><td>" + subject + "</td><td data-label=\"Missing colles\">" +
+           std::to_string(count) + "</td><td class=\"groups\" data-label=\"Groups\">" + groups +
+           "</td></tr>";
+}
+
 TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheckAndEndsWithItsStatistics) {
     // The clean timetable misses group 2's Info of week 2 (the closed day);
     // group 2's Info moved to week 1 leaves its phase and group 1's Info
@@ -252,7 +259,7 @@ TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheckAndEndsWithItsStatistics) {
          "",
          "en",
          {"<p class=\"clean\">No conflict found; no deviation; 1 missing colle.</p>",
-          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>", "<h2>Statistics</h2>",
+          missing_row("Info", 1, "2"), "<h2>Statistics</h2>",
           "<tr><td>2</td><td>3</td><td>0</td><td>0</td><td class=\"missing\">1</td></tr>",
           "M. C <small>Info</small></td><td>1</td><td></td><td>1</td><td class=\"total\">2</td>"}},
         {"clean, in French",
@@ -265,15 +272,13 @@ TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheckAndEndsWithItsStatistics) {
          4,
          "14,16,9,2025,2,2,M. C,Info",
          "en",
-         {"No conflict found; 1 deviation; 2 missing colles.",
-          "<tr><td>Info</td><td>2</td><td class=\"groups\">1, 2</td></tr>"}},
+         {"No conflict found; 1 deviation; 2 missing colles.", missing_row("Info", 2, "1, 2")}},
         {"a conflict",
          2,
          "16,15,9,2025,1,3,M. A,Maths",
          "en",
          {"<p class=\"faulty\">1 conflict; no deviation; 2 missing colles.</p>",
-          "<tr><td>Maths</td><td>1</td><td class=\"groups\">1</td></tr>\n"
-          "<tr><td>Info</td><td>1</td><td class=\"groups\">2</td></tr>"}},
+          missing_row("Maths", 1, "1") + "\n" + missing_row("Info", 1, "2")}},
     };
     const scratch_dir scratch;
     for (const auto& one : cases) {

@@ -56,7 +56,7 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         for (const std::string& word : one.words) {
             EXPECT_NE(html.find(word), std::string::npos) << one.language << ": " << word;
         }
-        EXPECT_NE(html.find("input#hide-free:checked ~ table.grid tbody.free-slots"),
+        EXPECT_NE(html.find("input#hide-free:checked ~ .grid-scroll tbody.free-slots"),
                   std::string::npos);
     }
 }

@@ -104,12 +104,13 @@ void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path);
 
-// The page's pieces, each a fragment of HTML: the line on the weeks, the
+// The page's pieces, each a fragment of HTML: the index, the line on the weeks, the
 // totals of what the check found, the list of conflicts, the box that hides the free slots (on a
 // class's page), the class grid, the tables per group and per examiner, the statistics. With
 // `lines`, every colle and free slot of the grid names its CSV line in a data-line attribute, for
 // the editor's page.
 struct page_parts {
+    std::string index;  // the links to the grid and to each table, kept at the top
     std::string summary;
     std::string totals;  // conflicts, deviations and missing colles
     std::string conflicts;

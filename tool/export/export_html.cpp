@@ -278,7 +278,7 @@ std::string grid_head(const page_context& page, const timetable_grid& grid) {
 std::string grid_left_out(const page_context& page, long long rows) {
     const wording& say = page.say;
     const int shown_rows = static_cast<int>(std::min<long long>(rows, INT_MAX));
-    return std::string("<p id=\"class-grid\" class=\"meta\">") +
+    return std::string("<div id=\"grid\"><p id=\"class-grid\" class=\"meta\">") +
            say("The class grid is left out: ", "La grille de la classe est omise : ") +
            say.count(page.weeks.count(), "week", "weeks", "semaine", "semaines") +
            say(" and ", " et ") + say.count(shown_rows, "row", "rows", "ligne", "lignes") +
@@ -286,14 +286,14 @@ std::string grid_left_out(const page_context& page, long long rows) {
            say(" weeks or ", " semaines ou ") + std::to_string(grid_cells_at_most) +
            say(" cells. The tables of the groups and of the examiners follow.",
                " cases. Les tableaux des groupes et des examinateurs suivent.") +
-           "</p>\n";
+           "</p></div>\n";
 }
 
 std::string class_grid(const page_context& page, const timetable_grid& grid) {
     if (grid.left_out) return grid_left_out(page, grid.row_count);
-    return grid_head(page, grid) + "<tbody>\n" + grid_body(page, grid, false) +
-           "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, grid, true) +
-           "</tbody>\n</table>\n";
+    return "<div class=\"grid-scroll\" id=\"grid\">" + grid_head(page, grid) + "<tbody>\n" +
+           grid_body(page, grid, false) + "</tbody>\n<tbody class=\"free-slots\">\n" +
+           grid_body(page, grid, true) + "</tbody>\n</table></div>\n";
 }
 
 std::string week_text(const page_context& page, int week) {
@@ -439,8 +439,9 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
         runs.end();
         html +=
             "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) + "</td>";
-        for (const auto& cell : week) {
-            html += cell_open(cell, page.marks, "");
+        for (size_t c = 0; c < week.size(); ++c) {
+            const auto& cell = week[c];
+            html += cell_open(cell, page.marks, " data-label=\"" + headings[c] + "\"");
             for (const shown_line* colle : cell) {
                 html += std::string(colle == cell.front() ? "" : "<br>") + text(*colle) +
                         mark_if(page.marks.count(colle->line) > 0);
@@ -523,21 +524,52 @@ std::string examiner_table(const page_context& page, const timetable_grid& grid,
         });
 }
 
-std::string examiner_tables(const page_context& page, const timetable_grid& grid,
-                            const std::vector<const shown_line*>& colles) {
-    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>> by_examiner;
+// The colles of each examiner, in subject and name order: a table each,
+// and a link each in the index.
+using examiner_colles =
+    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>>;
+
+examiner_colles by_examiner(const std::vector<const shown_line*>& colles) {
+    examiner_colles mine;
     for (const shown_line* row : colles) {
         if (row->has_examiner)
-            by_examiner[{row->subject_rank, row->subject, row->examiner}].push_back(row);
+            mine[{row->subject_rank, row->subject, row->examiner}].push_back(row);
     }
+    return mine;
+}
+
+std::string examiner_tables(const page_context& page, const timetable_grid& grid,
+                            const examiner_colles& examiners) {
     std::string html;
-    for (const auto& [who, mine] : by_examiner) {
+    int n = 0;
+    for (const auto& [who, mine] : examiners) {
         const std::string title =
             escaped(std::get<2>(who)) + " <small>" + escaped(std::get<1>(who)) + "</small>";
-        html += "<section class=\"card examiner\">\n" + examiner_table(page, grid, title, mine) +
-                "</section>\n";
+        html += "<section class=\"card examiner\" id=\"examiner-" + std::to_string(++n) + "\">\n" +
+                examiner_table(page, grid, title, mine) + "</section>\n";
     }
     return html;
+}
+
+// The links at the top of the page, kept in view on a phone: the grid, the
+// statistics and each group's table on one line, each examiner's table on
+// another, each line scrolled sideways when it runs past the screen.
+std::string page_index(const page_context& page, const examiner_colles& examiners) {
+    const wording& say = page.say;
+    std::string html = std::string("<nav id=\"index\"><div><a href=\"#grid\">") +
+                       say("Grid", "Grille") + "</a> <a href=\"#statistics\">" +
+                       say("Statistics", "Statistiques") + "</a> " +
+                       say("Groups:", "Groupes\u00a0:");
+    for (int g : page.shown.groups) {
+        html += " <a href=\"#group-" + std::to_string(g) + "\">" + std::to_string(g) + "</a>";
+    }
+    html += std::string("</div><div>") + say("Examiners:", "Examinateurs\u00a0:");
+    int n = 0;
+    for (const auto& [who, mine] : examiners) {
+        html += " <a href=\"#examiner-" + std::to_string(++n) + "\">" + escaped(std::get<2>(who)) +
+                "</a>";
+    }
+    return html + "</div></nav>\n";
 }
 
 std::string conflict_list(const page_context& page, const std::vector<conflict>& conflicts) {
@@ -556,9 +588,8 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
 // and the due ones missing.
 std::string group_figures_table(const page_context& page, const timetable_figures& figures) {
     const wording& say = page.say;
-    std::string html =
-        std::string("<table class=\"small figures\" id=\"group-figures\"><thead><tr>") +
-        "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
+    std::string html = std::string("<table class=\"figures\" id=\"group-figures\"><thead><tr>") +
+                       "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
     for (const std::string& subject : figures.subjects) {
         html += "<th colspan=\"2\">" + escaped(subject) + "</th>";
     }
@@ -583,9 +614,8 @@ std::string group_figures_table(const page_context& page, const timetable_figure
 // Per examiner, the colles of each week of colles and in all.
 std::string examiner_figures_table(const page_context& page, const timetable_figures& figures) {
     const wording& say = page.say;
-    std::string html =
-        std::string("<table class=\"small figures\" id=\"examiner-figures\"><thead><tr>") +
-        "<th class=\"title\">" + say("Examiner", "Examinateur") + "</th>";
+    std::string html = std::string("<table class=\"figures\" id=\"examiner-figures\"><thead><tr>") +
+                       "<th class=\"title\">" + say("Examiner", "Examinateur") + "</th>";
     for (int w = 0; w < page.weeks.count(); ++w) html += "<th>" + page.weeks.label(w) + "</th>";
     html += std::string("<th>") + say("Total", "Total") + "</th></tr></thead><tbody>\n";
     for (const examiner_figures& e : figures.examiners) {
@@ -633,8 +663,10 @@ std::string missing_table(const page_context& page) {
     for (const auto& [subject, by_group] : by_subject) {
         int count = 0;
         for (const auto& [group, n] : by_group) count += n;
-        html += "<tr><td>" + escaped(subject.second) + "</td><td>" + std::to_string(count) +
-                "</td><td class=\"groups\">" + missing_groups(by_group) + "</td></tr>\n";
+        html += "<tr><td>" + escaped(subject.second) + "</td><td data-label=\"" +
+                say("Missing colles", "Colles manquantes") + "\">" + std::to_string(count) +
+                "</td><td class=\"groups\" data-label=\"" + say("Groups", "Groupes") + "\">" +
+                missing_groups(by_group) + "</td></tr>\n";
     }
     return html + "</tbody></table>\n";
 }
@@ -699,11 +731,40 @@ table.small td { white-space: nowrap; }
 tr.none td { color: #777; font-style: italic; }
 section.page { break-before: page; }
 #conflicts ul { margin: 0; padding-left: 5mm; }
+nav#index { position: sticky; top: 0; z-index: 2; background: #fff; border-bottom: 1px solid #888;
+  padding: 1mm 0; line-height: 1.9; }
+nav#index a { display: inline-block; min-width: 1.6em; padding: 0 0.4em; text-align: center;
+  border: 1px solid #bbb; border-radius: 0.3em; text-decoration: none; color: #024; }
+nav#index div { white-space: nowrap; overflow-x: auto; }
+section.card, #grid, #statistics { scroll-margin-top: 5em; }
+@media screen and (max-width: 640px) {
+  body { margin: 0 2mm; font-size: 11pt; }
+  nav#index { font-size: 9.5pt; line-height: 1.75; }
+  nav#index a { min-width: 1.4em; padding: 0 0.25em; }
+  .grid-scroll { overflow-x: auto; }
+  table.grid th.examiner { position: sticky; left: 0; z-index: 1; background: #fff; }
+  .cards { display: block; }
+  section.card { margin: 0 0 4mm; }
+  table.small, table.small thead, table.small tbody, table.small tr, table.small td {
+    display: block; width: auto; }
+  table.small thead tr { display: flex; flex-wrap: wrap; }
+  table.small thead th { display: none; }
+  table.small thead th.title { display: block; flex: 1; border: 0; }
+  table.small td { white-space: normal; text-align: left; border: 0; padding: 0.3mm 1mm; }
+  table.small tr { border-top: 1px solid #888; padding: 0.5mm 0; }
+  table.small td:first-child { font-weight: bold; }
+  table.small td[data-label]:empty { display: none; }
+  table.small td[data-label]::before { content: attr(data-label) "\a0\2014\a0"; color: #555; }
+  #statistics { overflow-x: auto; }
+}
+@media print { nav#index { display: none; } }
 #totals p { font-weight: bold; margin: 0 0 2mm; }
 #totals p.faulty { color: #c00; }
 #totals table { margin: 0 0 2mm; }
 #totals td.groups { text-align: left; white-space: normal; }
 h3 { font-size: 9.5pt; margin: 3mm 0 1mm; }
+table.figures { font-size: 7.5pt; break-inside: avoid; }
+table.figures th.title { text-align: left; }
 table.figures td.missing { color: #c00; font-weight: bold; }
 table.figures td.name { text-align: left; }
 table.figures td.total { font-weight: bold; }
@@ -715,7 +776,7 @@ table.figures td.total { font-weight: bold; }
 // and each group's or examiner's table on one page: the grid landscape, the
 // tables portrait, two to a row where they fit.
 const char* const class_page_style = R"(
-input#hide-free:checked ~ table.grid tbody.free-slots { display: none; }
+input#hide-free:checked ~ .grid-scroll tbody.free-slots { display: none; }
 #outside td.why { text-align: left; }
 label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
 h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
@@ -732,6 +793,7 @@ thead { display: table-header-group; }
   table.small { font-size: 6.4pt; line-height: 1; }
   table.small td, table.small th { padding: 0 0.8mm; border-width: 0.2mm; }
   table.small tr.holiday td { font-size: 5.5pt; line-height: 1; }
+  table.figures { font-size: 6.4pt; }
 }
 )";
 
@@ -769,7 +831,9 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
     const timetable_grid grid = grid_of(shown);
     parts.grid = class_grid(context, grid) + outside_table(context);
     parts.groups = group_tables(context, grid, colles);
-    parts.examiners = examiner_tables(context, grid, colles);
+    const examiner_colles examiners = by_examiner(colles);
+    parts.index = page_index(context, examiners);
+    parts.examiners = examiner_tables(context, grid, examiners);
     parts.statistics = statistics(context);
     return parts;
 }
@@ -779,10 +843,11 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
     const page_parts parts = parts_of(shown, conflicts, false);
     const std::string title = escaped(shown.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
-                       "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                       "</title>\n<style>" + page_style +
+                       "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                       "content=\"width=device-width, initial-scale=1\">\n<title>" +
+                       title + "</title>\n<style>" + page_style +
                        (shown.class_page || shown.hide_free ? class_page_style : "") +
-                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+                       "</style>\n</head>\n<body>\n" + parts.index + "<h1>" + title + "</h1>\n";
     html += parts.summary + parts.totals + parts.conflicts + parts.free_toggle + parts.grid;
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
             "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
