@@ -413,13 +413,13 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
                        const std::string& title, const std::vector<std::string>& headings,
                        const std::vector<const shown_line*>& colles, Column column_of, Text text) {
     const int n_columns = static_cast<int>(headings.size());
-    std::vector<std::vector<std::vector<const shown_line*>>> cells(
-        static_cast<size_t>(page.weeks.count()),
-        std::vector<std::vector<const shown_line*>>(headings.size()));
+    // Only the weeks that hold a colle: a plain CSV may span thousands of weeks.
+    std::map<int, std::vector<std::vector<const shown_line*>>> cells;
     for (const shown_line* colle : colles) {
         if (colle->week < 0) continue;  // outside the weeks of the page
-        cells[static_cast<size_t>(colle->week)][static_cast<size_t>(column_of(*colle))].push_back(
-            colle);
+        auto& week = cells[colle->week];
+        week.resize(headings.size());
+        week[static_cast<size_t>(column_of(*colle))].push_back(colle);
     }
     std::string html = "<table class=\"small\"><thead><tr><th class=\"title\">" + title + "</th>";
     for (const std::string& heading : headings) html += "<th>" + heading + "</th>";
@@ -431,11 +431,12 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
             runs.add_holiday(static_cast<int>(k), column.holiday);
             continue;
         }
-        const auto& week = cells[static_cast<size_t>(column.week)];
-        if (std::all_of(week.begin(), week.end(), [](const auto& cell) { return cell.empty(); })) {
+        const auto found = cells.find(column.week);
+        if (found == cells.end()) {
             runs.add_empty(column.week);
             continue;
         }
+        const auto& week = found->second;
         runs.end();
         html +=
             "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) + "</td>";
@@ -616,13 +617,18 @@ std::string examiner_figures_table(const page_context& page, const timetable_fig
     const wording& say = page.say;
     std::string html = std::string("<table class=\"figures\" id=\"examiner-figures\"><thead><tr>") +
                        "<th class=\"title\">" + say("Examiner", "Examinateur") + "</th>";
-    for (int w = 0; w < page.weeks.count(); ++w) html += "<th>" + page.weeks.label(w) + "</th>";
+    // Week by week only as far as the grid goes: beyond, the totals alone.
+    const bool by_week = page.weeks.count() <= grid_weeks_at_most;
+    for (int w = 0; by_week && w < page.weeks.count(); ++w) {
+        html += "<th>" + page.weeks.label(w) + "</th>";
+    }
     html += std::string("<th>") + say("Total", "Total") + "</th></tr></thead><tbody>\n";
     for (const examiner_figures& e : figures.examiners) {
         html += "<tr><td class=\"name\">" + escaped(e.examiner) + " <small>" + escaped(e.subject) +
                 "</small></td>";
-        for (int n : e.weeks)
-            html += "<td>" + (n == 0 ? std::string() : std::to_string(n)) + "</td>";
+        for (size_t w = 0; by_week && w < e.weeks.size(); ++w) {
+            html += "<td>" + (e.weeks[w] == 0 ? std::string() : std::to_string(e.weeks[w])) + "</td>";
+        }
         html += "<td class=\"total\">" + std::to_string(e.total) + "</td></tr>\n";
     }
     return html + "</tbody></table>\n";
