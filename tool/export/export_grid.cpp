@@ -123,6 +123,7 @@ timetable_grid grid_of(const shown_timetable& shown) {
             (line->taken ? cell.colles : cell.free).push_back(line);
         }
         mark_days_off(shown, grid.columns, row);
+        grid.room_column = grid.room_column || !row.room.empty();
         grid.rows.push_back(std::move(row));
     }
     return grid;

@@ -108,10 +108,11 @@ struct page_context {
     bool lines = false;  // each colle and free slot of the grid names its CSV line
 };
 
-std::string row_heading(const page_context& page, const grid_row& row) {
+std::string row_heading(const page_context& page, const timetable_grid& grid,
+                        const grid_row& row) {
     const std::string span = span_text(row.hour, row.length);
     const std::string room =
-        page.shown.has_rooms ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
+        grid.room_column ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
     const std::string day = page.say.weekday_short(row.weekday);
     if (row.free_slots) {
         return std::string("<th colspan=\"2\" class=\"label\">") +
@@ -175,15 +176,18 @@ std::string colle_cell(const page_context& page, const grid_row& row, const grid
     return html + "</td>";
 }
 
-// A cell of a row of free slots: how many are free.
+// A cell of a row of free slots: how many are free (the word left out of
+// print, for narrow columns), and the room of one alone when the row's rooms differ.
 std::string free_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
                       const std::string& week) {
-    if (cell.free.empty())
+    if (cell.free.empty()) {
         return cell_tag(page, cell, week) + day_off_mark(page, cell.off) + "</td>";
-    const std::string count = cell.free.size() == 1 ? "" : std::to_string(cell.free.size()) + " ";
-    return cell_tag(page, cell, week) + "<span class=\"free\">" + count +
-           page.say("free", "libre") + "</span>" + room_mark(cell_room(row, *cell.free.front())) +
-           "</td>";
+    }
+    const int n = static_cast<int>(cell.free.size());
+    const std::string word = n == 1 ? page.say("free", "libre") : page.say("free", "libres");
+    const std::string room = n == 1 ? room_mark(cell_room(row, *cell.free.front())) : "";
+    return cell_tag(page, cell, week) + "<span class=\"free\">" + std::to_string(n) +
+           "<span class=\"w\"> " + word + "</span></span>" + room + "</td>";
 }
 
 // Whether a name starts with a vowel or an h, which French elides "de" before.
@@ -221,7 +225,7 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
         html += " data-examiner=\"" + escaped(row->examiner) + "\" data-day=\"" +
                 weekday_name(row->weekday) + "\" data-hour=\"" + std::to_string(row->hour) + "\">";
-        html += row_heading(page, *row);
+        html += row_heading(page, grid, *row);
         for (size_t k = 0; k < grid.columns.size(); ++k) {
             const grid_column& column = grid.columns[k];
             if (column.is_holiday()) {
@@ -255,7 +259,7 @@ std::string grid_head(const page_context& page, const timetable_grid& grid) {
                        say("Subject", "Mati\u00e8re") + "</th><th>" +
                        say("Examiner", "Examinateur") + "</th><th>" + say("Day", "Jour") +
                        "</th><th>" + say("Hour", "Heure") + "</th>";
-    if (page.shown.has_rooms) html += std::string("<th>") + say("Room", "Salle") + "</th>";
+    if (grid.room_column) html += std::string("<th>") + say("Room", "Salle") + "</th>";
     for (size_t k = 0; k < grid.columns.size(); ++k) {
         const grid_column& column = grid.columns[k];
         const std::string monday = iso_day(column.monday);
@@ -715,10 +719,11 @@ table.grid { font-size: 7.5pt; }
 table.grid .label { white-space: nowrap; }
 table.grid th.examiner { text-align: left; font-weight: normal; }
 table.grid th.week { font-size: 6.5pt; padding: 0.2mm; }
-table.grid td { padding: 0.2mm 0.3mm; }
+table.grid td { padding: 0.2mm 0.2mm; }
 table.grid td span.g { font-weight: bold; }
 table.grid td span.g + span.g::before { content: " "; }
 span.r { font-size: 85%; color: #444; margin-left: 0.6mm; white-space: nowrap; }
+table.grid span.r { display: block; margin: 0; font-size: 5pt; line-height: 1; }
 .holiday { background: repeating-linear-gradient(135deg, #e4e4e4 0 0.8mm, #fff 0.8mm 1.6mm); }
 table.grid th.holiday, table.grid td.holiday { padding: 0; min-width: 2.5mm; font-weight: normal; }
 table.grid th.holiday span { writing-mode: vertical-rl; transform: rotate(180deg); }
@@ -792,6 +797,8 @@ thead { display: table-header-group; }
   input#hide-free, label.toggle { display: none; }
   table.grid { width: calc(100% - 0.6mm); font-size: 6.5pt; }
   table.grid th, table.grid td { border-width: 0.2mm; }
+  table.grid th.week { font-size: 5.5pt; }
+  table.grid span.free span.w { display: none; }
   section.page > h2 { margin: 0 0 1mm; }
   section.page { page: tables; }
   .cards { display: block; }
