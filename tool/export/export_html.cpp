@@ -803,6 +803,7 @@ thead { display: table-header-group; }
   section.page { page: tables; }
   .cards { display: block; }
   section.card { break-inside: avoid; margin: 0 0 2mm; }
+  section.card.examiner { display: inline-block; vertical-align: top; margin: 0 2mm 2mm 0; }
   table.small { font-size: 6.4pt; line-height: 1; }
   table.small td, table.small th { padding: 0 0.8mm; border-width: 0.2mm; }
   table.small tr.holiday td { font-size: 5.5pt; line-height: 1; }
