@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "model/builtin_class.h"
+#include "model/class_file_writer.h"
 #include "model/week_files.h"
 #include "model/year.h"
 #include "plan/cadence.h"
@@ -341,6 +343,28 @@ std::string dated_class(const std::string& end, const std::string& subject,
 const std::string four_weeks = "weeks = 4\n";
 const std::string french = "language = \"fr\"\n";
 
+TEST(ClassFile, ReadsTheHolidaysNamesBesideTheirPairs) {
+    const scratch_dir dir;
+    const class_model c = read_class_file(dir.write(
+        "class.toml", dated_class("weeks = 10\nholidays = [\n  { first_day = 2025-10-18, last_day "
+                                  "= 2025-11-02, name = \"Toussaint\" },\n  [2025-12-20, "
+                                  "2026-01-04],\n  { first_day = 2026-02-14, last_day = "
+                                  "2026-02-22 },\n]\n",
+                                  "")));
+    ASSERT_EQ(c.calendar.holidays.size(), 3u);
+    EXPECT_EQ(c.calendar.holidays[0].first, (civil_day{2025, 10, 18}));
+    EXPECT_EQ(c.calendar.holidays[0].last, (civil_day{2025, 11, 2}));
+    EXPECT_EQ(c.calendar.holidays[2].last, (civil_day{2026, 2, 22}));
+    EXPECT_EQ(c.calendar.holiday_names,
+              (std::map<civil_day, std::string>{{{2025, 10, 18}, "Toussaint"}}));
+
+    // Written back, the class reads as the same holidays and names.
+    const class_model again = read_class_file(dir.write("again.toml", class_file_text(c, "", "")));
+    EXPECT_EQ(again.calendar.holiday_names, c.calendar.holiday_names);
+    ASSERT_EQ(again.calendar.holidays.size(), 3u);
+    EXPECT_EQ(again.calendar.holidays[1].first, (civil_day{2025, 12, 20}));
+}
+
 class ClassFileErrors : public testing::TestWithParam<bad_class> {};
 
 TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
@@ -399,6 +423,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "[[2025-11-02, 2025-10-18]]\n" +
                       maths + one_slot + one_examiner,
                   ":5:13: \"holidays\": the last day comes before the first"},
+        bad_class{"holiday without its last day",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-10-18 }]\n", ""),
+                  ":5:13: no \"last_day\" in a holiday { ... }"},
+        bad_class{"named holiday backwards",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-11-02, last_day = "
+                              "2025-10-18, name = \"Toussaint\" }]\n",
+                              ""),
+                  ":5:50: \"last_day\" comes before \"first_day\""},
+        bad_class{"holiday's key misspelt",
+                  dated_class("weeks = 4\nholidays = [\n  [2025-10-18, 2025-11-02],\n  { "
+                              "first_day = 2025-12-20, last_day = 2026-01-04, nom = \"No\u00ebl\" "
+                              "},\n]\n",
+                              ""),
+                  ":7:52: unknown key \"nom\" in a holiday { ... }; did you mean \"name\"?"},
+        bad_class{"holiday's name empty",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-10-18, last_day = "
+                              "2025-11-02, name = \" \" }]\n",
+                              ""),
+                  ":5:69: \"name\" is empty"},
+        bad_class{
+            "holiday's day not a date",
+            dated_class("weeks = 4\nholidays = [{ first_day = 18, last_day = 2025-11-02 }]\n", ""),
+            ":5:27: \"first_day\" must be a date"},
         bad_class{"weeks beyond every",
                   "groups = 1\n" + calendar +
                       "[[subject]]\nname = \"Maths\"\nevery = 2\nweeks = 3\n" + one_slot +

@@ -165,7 +165,7 @@ int run_class_export_command(const export_options& options) {
     const class_csv csv = read_class_csv(model, year, options.timetable);
     const class_check_report report = check_class_timetable(model, year, csv);
     std::cout << printable_lines(
-        write_exports(options, shown_of(model, year, csv), report.conflicts));
+        write_exports(options, shown_of(model, year, csv, report), report.conflicts));
     return 0;
 }
 
@@ -174,11 +174,14 @@ int run_export_command(const export_options& options) {
     check_run_outputs(export_inputs(options), {"", options.html, options.ics});
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
+    if (options.slots.empty()) {
+        std::cout << printable_lines(
+            write_exports(options, shown_of(csv), timetable_conflicts(csv)));
+        return 0;
+    }
+    const check_report report =
+        run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
+    std::cout << printable_lines(write_exports(options, shown_of(csv, report), report.conflicts));
     return 0;
 }
 
@@ -230,7 +233,7 @@ int run_class_plan_command(const plan_command& command) {
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
         [&] { return class_plan_summary(result, command.details); },
-        [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
+        [&] { return shown_of(model, year, result.csv, result.check); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
@@ -250,7 +253,7 @@ int run_plan_command(const plan_command& command) {
     }
     finish_plan(
         command, result.text, [&] { return plan_json(result); },
-        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv); },
+        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv, result.check); },
         result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }

@@ -47,6 +47,7 @@ const std::vector<class_file_table>& class_file_keys() {
         {"examiner",
          {"name", "subject", "free", "slots", "absent", "first_day", "last_day", "most_per_week"}},
         {"examiner's slot", {"at", "room", "first_day", "last_day", "every", "offset"}},
+        {"holiday", {"first_day", "last_day", "name"}},
         {"busy", {"groups", "day", "from", "to", "weeks", "first_day", "last_day", "why"}},
         {"rules",
          {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
@@ -162,6 +163,7 @@ std::string heading(std::string_view table, const wording& say) {
     if (table == "calendar" || table == "rules") return in + "[" + std::string(table) + "]";
     if (table == "examiner's slot")
         return say("in an examiner's slot { ... }", "dans un créneau d'examinateur { ... }");
+    if (table == "holiday") return say("in a holiday { ... }", "dans des vacances { ... }");
     return in + "[[" + std::string(table) + "]]";
 }
 
@@ -281,6 +283,7 @@ class class_file_reader {
             }
             check_keys(*n->as_table(), table);
         }
+        refuse_unknown_holiday_keys(root);
         for (std::string_view table : {"subject", "slot", "examiner", "busy"}) {
             const toml::node* n = root.get(table);
             if (n == nullptr) continue;
@@ -296,6 +299,14 @@ class class_file_reader {
         if (const toml::node* examiners = root.get("examiner")) {
             for (const toml::node& e : *examiners->as_array())
                 refuse_unknown_slot_keys(*e.as_table());
+        }
+    }
+
+    void refuse_unknown_holiday_keys(const toml::table& root) const {
+        const toml::node* n = root.at_path("calendar.holidays").node();
+        if (n == nullptr || !n->is_array()) return;
+        for (const toml::node& entry : *n->as_array()) {
+            if (entry.is_table()) check_keys(*entry.as_table(), "holiday");
         }
     }
 
@@ -444,6 +455,27 @@ class class_file_reader {
         return ranges;
     }
 
+    // Each holiday a day, a pair [first, last] of days, or a table
+    // { first_day = ..., last_day = ..., name = "Toussaint" } that names it.
+    void read_holidays(const toml::node* n, class_calendar& calendar) const {
+        if (n == nullptr) return;
+        for (const toml::node& element : list(*n, "holidays")) {
+            if (!element.is_table()) {
+                calendar.holidays.push_back(days(element, "holidays"));
+                continue;
+            }
+            const toml::table& t = *element.as_table();
+            const day_range range{day(required(t, "first_day", "holiday"), "first_day"),
+                                  day(required(t, "last_day", "holiday"), "last_day")};
+            if (range.last < range.first) {
+                fail(*t.get("last_day"), say_("\"last_day\" comes before \"first_day\"",
+                                              "\"last_day\" tombe avant \"first_day\""));
+            }
+            calendar.holidays.push_back(range);
+            if (t.contains("name")) calendar.holiday_names[range.first] = name_of(t, "holiday");
+        }
+    }
+
     int weekday_of(const toml::node& n, std::string_view key) const {
         const int d = weekday_named(text(n, key));
         if (d < 0) {
@@ -502,7 +534,7 @@ class class_file_reader {
                      iso_day(monday_of(monday)));
         }
         read_calendar_end(*t, calendar);
-        calendar.holidays = day_ranges(t->get("holidays"), "holidays");
+        read_holidays(t->get("holidays"), calendar);
         // A run of closed days is a holiday by another name.
         for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
             if (closed.first == closed.last) {
