@@ -1,0 +1,575 @@
+// The workbook of a timetable, written by libxlsxwriter: the class grid on
+// the sheet "Colloscope", then a sheet per group and per examiner, and the
+// lines outside the class's slots when there are any.
+#include "export/export_xlsx.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "model/wording.h"
+#include "output_file.h"
+#include "util/dates.h"
+#include "util/text_encoding.h"
+
+namespace {
+
+// A call of libxlsxwriter that failed, with what it says.
+struct workbook_fault {
+    std::string what;
+};
+
+void must(lxw_error error) {
+    if (error != LXW_NO_ERROR) throw workbook_fault{lxw_strerror(error)};
+}
+
+size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+// Excel counts the characters of a name or a cell in UTF-16 units.
+int utf16_units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
+
+int units_of(std::string_view text) {
+    int units = 0;
+    for (size_t at = 0; at < text.size(); at += utf8_length(static_cast<unsigned char>(text[at]))) {
+        units += utf16_units(static_cast<unsigned char>(text[at]));
+    }
+    return units;
+}
+
+// The first `most` characters of UTF-8 text, never cut inside a character.
+std::string cut_to(std::string_view text, int most) {
+    size_t at = 0;
+    int units = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (units + utf16_units(lead) > most) break;
+        units += utf16_units(lead);
+        at += utf8_length(lead);
+    }
+    return std::string(text.substr(0, std::min(at, text.size())));
+}
+
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Whether an escape of the form _x0041_ starts at `at`, which Excel reads
+// as the character it names.
+bool escape_at(std::string_view text, size_t at) {
+    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') {
+        return false;
+    }
+    return std::all_of(text.begin() + static_cast<long>(at) + 2,
+                       text.begin() + static_cast<long>(at) + 6, is_hex);
+}
+
+constexpr int cell_characters_at_most = 32767;
+
+// A name as a text cell holds it: in UTF-8, its own "_x0041_" kept as
+// written (Excel would read an A), cut with an ellipsis to what a cell
+// holds. libxlsxwriter writes the control characters as such escapes.
+std::string cell_text(std::string_view name) {
+    const std::string utf8 = as_utf8(name);
+    std::string text;
+    for (size_t at = 0; at < utf8.size(); ++at) {
+        if (escape_at(utf8, at)) text += "_x005F";
+        text += utf8[at];
+    }
+    if (units_of(text) <= cell_characters_at_most) return text;
+    return cut_to(text, cell_characters_at_most - 1) + "\u2026";
+}
+
+constexpr int sheet_name_at_most = 31;
+
+bool forbidden_in_sheet_name(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || std::string_view("[]:*?/\\").find(c) != std::string::npos;
+}
+
+std::string valid_sheet_name(const std::string& wanted) {
+    std::string name = as_utf8(wanted);
+    std::replace_if(name.begin(), name.end(), forbidden_in_sheet_name, '_');
+    if (name.empty()) name = "_";
+    if (name.front() == '\'') name.front() = '_';
+    name = cut_to(name, sheet_name_at_most);
+    if (name.back() == '\'') name.back() = '_';
+    return name;
+}
+
+// Excel compares sheet names ignoring case: ASCII and the accented
+// capitals of Latin-1 (À to Þ) are lowered.
+std::string folded(std::string name) {
+    for (size_t at = 0; at < name.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (byte >= 'A' && byte <= 'Z') name[at] = static_cast<char>(byte + 32);
+        if (byte != 0xC3 || at + 1 == name.size()) continue;
+        const auto next = static_cast<unsigned char>(name[at + 1]);
+        if (next >= 0x80 && next <= 0x9E && next != 0x97)
+            name[at + 1] = static_cast<char>(next + 32);
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string sheet_names::take(const std::string& wanted) {
+    const std::string base = valid_sheet_name(wanted);
+    std::string name = base;
+    for (int n = 2; taken_.count(folded(name)) > 0; ++n) {
+        const std::string number = " (" + std::to_string(n) + ")";
+        name = cut_to(base, sheet_name_at_most - units_of(number)) + number;
+    }
+    taken_.insert(folded(name));
+    return name;
+}
+
+namespace {
+
+// The looks of the workbook's cells.
+struct cell_formats {
+    lxw_format* title;
+    lxw_format* header;
+    lxw_format* monday;
+    lxw_format* label;
+    lxw_format* colle;
+    lxw_format* free;
+    lxw_format* conflict;
+    lxw_format* plain;
+    lxw_format* day;
+};
+
+constexpr lxw_color_t header_fill = 0xDDE4EE;
+constexpr lxw_color_t free_fill = 0xF3F3F3;
+constexpr lxw_color_t conflict_fill = 0xFFD6D6;
+
+lxw_format* bordered(lxw_workbook* book) {
+    lxw_format* format = workbook_add_format(book);
+    format_set_border(format, LXW_BORDER_THIN);
+    format_set_border_color(format, 0x888888);
+    format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    return format;
+}
+
+lxw_format* filled(lxw_workbook* book, lxw_color_t fill) {
+    lxw_format* format = bordered(book);
+    format_set_pattern(format, LXW_PATTERN_SOLID);
+    format_set_bg_color(format, fill);
+    return format;
+}
+
+lxw_format* centered(lxw_format* format) {
+    format_set_align(format, LXW_ALIGN_CENTER);
+    return format;
+}
+
+cell_formats formats_of(lxw_workbook* book) {
+    cell_formats f{};
+    f.title = workbook_add_format(book);
+    format_set_bold(f.title);
+    format_set_font_size(f.title, 13);
+    f.header = centered(filled(book, header_fill));
+    format_set_bold(f.header);
+    format_set_text_wrap(f.header);
+    f.monday = centered(filled(book, header_fill));
+    format_set_num_format(f.monday, "d/m");
+    f.label = bordered(book);
+    format_set_text_wrap(f.label);
+    f.colle = centered(bordered(book));
+    format_set_bold(f.colle);
+    f.free = centered(filled(book, free_fill));
+    format_set_italic(f.free);
+    format_set_font_color(f.free, 0x555555);
+    f.conflict = centered(filled(book, conflict_fill));
+    format_set_bold(f.conflict);
+    format_set_font_color(f.conflict, 0xCC0000);
+    f.plain = bordered(book);
+    format_set_text_wrap(f.plain);
+    f.day = centered(bordered(book));
+    format_set_num_format(f.day, "d/m/yyyy");
+    return f;
+}
+
+constexpr int column_width_at_most = 40;
+
+// A worksheet being filled, which widens each column to what it holds.
+class sheet {
+  public:
+    sheet(lxw_workbook* book, const std::string& name)
+        : ws_(workbook_add_worksheet(book, name.c_str())) {
+        if (ws_ == nullptr) throw workbook_fault{"cannot add the sheet " + name};
+    }
+
+    lxw_worksheet* get() const { return ws_; }
+
+    void text(int row, int column, std::string_view name, lxw_format* format) {
+        const std::string written = cell_text(name);
+        must(worksheet_write_string(ws_, static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(column), written.c_str(), format));
+        widen(column, written);
+    }
+
+    void number(int row, int column, int value, lxw_format* format) {
+        must(worksheet_write_number(ws_, static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(column), value, format));
+        widen(column, std::to_string(value));
+    }
+
+    void day(int row, int column, date d, lxw_format* format) {
+        lxw_datetime when{d.year, static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day), 0, 0,
+                          0};
+        must(worksheet_write_datetime(ws_, static_cast<lxw_row_t>(row),
+                                      static_cast<lxw_col_t>(column), &when, format));
+        widen(column, "00/00/0000");
+    }
+
+    void blank(int row, int column, lxw_format* format) {
+        must(worksheet_write_blank(ws_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                   format));
+    }
+
+    // The widths, once every cell but the title is written.
+    void size_columns(int least) {
+        for (size_t c = 0; c < widths_.size(); ++c) {
+            const int width = std::clamp(widths_[c] + 2, least, column_width_at_most);
+            must(worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                      width, nullptr));
+        }
+    }
+
+    // Printed with rows 0 to `last_header_row` on each page, frozen below them.
+    void print(bool landscape, int last_header_row, int frozen_columns) {
+        worksheet_freeze_panes(ws_, static_cast<lxw_row_t>(last_header_row + 1),
+                               static_cast<lxw_col_t>(frozen_columns));
+        must(worksheet_repeat_rows(ws_, 0, static_cast<lxw_row_t>(last_header_row)));
+        if (landscape) {
+            worksheet_set_landscape(ws_);
+        } else {
+            worksheet_set_portrait(ws_);
+        }
+        worksheet_set_paper(ws_, 9);  // A4
+        worksheet_fit_to_pages(ws_, 1, 0);
+    }
+
+  private:
+    void widen(int column, std::string_view text) {
+        if (widths_.size() <= static_cast<size_t>(column))
+            widths_.resize(static_cast<size_t>(column) + 1);
+        int& width = widths_[static_cast<size_t>(column)];
+        size_t line_start = 0;
+        while (line_start <= text.size()) {
+            const size_t line_end = std::min(text.find('\n', line_start), text.size());
+            width = std::max(width, units_of(text.substr(line_start, line_end - line_start)));
+            line_start = line_end + 1;
+        }
+    }
+
+    lxw_worksheet* ws_;
+    std::vector<int> widths_;
+};
+
+// "16h–17h"
+std::string hours_text(const shown_line& row) {
+    return std::to_string(row.start.hour) + "h\u2013" +
+           std::to_string(row.start.hour + row.length) + "h";
+}
+
+// What every sheet of one class shares: its words, its conflicts, the
+// workbook's formats and the leading words of its sheets' names.
+struct class_context {
+    const shown_timetable& shown;
+    wording say;
+    std::set<int> conflicting;  // lines
+    const cell_formats& formats;
+    std::string sheet_prefix;  // the class's name and a space, in a workbook of several classes
+
+    std::string week_label(int week) const {
+        std::string label = say("W", "S");
+        return label + std::to_string(week + 1);
+    }
+    lxw_format* colle_format(const shown_line& row) const {
+        return conflicting.count(row.line) > 0 ? formats.conflict : formats.plain;
+    }
+};
+
+// A row of the class grid: one examiner at one weekly start, as subject
+// rank, subject, examiner, weekday, hour, length and room.
+using grid_key = std::tuple<int, std::string, std::string, int, int, int, std::string>;
+
+using grid_cells = std::vector<std::vector<const shown_line*>>;  // per week
+
+struct grid_rows {
+    std::map<grid_key, grid_cells> colles;
+    std::map<grid_key, grid_cells> free;
+};
+
+grid_rows rows_of(const shown_timetable& shown) {
+    grid_rows rows;
+    for (const shown_line& row : shown.lines) {
+        const grid_key key{row.subject_rank,
+                           row.subject,
+                           row.taken ? row.examiner : "",
+                           weekday(row.start),
+                           row.start.hour,
+                           row.length,
+                           row.room};
+        grid_cells& cells = (row.taken ? rows.colles : rows.free)[key];
+        cells.resize(shown.mondays.size());
+        cells[static_cast<size_t>(row.week)].push_back(&row);
+    }
+    return rows;
+}
+
+constexpr int grid_first_row = 3;  // after the title and the two header rows
+
+int label_columns(const shown_timetable& shown) { return shown.has_rooms ? 5 : 4; }
+
+void grid_header(const class_context& page, sheet& grid) {
+    const wording& say = page.say;
+    const cell_formats& f = page.formats;
+    std::vector<std::string> labels{say("Subject", "Mati\u00e8re"), say("Examiner", "Examinateur"),
+                                    say("Day", "Jour"), say("Hour", "Heure")};
+    if (page.shown.has_rooms) labels.emplace_back(say("Room", "Salle"));
+    for (size_t c = 0; c < labels.size(); ++c) {
+        grid.text(1, static_cast<int>(c), labels[c], f.header);
+        grid.blank(2, static_cast<int>(c), f.header);
+    }
+    const int first = label_columns(page.shown);
+    for (size_t w = 0; w < page.shown.mondays.size(); ++w) {
+        grid.text(1, first + static_cast<int>(w), page.week_label(static_cast<int>(w)), f.header);
+        grid.day(2, first + static_cast<int>(w), page.shown.mondays[w], f.monday);
+    }
+}
+
+void grid_heading(const class_context& page, sheet& grid, int row, const grid_key& key, bool free) {
+    const auto& [rank, subject, examiner, day, hour, length, room] = key;
+    lxw_format* label = page.formats.label;
+    if (free) {
+        grid.text(row, 0, page.say("free slot", "cr\u00e9neau libre"), page.formats.free);
+        grid.blank(row, 1, page.formats.free);
+    } else {
+        grid.text(row, 0, subject, label);
+        grid.text(row, 1, examiner, label);
+    }
+    grid.text(row, 2, page.say.weekday(day), label);
+    grid.text(row, 3, std::to_string(hour) + "h\u2013" + std::to_string(hour + length) + "h",
+              label);
+    if (page.shown.has_rooms) grid.text(row, 4, room, label);
+}
+
+void colle_cell(const class_context& page, sheet& grid, int row, int column,
+                const std::vector<const shown_line*>& lines) {
+    if (lines.empty()) return grid.blank(row, column, page.formats.colle);
+    const bool conflicting = std::any_of(lines.begin(), lines.end(), [&](const shown_line* line) {
+        return page.conflicting.count(line->line) > 0;
+    });
+    lxw_format* format = conflicting ? page.formats.conflict : page.formats.colle;
+    if (lines.size() == 1) return grid.number(row, column, lines.front()->group, format);
+    std::string groups;
+    for (const shown_line* line : lines) {
+        if (!groups.empty()) groups += ' ';
+        groups += std::to_string(line->group);
+    }
+    grid.text(row, column, groups, format);
+}
+
+void free_cell(const class_context& page, sheet& grid, int row, int column,
+               const std::vector<const shown_line*>& lines) {
+    if (lines.empty()) return grid.blank(row, column, page.formats.free);
+    const std::string count = lines.size() == 1 ? "" : std::to_string(lines.size()) + " ";
+    grid.text(row, column, count + page.say("free", "libre"), page.formats.free);
+}
+
+int grid_body(const class_context& page, sheet& grid, int row,
+              const std::map<grid_key, grid_cells>& rows, bool free) {
+    const int first = label_columns(page.shown);
+    for (const auto& [key, cells] : rows) {
+        grid_heading(page, grid, row, key, free);
+        for (size_t w = 0; w < cells.size(); ++w) {
+            const int column = first + static_cast<int>(w);
+            if (free) {
+                free_cell(page, grid, row, column, cells[w]);
+            } else {
+                colle_cell(page, grid, row, column, cells[w]);
+            }
+        }
+        ++row;
+    }
+    return row;
+}
+
+void grid_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
+    sheet grid(book, names.take(page.sheet_prefix + "Colloscope"));
+    grid_header(page, grid);
+    const grid_rows rows = rows_of(page.shown);
+    const int after_colles = grid_body(page, grid, grid_first_row, rows.colles, false);
+    grid_body(page, grid, after_colles, rows.free, true);
+    grid.size_columns(6);
+    grid.text(0, 0, page.shown.title, page.formats.title);
+    grid.print(true, grid_first_row - 1, label_columns(page.shown));
+}
+
+// The columns of a table of colles: the week, day, date and hours of each,
+// then what `cells` writes from column 4 on.
+template <class Cells>
+void colle_table(const class_context& page, lxw_workbook* book, sheet_names& names,
+                 const std::string& name, const std::string& title,
+                 const std::vector<std::string>& columns,
+                 const std::vector<const shown_line*>& colles, Cells cells) {
+    const wording& say = page.say;
+    sheet table(book, names.take(page.sheet_prefix + name));
+    std::vector<std::string> headings{say("Week", "Semaine"), say("Day", "Jour"),
+                                      say("Date", "Date"), say("Hour", "Heure")};
+    headings.insert(headings.end(), columns.begin(), columns.end());
+    for (size_t c = 0; c < headings.size(); ++c) {
+        table.text(1, static_cast<int>(c), headings[c], page.formats.header);
+    }
+    int row = 2;
+    for (const shown_line* colle : colles) {
+        lxw_format* format = page.colle_format(*colle);
+        table.text(row, 0, colle->week < 0 ? "\u2013" : page.week_label(colle->week), format);
+        table.text(row, 1, say.weekday_short(weekday(colle->start)), format);
+        table.day(
+            row, 2, colle->start,
+            page.conflicting.count(colle->line) > 0 ? page.formats.conflict : page.formats.day);
+        table.text(row, 3, hours_text(*colle), format);
+        cells(table, row, *colle, format);
+        ++row;
+    }
+    table.size_columns(6);
+    table.text(0, 0, title, page.formats.title);
+    table.print(false, 1, 0);
+}
+
+std::vector<const shown_line*> colles_by_start(const shown_timetable& shown) {
+    std::vector<const shown_line*> colles;
+    for (const shown_line& row : shown.lines) {
+        if (row.taken) colles.push_back(&row);
+    }
+    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+    return colles;
+}
+
+void group_sheets(const class_context& page, lxw_workbook* book, sheet_names& names,
+                  const std::vector<const shown_line*>& colles) {
+    const wording& say = page.say;
+    std::map<int, std::vector<const shown_line*>> by_group;
+    for (const shown_line* row : colles) by_group[row->group].push_back(row);
+    std::vector<std::string> columns{say("Subject", "Mati\u00e8re"),
+                                     say("Examiner", "Examinateur")};
+    if (page.shown.has_rooms) columns.emplace_back(say("Room", "Salle"));
+    for (int g : page.shown.groups) {
+        const std::string name = say("Group ", "Groupe ") + std::to_string(g);
+        colle_table(page, book, names, name, page.shown.title + " \u2014 " + name, columns,
+                    by_group[g],
+                    [&](sheet& table, int row, const shown_line& colle, lxw_format* format) {
+                        table.text(row, 4, colle.subject, format);
+                        table.text(row, 5, colle.examiner, format);
+                        if (page.shown.has_rooms) table.text(row, 6, colle.room, format);
+                    });
+    }
+}
+
+void examiner_sheets(const class_context& page, lxw_workbook* book, sheet_names& names,
+                     const std::vector<const shown_line*>& colles) {
+    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>> by_examiner;
+    for (const shown_line* row : colles) {
+        if (row->has_examiner)
+            by_examiner[{row->subject_rank, row->subject, row->examiner}].push_back(row);
+    }
+    std::vector<std::string> columns{page.say("Group", "Groupe")};
+    if (page.shown.has_rooms) columns.emplace_back(page.say("Room", "Salle"));
+    for (const auto& [who, mine] : by_examiner) {
+        const auto& [rank, subject, examiner] = who;
+        colle_table(page, book, names, examiner, examiner + " \u2014 " + subject, columns, mine,
+                    [&](sheet& table, int row, const shown_line& colle, lxw_format* format) {
+                        table.number(row, 4, colle.group, format);
+                        if (page.shown.has_rooms) table.text(row, 5, colle.room, format);
+                    });
+    }
+}
+
+// The lines that match no slot of the class's year: the grid has no cell
+// for them.
+void outside_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
+    if (page.shown.outside.empty()) return;
+    const wording& say = page.say;
+    std::vector<const shown_line*> lines;
+    for (const shown_line& row : page.shown.outside) lines.push_back(&row);
+    const std::string name = say("Outside the slots", "Hors cr\u00e9neaux");
+    colle_table(
+        page, book, names, name,
+        page.shown.title + " \u2014 " +
+            say("Lines outside the class's slots", "Lignes hors des cr\u00e9neaux de la classe"),
+        {say("Group", "Groupe"), say("Subject", "Mati\u00e8re"), say("Examiner", "Examinateur"),
+         say("Line", "Ligne")},
+        lines, [&](sheet& table, int row, const shown_line& line, lxw_format* format) {
+            if (line.taken) {
+                table.number(row, 4, line.group, format);
+            } else {
+                table.blank(row, 4, format);
+            }
+            table.text(row, 5, line.subject, format);
+            table.text(row, 6, line.examiner, format);
+            table.number(row, 7, line.line, format);
+        });
+}
+
+void class_sheets(const workbook_class& part, const std::string& prefix, lxw_workbook* book,
+                  const cell_formats& formats, sheet_names& names) {
+    class_context page{part.shown, wording(part.shown.language), {}, formats, prefix};
+    for (const conflict& c : part.conflicts) {
+        page.conflicting.insert(c.line);
+        if (c.other_line > 0) page.conflicting.insert(c.other_line);
+    }
+    const std::vector<const shown_line*> colles = colles_by_start(part.shown);
+    grid_sheet(page, book, names);
+    group_sheets(page, book, names, colles);
+    examiner_sheets(page, book, names, colles);
+    outside_sheet(page, book, names);
+}
+
+// Writes the whole workbook at `path`; a workbook not closed is freed
+// without being written.
+void write_workbook(const std::vector<workbook_class>& classes, const std::string& path) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (book == nullptr) throw workbook_fault{"cannot create the workbook"};
+    try {
+        const cell_formats formats = formats_of(book);
+        sheet_names names;
+        for (const workbook_class& part : classes) {
+            const std::string prefix = classes.size() > 1 ? part.shown.calendar_prefix + " " : "";
+            class_sheets(part, prefix, book, formats, names);
+        }
+    } catch (...) {
+        lxw_workbook_free(book);
+        throw;
+    }
+    must(workbook_close(book));
+}
+
+}  // namespace
+
+void write_xlsx(const std::vector<workbook_class>& classes, const std::string& path) {
+    const wording say(classes.empty() ? "en" : classes.front().shown.language);
+    replace_file_by(path.c_str(), [&](const std::string& temporary) {
+        try {
+            write_workbook(classes, temporary);
+        } catch (const workbook_fault& fault) {
+            throw output_error(path, say("cannot write the workbook: ",
+                                         "impossible d'\u00e9crire le classeur : ") +
+                                         fault.what);
+        }
+    });
+}
+
+void write_xlsx(const shown_timetable& shown, const std::vector<conflict>& conflicts,
+                const std::string& path) {
+    write_xlsx({workbook_class{shown, conflicts}}, path);
+}
