@@ -3,9 +3,13 @@
 // lines outside the class's slots when there are any.
 #include "export/export_xlsx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -141,6 +145,7 @@ struct cell_formats {
     lxw_format* conflict;
     lxw_format* plain;
     lxw_format* day;
+    lxw_format* conflict_day;
 };
 
 constexpr lxw_color_t header_fill = 0xDDE4EE;
@@ -191,6 +196,9 @@ cell_formats formats_of(lxw_workbook* book) {
     format_set_text_wrap(f.plain);
     f.day = centered(bordered(book));
     format_set_num_format(f.day, "d/m/yyyy");
+    f.conflict_day = centered(filled(book, conflict_fill));
+    format_set_font_color(f.conflict_day, 0xCC0000);
+    format_set_num_format(f.conflict_day, "d/m/yyyy");
     return f;
 }
 
@@ -433,9 +441,8 @@ void colle_table(const class_context& page, lxw_workbook* book, sheet_names& nam
         lxw_format* format = page.colle_format(*colle);
         table.text(row, 0, colle->week < 0 ? "\u2013" : page.week_label(colle->week), format);
         table.text(row, 1, say.weekday_short(weekday(colle->start)), format);
-        table.day(
-            row, 2, colle->start,
-            page.conflicting.count(colle->line) > 0 ? page.formats.conflict : page.formats.day);
+        const bool conflicting = page.conflicting.count(colle->line) > 0;
+        table.day(row, 2, colle->start, conflicting ? page.formats.conflict_day : page.formats.day);
         table.text(row, 3, hours_text(*colle), format);
         cells(table, row, *colle, format);
         ++row;
@@ -551,8 +558,38 @@ void write_workbook(const std::vector<workbook_class>& classes, const std::strin
         lxw_workbook_free(book);
         throw;
     }
-    must(workbook_close(book));
+    // The system's reason, as the closing's error alone says which step failed.
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR && errno != 0) {
+        std::string what = lxw_strerror(closed);
+        if (what.ends_with('.')) what.pop_back();
+        throw workbook_fault{what + ": " + std::strerror(errno)};
+    }
+    must(closed);
 }
+
+// libxlsxwriter prints its failures on standard error, naming the
+// temporary file; the run reports each once, as its own error, so standard
+// error goes nowhere while the workbook is written.
+class silenced_errors {
+  public:
+    silenced_errors() : saved_(dup(STDERR_FILENO)) {
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) close(nowhere);
+    }
+    silenced_errors(const silenced_errors&) = delete;
+    silenced_errors& operator=(const silenced_errors&) = delete;
+    ~silenced_errors() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+
+  private:
+    int saved_;
+};
 
 }  // namespace
 
@@ -560,6 +597,7 @@ void write_xlsx(const std::vector<workbook_class>& classes, const std::string& p
     const wording say(classes.empty() ? "en" : classes.front().shown.language);
     replace_file_by(path.c_str(), [&](const std::string& temporary) {
         try {
+            const silenced_errors quiet;
             write_workbook(classes, temporary);
         } catch (const workbook_fault& fault) {
             throw output_error(path, say("cannot write the workbook: ",

@@ -39,5 +39,6 @@ class sheet_names {
     std::string take(const std::string& wanted);
 
   private:
-    std::set<std::string> taken_;  // folded to lower case
+    // Folded to lower case; Excel keeps the name History for itself.
+    std::set<std::string> taken_{"history"};
 };

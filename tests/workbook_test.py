@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""The workbook that export --xlsx and plan --xlsx write, read back by
+Debian's openpyxl: every line of the timetable CSV in its cell of the class
+grid and in its group's and its examiner's sheet, and nothing else there;
+the lines outside the class's slots on a sheet of their own; the sheets'
+names in the class's language and valid for Excel; the panes frozen and the
+print set; names that a spreadsheet would take for formulas written as text.
+
+Usage: workbook_test.py ROTA_TOOL SOURCE_DIR. Every run is bounded in time.
+"""
+
+import csv
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import openpyxl
+
+PATIENCE = 120  # seconds for one run of rota_tool
+
+WORDS = {
+    "en": {"days": ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"],
+           "short": ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"],
+           "week": "W", "group": "Group ", "free slot": "free slot", "free": "free",
+           "outside": "Outside the slots", "subject": "Subject"},
+    "fr": {"days": ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
+           "short": ["lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."],
+           "week": "S", "group": "Groupe ", "free slot": "cr\u00e9neau libre", "free": "libre",
+           "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re"},
+}
+
+FORBIDDEN_IN_SHEET_NAMES = set("[]:*?/\\")
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def run(rota_tool, *args):
+    subprocess.run([rota_tool, *args], check=True, capture_output=True, timeout=PATIENCE)
+
+
+class Line:
+    """A line of the timetable CSV."""
+
+    def __init__(self, number, fields):
+        hour, day, month, year, length, group = (int(f) for f in fields[:6])
+        self.number = number
+        self.start = datetime.date(year, month, day)
+        self.monday = self.start - datetime.timedelta(days=self.start.weekday())
+        self.hours = f"{hour}h\u2013{hour + length}h"
+        self.hour = hour
+        self.group = group
+        self.examiner = fields[6]
+        self.subject = fields[7]
+        self.room = fields[8] if len(fields) > 8 and fields[8] else None
+        self.taken = not (group == 0 and self.examiner == "none" and self.subject == "_")
+
+
+def read_lines(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    return rows[0], [Line(n, row) for n, row in enumerate(rows[1:], start=2)]
+
+
+def values(sheet):
+    """The values of a sheet's cells, row by row. openpyxl reads the escape
+    _x005F_ as the underscore it stands for, as Excel does."""
+    return list(sheet.iter_rows(values_only=True))
+
+
+class Workbook:
+    def __init__(self, path, language, rooms):
+        self.book = openpyxl.load_workbook(path)
+        self.path = path
+        self.say = WORDS[language]
+        self.labels = 5 if rooms else 4
+        grid = values(self.book["Colloscope"])
+        self.mondays = [m.date() if m else None for m in grid[2][self.labels:]]
+        self.week_labels = grid[1][self.labels:]
+
+    def week_label(self, line):
+        return self.week_labels[self.mondays.index(line.monday)]
+
+    def grid(self):
+        """The cells of the grid that hold something, by row heading and Monday."""
+        cells = {}
+        for row in values(self.book["Colloscope"])[3:]:
+            for monday, value in zip(self.mondays, row[self.labels:]):
+                if value is not None:
+                    cells[(row[:self.labels], monday)] = value
+        return cells
+
+    def table(self, sheet_name):
+        return values(self.book[sheet_name])[2:]
+
+    def examiner_sheets(self):
+        """Each examiner's sheet by the title of its first cell: "M. A — Maths"."""
+        return {sheet["A1"].value: sheet.title for sheet in self.book
+                if sheet.title not in ("Colloscope", self.say["outside"])
+                and not sheet.title.startswith(self.say["group"])}
+
+
+def heading(book, line):
+    day = book.say["days"][line.start.weekday()]
+    key = (line.subject, line.examiner) if line.taken else (book.say["free slot"], None)
+    return key + (day, line.hours) + ((line.room,) if book.labels == 5 else ())
+
+
+def expected_grid(book, lines):
+    cells = {}
+    for line in lines:
+        cells.setdefault((heading(book, line), line.monday), []).append(line)
+    expected = {}
+    for key, here in cells.items():
+        if here[0].taken:
+            groups = [str(line.group) for line in here]
+            expected[key] = int(groups[0]) if len(groups) == 1 else " ".join(groups)
+        else:
+            expected[key] = ("" if len(here) == 1 else f"{len(here)} ") + book.say["free"]
+    return expected
+
+
+def table_row(book, line, *cells):
+    return (book.week_label(line), book.say["short"][line.start.weekday()],
+            datetime.datetime.combine(line.start, datetime.time()), line.hours) + cells
+
+
+def by_start(lines):
+    return sorted(lines, key=lambda line: (line.start, line.hour))
+
+
+def check_lines(book, lines, outside_numbers=()):
+    """Every line in its cell of the grid and in its group's and examiner's sheet, and nothing else."""
+    inside = [line for line in lines if line.number not in outside_numbers]
+    grid = book.grid()
+    expected = expected_grid(book, inside)
+    for key, value in expected.items():
+        check(grid.get(key) == value, f"{book.path}: grid cell {key}: {grid.get(key)!r}, not {value!r}")
+    check(set(grid) == set(expected),
+          f"{book.path}: grid cells that no line holds: {set(grid) - set(expected)}")
+    colles = by_start(line for line in inside if line.taken)
+    for group in sorted({line.group for line in colles}):
+        rows = [table_row(book, line, line.subject, line.examiner)
+                + ((line.room,) if book.labels == 5 else ())
+                for line in colles if line.group == group]
+        got = book.table(book.say["group"] + str(group))
+        check(got == rows, f"{book.path}: group {group}'s sheet:\n{got}\nnot\n{rows}")
+    sheets = book.examiner_sheets()
+    for examiner, subject in sorted({(line.examiner, line.subject) for line in colles
+                                     if line.examiner != "none"}):
+        rows = [table_row(book, line, line.group) + ((line.room,) if book.labels == 5 else ())
+                for line in colles if (line.examiner, line.subject) == (examiner, subject)]
+        title = f"{examiner} \u2014 {subject}"
+        check(title in sheets, f"{book.path}: no sheet titled {title!r} in {sorted(sheets)}")
+        got = book.table(sheets[title])
+        check(got == rows, f"{book.path}: {examiner}'s sheet:\n{got}\nnot\n{rows}")
+
+
+def check_sheet_names(book, first_sheets):
+    names = book.book.sheetnames
+    check(names[:len(first_sheets)] == first_sheets, f"{book.path}: sheets {names}")
+    check(len({name.lower() for name in names}) == len(names), f"{book.path}: clashing {names}")
+    for name in names:
+        check(len(name) <= 31 and not FORBIDDEN_IN_SHEET_NAMES & set(name)
+              and not name.startswith("'") and not name.endswith("'"),
+              f"{book.path}: sheet name {name!r} is not one Excel takes")
+
+
+def check_layout(book):
+    """Frozen panes below the header rows and beside the row headings; printed
+    on A4, one page wide, the header rows on each page; the grid landscape,
+    the tables portrait."""
+    for sheet in book.book:
+        grid = sheet.title == "Colloscope"
+        frozen = f"{openpyxl.utils.get_column_letter(book.labels + 1)}4" if grid else "A3"
+        check(sheet.freeze_panes == frozen, f"{sheet.title}: panes frozen at {sheet.freeze_panes}")
+        setup = sheet.page_setup
+        check(setup.orientation == ("landscape" if grid else "portrait"),
+              f"{sheet.title}: {setup.orientation}")
+        check(str(setup.paperSize) == "9", f"{sheet.title}: paper {setup.paperSize}")
+        check(sheet.sheet_properties.pageSetUpPr.fitToPage, f"{sheet.title}: not fitted")
+        check(setup.fitToWidth in (None, 1) and setup.fitToHeight == 0,
+              f"{sheet.title}: fitted {setup.fitToWidth} wide, {setup.fitToHeight} high")
+        titles = "$1:$3" if grid else "$1:$2"
+        check(sheet.print_title_rows == titles, f"{sheet.title}: rows {sheet.print_title_rows}")
+
+
+def check_no_formula(path):
+    book = openpyxl.load_workbook(path)
+    for sheet in book:
+        for row in sheet.iter_rows():
+            for cell in row:
+                check(cell.data_type != "f", f"{path}: {sheet.title}!{cell.coordinate} is a formula")
+    with zipfile.ZipFile(path) as archive:
+        for name in archive.namelist():
+            if name.startswith("xl/worksheets/"):
+                check(b"<f>" not in archive.read(name), f"{path}: {name} holds a formula")
+
+
+def small_class(source, folder, language, renames=()):
+    text = open(os.path.join(source, "tests", "fixtures", "class", "small.toml"), encoding="utf-8").read()
+    text = text.replace('language = "en"', f'language = "{language}"')
+    for old, new in renames:
+        text = text.replace(old, new)
+    path = os.path.join(folder, f"class-{language}.toml")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+    return path
+
+
+def class_workbook(rota_tool, source, folder):
+    """The small class planned, with a colle on a Thursday, where it has no slot."""
+    toml = small_class(source, folder, "en")
+    csv_path = os.path.join(folder, "class.csv")
+    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path)
+    with open(csv_path, "a", encoding="utf-8") as out:
+        out.write("8,18,9,2025,1,1,M. A,Maths,\n")
+    xlsx = os.path.join(folder, "class.xlsx")
+    run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx)
+    _, lines = read_lines(csv_path)
+    book = Workbook(xlsx, "en", rooms=True)
+    outside = lines[-1]
+    check_lines(book, lines, outside_numbers={outside.number})
+    check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+    check(book.book.sheetnames[-1] == "Outside the slots", f"sheets {book.book.sheetnames}")
+    check(book.table("Outside the slots") == [table_row_outside(outside)],
+          f"outside sheet: {book.table('Outside the slots')}")
+    check_layout(book)
+
+
+def table_row_outside(line):
+    return ("W1", "Thu", datetime.datetime.combine(line.start, datetime.time()), line.hours,
+            line.group, line.subject, line.examiner, line.number)
+
+
+def french_plan_workbook(rota_tool, source, folder):
+    """plan --xlsx beside the timetable, in the class's French."""
+    toml = small_class(source, folder, "fr")
+    csv_path = os.path.join(folder, "fr.csv")
+    xlsx = os.path.join(folder, "fr.xlsx")
+    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    _, lines = read_lines(csv_path)
+    book = Workbook(xlsx, "fr", rooms=True)
+    check_lines(book, lines)
+    check_sheet_names(book, ["Colloscope", "Groupe 1", "Groupe 2"])
+    header = values(book.book["Colloscope"])[1]
+    check(header[0] == "Mati\u00e8re" and header[5] == "S1", f"French header {header}")
+    check_layout(book)
+
+
+# Names a spreadsheet reads as formulas, numbers or escapes when typed in.
+SPECIAL_NAMES = [
+    ('"M. A"', '"=SUM(A1:A3)"'),
+    ('"Mme B"', '"+33 \\"6\\" d\'Arc [B]/?"'),
+    ('"M. C"', '"-1\\nline feed"'),
+    ('"Info"', '"@Info _x0041_"'),
+]
+
+
+def special_names_workbook(rota_tool, source, folder):
+    toml = small_class(source, folder, "en", SPECIAL_NAMES)
+    csv_path = os.path.join(folder, "special.csv")
+    xlsx = os.path.join(folder, "special.xlsx")
+    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    _, lines = read_lines(csv_path)
+    names = {line.examiner for line in lines} | {line.subject for line in lines}
+    for wanted in ("=SUM(A1:A3)", "+33 \"6\" d'Arc [B]/?", "-1\nline feed", "@Info _x0041_"):
+        check(wanted in names, f"the timetable lacks {wanted!r}: {names}")
+    book = Workbook(xlsx, "en", rooms=True)
+    check_lines(book, lines)
+    check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+    check_no_formula(xlsx)
+
+
+def main():
+    rota_tool, source = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as folder:
+        class_workbook(rota_tool, source, folder)
+        french_plan_workbook(rota_tool, source, folder)
+        special_names_workbook(rota_tool, source, folder)
+    print("the workbooks read back cell for cell")
+
+
+if __name__ == "__main__":
+    main()
