@@ -112,4 +112,34 @@ TEST(Workbook, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
     }
 }
 
+// The names of a workbook's sheets, in order, as openpyxl reads them.
+std::vector<std::string> sheet_names_in(const std::string& path) {
+    const program_result run = run_bounded(
+        "60", "/usr/bin/python3",
+        {"-c",
+         "import openpyxl, sys; print(*openpyxl.load_workbook(sys.argv[1]).sheetnames, sep='\\n')",
+         path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return lines_of(run.out);
+}
+
+TEST(Workbook, OfSeveralClassesLeadsEachSheetWithItsClassInItsLanguage) {
+    class_model english = small_class_model();
+    class_model french = small_class_model();
+    french.name = "PCSI 1";
+    french.language = "fr";
+    const class_year year = year_of(english);
+    const class_csv csv = parse_class_csv(english, year, small_class_csv, "t.csv");
+    const shown_timetable first = shown_of(english, year, csv);
+    const shown_timetable second = shown_of(french, year, csv);
+    const scratch_dir scratch;
+    const std::string path = scratch.path("school.xlsx");
+    write_xlsx({{first, csv.conflicts}, {second, csv.conflicts}}, path);
+    EXPECT_EQ(sheet_names_in(path),
+              (std::vector<std::string>{"MPSI 2 Colloscope", "MPSI 2 Group 1", "MPSI 2 Group 2",
+                                        "MPSI 2 M. A", "MPSI 2 Mme B", "MPSI 2 M. C",
+                                        "PCSI 1 Colloscope", "PCSI 1 Groupe 1", "PCSI 1 Groupe 2",
+                                        "PCSI 1 M. A", "PCSI 1 Mme B", "PCSI 1 M. C"}));
+}
+
 }  // namespace

@@ -4,7 +4,8 @@ Debian's openpyxl: every line of the timetable CSV in its cell of the class
 grid and in its group's and its examiner's sheet, and nothing else there;
 the lines outside the class's slots on a sheet of their own; the sheets'
 names in the class's language and valid for Excel; the panes frozen and the
-print set; names that a spreadsheet would take for formulas written as text.
+print set; names that a spreadsheet would take for formulas written as text,
+and a name longer than a cell holds cut.
 
 Usage: workbook_test.py ROTA_TOOL SOURCE_DIR. Every run is bounded in time.
 """
@@ -33,6 +34,12 @@ WORDS = {
 }
 
 FORBIDDEN_IN_SHEET_NAMES = set("[]:*?/\\")
+CELL_AT_MOST = 32767  # characters of a cell
+
+
+def cell(text):
+    """A name as its cell holds it: cut with an ellipsis to what a cell holds."""
+    return text if len(text) <= CELL_AT_MOST else text[:CELL_AT_MOST - 1] + "\u2026"
 
 
 def check(condition, message):
@@ -55,9 +62,9 @@ class Line:
         self.hours = f"{hour}h\u2013{hour + length}h"
         self.hour = hour
         self.group = group
-        self.examiner = fields[6]
-        self.subject = fields[7]
-        self.room = fields[8] if len(fields) > 8 and fields[8] else None
+        self.examiner = cell(fields[6])
+        self.subject = cell(fields[7])
+        self.room = cell(fields[8]) if len(fields) > 8 and fields[8] else None
         self.taken = not (group == 0 and self.examiner == "none" and self.subject == "_")
 
 
@@ -260,10 +267,12 @@ SPECIAL_NAMES = [
     ('"M. C"', '"-1\\nline feed"'),
     ('"Info"', '"@Info _x0041_"'),
 ]
+# A room longer than a cell holds.
+LONG_ROOM = "B" * 40000
 
 
 def special_names_workbook(rota_tool, source, folder):
-    toml = small_class(source, folder, "en", SPECIAL_NAMES)
+    toml = small_class(source, folder, "en", SPECIAL_NAMES + [('"B12"', f'"{LONG_ROOM}"')])
     csv_path = os.path.join(folder, "special.csv")
     xlsx = os.path.join(folder, "special.xlsx")
     run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
@@ -271,6 +280,7 @@ def special_names_workbook(rota_tool, source, folder):
     names = {line.examiner for line in lines} | {line.subject for line in lines}
     for wanted in ("=SUM(A1:A3)", "+33 \"6\" d'Arc [B]/?", "-1\nline feed", "@Info _x0041_"):
         check(wanted in names, f"the timetable lacks {wanted!r}: {names}")
+    check(any(line.room == cell(LONG_ROOM) != LONG_ROOM for line in lines), "no long room")
     book = Workbook(xlsx, "en", rooms=True)
     check_lines(book, lines)
     check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
