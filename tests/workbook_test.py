@@ -2,7 +2,8 @@
 """The workbook that export --xlsx and plan --xlsx write, read back by
 Debian's openpyxl: every line of the timetable CSV in its cell of the class
 grid and in its group's and its examiner's sheet, and nothing else there;
-the lines outside the class's slots on a sheet of their own; the sheets'
+the holiday weeks shaded columns and the days off marked in the cells they
+empty; the lines outside the class's slots on a sheet of their own; the sheets'
 names in the class's language and valid for Excel; the panes frozen and the
 print set; names that a spreadsheet would take for formulas written as text,
 and a name longer than a cell holds cut.
@@ -16,6 +17,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import tomllib
 import zipfile
 
 import openpyxl
@@ -26,11 +28,13 @@ WORDS = {
     "en": {"days": ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"],
            "short": ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"],
            "week": "W", "group": "Group ", "free slot": "free slot", "free": "free",
-           "outside": "Outside the slots", "subject": "Subject"},
+           "outside": "Outside the slots", "subject": "Subject", "closed": "closed",
+           "holiday": "hol.", "holidays": "Holidays", "named holidays": "Holidays: "},
     "fr": {"days": ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
            "short": ["lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."],
            "week": "S", "group": "Groupe ", "free slot": "cr\u00e9neau libre", "free": "libre",
-           "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re"},
+           "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re", "closed": "ferm\u00e9",
+           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances de la "},
 }
 
 FORBIDDEN_IN_SHEET_NAMES = set("[]:*?/\\")
@@ -80,6 +84,26 @@ def values(sheet):
     return list(sheet.iter_rows(values_only=True))
 
 
+def days_off(toml):
+    """The class's days off: "holiday" or "closed" by day, and the holidays'
+    names by the Monday of each of their weeks."""
+    with open(toml, "rb") as f:
+        calendar = tomllib.load(f)["calendar"]
+    off, names = {}, {}
+    for kind in ("holidays", "closed"):
+        for span in calendar.get(kind, []):
+            if isinstance(span, dict):
+                first, last = span["first_day"], span["last_day"]
+            else:
+                first, last = (span[0], span[-1]) if isinstance(span, list) else (span, span)
+            for n in range((last - first).days + 1):
+                day = first + datetime.timedelta(days=n)
+                off.setdefault(day, kind)
+                if isinstance(span, dict) and "name" in span:
+                    names.setdefault(day - datetime.timedelta(days=day.weekday()), span["name"])
+    return off, names
+
+
 class Workbook:
     def __init__(self, path, language, rooms):
         self.book = openpyxl.load_workbook(path)
@@ -87,20 +111,28 @@ class Workbook:
         self.say = WORDS[language]
         self.labels = 5 if rooms else 4
         grid = values(self.book["Colloscope"])
-        self.mondays = [m.date() if m else None for m in grid[2][self.labels:]]
-        self.week_labels = grid[1][self.labels:]
+        self.mondays = [m.date() for m in grid[2][self.labels:]]
+        # A holiday column has no week number over its Monday.
+        self.week_labels = dict(zip(self.mondays, grid[1][self.labels:]))
+        self.week_mondays = [m for m in self.mondays if self.week_labels[m] is not None]
 
     def week_label(self, line):
-        return self.week_labels[self.mondays.index(line.monday)]
+        return self.week_labels[line.monday]
 
     def grid(self):
-        """The cells of the grid that hold something, by row heading and Monday."""
+        """The cells of the weeks of colles that hold something, by row heading and Monday."""
         cells = {}
         for row in values(self.book["Colloscope"])[3:]:
             for monday, value in zip(self.mondays, row[self.labels:]):
-                if value is not None:
+                if value is not None and monday in self.week_mondays:
                     cells[(row[:self.labels], monday)] = value
         return cells
+
+    def holiday_columns(self):
+        """Each holiday column by its Monday: its cells from the header rows down."""
+        sheet = self.book["Colloscope"]
+        return {monday: [row[self.labels + k] for row in sheet.iter_rows()]
+                for k, monday in enumerate(self.mondays) if monday not in self.week_mondays}
 
     def table(self, sheet_name):
         return values(self.book[sheet_name])[2:]
@@ -112,23 +144,43 @@ class Workbook:
                 and not sheet.title.startswith(self.say["group"])}
 
 
-def heading(book, line):
+def row_of(book, line):
+    """A line's row of the grid but for its room: its examiner at its start,
+    or the free slots at that start."""
     day = book.say["days"][line.start.weekday()]
-    key = (line.subject, line.examiner) if line.taken else (book.say["free slot"], None)
-    return key + (day, line.hours) + ((line.room,) if book.labels == 5 else ())
+    who = (line.subject, line.examiner) if line.taken else (book.say["free slot"], None)
+    return who + (day, line.hours)
 
 
-def expected_grid(book, lines):
-    cells = {}
+def cell_value(book, lines, room):
+    """A cell of colles holds their groups, a number for one alone; a cell of
+    free slots how many are free; each with its room when the row's differ."""
+    if lines[0].taken:
+        if len(lines) == 1 and not room(lines[0]):
+            return lines[0].group
+        return " ".join(f"{line.group}{room(line)}" for line in lines)
+    return ("" if len(lines) == 1 else f"{len(lines)} ") + book.say["free"] + room(lines[0])
+
+
+def expected_grid(book, lines, off):
+    """What each cell holds: its lines, or the day off that empties it."""
+    rows = {}
     for line in lines:
-        cells.setdefault((heading(book, line), line.monday), []).append(line)
+        rows.setdefault(row_of(book, line), []).append(line)
     expected = {}
-    for key, here in cells.items():
-        if here[0].taken:
-            groups = [str(line.group) for line in here]
-            expected[key] = int(groups[0]) if len(groups) == 1 else " ".join(groups)
-        else:
-            expected[key] = ("" if len(here) == 1 else f"{len(here)} ") + book.say["free"]
+    for row, here in rows.items():
+        in_cells = len({line.room for line in here}) > 1
+        heading = row + ((None if in_cells else here[0].room,) if book.labels == 5 else ())
+        room = (lambda line: f" ({line.room})" if in_cells and line.room else "")
+        by_week = {}
+        for line in here:
+            by_week.setdefault(line.monday, []).append(line)
+        for monday, week_lines in by_week.items():
+            expected[(heading, monday)] = cell_value(book, week_lines, room)
+        for monday in book.week_mondays:
+            day = monday + datetime.timedelta(days=book.say["days"].index(row[2]))
+            if monday not in by_week and day in off:
+                expected[(heading, monday)] = book.say["holiday" if off[day] == "holidays" else "closed"]
     return expected
 
 
@@ -141,11 +193,12 @@ def by_start(lines):
     return sorted(lines, key=lambda line: (line.start, line.hour))
 
 
-def check_lines(book, lines, outside_numbers=()):
-    """Every line in its cell of the grid and in its group's and examiner's sheet, and nothing else."""
+def check_lines(book, lines, off, outside_numbers=()):
+    """Every line in its cell of the grid and in its group's and examiner's
+    sheet, every day off in the cells it empties, and nothing else."""
     inside = [line for line in lines if line.number not in outside_numbers]
     grid = book.grid()
-    expected = expected_grid(book, inside)
+    expected = expected_grid(book, inside, off)
     for key, value in expected.items():
         check(grid.get(key) == value, f"{book.path}: grid cell {key}: {grid.get(key)!r}, not {value!r}")
     check(set(grid) == set(expected),
@@ -220,9 +273,54 @@ def small_class(source, folder, language, renames=()):
     return path
 
 
+HOLIDAY_FILL = "FFD9D9D9"
+
+
+def check_holidays(book, names):
+    """Each calendar week between two weeks of colles a holiday column: shaded,
+    with its Monday, the holiday's words down its rows."""
+    columns = book.holiday_columns()
+    first, last = book.week_mondays[0], book.week_mondays[-1]
+    between = {first + datetime.timedelta(weeks=n) for n in range((last - first).days // 7)}
+    check(set(columns) == between - set(book.week_mondays), f"holiday columns {sorted(columns)}")
+    sheet = book.book["Colloscope"]
+    for monday, cells in columns.items():
+        header, day, band = cells[1], cells[2], cells[3]
+        check(day.value.date() == monday, f"holiday column of {monday}: {day.value}")
+        words = book.say["named holidays"] + names[monday] if monday in names else book.say["holidays"]
+        check(band.value == words, f"holiday column of {monday}: {band.value!r}, not {words!r}")
+        for shaded in (header, day, band):
+            check(shaded.fill.fgColor.rgb == HOLIDAY_FILL,
+                  f"{shaded.coordinate}: fill {shaded.fill.fgColor.rgb}, not the holidays'")
+        down = f"{band.coordinate}:{band.column_letter}{sheet.max_row}"
+        check(down in {str(r) for r in sheet.merged_cells.ranges}, f"no band {down}")
+    week_header = book.book["Colloscope"].cell(2, book.labels + 1)
+    check(week_header.fill.fgColor.rgb != HOLIDAY_FILL, "a week of colles shaded as holidays")
+
+
+# The two parallel Monday slots of the small class, then each in a room of
+# its own, so that a row of the grid holds lines in both.
+MONDAY_SLOTS = """[[slot]]
+day = "Mon"
+hour = 16
+hours = 1
+count = 2
+"""
+ROOMED_MONDAY_SLOTS = "".join(f"""[[slot]]
+day = "Mon"
+hour = 16
+hours = 1
+room = "{room}"
+
+""" for room in ("A1", "A2"))
+
+
 def class_workbook(rota_tool, source, folder):
-    """The small class planned, with a colle on a Thursday, where it has no slot."""
-    toml = small_class(source, folder, "en")
+    """The small class planned over a week of holidays and a closed day, with
+    a colle on a Thursday, where it has no slot."""
+    toml = small_class(source, folder, "en", [
+        ("closed = [2025-09-23]", "holidays = [[2025-09-22, 2025-09-28]]\nclosed = [2025-09-30]"),
+        (MONDAY_SLOTS, ROOMED_MONDAY_SLOTS)])
     csv_path = os.path.join(folder, "class.csv")
     run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path)
     with open(csv_path, "a", encoding="utf-8") as out:
@@ -232,7 +330,9 @@ def class_workbook(rota_tool, source, folder):
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "en", rooms=True)
     outside = lines[-1]
-    check_lines(book, lines, outside_numbers={outside.number})
+    off, names = days_off(toml)
+    check_lines(book, lines, off, outside_numbers={outside.number})
+    check_holidays(book, names)
     check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
     check(book.book.sheetnames[-1] == "Outside the slots", f"sheets {book.book.sheetnames}")
     check(book.table("Outside the slots") == [table_row_outside(outside)],
@@ -253,7 +353,9 @@ def french_plan_workbook(rota_tool, source, folder):
     run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "fr", rooms=True)
-    check_lines(book, lines)
+    off, names = days_off(toml)
+    check_lines(book, lines, off)
+    check_holidays(book, names)
     check_sheet_names(book, ["Colloscope", "Groupe 1", "Groupe 2"])
     header = values(book.book["Colloscope"])[1]
     check(header[0] == "Mati\u00e8re" and header[5] == "S1", f"French header {header}")
@@ -282,9 +384,28 @@ def special_names_workbook(rota_tool, source, folder):
         check(wanted in names, f"the timetable lacks {wanted!r}: {names}")
     check(any(line.room == cell(LONG_ROOM) != LONG_ROOM for line in lines), "no long room")
     book = Workbook(xlsx, "en", rooms=True)
-    check_lines(book, lines)
+    check_lines(book, lines, days_off(toml)[0])
     check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
     check_no_formula(xlsx)
+
+
+def left_out_grid_workbook(rota_tool, source, folder):
+    """A class of more weeks than a grid is read over: the sheet Colloscope
+    says so in its place, and the sheets of the groups follow as always."""
+    toml = small_class(source, folder, "en", [("weeks = 3", "weeks = 101")])
+    csv_path = os.path.join(folder, "long.csv")
+    xlsx = os.path.join(folder, "long.xlsx")
+    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    book = openpyxl.load_workbook(xlsx)
+    note = book["Colloscope"]["A2"].value
+    check(note == "The class grid is left out, larger than 100 weeks or 1000000 cells.",
+          f"in place of the grid: {note!r}")
+    check(book.sheetnames[1:3] == ["Group 1", "Group 2"], f"sheets {book.sheetnames}")
+    _, lines = read_lines(csv_path)
+    last = by_start(line for line in lines if line.taken and line.group == 1)[-1]
+    got = values(book["Group 1"])[-1]
+    check(got[2].date() == last.start and got[3] == last.hours,
+          f"group 1's last row {got}, not its colle of {last.start}")
 
 
 def main():
@@ -293,6 +414,7 @@ def main():
         class_workbook(rota_tool, source, folder)
         french_plan_workbook(rota_tool, source, folder)
         special_names_workbook(rota_tool, source, folder)
+        left_out_grid_workbook(rota_tool, source, folder)
     print("the workbooks read back cell for cell")
 
 

@@ -8,12 +8,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "util/dates.h"
@@ -146,11 +148,17 @@ struct cell_formats {
     lxw_format* plain;
     lxw_format* day;
     lxw_format* conflict_day;
+    lxw_format* day_off;
+    lxw_format* holiday;         // a holiday column's header cell
+    lxw_format* holiday_monday;  // and its Monday
+    lxw_format* holiday_band;    // its words down the grid
 };
 
 constexpr lxw_color_t header_fill = 0xDDE4EE;
 constexpr lxw_color_t free_fill = 0xF3F3F3;
 constexpr lxw_color_t conflict_fill = 0xFFD6D6;
+constexpr lxw_color_t holiday_fill = 0xD9D9D9;
+constexpr lxw_color_t day_off_fill = 0xEDEDED;
 
 lxw_format* bordered(lxw_workbook* book) {
     lxw_format* format = workbook_add_format(book);
@@ -199,10 +207,20 @@ cell_formats formats_of(lxw_workbook* book) {
     f.conflict_day = centered(filled(book, conflict_fill));
     format_set_font_color(f.conflict_day, 0xCC0000);
     format_set_num_format(f.conflict_day, "d/m/yyyy");
+    f.day_off = centered(filled(book, day_off_fill));
+    format_set_italic(f.day_off);
+    format_set_font_color(f.day_off, 0x555555);
+    f.holiday = filled(book, holiday_fill);
+    f.holiday_monday = centered(filled(book, holiday_fill));
+    format_set_num_format(f.holiday_monday, "d/m");
+    f.holiday_band = centered(filled(book, holiday_fill));
+    format_set_rotation(f.holiday_band, 90);
+    format_set_italic(f.holiday_band);
     return f;
 }
 
 constexpr int column_width_at_most = 40;
+constexpr int holiday_column_width = 5;  // its Monday, d/m
 
 // A worksheet being filled, which widens each column to what it holds.
 class sheet {
@@ -240,12 +258,23 @@ class sheet {
                                    format));
     }
 
+    // A cell over the rows `row` to `last_row` of one column.
+    void merged(int row, int column, int last_row, std::string_view name, lxw_format* format) {
+        const std::string written = cell_text(name);
+        must(worksheet_merge_range(ws_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                   static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(column),
+                                   written.c_str(), format));
+    }
+
+    void set_width(int column, int width) {
+        must(worksheet_set_column(ws_, static_cast<lxw_col_t>(column),
+                                  static_cast<lxw_col_t>(column), width, nullptr));
+    }
+
     // The widths, once every cell but the title is written.
     void size_columns(int least) {
         for (size_t c = 0; c < widths_.size(); ++c) {
-            const int width = std::clamp(widths_[c] + 2, least, column_width_at_most);
-            must(worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                      width, nullptr));
+            set_width(static_cast<int>(c), std::clamp(widths_[c] + 2, least, column_width_at_most));
         }
     }
 
@@ -281,10 +310,11 @@ class sheet {
 };
 
 // "16h–17h"
-std::string hours_text(const shown_line& row) {
-    return std::to_string(row.start.hour) + "h\u2013" +
-           std::to_string(row.start.hour + row.length) + "h";
+std::string span_text(int hour, int length) {
+    return std::to_string(hour) + "h\u2013" + std::to_string(hour + length) + "h";
 }
+
+std::string hours_text(const shown_line& row) { return span_text(row.start.hour, row.length); }
 
 // What every sheet of one class shares: its words, its conflicts, the
 // workbook's formats and the leading words of its sheets' names.
@@ -304,121 +334,163 @@ struct class_context {
     }
 };
 
-// A row of the class grid: one examiner at one weekly start, as subject
-// rank, subject, examiner, weekday, hour, length and room.
-using grid_key = std::tuple<int, std::string, std::string, int, int, int, std::string>;
-
-using grid_cells = std::vector<std::vector<const shown_line*>>;  // per week
-
-struct grid_rows {
-    std::map<grid_key, grid_cells> colles;
-    std::map<grid_key, grid_cells> free;
-};
-
-grid_rows rows_of(const shown_timetable& shown) {
-    grid_rows rows;
-    for (const shown_line& row : shown.lines) {
-        const grid_key key{row.subject_rank,
-                           row.subject,
-                           row.taken ? row.examiner : "",
-                           weekday(row.start),
-                           row.start.hour,
-                           row.length,
-                           row.room};
-        grid_cells& cells = (row.taken ? rows.colles : rows.free)[key];
-        cells.resize(shown.mondays.size());
-        cells[static_cast<size_t>(row.week)].push_back(&row);
-    }
-    return rows;
-}
-
 constexpr int grid_first_row = 3;  // after the title and the two header rows
 
 int label_columns(const shown_timetable& shown) { return shown.has_rooms ? 5 : 4; }
 
-void grid_header(const class_context& page, sheet& grid) {
+// The words down a holiday's narrow column.
+std::string holiday_label(const class_context& page, const grid_column& column) {
+    if (column.holiday.empty()) return page.say("Holidays", "Vacances");
+    return page.say("Holidays: ", "Vacances de la ") + column.holiday;
+}
+
+// A holiday column: shaded, its words down the rows of the grid.
+void holiday_band(const class_context& page, sheet& out, int c, const grid_column& column,
+                  int rows) {
+    const cell_formats& f = page.formats;
+    if (rows == 1) out.text(grid_first_row, c, holiday_label(page, column), f.holiday_band);
+    if (rows > 1) {
+        out.merged(grid_first_row, c, grid_first_row + rows - 1, holiday_label(page, column),
+                   f.holiday_band);
+    }
+    out.set_width(c, holiday_column_width);
+}
+
+void grid_header(const class_context& page, const timetable_grid& grid, sheet& out) {
     const wording& say = page.say;
     const cell_formats& f = page.formats;
     std::vector<std::string> labels{say("Subject", "Mati\u00e8re"), say("Examiner", "Examinateur"),
                                     say("Day", "Jour"), say("Hour", "Heure")};
     if (page.shown.has_rooms) labels.emplace_back(say("Room", "Salle"));
     for (size_t c = 0; c < labels.size(); ++c) {
-        grid.text(1, static_cast<int>(c), labels[c], f.header);
-        grid.blank(2, static_cast<int>(c), f.header);
+        out.text(1, static_cast<int>(c), labels[c], f.header);
+        out.blank(2, static_cast<int>(c), f.header);
     }
     const int first = label_columns(page.shown);
-    for (size_t w = 0; w < page.shown.mondays.size(); ++w) {
-        grid.text(1, first + static_cast<int>(w), page.week_label(static_cast<int>(w)), f.header);
-        grid.day(2, first + static_cast<int>(w), page.shown.mondays[w], f.monday);
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        const grid_column& column = grid.columns[k];
+        const int c = first + static_cast<int>(k);
+        if (column.is_holiday()) {
+            out.blank(1, c, f.holiday);
+            out.day(2, c, column.monday, f.holiday_monday);
+        } else {
+            out.text(1, c, page.week_label(column.week), f.header);
+            out.day(2, c, column.monday, f.monday);
+        }
     }
 }
 
-void grid_heading(const class_context& page, sheet& grid, int row, const grid_key& key, bool free) {
-    const auto& [rank, subject, examiner, day, hour, length, room] = key;
+void grid_heading(const class_context& page, sheet& out, int r, const grid_row& row) {
     lxw_format* label = page.formats.label;
-    if (free) {
-        grid.text(row, 0, page.say("free slot", "cr\u00e9neau libre"), page.formats.free);
-        grid.blank(row, 1, page.formats.free);
+    if (row.free_slots) {
+        out.text(r, 0, page.say("free slot", "cr\u00e9neau libre"), page.formats.free);
+        out.blank(r, 1, page.formats.free);
     } else {
-        grid.text(row, 0, subject, label);
-        grid.text(row, 1, examiner, label);
+        out.text(r, 0, row.subject, label);
+        out.text(r, 1, row.examiner, label);
     }
-    grid.text(row, 2, page.say.weekday(day), label);
-    grid.text(row, 3, std::to_string(hour) + "h\u2013" + std::to_string(hour + length) + "h",
-              label);
-    if (page.shown.has_rooms) grid.text(row, 4, room, label);
+    out.text(r, 2, page.say.weekday(row.weekday), label);
+    out.text(r, 3, span_text(row.hour, row.length), label);
+    if (page.shown.has_rooms) out.text(r, 4, row.room, label);
 }
 
-void colle_cell(const class_context& page, sheet& grid, int row, int column,
-                const std::vector<const shown_line*>& lines) {
-    if (lines.empty()) return grid.blank(row, column, page.formats.colle);
-    const bool conflicting = std::any_of(lines.begin(), lines.end(), [&](const shown_line* line) {
+// A cell's text for its lines with the room of each, when the row's rooms differ.
+std::string with_room(std::string text, const std::string& room) {
+    return room.empty() ? text : text + " (" + room + ")";
+}
+
+bool any_conflicting(const class_context& page, const grid_cell& cell) {
+    const auto marked = [&](const shown_line* line) {
         return page.conflicting.count(line->line) > 0;
-    });
-    lxw_format* format = conflicting ? page.formats.conflict : page.formats.colle;
-    if (lines.size() == 1) return grid.number(row, column, lines.front()->group, format);
-    std::string groups;
-    for (const shown_line* line : lines) {
-        if (!groups.empty()) groups += ' ';
-        groups += std::to_string(line->group);
+    };
+    return std::any_of(cell.colles.begin(), cell.colles.end(), marked) ||
+           std::any_of(cell.free.begin(), cell.free.end(), marked);
+}
+
+// The groups of a cell's colles: a number for one group alone, so that a
+// spreadsheet counts them; "1 2" for several.
+void colles_cell(sheet& out, int r, int c, const grid_row& row, const grid_cell& cell,
+                 lxw_format* format) {
+    const shown_line& first = *cell.colles.front();
+    if (cell.colles.size() == 1 && cell_room(row, first).empty()) {
+        return out.number(r, c, first.group, format);
     }
-    grid.text(row, column, groups, format);
+    std::string groups;
+    for (const shown_line* colle : cell.colles) {
+        if (!groups.empty()) groups += ' ';
+        groups += with_room(std::to_string(colle->group), cell_room(row, *colle));
+    }
+    out.text(r, c, groups, format);
 }
 
-void free_cell(const class_context& page, sheet& grid, int row, int column,
-               const std::vector<const shown_line*>& lines) {
-    if (lines.empty()) return grid.blank(row, column, page.formats.free);
-    const std::string count = lines.size() == 1 ? "" : std::to_string(lines.size()) + " ";
-    grid.text(row, column, count + page.say("free", "libre"), page.formats.free);
+// "closed" or "hol." where a day off empties a cell.
+std::string day_off_word(const class_context& page, day_off_kind off) {
+    return off == day_off_kind::closed ? page.say("closed", "ferm\u00e9")
+                                       : page.say("hol.", "vac.");
 }
 
-int grid_body(const class_context& page, sheet& grid, int row,
-              const std::map<grid_key, grid_cells>& rows, bool free) {
+void grid_cell_out(const class_context& page, sheet& out, int r, int c, const grid_row& row,
+                   const grid_cell& cell) {
+    const cell_formats& f = page.formats;
+    const bool conflicting = any_conflicting(page, cell);
+    if (!cell.colles.empty()) {
+        return colles_cell(out, r, c, row, cell, conflicting ? f.conflict : f.colle);
+    }
+    if (!cell.free.empty() && row.free_slots) {
+        const std::string count =
+            cell.free.size() == 1 ? "" : std::to_string(cell.free.size()) + " ";
+        return out.text(
+            r, c, with_room(count + page.say("free", "libre"), cell_room(row, *cell.free.front())),
+            conflicting ? f.conflict : f.free);
+    }
+    if (cell.free.empty() && cell.off != day_off_kind::none) {
+        return out.text(r, c, day_off_word(page, cell.off), f.day_off);
+    }
+    out.blank(r, c, row.free_slots ? f.free : f.colle);
+}
+
+void grid_body(const class_context& page, const timetable_grid& grid, sheet& out) {
     const int first = label_columns(page.shown);
-    for (const auto& [key, cells] : rows) {
-        grid_heading(page, grid, row, key, free);
-        for (size_t w = 0; w < cells.size(); ++w) {
-            const int column = first + static_cast<int>(w);
-            if (free) {
-                free_cell(page, grid, row, column, cells[w]);
-            } else {
-                colle_cell(page, grid, row, column, cells[w]);
+    int r = grid_first_row;
+    for (const grid_row& row : grid.rows) {
+        grid_heading(page, out, r, row);
+        for (size_t k = 0; k < grid.columns.size(); ++k) {
+            if (!grid.columns[k].is_holiday()) {
+                grid_cell_out(page, out, r, first + static_cast<int>(k), row, row.cells[k]);
             }
         }
-        ++row;
+        ++r;
     }
-    return row;
+}
+
+// In place of a grid too large to be read on a wall: why it is not there.
+void grid_left_out(const class_context& page, sheet& out) {
+    out.text(1, 0,
+             page.say("The class grid is left out, larger than ",
+                      "La grille de la classe est omise, plus grande que ") +
+                 std::to_string(grid_weeks_at_most) + page.say(" weeks or ", " semaines ou ") +
+                 std::to_string(grid_cells_at_most) + page.say(" cells.", " cases."),
+             page.formats.plain);
 }
 
 void grid_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
-    sheet grid(book, names.take(page.sheet_prefix + "Colloscope"));
-    grid_header(page, grid);
-    const grid_rows rows = rows_of(page.shown);
-    const int after_colles = grid_body(page, grid, grid_first_row, rows.colles, false);
-    grid_body(page, grid, after_colles, rows.free, true);
-    grid.size_columns(6);
-    grid.text(0, 0, page.shown.title, page.formats.title);
-    grid.print(true, grid_first_row - 1, label_columns(page.shown));
+    sheet out(book, names.take(page.sheet_prefix + "Colloscope"));
+    const timetable_grid grid = grid_of(page.shown);
+    if (grid.left_out) {
+        grid_left_out(page, out);
+    } else {
+        grid_header(page, grid, out);
+        grid_body(page, grid, out);
+    }
+    out.size_columns(6);
+    const int first = label_columns(page.shown);
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        if (!grid.columns[k].is_holiday()) continue;
+        holiday_band(page, out, first + static_cast<int>(k), grid.columns[k],
+                     static_cast<int>(grid.rows.size()));
+    }
+    out.text(0, 0, page.shown.title, page.formats.title);
+    out.print(true, grid_first_row - 1, label_columns(page.shown));
 }
 
 // The columns of a table of colles: the week, day, date and hours of each,
