@@ -274,6 +274,7 @@ def small_class(source, folder, language, renames=()):
 
 
 HOLIDAY_FILL = "FFD9D9D9"
+CONFLICT_FILL = "FFFFD6D6"
 
 
 def check_holidays(book, names):
@@ -315,6 +316,20 @@ room = "{room}"
 """ for room in ("A1", "A2"))
 
 
+def check_conflict_marked(book, line):
+    """A line in conflict red in its cell of the grid and in its group's sheet."""
+    grid = book.book["Colloscope"]
+    column = book.labels + 1 + book.mondays.index(line.monday)
+    cells = [row[column - 1] for row in grid.iter_rows(min_row=4)
+             if row[0].value == line.subject and row[1].value == line.examiner
+             and row[2].value == book.say["days"][line.start.weekday()]]
+    check(len(cells) == 1 and cells[0].fill.fgColor.rgb == CONFLICT_FILL,
+          f"line {line.number}'s cell is not marked: {[c.fill.fgColor.rgb for c in cells]}")
+    sheet = book.book[book.say["group"] + str(line.group)]
+    check(all(c.fill.fgColor.rgb == CONFLICT_FILL for c in sheet["A3":"G3"][0]),
+          f"line {line.number} is not marked in its group's sheet")
+
+
 def class_workbook(rota_tool, source, folder):
     """The small class planned over a week of holidays and a closed day, with
     a colle on a Thursday, where it has no slot."""
@@ -323,8 +338,13 @@ def class_workbook(rota_tool, source, folder):
         (MONDAY_SLOTS, ROOMED_MONDAY_SLOTS)])
     csv_path = os.path.join(folder, "class.csv")
     run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path)
-    with open(csv_path, "a", encoding="utf-8") as out:
-        out.write("8,18,9,2025,1,1,M. A,Maths,\n")
+    with open(csv_path, encoding="utf-8") as f:
+        text = f.read().splitlines()
+    # The first colle given to a group 3 the class does not have: a conflict.
+    first = text[1].split(",")
+    text[1] = ",".join(first[:5] + ["3"] + first[6:])
+    with open(csv_path, "w", encoding="utf-8") as out:
+        out.write("\n".join(text + ["8,18,9,2025,1,1,M. A,Maths,"]) + "\n")
     xlsx = os.path.join(folder, "class.xlsx")
     run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
@@ -333,10 +353,14 @@ def class_workbook(rota_tool, source, folder):
     off, names = days_off(toml)
     check_lines(book, lines, off, outside_numbers={outside.number})
     check_holidays(book, names)
+    check_conflict_marked(book, lines[0])
     check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
     check(book.book.sheetnames[-1] == "Outside the slots", f"sheets {book.book.sheetnames}")
     check(book.table("Outside the slots") == [table_row_outside(outside)],
           f"outside sheet: {book.table('Outside the slots')}")
+    marked = book.book["Outside the slots"]["A3":"H3"][0]
+    check(all(c.fill.fgColor.rgb == CONFLICT_FILL for c in marked),
+          f"the line outside the slots is not marked: {[c.fill.fgColor.rgb for c in marked]}")
     check_layout(book)
 
 
