@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The workbook that export --xlsx and plan --xlsx write, read back by
-Debian's openpyxl: every line of the timetable CSV in its cell of the class
+"""The workbook that export --xlsx and plan --xlsx write, of a class and of
+today's track, read back by Debian's openpyxl: every line of the timetable CSV in its cell of the class
 grid and in its group's and its examiner's sheet, and nothing else there;
 the holiday weeks shaded columns and the days off marked in the cells they
 empty; the lines outside the class's slots on a sheet of their own; the sheets'
@@ -413,6 +413,24 @@ def special_names_workbook(rota_tool, source, folder):
     check_no_formula(xlsx)
 
 
+def classic_workbooks(rota_tool, source, folder):
+    """Today's track: plan --xlsx beside its timetable, and plain export of
+    that timetable, each the same colles in their cells."""
+    examples = os.path.join(source, "examples")
+    csv_path = os.path.join(folder, "classic.csv")
+    planned, exported = os.path.join(folder, "planned.xlsx"), os.path.join(folder, "exported.xlsx")
+    run(rota_tool, "plan", os.path.join(examples, "creneaux.txt"),
+        os.path.join(examples, "colleurs.txt"), "--weeks", "6", "--groups", "15", "--seed", "1",
+        "--quiet", "-o", csv_path, "--xlsx", planned)
+    run(rota_tool, "export", csv_path, "--xlsx", exported)
+    _, lines = read_lines(csv_path)
+    for xlsx in (planned, exported):
+        book = Workbook(xlsx, "en", rooms=False)
+        check_lines(book, lines, {})
+        check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+        check_layout(book)
+
+
 def left_out_grid_workbook(rota_tool, source, folder):
     """A class of more weeks than a grid is read over: the sheet Colloscope
     says so in its place, and the sheets of the groups follow as always."""
@@ -439,6 +457,7 @@ def main():
         french_plan_workbook(rota_tool, source, folder)
         special_names_workbook(rota_tool, source, folder)
         left_out_grid_workbook(rota_tool, source, folder)
+        classic_workbooks(rota_tool, source, folder)
     print("the workbooks read back cell for cell")
 
 
