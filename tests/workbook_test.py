@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The workbook that export --xlsx and plan --xlsx write, of a class and of
-today's track, read back by Debian's openpyxl: every line of the timetable CSV in its cell of the class
-grid and in its group's and its examiner's sheet, and nothing else there;
-the holiday weeks shaded columns and the days off marked in the cells they
-empty; the lines outside the class's slots on a sheet of their own; the sheets'
-names in the class's language and valid for Excel; the panes frozen and the
-print set; names that a spreadsheet would take for formulas written as text,
-and a name longer than a cell holds cut.
+today's track, read back by Debian's openpyxl: every line of the timetable
+CSV in its cell of the class grid and in its group's and its examiner's
+sheet, and nothing else there; the holiday weeks shaded columns and the days
+off marked in the cells they empty; the lines in conflict red; the lines
+outside the class's slots on a sheet of their own; the sheets' names in the
+class's language and valid for Excel; the panes frozen and the print set;
+names that a spreadsheet would take for formulas written as text, and a name
+longer than a cell holds cut.
 
 Usage: workbook_test.py ROTA_TOOL SOURCE_DIR. Every run is bounded in time.
 """
@@ -53,6 +54,10 @@ def check(condition, message):
 
 def run(rota_tool, *args):
     subprocess.run([rota_tool, *args], check=True, capture_output=True, timeout=PATIENCE)
+
+
+def plan_class(rota_tool, toml, csv_path, *more):
+    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, *more)
 
 
 class Line:
@@ -180,7 +185,8 @@ def expected_grid(book, lines, off):
         for monday in book.week_mondays:
             day = monday + datetime.timedelta(days=book.say["days"].index(row[2]))
             if monday not in by_week and day in off:
-                expected[(heading, monday)] = book.say["holiday" if off[day] == "holidays" else "closed"]
+                word = "holiday" if off[day] == "holidays" else "closed"
+                expected[(heading, monday)] = book.say[word]
     return expected
 
 
@@ -200,7 +206,8 @@ def check_lines(book, lines, off, outside_numbers=()):
     grid = book.grid()
     expected = expected_grid(book, inside, off)
     for key, value in expected.items():
-        check(grid.get(key) == value, f"{book.path}: grid cell {key}: {grid.get(key)!r}, not {value!r}")
+        check(grid.get(key) == value,
+              f"{book.path}: grid cell {key}: {grid.get(key)!r}, not {value!r}")
     check(set(grid) == set(expected),
           f"{book.path}: grid cells that no line holds: {set(grid) - set(expected)}")
     colles = by_start(line for line in inside if line.taken)
@@ -255,7 +262,8 @@ def check_no_formula(path):
     for sheet in book:
         for row in sheet.iter_rows():
             for cell in row:
-                check(cell.data_type != "f", f"{path}: {sheet.title}!{cell.coordinate} is a formula")
+                check(cell.data_type != "f",
+                      f"{path}: {sheet.title}!{cell.coordinate} is a formula")
     with zipfile.ZipFile(path) as archive:
         for name in archive.namelist():
             if name.startswith("xl/worksheets/"):
@@ -263,7 +271,9 @@ def check_no_formula(path):
 
 
 def small_class(source, folder, language, renames=()):
-    text = open(os.path.join(source, "tests", "fixtures", "class", "small.toml"), encoding="utf-8").read()
+    with open(os.path.join(source, "tests", "fixtures", "class", "small.toml"),
+              encoding="utf-8") as f:
+        text = f.read()
     text = text.replace('language = "en"', f'language = "{language}"')
     for old, new in renames:
         text = text.replace(old, new)
@@ -288,7 +298,8 @@ def check_holidays(book, names):
     for monday, cells in columns.items():
         header, day, band = cells[1], cells[2], cells[3]
         check(day.value.date() == monday, f"holiday column of {monday}: {day.value}")
-        words = book.say["named holidays"] + names[monday] if monday in names else book.say["holidays"]
+        words = (book.say["named holidays"] + names[monday] if monday in names
+                 else book.say["holidays"])
         check(band.value == words, f"holiday column of {monday}: {band.value!r}, not {words!r}")
         for shaded in (header, day, band):
             check(shaded.fill.fgColor.rgb == HOLIDAY_FILL,
@@ -337,7 +348,7 @@ def class_workbook(rota_tool, source, folder):
         ("closed = [2025-09-23]", "holidays = [[2025-09-22, 2025-09-28]]\nclosed = [2025-09-30]"),
         (MONDAY_SLOTS, ROOMED_MONDAY_SLOTS)])
     csv_path = os.path.join(folder, "class.csv")
-    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path)
+    plan_class(rota_tool, toml, csv_path)
     with open(csv_path, encoding="utf-8") as f:
         text = f.read().splitlines()
     # The first colle given to a group 3 the class does not have: a conflict.
@@ -374,7 +385,7 @@ def french_plan_workbook(rota_tool, source, folder):
     toml = small_class(source, folder, "fr")
     csv_path = os.path.join(folder, "fr.csv")
     xlsx = os.path.join(folder, "fr.xlsx")
-    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    plan_class(rota_tool, toml, csv_path, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "fr", rooms=True)
     off, names = days_off(toml)
@@ -401,7 +412,7 @@ def special_names_workbook(rota_tool, source, folder):
     toml = small_class(source, folder, "en", SPECIAL_NAMES + [('"B12"', f'"{LONG_ROOM}"')])
     csv_path = os.path.join(folder, "special.csv")
     xlsx = os.path.join(folder, "special.xlsx")
-    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    plan_class(rota_tool, toml, csv_path, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
     names = {line.examiner for line in lines} | {line.subject for line in lines}
     for wanted in ("=SUM(A1:A3)", "+33 \"6\" d'Arc [B]/?", "-1\nline feed", "@Info _x0041_"):
@@ -437,7 +448,7 @@ def left_out_grid_workbook(rota_tool, source, folder):
     toml = small_class(source, folder, "en", [("weeks = 3", "weeks = 101")])
     csv_path = os.path.join(folder, "long.csv")
     xlsx = os.path.join(folder, "long.xlsx")
-    run(rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv_path, "--xlsx", xlsx)
+    plan_class(rota_tool, toml, csv_path, "--xlsx", xlsx)
     book = openpyxl.load_workbook(xlsx)
     note = book["Colloscope"]["A2"].value
     check(note == "The class grid is left out, larger than 100 weeks or 1000000 cells.",
