@@ -35,7 +35,7 @@ WORDS = {
            "short": ["lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."],
            "week": "S", "group": "Groupe ", "free slot": "cr\u00e9neau libre", "free": "libre",
            "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re", "closed": "ferm\u00e9",
-           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances de la "},
+           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances : "},
 }
 
 FORBIDDEN_IN_SHEET_NAMES = set("[]:*?/\\")

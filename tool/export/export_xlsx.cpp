@@ -338,10 +338,11 @@ constexpr int grid_first_row = 3;  // after the title and the two header rows
 
 int label_columns(const shown_timetable& shown) { return shown.has_rooms ? 5 : 4; }
 
-// The words down a holiday's narrow column.
+// The words down a holiday's narrow column: its name as the class file
+// writes it, after "Vacances :", which holds whatever the name's grammar.
 std::string holiday_label(const class_context& page, const grid_column& column) {
     if (column.holiday.empty()) return page.say("Holidays", "Vacances");
-    return page.say("Holidays: ", "Vacances de la ") + column.holiday;
+    return page.say("Holidays: ", "Vacances : ") + column.holiday;
 }
 
 // A holiday column: shaded, its words down the rows of the grid.
