@@ -369,7 +369,7 @@ def class_workbook(rota_tool, source, folder):
     check(book.book.sheetnames[-1] == "Outside the slots", f"sheets {book.book.sheetnames}")
     check(book.table("Outside the slots") == [table_row_outside(outside)],
           f"outside sheet: {book.table('Outside the slots')}")
-    marked = book.book["Outside the slots"]["A3":"H3"][0]
+    marked = book.book["Outside the slots"]["A3":"I3"][0]
     check(all(c.fill.fgColor.rgb == CONFLICT_FILL for c in marked),
           f"the line outside the slots is not marked: {[c.fill.fgColor.rgb for c in marked]}")
     check_layout(book)
@@ -377,7 +377,7 @@ def class_workbook(rota_tool, source, folder):
 
 def table_row_outside(line):
     return ("W1", "Thu", datetime.datetime.combine(line.start, datetime.time()), line.hours,
-            line.group, line.subject, line.examiner, line.number)
+            line.group, line.subject, line.examiner, line.room, line.number)
 
 
 def french_plan_workbook(rota_tool, source, folder):
@@ -442,6 +442,42 @@ def classic_workbooks(rota_tool, source, folder):
         check_layout(book)
 
 
+SHEETS_OF_GROUPS_AND_EXAMINERS = 1000  # at most in a workbook
+
+
+def many_groups_workbook(rota_tool, folder):
+    """A timetable of more groups than a workbook has sheets for: the first
+    groups have theirs, the colles of the others and of every examiner are
+    on a sheet of the groups left and one of the examiners left."""
+    n = SHEETS_OF_GROUPS_AND_EXAMINERS + 100
+    first = datetime.date(2025, 9, 1)
+    days = [first + datetime.timedelta(days=k) for k in range(n)]
+    csv_path = os.path.join(folder, "many.csv")
+    with open(csv_path, "w", encoding="utf-8") as out:
+        out.write("hour,day,month,year,length,group,colleur,matiere\n")
+        for k, day in enumerate(days):
+            out.write(f"8,{day.day},{day.month},{day.year},1,{k + 1},E{k + 1},Maths\n")
+    xlsx = os.path.join(folder, "many.xlsx")
+    run(rota_tool, "export", csv_path, "--xlsx", xlsx)
+    book = openpyxl.load_workbook(xlsx)
+    groups = [f"Group {g}" for g in range(1, SHEETS_OF_GROUPS_AND_EXAMINERS + 1)]
+    names = [name for name in book.sheetnames if name not in ("Colloscope", "Statistics")]
+    check(names == groups + ["Other groups", "Other examiners"], f"sheets {names[-5:]}")
+    _, lines = read_lines(csv_path)
+
+    def rows_of(lines):
+        return [(f"W{(line.monday - days[0]).days // 7 + 1}",
+                 datetime.datetime.combine(line.start, datetime.time()), line.group,
+                 line.examiner, line.number) for line in lines]
+
+    def table(name):
+        return [(row[0], row[2], row[4], row[6], row[7]) for row in values(book[name])[2:]]
+
+    left = [line for line in lines if line.group > SHEETS_OF_GROUPS_AND_EXAMINERS]
+    check(table("Other groups") == rows_of(left), "the colles of the groups left")
+    check(table("Other examiners") == rows_of(lines), "the colles of the examiners left")
+
+
 def left_out_grid_workbook(rota_tool, source, folder):
     """A class of more weeks than a grid is read over: the sheet Colloscope
     says so in its place, and the sheets of the groups follow as always."""
@@ -469,6 +505,7 @@ def main():
         special_names_workbook(rota_tool, source, folder)
         left_out_grid_workbook(rota_tool, source, folder)
         classic_workbooks(rota_tool, source, folder)
+        many_groups_workbook(rota_tool, folder)
     print("the workbooks read back cell for cell")
 
 

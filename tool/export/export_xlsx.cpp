@@ -324,6 +324,7 @@ struct class_context {
     std::set<int> conflicting;  // lines
     const cell_formats& formats;
     std::string sheet_prefix;  // the class's name and a space, in a workbook of several classes
+    int* sheets_left;          // of groups and examiners, in the whole workbook
 
     std::string week_label(int week) const {
         std::string label = say("W", "S");
@@ -536,6 +537,60 @@ std::vector<const shown_line*> colles_by_start(const shown_timetable& shown) {
     return colles;
 }
 
+// A table of lines whatever their group and examiner, each with its line
+// of the CSV.
+void lines_table(const class_context& page, lxw_workbook* book, sheet_names& names,
+                 const std::string& name, const std::string& title,
+                 const std::vector<const shown_line*>& lines) {
+    const wording& say = page.say;
+    std::vector<std::string> columns{say("Group", "Groupe"), say("Subject", "Mati\u00e8re"),
+                                     say("Examiner", "Examinateur")};
+    if (page.shown.has_rooms) columns.emplace_back(say("Room", "Salle"));
+    columns.emplace_back(say("Line", "Ligne"));
+    colle_table(page, book, names, name, page.shown.title + " \u2014 " + title, columns, lines,
+                [&](sheet& table, int row, const shown_line& line, lxw_format* format) {
+                    if (line.taken) {
+                        table.number(row, 4, line.group, format);
+                    } else {
+                        table.blank(row, 4, format);
+                    }
+                    table.text(row, 5, line.subject, format);
+                    table.text(row, 6, line.examiner, format);
+                    if (page.shown.has_rooms) table.text(row, 7, line.room, format);
+                    table.number(row, page.shown.has_rooms ? 8 : 7, line.line, format);
+                });
+}
+
+// The lines that match no slot of the class's year: the grid has no cell
+// for them.
+void outside_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
+    if (page.shown.outside.empty()) return;
+    std::vector<const shown_line*> lines;
+    for (const shown_line& row : page.shown.outside) lines.push_back(&row);
+    lines_table(
+        page, book, names, page.say("Outside the slots", "Hors cr\u00e9neaux"),
+        page.say("Lines outside the class's slots", "Lignes hors des cr\u00e9neaux de la classe"),
+        lines);
+}
+
+// Whether one more sheet of a group or an examiner fits the workbook.
+bool takes_sheet(const class_context& page) {
+    if (*page.sheets_left == 0) return false;
+    --*page.sheets_left;
+    return true;
+}
+
+// The colles of the groups or examiners left without a sheet of their own,
+// on one sheet.
+void others_sheet(const class_context& page, lxw_workbook* book, sheet_names& names,
+                  const std::string& name, std::vector<const shown_line*> colles) {
+    if (colles.empty()) return;
+    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+    lines_table(page, book, names, name, name, colles);
+}
+
 void group_sheets(const class_context& page, lxw_workbook* book, sheet_names& names,
                   const std::vector<const shown_line*>& colles) {
     const wording& say = page.say;
@@ -544,16 +599,22 @@ void group_sheets(const class_context& page, lxw_workbook* book, sheet_names& na
     std::vector<std::string> columns{say("Subject", "Mati\u00e8re"),
                                      say("Examiner", "Examinateur")};
     if (page.shown.has_rooms) columns.emplace_back(say("Room", "Salle"));
+    std::vector<const shown_line*> others;
     for (int g : page.shown.groups) {
+        const std::vector<const shown_line*>& mine = by_group[g];
+        if (!takes_sheet(page)) {
+            others.insert(others.end(), mine.begin(), mine.end());
+            continue;
+        }
         const std::string name = say("Group ", "Groupe ") + std::to_string(g);
-        colle_table(page, book, names, name, page.shown.title + " \u2014 " + name, columns,
-                    by_group[g],
+        colle_table(page, book, names, name, page.shown.title + " \u2014 " + name, columns, mine,
                     [&](sheet& table, int row, const shown_line& colle, lxw_format* format) {
                         table.text(row, 4, colle.subject, format);
                         table.text(row, 5, colle.examiner, format);
                         if (page.shown.has_rooms) table.text(row, 6, colle.room, format);
                     });
     }
+    others_sheet(page, book, names, say("Other groups", "Autres groupes"), std::move(others));
 }
 
 void examiner_sheets(const class_context& page, lxw_workbook* book, sheet_names& names,
@@ -565,7 +626,12 @@ void examiner_sheets(const class_context& page, lxw_workbook* book, sheet_names&
     }
     std::vector<std::string> columns{page.say("Group", "Groupe")};
     if (page.shown.has_rooms) columns.emplace_back(page.say("Room", "Salle"));
+    std::vector<const shown_line*> others;
     for (const auto& [who, mine] : by_examiner) {
+        if (!takes_sheet(page)) {
+            others.insert(others.end(), mine.begin(), mine.end());
+            continue;
+        }
         const auto& [rank, subject, examiner] = who;
         colle_table(page, book, names, examiner, examiner + " \u2014 " + subject, columns, mine,
                     [&](sheet& table, int row, const shown_line& colle, lxw_format* format) {
@@ -573,37 +639,13 @@ void examiner_sheets(const class_context& page, lxw_workbook* book, sheet_names&
                         if (page.shown.has_rooms) table.text(row, 5, colle.room, format);
                     });
     }
-}
-
-// The lines that match no slot of the class's year: the grid has no cell
-// for them.
-void outside_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
-    if (page.shown.outside.empty()) return;
-    const wording& say = page.say;
-    std::vector<const shown_line*> lines;
-    for (const shown_line& row : page.shown.outside) lines.push_back(&row);
-    const std::string name = say("Outside the slots", "Hors cr\u00e9neaux");
-    colle_table(
-        page, book, names, name,
-        page.shown.title + " \u2014 " +
-            say("Lines outside the class's slots", "Lignes hors des cr\u00e9neaux de la classe"),
-        {say("Group", "Groupe"), say("Subject", "Mati\u00e8re"), say("Examiner", "Examinateur"),
-         say("Line", "Ligne")},
-        lines, [&](sheet& table, int row, const shown_line& line, lxw_format* format) {
-            if (line.taken) {
-                table.number(row, 4, line.group, format);
-            } else {
-                table.blank(row, 4, format);
-            }
-            table.text(row, 5, line.subject, format);
-            table.text(row, 6, line.examiner, format);
-            table.number(row, 7, line.line, format);
-        });
+    others_sheet(page, book, names, page.say("Other examiners", "Autres examinateurs"),
+                 std::move(others));
 }
 
 void class_sheets(const workbook_class& part, const std::string& prefix, lxw_workbook* book,
-                  const cell_formats& formats, sheet_names& names) {
-    class_context page{part.shown, wording(part.shown.language), {}, formats, prefix};
+                  const cell_formats& formats, sheet_names& names, int& sheets_left) {
+    class_context page{part.shown, wording(part.shown.language), {}, formats, prefix, &sheets_left};
     for (const conflict& c : part.conflicts) {
         page.conflicting.insert(c.line);
         if (c.other_line > 0) page.conflicting.insert(c.other_line);
@@ -615,6 +657,11 @@ void class_sheets(const workbook_class& part, const std::string& prefix, lxw_wor
     outside_sheet(page, book, names);
 }
 
+// The sheets of groups and examiners a workbook holds: far more than a
+// school's, and few enough for libxlsxwriter, which counts sheets in 16 bits
+// and sorts their print titles in a time that grows with their square.
+constexpr int group_and_examiner_sheets_at_most = 1000;
+
 // Writes the whole workbook at `path`; a workbook not closed is freed
 // without being written.
 void write_workbook(const std::vector<workbook_class>& classes, const std::string& path) {
@@ -623,9 +670,10 @@ void write_workbook(const std::vector<workbook_class>& classes, const std::strin
     try {
         const cell_formats formats = formats_of(book);
         sheet_names names;
+        int sheets_left = group_and_examiner_sheets_at_most;
         for (const workbook_class& part : classes) {
             const std::string prefix = classes.size() > 1 ? part.shown.calendar_prefix + " " : "";
-            class_sheets(part, prefix, book, formats, names);
+            class_sheets(part, prefix, book, formats, names, sheets_left);
         }
     } catch (...) {
         lxw_workbook_free(book);
