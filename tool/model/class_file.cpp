@@ -778,7 +778,8 @@ class class_file_reader {
 
     // A new examiner, or more about one of the examiner file, matched by name.
     void read_examiner(const toml::table& t, class_model& c) {
-        const std::string name = name_of(t, "examiner");
+        // The timetable's reader trims the names it reads: the class's must match them.
+        const std::string name = trimmed(name_of(t, "examiner"));
         const auto [known, added] = examiners_.try_emplace(name, c.examiners.size());
         class_examiner& e = added ? c.examiners.emplace_back() : c.examiners[known->second];
         if (added) {

@@ -1,0 +1,416 @@
+// The plan of a school, its warnings and its summary.
+#include "school/school_plan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "export/run_outputs.h"
+#include "model/class_warnings.h"
+#include "model/wording.h"
+#include "output_file.h"
+#include "plan/overlap.h"
+#include "plan/progress_bar.h"
+#include "school/school_check.h"
+#include "util/dates.h"
+#include "util/printable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A figure with one decimal, its point a comma in French.
+std::string decimal_words(double value, const wording& say) {
+    std::string text = decimal_text(value, 1);
+    if (say.french()) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string place_text(const source_place& place) {
+    return place.line > 0 ? place.file + ":" + std::to_string(place.line) : place.file;
+}
+
+// The colle-hours a week that the examiner is likely to take in the class:
+// the busiest week's colles of their subject, shared evenly among the
+// subject's examiners.
+double hours_due(const school_class& c, int examiner) {
+    const int subject = c.model.examiners[static_cast<size_t>(examiner)].subject;
+    const long sharing = std::count_if(c.model.examiners.begin(), c.model.examiners.end(),
+                                       [&](const class_examiner& e) { return e.subject == subject; });
+    int busiest = 0;
+    for (int w = 0; w < c.year.n_weeks(); ++w) {
+        int due = 0;
+        for (int g = 1; g <= c.model.groups; ++g) {
+            const std::span<const int> subjects = c.year.due_subjects(g, w);
+            due += static_cast<int>(std::count(subjects.begin(), subjects.end(), subject));
+        }
+        busiest = std::max(busiest, due);
+    }
+    const int hours = c.model.subjects[static_cast<size_t>(subject)].hours;
+    return static_cast<double>(busiest * hours) / static_cast<double>(std::max(1L, sharing));
+}
+
+// The hours of the template week that the examiner's slots cover in the
+// class, added to `cells` as (weekday, hour).
+void add_slot_hours(const school_class& c, int examiner, std::set<std::pair<int, int>>& cells) {
+    for (const class_slot& slot : c.model.slots) {
+        if (!takes_slot(c.model, examiner, slot)) continue;
+        for (int h = slot.hour; h < slot.hour + slot.hours; ++h) cells.insert({slot.weekday, h});
+    }
+}
+
+int examiner_named(const class_model& model, const std::string& key) {
+    for (size_t e = 0; e < model.examiners.size(); ++e) {
+        if (person_key(model.examiners[e].name) == key) return static_cast<int>(e);
+    }
+    return -1;
+}
+
+void overbooked_examiner_warnings(const school_model& school, const wording& say,
+                                  std::vector<std::string>& out) {
+    for (const shared_examiner& shared : shared_examiners(school)) {
+        double due = 0;
+        std::set<std::pair<int, int>> cells;
+        std::vector<std::string> names;
+        for (int k : shared.classes) {
+            const school_class& c = school.classes[static_cast<size_t>(k)];
+            const int e = examiner_named(c.model, shared.key);
+            due += hours_due(c, e);
+            add_slot_hours(c, e, cells);
+            names.push_back(c.model.name);
+        }
+        if (due <= static_cast<double>(cells.size())) continue;
+        const school_class& first = school.classes[static_cast<size_t>(shared.classes.front())];
+        const int e = examiner_named(first.model, shared.key);
+        out.push_back(
+            place_text(first.model.examiners[static_cast<size_t>(e)].place) + ": " + shared.name +
+            say(": the classes ", " : les classes ") + say.first_named(names, names.size()) +
+            say(" need about ", " demandent environ ") + decimal_words(due, say) +
+            say(" h of colles a week at the busiest, and their slots hold ",
+                " h de colles par semaine au plus fort, et ses créneaux en tiennent ") +
+            std::to_string(cells.size()) +
+            say(" h: some colles will be missing", " h : des colles manqueront"));
+    }
+}
+
+bool template_overlap(const class_slot& a, const class_slot& b) {
+    return a.weekday == b.weekday && spans_overlap(a.hour, a.hours, b.hour, b.hours);
+}
+
+// Whether the two classes' years have a week in common.
+bool years_meet(const class_year& a, const class_year& b) {
+    if (a.mondays.empty() || b.mondays.empty()) return false;
+    return a.mondays.front() <= b.mondays.back() && b.mondays.front() <= a.mondays.back();
+}
+
+void shared_room_warnings(const school_model& school, const wording& say,
+                          std::vector<std::string>& out) {
+    for (size_t i = 0; i < school.classes.size(); ++i) {
+        for (size_t j = i + 1; j < school.classes.size(); ++j) {
+            const school_class& a = school.classes[i];
+            const school_class& b = school.classes[j];
+            if (!years_meet(a.year, b.year)) continue;
+            for (const class_slot& x : a.model.slots) {
+                for (const class_slot& y : b.model.slots) {
+                    if (x.room.empty() || person_key(x.room) != person_key(y.room)) continue;
+                    if (!template_overlap(x, y)) continue;
+                    out.push_back(place_text(x.place) + say(": room ", ": la salle ") + x.room +
+                                  say(" is booked by ", " est réservée par ") + a.model.name +
+                                  say(" and by ", " et par ") + b.model.name + " (" +
+                                  place_text(y.place) + say(") at the same time, ", ") en même temps, ") +
+                                  say.weekday(x.weekday) + " " + std::to_string(x.hour) + "h" +
+                                  say(": one class at a time holds colles there",
+                                      " : une seule classe à la fois y tient des colles"));
+                }
+            }
+        }
+    }
+}
+
+// The Monday of the week of colles from which a class's repair may change
+// colles; nothing when the repair's week is beyond the class's, which its
+// own repair refuses.
+std::optional<civil_day> repair_monday(const school_class& c, const repair_request& repair) {
+    if (repair.from_day) return civil_day_of(monday_of(date_of(*repair.from_day, 0)));
+    if (repair.from_week < 1 || repair.from_week > c.year.n_weeks()) return std::nullopt;
+    return c.year.mondays[static_cast<size_t>(repair.from_week - 1)];
+}
+
+repair_request class_repair(const school_class& c, const repair_request& repair) {
+    repair_request of_class = repair;
+    of_class.keep = class_csv_path(repair.keep, c);
+    return of_class;
+}
+
+// Every class's kept colles, those before its repair's week, by class.
+std::vector<std::vector<school_colle>> kept_colles(const school_model& school,
+                                                   const repair_request& repair) {
+    std::vector<std::vector<school_colle>> kept(school.classes.size());
+    for (size_t k = 0; k < school.classes.size(); ++k) {
+        const school_class& c = school.classes[k];
+        const std::optional<civil_day> monday = repair_monday(c, repair);
+        if (!monday) continue;
+        const class_csv old = read_class_csv(c.model, c.year, class_csv_path(repair.keep, c));
+        for (school_colle& colle : colles_of_class(school, static_cast<int>(k), old)) {
+            if (civil_day_of(colle.start) < *monday) kept[k].push_back(std::move(colle));
+        }
+    }
+    return kept;
+}
+
+// The files that no timetable of the school may replace.
+std::vector<run_input> school_inputs(const school_model& school,
+                                     const std::optional<repair_request>& repair) {
+    std::vector<run_input> inputs{{school.path, "the school file"}};
+    for (const school_class& c : school.classes) {
+        const std::optional<repair_request> of_class =
+            repair ? std::optional<repair_request>(class_repair(c, *repair)) : std::nullopt;
+        for (const run_input& input : class_inputs(c.model, of_class)) inputs.push_back(input);
+    }
+    return inputs;
+}
+
+// The class as the general planner takes it, which alone plans around
+// other classes: without the slot and examiner files of today's track.
+class_model general_model(const class_model& model) {
+    class_model general = model;
+    general.slots_file.clear();
+    general.examiners_file.clear();
+    return general;
+}
+
+// The class's run: its own output and an even share of the time left.
+plan_options class_run(const plan_options& run, const std::string& output,
+                       const plan_clock::time_point& start, int classes_left) {
+    plan_options of_class = run;
+    of_class.output = output;
+    of_class.started = plan_clock::now();
+    if (run.time_limit) {
+        const double left = std::max(0.0, *run.time_limit - seconds_since(start));
+        of_class.time_limit = left / classes_left;
+    }
+    return of_class;
+}
+
+}  // namespace
+
+std::vector<shared_examiner> shared_examiners(const school_model& school) {
+    std::vector<shared_examiner> all;
+    std::map<std::string, size_t> by_key;
+    for (size_t k = 0; k < school.classes.size(); ++k) {
+        for (const class_examiner& e : school.classes[k].model.examiners) {
+            const std::string key = person_key(e.name);
+            auto [at, added] = by_key.try_emplace(key, all.size());
+            if (added) all.push_back({e.name, key, {}});
+            std::vector<int>& classes = all[at->second].classes;
+            if (classes.empty() || classes.back() != static_cast<int>(k)) {
+                classes.push_back(static_cast<int>(k));
+            }
+        }
+    }
+    std::vector<shared_examiner> shared;
+    for (shared_examiner& e : all) {
+        if (e.classes.size() > 1) shared.push_back(std::move(e));
+    }
+    return shared;
+}
+
+std::vector<std::string> school_warnings(const school_model& school) {
+    const wording say(school.language);
+    std::vector<std::string> warnings;
+    overbooked_examiner_warnings(school, say, warnings);
+    shared_room_warnings(school, say, warnings);
+    return warnings;
+}
+
+std::string school_warnings_text(const school_model& school, bool details) {
+    std::string text;
+    for (const school_class& c : school.classes) text += warnings_text(c.model, c.year, details);
+    const wording say(school.language);
+    for (const std::string& warning : school_warnings(school)) {
+        text += printable(say("warning: ", "attention : ") + warning) + "\n";
+    }
+    return text;
+}
+
+school_plan_result plan_school(const school_model& school, const school_plan_request& request) {
+    const plan_clock::time_point start = request.run.started.value_or(plan_clock::now());
+    const std::vector<run_input> inputs = school_inputs(school, request.repair);
+    for (const school_class& c : school.classes) {
+        check_run_outputs(inputs, {class_csv_path(request.dir, c), "", ""});
+    }
+    std::vector<std::vector<school_colle>> booked =
+        request.repair ? kept_colles(school, *request.repair)
+                       : std::vector<std::vector<school_colle>>(school.classes.size());
+    school_plan_result result;
+    const int n = static_cast<int>(school.classes.size());
+    for (int k = 0; k < n; ++k) {
+        const school_class& c = school.classes[static_cast<size_t>(k)];
+        std::vector<school_colle> others;
+        for (int j = 0; j < n; ++j) {
+            if (j != k) others.insert(others.end(), booked[j].begin(), booked[j].end());
+        }
+        const class_year year = year_around(c, others);
+        const plan_options run = class_run(request.run, class_csv_path(request.dir, c), start, n - k);
+        const std::optional<repair_request> repair =
+            request.repair ? std::optional<repair_request>(class_repair(c, *request.repair))
+                           : std::nullopt;
+        plan_progress progress;
+        const class_model model = general_model(c.model);
+        {
+            const progress_bar drawing(stderr, request.progress, progress,
+                                       class_plan_attempts(model, run), 100 * model.groups);
+            result.classes.push_back(checked_class_plan(model, year, run, progress, repair));
+        }
+        booked[static_cast<size_t>(k)] = colles_of_class(school, k, result.classes.back().csv);
+        result.colles.insert(result.colles.end(), booked[k].begin(), booked[k].end());
+    }
+    result.clashes = cross_class_clashes(result.colles);
+    return result;
+}
+
+namespace {
+
+// A temporary file beside `path` holding `content`; its name, or throws.
+std::string written_beside(const std::string& path, const std::string& content) {
+    const fs::path target(path);
+    // Hidden, beside the file, so that the rename stays within one folder.
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string name = (target.parent_path() / hidden).string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw output_error(path, std::strerror(errno));
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            close(fd);
+            unlink(name.c_str());
+            throw output_error(path, std::strerror(error));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fchmod(fd, 0644) != 0 || close(fd) != 0) {
+        unlink(name.c_str());
+        throw output_error(path, std::strerror(errno));
+    }
+    return name;
+}
+
+void remove_all(const std::vector<std::string>& temporaries) {
+    for (const std::string& name : temporaries) unlink(name.c_str());
+}
+
+}  // namespace
+
+void write_school_timetables(const school_model& school, const school_plan_result& result,
+                             const std::string& dir) {
+    std::vector<std::string> temporaries;
+    try {
+        for (size_t k = 0; k < school.classes.size(); ++k) {
+            temporaries.push_back(written_beside(class_csv_path(dir, school.classes[k]),
+                                                 result.classes[k].text));
+        }
+    } catch (const output_error&) {
+        remove_all(temporaries);
+        throw;
+    }
+    for (size_t k = 0; k < temporaries.size(); ++k) {
+        const std::string path = class_csv_path(dir, school.classes[k]);
+        if (std::rename(temporaries[k].c_str(), path.c_str()) != 0) {
+            const int failure = errno;
+            remove_all({temporaries.begin() + static_cast<long>(k), temporaries.end()});
+            throw output_error(path, std::strerror(failure));
+        }
+    }
+}
+
+weekly_load load_of(const school_model& school, const std::vector<school_colle>& colles,
+                    const std::string& key) {
+    std::set<civil_day> mondays;
+    for (const school_class& c : school.classes) mondays.insert(c.year.mondays.begin(), c.year.mondays.end());
+    weekly_load load;
+    load.mondays.assign(mondays.begin(), mondays.end());
+    load.hours.assign(load.mondays.size(), 0);
+    for (const school_colle& colle : colles) {
+        if (colle.examiner_key != key) continue;
+        const civil_day monday = civil_day_of(monday_of(colle.start));
+        const auto at = std::lower_bound(load.mondays.begin(), load.mondays.end(), monday);
+        if (at != load.mondays.end() && *at == monday) load.hours[static_cast<size_t>(at - load.mondays.begin())] += colle.hours;
+    }
+    return load;
+}
+
+std::string shared_examiner_text(const school_model& school, const shared_examiner& examiner,
+                                 const std::vector<school_colle>& colles) {
+    const wording say(school.language);
+    std::vector<std::string> names;
+    for (int k : examiner.classes) names.push_back(school.classes[static_cast<size_t>(k)].model.name);
+    const weekly_load load = load_of(school, colles, examiner.key);
+    const int most = load.hours.empty() ? 0 : *std::max_element(load.hours.begin(), load.hours.end());
+    double sum = 0;
+    for (int h : load.hours) sum += h;
+    const double mean = load.hours.empty() ? 0 : sum / static_cast<double>(load.hours.size());
+    return examiner.name + " (" + say.first_named(names, names.size()) + ")" + say(": ", " : ") +
+           std::to_string(most) + say(" h a week at most, ", " h par semaine au plus, ") + decimal_words(mean, say) +
+           say(" on average", " en moyenne");
+}
+
+std::string school_plan_summary(const school_model& school, const school_plan_result& result,
+                                bool details) {
+    const wording say(school.language);
+    std::string text;
+    for (size_t k = 0; k < school.classes.size(); ++k) {
+        const school_class& c = school.classes[k];
+        text += "== " + c.model.name + " (" + c.path + ") ==\n" +
+                class_plan_summary(result.classes[k], details);
+    }
+    text += "== " + std::string(say("School: ", "Établissement : ")) + school.name + " ==\n";
+    text += clashes_text(school, result.clashes);
+    const std::vector<shared_examiner> shared = shared_examiners(school);
+    if (shared.empty()) return text + say("Shared examiners: none\n", "Colleurs partagés : aucun\n");
+    text += say("Shared examiners:\n", "Colleurs partagés :\n");
+    for (const shared_examiner& e : shared) text += "  " + shared_examiner_text(school, e, result.colles) + "\n";
+    return text;
+}
+
+nlohmann::ordered_json school_plan_json(const school_model& school,
+                                        const school_plan_result& result) {
+    nlohmann::ordered_json json;
+    json["school"] = school.name;
+    json["classes"] = nlohmann::ordered_json::array();
+    for (const class_plan_result& c : result.classes) json["classes"].push_back(class_plan_json(c));
+    json["clashes"] = nlohmann::ordered_json::array();
+    for (const school_clash& clash : result.clashes) json["clashes"].push_back(clash_json(school, clash));
+    json["shared_examiners"] = nlohmann::ordered_json::array();
+    for (const shared_examiner& e : shared_examiners(school)) {
+        nlohmann::ordered_json one;
+        one["name"] = e.name;
+        one["classes"] = nlohmann::ordered_json::array();
+        for (int k : e.classes) one["classes"].push_back(school.classes[static_cast<size_t>(k)].model.name);
+        const weekly_load load = load_of(school, result.colles, e.key);
+        one["hours_by_week"] = nlohmann::ordered_json::array();
+        for (size_t w = 0; w < load.mondays.size(); ++w) {
+            one["hours_by_week"].push_back(
+                {{"monday", iso_day(date_of(load.mondays[w], 0))}, {"hours", load.hours[w]}});
+        }
+        json["shared_examiners"].push_back(one);
+    }
+    return json;
+}
+
+int school_plan_conflicts(const school_plan_result& result) {
+    int conflicts = static_cast<int>(result.clashes.size());
+    for (const class_plan_result& c : result.classes) conflicts += planned_conflicts(c);
+    return conflicts;
+}
