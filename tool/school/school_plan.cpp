@@ -110,25 +110,47 @@ bool years_meet(const class_year& a, const class_year& b) {
     return a.mondays.front() <= b.mondays.back() && b.mondays.front() <= a.mondays.back();
 }
 
-void shared_room_warnings(const school_model& school, const wording& say,
+// The times of the template week at which a room is in both classes' slots,
+// as "Mon 17h", and the first such slot of each class.
+struct room_meeting {
+    const class_slot* first = nullptr;
+    const class_slot* second = nullptr;
+    std::vector<std::string> times;
+};
+
+std::map<std::string, room_meeting> rooms_met(const school_class& a, const school_class& b,
+                                              const wording& say) {
+    std::map<std::string, room_meeting> met;
+    for (const class_slot& x : a.model.slots) {
+        for (const class_slot& y : b.model.slots) {
+            if (x.room.empty() || person_key(x.room) != person_key(y.room)) continue;
+            if (!template_overlap(x, y)) continue;
+            room_meeting& meeting = met[person_key(x.room)];
+            if (meeting.first == nullptr) meeting = {&x, &y, {}};
+            meeting.times.push_back(std::string(say.weekday_short(x.weekday)) + " " +
+                                    std::to_string(x.hour) + "h");
+        }
+    }
+    return met;
+}
+
+// A warning a room and pair of classes, or with `details` one for each time.
+void shared_room_warnings(const school_model& school, const wording& say, bool details,
                           std::vector<std::string>& out) {
     for (size_t i = 0; i < school.classes.size(); ++i) {
         for (size_t j = i + 1; j < school.classes.size(); ++j) {
             const school_class& a = school.classes[i];
             const school_class& b = school.classes[j];
             if (!years_meet(a.year, b.year)) continue;
-            for (const class_slot& x : a.model.slots) {
-                for (const class_slot& y : b.model.slots) {
-                    if (x.room.empty() || person_key(x.room) != person_key(y.room)) continue;
-                    if (!template_overlap(x, y)) continue;
-                    out.push_back(place_text(x.place) + say(": room ", ": la salle ") + x.room +
-                                  say(" is booked by ", " est réservée par ") + a.model.name +
-                                  say(" and by ", " et par ") + b.model.name + " (" +
-                                  place_text(y.place) + say(") at the same time, ", ") en même temps, ") +
-                                  say.weekday(x.weekday) + " " + std::to_string(x.hour) + "h" +
-                                  say(": one class at a time holds colles there",
-                                      " : une seule classe à la fois y tient des colles"));
-                }
+            for (const auto& [key, meeting] : rooms_met(a, b, say)) {
+                out.push_back(place_text(meeting.first->place) + say(": room ", ": la salle ") +
+                              meeting.first->room + say(" is booked by ", " est réservée par ") +
+                              a.model.name + say(" and by ", " et par ") + b.model.name + " (" +
+                              place_text(meeting.second->place) +
+                              say(") at the same time, ", ") en même temps, ") +
+                              say.first_named(meeting.times, details ? meeting.times.size() : 3) +
+                              say(": one class at a time holds colles there",
+                                  " : une seule classe à la fois y tient des colles"));
             }
         }
     }
@@ -222,11 +244,11 @@ std::vector<shared_examiner> shared_examiners(const school_model& school) {
     return shared;
 }
 
-std::vector<std::string> school_warnings(const school_model& school) {
+std::vector<std::string> school_warnings(const school_model& school, bool details) {
     const wording say(school.language);
     std::vector<std::string> warnings;
     overbooked_examiner_warnings(school, say, warnings);
-    shared_room_warnings(school, say, warnings);
+    shared_room_warnings(school, say, details, warnings);
     return warnings;
 }
 
@@ -234,7 +256,7 @@ std::string school_warnings_text(const school_model& school, bool details) {
     std::string text;
     for (const school_class& c : school.classes) text += warnings_text(c.model, c.year, details);
     const wording say(school.language);
-    for (const std::string& warning : school_warnings(school)) {
+    for (const std::string& warning : school_warnings(school, details)) {
         text += printable(say("warning: ", "attention : ") + warning) + "\n";
     }
     return text;

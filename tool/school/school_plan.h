@@ -31,8 +31,10 @@ struct school_plan_result {
 
 // What the school's classes give before the search, each line led by its
 // file and line: an examiner whose colles due across classes take more hours
-// than their slots hold, a room in two classes' slots at the same time.
-std::vector<std::string> school_warnings(const school_model& school);
+// than their slots hold; a room in two classes' slots at the same times, a
+// line for each room and pair of classes naming the first times, or with
+// `details` every time.
+std::vector<std::string> school_warnings(const school_model& school, bool details);
 
 // Every class's warnings, then the school's, as printed before a run.
 std::string school_warnings_text(const school_model& school, bool details);
