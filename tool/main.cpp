@@ -349,7 +349,8 @@ void add_check(CLI::App& app, check_options& options) {
     check
         ->add_option("SLOTS EXAMINERS TIMETABLE", options.paths,
                      "the slot file (one week), the examiner file and the timetable CSV; with "
-                     "--class, the timetable CSV alone")
+                     "--class, the timetable CSV alone; with --school, the folder of the "
+                     "school's timetables")
         ->required()
         ->expected(1, 3)
         ->type_name("FILE");
@@ -383,7 +384,9 @@ void add_check(CLI::App& app, check_options& options) {
 void add_export(CLI::App& app, export_options& options) {
     CLI::App* exporter =
         app.add_subcommand("export", "Write a timetable CSV as a printable page and as calendars");
-    exporter->add_option("TIMETABLE", options.timetable, "the timetable CSV")
+    exporter
+        ->add_option("TIMETABLE", options.timetable,
+                     "the timetable CSV; with --school, the folder of the school's timetables")
         ->required()
         ->type_name("FILE");
     exporter->add_option("--html", options.html, "write the page to FILE")->type_name("FILE");
@@ -541,7 +544,8 @@ void add_plan(CLI::App& app, plan_command& command) {
             if (source->count() == 0) throw CLI::RequiredError(source->get_name());
         }
     });
-    plan->add_option("-o,--output", options.output, "the timetable CSV to write")
+    plan->add_option("-o,--output", options.output,
+                     "the timetable CSV to write; with --school, the folder of the timetables")
         ->required()
         ->type_name("FILE");
     // The clock in whole seconds, as rota seeds itself, unless a seed is given.
@@ -574,9 +578,12 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_flag("--details", command.details,
                    "with --class, print every warning and every missing colle, not one line per "
                    "subject and kind");
+    // A school's page and calendars come from export --school.
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
+        ->excludes(school_file)
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
+        ->excludes(school_file)
         ->type_name("DIR");
     plan->add_option("--tz", command.exports.zone, "time zone of the calendars")
         ->capture_default_str()
