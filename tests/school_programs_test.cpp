@@ -394,4 +394,37 @@ TEST(SchoolPlan, WritesNoTimetableWhenOneClassFails) {
     EXPECT_EQ(names_in(dir.path("out")), (std::vector<std::string>{"a.csv", "b.csv"}));
 }
 
+// --json: each class's document of plan --class, then the school's, each
+// shared examiner's hours week by week.
+TEST(SchoolPlan, JsonGivesEachSharedExaminersHoursByWeek) {
+    scratch_dir dir;
+    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
+                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    const program_result run = plan_school(school, dir.path("out"), {"--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["classes"].size(), 2u);
+    EXPECT_EQ(json["classes"][1]["output"], dir.path("out/b.csv"));
+    EXPECT_EQ(json["clashes"], nlohmann::json::array());
+    const nlohmann::json& shared = json["shared_examiners"].at(0);
+    EXPECT_EQ(shared["name"], "M. Martin");
+    EXPECT_EQ(shared["classes"], (nlohmann::json{"A", "B"}));
+    EXPECT_EQ(shared["hours_by_week"],
+              (nlohmann::json{{{"monday", "2026-09-14"}, {"hours", 3}},
+                              {{"monday", "2026-09-21"}, {"hours", 3}}}));
+}
+
+TEST(SchoolCheck, RefusesAFolderWithoutAClasssTimetable) {
+    scratch_dir dir;
+    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
+                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
+    fs::remove(dir.path("out/b.csv"));
+    const program_result run =
+        run_bounded("30", program_path("rota_tool"), {"check", "--school", school, dir.path("out")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\n" + dir.path("out/b.csv") + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
