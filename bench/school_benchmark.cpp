@@ -42,8 +42,8 @@ void add_examiners(std::vector<std::vector<examiner_lines>>& school, int k, cons
                    int due) {
     const int n = (due + 2) / 3;
     for (int e = 0; e < n; ++e) {
-        const std::string name = std::string(subject) + " " + std::to_string(k) + "-" +
-                                 std::to_string(e);
+        const std::string name =
+            std::string(subject) + " " + std::to_string(k) + "-" + std::to_string(e);
         if (e % 3 != 2) {
             school[static_cast<size_t>(k)].push_back(
                 {subject, name, evening(e + k, std::string("R-") + name)});
@@ -58,11 +58,11 @@ void add_examiners(std::vector<std::vector<examiner_lines>>& school, int k, cons
 }
 
 std::string class_text(int k, int groups, const std::vector<examiner_lines>& examiners) {
-    std::string text = "name = \"Class " + std::to_string(k) + "\"\ngroups = " +
-                       std::to_string(groups) +
-                       "\n\n[calendar]\nfirst_monday = 2026-09-14\nweeks = " + std::to_string(weeks) +
-                       "\n\n[[subject]]\nname = \"Maths\"\n\n[[subject]]\nname = \"Physique\"\n"
-                       "\n[[subject]]\nname = \"Anglais\"\nevery = 2\n";
+    std::string text =
+        "name = \"Class " + std::to_string(k) + "\"\ngroups = " + std::to_string(groups) +
+        "\n\n[calendar]\nfirst_monday = 2026-09-14\nweeks = " + std::to_string(weeks) +
+        "\n\n[[subject]]\nname = \"Maths\"\n\n[[subject]]\nname = \"Physique\"\n"
+        "\n[[subject]]\nname = \"Anglais\"\nevery = 2\n";
     for (const examiner_lines& e : examiners) {
         text += "\n[[examiner]]\nname = \"" + e.name + "\"\nsubject = \"" + e.subject +
                 "\"\nslots = [" + e.slots + "]\n";
@@ -84,7 +84,8 @@ std::string write_school(int classes) {
     std::string list;
     for (int k = 0; k < classes; ++k) {
         const std::string file = "class" + std::to_string(k) + ".toml";
-        std::ofstream(dir / file) << class_text(k, class_groups[k], examiners[static_cast<size_t>(k)]);
+        std::ofstream(dir / file) << class_text(k, class_groups[k],
+                                                examiners[static_cast<size_t>(k)]);
         list += (list.empty() ? "\"" : ", \"") + file + "\"";
     }
     std::ofstream(dir / "school.toml") << "name = \"Bench\"\nclasses = [" << list << "]\n";

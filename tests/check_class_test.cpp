@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         planted_fault{
             "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
         planted_fault{"broken quoting", 5, "10,17,9,2025,1,0,\"none,_", {{"malformed_line", 5}}}),
-    [](const testing::TestParamInfo<planted_fault>& info) { return test_name_of(info.param.what); });
+    [](const testing::TestParamInfo<planted_fault>& info) {
+        return test_name_of(info.param.what);
+    });
 
 TEST(ClassCheck, SemicolonSeparatedTimetableReadsAsTheCommaOne) {
     std::string french = small_class_csv;

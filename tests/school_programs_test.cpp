@@ -73,9 +73,13 @@ std::vector<read_colle> colles_in(const std::string& path) {
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
         if (f.size() < 9 || f[5] == "0") continue;
         const int hour = std::stoi(f[0]);
-        colles.push_back({path, static_cast<int>(i + 1),
-                          {std::stoi(f[3]), std::stoi(f[2]), std::stoi(f[1])}, hour,
-                          hour + std::stoi(f[4]), same_person(f[6]), f[8]});
+        colles.push_back({path,
+                          static_cast<int>(i + 1),
+                          {std::stoi(f[3]), std::stoi(f[2]), std::stoi(f[1])},
+                          hour,
+                          hour + std::stoi(f[4]),
+                          same_person(f[6]),
+                          f[8]});
     }
     return colles;
 }
@@ -109,16 +113,18 @@ struct sharing_case {
     const char* what;
     small_class a;
     small_class b;
-    int colles;                 // planned in both classes together
-    const char* warning;        // a school warning, or "" for none
-    const char* shared_line;    // of the summary's shared examiners, or "" for none
+    int colles;               // planned in both classes together
+    const char* warning;      // a school warning, or "" for none
+    const char* shared_line;  // of the summary's shared examiners, or "" for none
 };
 
 const sharing_case sharing_cases[] = {
     {"hours enough",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "M. Martin", "\"Tue 17 C3\", \"Tue 18 C3\""},
-     8, "", "M. Martin (A, B): 4 h a week at most, 4.0 on average"},
+     8,
+     "",
+     "M. Martin (A, B): 4 h a week at most, 4.0 on average"},
     {"hours short",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
@@ -129,16 +135,22 @@ const sharing_case sharing_cases[] = {
     {"a room shared by two examiners",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "Mme Durand", "\"Mon 17 B12\", \"Tue 18 B12\""},
-     6, "room B12 is booked by A and by B", ""},
+     6,
+     "room B12 is booked by A and by B",
+     ""},
     {"a name in another case and with spaces",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "  m.  MARTIN ", "\"Mon 17 C3\", \"Tue 18 C3\""},
-     6, "need about 4.0 h of colles a week at the busiest, and their slots hold 3 h", "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
+     6,
+     "need about 4.0 h of colles a week at the busiest, and their slots hold 3 h",
+     "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
     // B's first week is A's second: the days meet, not the weeks' numbers.
     {"calendars a week apart",
      {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 2, 1},
      {"B", "M. Martin", "\"Mon 17 C3\"", "2026-09-21", 2, 1},
-     3, "M. Martin: the classes A, B need about 2.0 h of colles a week at the busiest", "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
+     3,
+     "M. Martin: the classes A, B need about 2.0 h of colles a week at the busiest",
+     "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
 };
 
 void PrintTo(const sharing_case& c, std::ostream* out) { *out << c.what; }
@@ -168,8 +180,8 @@ TEST_P(SchoolSharing, PlansNoExaminerNorRoomTwiceAtOnce) {
     } else {
         EXPECT_NE(run.out.find("Shared examiners: none\n"), std::string::npos) << run.out;
     }
-    const program_result checked =
-        run_bounded("30", program_path("rota_tool"), {"check", "--school", school, dir.path("out")});
+    const program_result checked = run_bounded("30", program_path("rota_tool"),
+                                               {"check", "--school", school, dir.path("out")});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
@@ -199,17 +211,18 @@ TEST(SchoolPlan, SpeaksTheSchoolsLanguage) {
 // as check --class reads a class's timetable.
 TEST(SchoolPlan, WritesOneTimetableAClassNamedAfterItsFile) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
-                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    const std::string school =
+        write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
+                     {"B", "M. Martin", "\"Tue 17 C3\""});
     const program_result run = plan_school(school, dir.path("out"), {"--jobs", "2", "--polish"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(names_in(dir.path("out")), (std::vector<std::string>{"a.csv", "b.csv"}));
     for (const char* name : {"a", "b"}) {
         const std::string csv = dir.path(std::string("out/") + name + ".csv");
         EXPECT_NE(run.out.find("Timetable written to " + csv + "\n"), std::string::npos);
-        const program_result checked = run_bounded(
-            "30", program_path("rota_tool"),
-            {"check", "--class", dir.path(std::string(name) + ".toml"), csv});
+        const program_result checked =
+            run_bounded("30", program_path("rota_tool"),
+                        {"check", "--class", dir.path(std::string(name) + ".toml"), csv});
         EXPECT_EQ(checked.status, 0) << checked.out;
         EXPECT_EQ(read_file(csv).substr(0, read_file(csv).find('\n')),
                   "hour,day,month,year,length,group,colleur,matiere,salle");
@@ -230,8 +243,10 @@ TEST(SchoolPlan, RepairKeepsEveryClassesPastAndPlansTheRestAroundTheOthers) {
         plan_school(school, dir.path("new"), {"--keep", dir.path("old"), "--from-week", "2"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const char* name : {"a.csv", "b.csv"}) {
-        const std::vector<std::string> old_lines = lines_of(read_file(dir.path("old") + "/" + name));
-        const std::vector<std::string> new_lines = lines_of(read_file(dir.path("new") + "/" + name));
+        const std::vector<std::string> old_lines =
+            lines_of(read_file(dir.path("old") + "/" + name));
+        const std::vector<std::string> new_lines =
+            lines_of(read_file(dir.path("new") + "/" + name));
         ASSERT_GE(new_lines.size(), 3u);
         // The header and week 1's two slots, as they were.
         EXPECT_EQ(std::vector<std::string>(new_lines.begin(), new_lines.begin() + 3),
@@ -263,19 +278,19 @@ class SchoolCheck : public testing::TestWithParam<planted_case> {};
 TEST_P(SchoolCheck, NamesBothLinesOfAClashBetweenClasses) {
     const planted_case& c = GetParam();
     scratch_dir dir;
-    const std::string school =
-        write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 1, 1},
-                     {"B", c.b_examiner, std::string("\"Mon 17 ") + c.b_room + "\"",
-                      "2026-09-14", 1, 1});
+    const std::string school = write_school(
+        dir, {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 1, 1},
+        {"B", c.b_examiner, std::string("\"Mon 17 ") + c.b_room + "\"", "2026-09-14", 1, 1});
     fs::create_directory(dir.path("out"));
     const std::string header = "hour,day,month,year,length,group,colleur,matiere,salle\n";
     dir.write("out/a.csv", header + "17,14,9,2026,1,1,M. Martin,Maths,B12\n");
-    dir.write("out/b.csv", header + "17,14,9,2026,1,1," + c.b_examiner + ",Maths," + c.b_room + "\n");
+    dir.write("out/b.csv",
+              header + "17,14,9,2026,1,1," + c.b_examiner + ",Maths," + c.b_room + "\n");
     const std::vector<std::string> args{"check", "--school", school, dir.path("out")};
     const program_result text = run_bounded("30", program_path("rota_tool"), args);
     EXPECT_EQ(text.status, 1) << text.out << text.err;
-    EXPECT_NE(text.out.find("Clashes between classes: 1\n  " + dir.path("out/a.csv") + ":2 (A) and " +
-                            dir.path("out/b.csv") + ":2 (B): " + c.said + "\n"),
+    EXPECT_NE(text.out.find("Clashes between classes: 1\n  " + dir.path("out/a.csv") +
+                            ":2 (A) and " + dir.path("out/b.csv") + ":2 (B): " + c.said + "\n"),
               std::string::npos)
         << text.out;
     std::vector<std::string> with_json = args;
@@ -297,17 +312,18 @@ INSTANTIATE_TEST_SUITE_P(Planted, SchoolCheck, testing::ValuesIn(planted_cases),
 
 TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
-                                            {"B", "m. martin", "\"Tue 17 C3\", \"Tue 18 C3\""});
+    const std::string school =
+        write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
+                     {"B", "m. martin", "\"Tue 17 C3\", \"Tue 18 C3\""});
     ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
-    const program_result run = run_bounded(
-        "30", program_path("rota_tool"),
-        {"export", "--school", school, dir.path("out"), "--html", dir.path("page.html"), "--ics",
-         dir.path("cal")});
+    const program_result run = run_bounded("30", program_path("rota_tool"),
+                                           {"export", "--school", school, dir.path("out"), "--html",
+                                            dir.path("page.html"), "--ics", dir.path("cal")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(names_in(dir.path("cal")),
               (std::vector<std::string>{"a", "b", "examiner-m-martin.ics"}));
-    EXPECT_EQ(names_in(dir.path("cal/a")), (std::vector<std::string>{"group-01.ics", "group-02.ics"}));
+    EXPECT_EQ(names_in(dir.path("cal/a")),
+              (std::vector<std::string>{"group-01.ics", "group-02.ics"}));
     const std::string examiner = read_file(dir.path("cal/examiner-m-martin.ics"));
     EXPECT_NE(examiner.find("SUMMARY:A \u2014 Maths with M. Martin (group 1)"), std::string::npos);
     EXPECT_NE(examiner.find("SUMMARY:B \u2014 Maths with M. Martin (group 2)"), std::string::npos);
@@ -348,7 +364,8 @@ class SchoolFileRefused : public testing::TestWithParam<refusal_case> {};
 TEST_P(SchoolFileRefused, AtItsLineWritingNothing) {
     const refusal_case& c = GetParam();
     scratch_dir outside;
-    const std::string elsewhere = outside.write("a.toml", class_text({"X", "M. X", "\"Mon 17\""}, "en"));
+    const std::string elsewhere =
+        outside.write("a.toml", class_text({"X", "M. X", "\"Mon 17\""}, "en"));
     scratch_dir dir;
     fs::create_directory(dir.path("school"));
     dir.write("school/a.toml", class_text({"A", "M. X", "\"Mon 17\""}, "en"));
@@ -375,8 +392,9 @@ TEST(SchoolFile, RefusesAnUnknownKeyInTheSchoolsWords) {
         "school.toml", "language = \"fr\"\nclasses = [\"a.toml\"]\nclasse = \"b.toml\"\n");
     const program_result run = plan_school(school, dir.path("out"));
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, school + ":3: clé inconnue \"classe\" dans le fichier d'établissement ; les "
-                                "clés sont name, language et classes\n");
+    EXPECT_EQ(run.err, school +
+                           ":3: clé inconnue \"classe\" dans le fichier d'établissement ; les "
+                           "clés sont name, language et classes\n");
     EXPECT_FALSE(fs::exists(dir.path("out")));
 }
 
@@ -398,8 +416,9 @@ TEST(SchoolPlan, WritesNoTimetableWhenOneClassFails) {
 // shared examiner's hours week by week.
 TEST(SchoolPlan, JsonGivesEachSharedExaminersHoursByWeek) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
-                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    const std::string school =
+        write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
+                     {"B", "M. Martin", "\"Tue 17 C3\""});
     const program_result run = plan_school(school, dir.path("out"), {"--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json json = nlohmann::json::parse(run.out);
@@ -409,9 +428,8 @@ TEST(SchoolPlan, JsonGivesEachSharedExaminersHoursByWeek) {
     const nlohmann::json& shared = json["shared_examiners"].at(0);
     EXPECT_EQ(shared["name"], "M. Martin");
     EXPECT_EQ(shared["classes"], (nlohmann::json{"A", "B"}));
-    EXPECT_EQ(shared["hours_by_week"],
-              (nlohmann::json{{{"monday", "2026-09-14"}, {"hours", 3}},
-                              {{"monday", "2026-09-21"}, {"hours", 3}}}));
+    EXPECT_EQ(shared["hours_by_week"], (nlohmann::json{{{"monday", "2026-09-14"}, {"hours", 3}},
+                                                       {{"monday", "2026-09-21"}, {"hours", 3}}}));
 }
 
 TEST(SchoolCheck, RefusesAFolderWithoutAClasssTimetable) {
@@ -420,8 +438,8 @@ TEST(SchoolCheck, RefusesAFolderWithoutAClasssTimetable) {
                                             {"B", "M. Martin", "\"Tue 17 C3\""});
     ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
     fs::remove(dir.path("out/b.csv"));
-    const program_result run =
-        run_bounded("30", program_path("rota_tool"), {"check", "--school", school, dir.path("out")});
+    const program_result run = run_bounded("30", program_path("rota_tool"),
+                                           {"check", "--school", school, dir.path("out")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("\n" + dir.path("out/b.csv") + ": "), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

@@ -178,10 +178,10 @@ int run_class_export_command(const export_options& options) {
 
 int run_export_command(const export_options& options) {
     if (!options.school_file.empty()) {
-        return run_school_export(options.school_file,
-                                 {options.timetable, options.html, options.ics, options.zone,
-                                  options.hide_free},
-                                 options.details);
+        return run_school_export(
+            options.school_file,
+            {options.timetable, options.html, options.ics, options.zone, options.hide_free},
+            options.details);
     }
     if (!options.class_file.empty()) return run_class_export_command(options);
     check_run_outputs(export_inputs(options), {"", options.html, options.ics});
@@ -407,8 +407,9 @@ void add_export(CLI::App& app, export_options& options) {
     colleurs->needs(slots);
     CLI::Option* class_file =
         exporter
-            ->add_option("--class", options.class_file,
-                         "the class file: its name, words, rooms and every conflict of check --class")
+            ->add_option(
+                "--class", options.class_file,
+                "the class file: its name, words, rooms and every conflict of check --class")
             ->excludes(slots)
             ->excludes(colleurs)
             ->type_name("FILE");
@@ -663,7 +664,8 @@ int main(int argc, char** argv) {
             throw CLI::RequiredError("--html or --ics");
         }
         if (app.got_subcommand("check") && !check.school_file.empty() && check.paths.size() != 1) {
-            throw CLI::ValidationError("check", "with --school, takes the timetables' folder alone");
+            throw CLI::ValidationError("check",
+                                       "with --school, takes the timetables' folder alone");
         }
         if (app.got_subcommand("check") && check.school_file.empty()) {
             place_run_files("check", check.paths, !check.class_file.empty(), check.files);

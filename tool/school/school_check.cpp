@@ -10,7 +10,8 @@ school_check_report check_school(const school_model& school, const std::string& 
         const school_class& c = school.classes[k];
         report.csvs.push_back(read_class_csv(c.model, c.year, class_csv_path(dir, c)));
         report.classes.push_back(check_class_timetable(c.model, c.year, report.csvs.back()));
-        for (school_colle& colle : colles_of_class(school, static_cast<int>(k), report.csvs.back())) {
+        for (school_colle& colle :
+             colles_of_class(school, static_cast<int>(k), report.csvs.back())) {
             report.colles.push_back(std::move(colle));
         }
     }
@@ -43,7 +44,8 @@ nlohmann::ordered_json school_check_json(const school_model& school,
     nlohmann::ordered_json json;
     json["school"] = school.name;
     json["classes"] = nlohmann::ordered_json::array();
-    for (const class_check_report& c : report.classes) json["classes"].push_back(class_check_json(c));
+    for (const class_check_report& c : report.classes)
+        json["classes"].push_back(class_check_json(c));
     json["clashes"] = nlohmann::ordered_json::array();
     for (const school_clash& clash : report.clashes) {
         json["clashes"].push_back(clash_json(school, clash));

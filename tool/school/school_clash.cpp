@@ -40,8 +40,8 @@ std::vector<school_colle> colles_of_class(const school_model& school, int index,
         const std::string& room = c.model.slots[static_cast<size_t>(slot.slot)].room;
         const std::string& examiner = csv.examiners_written[i];
         colles.push_back({index, csv.path, colle.line, slot.start, slot.hours, colle.group,
-                          csv.subjects_written[i], examiner, person_key(examiner),
-                          person_key(room), room});
+                          csv.subjects_written[i], examiner, person_key(examiner), person_key(room),
+                          room});
     }
     for (const outside_line& line : csv.outside) {
         if (line.group == 0) continue;
@@ -65,7 +65,8 @@ std::vector<school_clash> cross_class_clashes(const std::vector<school_colle>& c
         for (size_t j = i + 1; j < by_start.size() && overlap(a, *by_start[j]); ++j) {
             const school_colle& b = *by_start[j];
             if (a.school_class == b.school_class) continue;
-            const bool examiner = names_somebody(a.examiner_key) && a.examiner_key == b.examiner_key;
+            const bool examiner =
+                names_somebody(a.examiner_key) && a.examiner_key == b.examiner_key;
             const bool room = !a.room_key.empty() && a.room_key == b.room_key;
             if (!examiner && !room) continue;
             const bool in_order = a.school_class < b.school_class;
@@ -92,13 +93,13 @@ nlohmann::ordered_json clash_json(const school_model& school, const school_clash
     nlohmann::ordered_json sides = nlohmann::ordered_json::array();
     for (const school_colle* side : {&clash.first, &clash.second}) {
         const school_class& c = school.classes[static_cast<size_t>(side->school_class)];
-        sides.push_back({{"class", c.model.name},
-                         {"class_file", c.path},
-                         {"file", side->file},
-                         {"line", side->line},
-                         {"start", iso_day(side->start) + " " + std::to_string(side->start.hour) +
-                                       "h"},
-                         {"hours", side->hours}});
+        sides.push_back(
+            {{"class", c.model.name},
+             {"class_file", c.path},
+             {"file", side->file},
+             {"line", side->line},
+             {"start", iso_day(side->start) + " " + std::to_string(side->start.hour) + "h"},
+             {"hours", side->hours}});
     }
     json["colles"] = sides;
     json["message"] = clash_text(school, clash);

@@ -53,7 +53,9 @@ int run_school_plan(const std::string& school_file, school_plan_command command)
     const school_plan_result result = plan_school(school, request);
     std::string report;
     if (!command.quiet) {
-        report = command.json ? "" : printable_lines(school_plan_summary(school, result, request.details));
+        report = command.json
+                     ? ""
+                     : printable_lines(school_plan_summary(school, result, request.details));
     }
     write_school_timetables(school, result, request.dir);
     folder.keep();

@@ -24,11 +24,20 @@ std::string as_html(const std::string& text) {
     std::string out;
     for (char ch : text) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(ch);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(ch);
         }
     }
     return out;
@@ -40,8 +49,8 @@ struct shown_class {
     std::vector<conflict> conflicts;
 };
 
-std::vector<shown_class> shown_classes(const school_model& school, const school_check_report& report,
-                                       bool hide_free) {
+std::vector<shown_class> shown_classes(const school_model& school,
+                                       const school_check_report& report, bool hide_free) {
     std::vector<shown_class> shown;
     for (size_t k = 0; k < school.classes.size(); ++k) {
         const school_class& c = school.classes[k];
@@ -55,8 +64,8 @@ std::string class_section(const shown_class& c, const std::string& anchor) {
     const wording say(c.shown.language);
     const page_parts parts = html_parts(c.shown, c.conflicts, false);
     return "<section class=\"page\" id=\"" + as_html(anchor) + "\"><h1>" + as_html(c.shown.title) +
-           "</h1>\n" + parts.summary + parts.conflicts + parts.free_toggle + parts.grid +
-           "<h2>" + say("Groups", "Groupes") + "</h2><div class=\"cards\">\n" + parts.groups +
+           "</h1>\n" + parts.summary + parts.conflicts + parts.free_toggle + parts.grid + "<h2>" +
+           say("Groups", "Groupes") + "</h2><div class=\"cards\">\n" + parts.groups +
            "</div>\n<h2>" + say("Examiners", "Examinateurs") + "</h2><div class=\"cards\">\n" +
            parts.examiners + "</div></section>\n";
 }
@@ -67,8 +76,7 @@ std::string colle_row(const school_model& school, const school_colle& colle, con
            day_text(colle.start) + "</td><td>" + std::to_string(colle.start.hour) + "h\u2013" +
            std::to_string(colle.start.hour + colle.hours) + "h</td><td>" + as_html(c.model.name) +
            "</td><td>" + std::to_string(colle.group) + "</td><td>" + as_html(colle.subject) +
-           "</td><td>" +
-           as_html(colle.room) + "</td></tr>\n";
+           "</td><td>" + as_html(colle.room) + "</td></tr>\n";
 }
 
 // Each shared examiner's colles of every class, week after week.
@@ -76,9 +84,10 @@ std::string examiners_part(const school_model& school, const school_check_report
     const wording say(school.language);
     std::vector<const school_colle*> in_time;
     for (const school_colle& colle : report.colles) in_time.push_back(&colle);
-    std::stable_sort(in_time.begin(), in_time.end(), [](const school_colle* a, const school_colle* b) {
-        return start_key(a->start) < start_key(b->start);
-    });
+    std::stable_sort(in_time.begin(), in_time.end(),
+                     [](const school_colle* a, const school_colle* b) {
+                         return start_key(a->start) < start_key(b->start);
+                     });
     std::string html = std::string("<section class=\"page\" id=\"examiners\"><h1>") +
                        say("Shared examiners", "Colleurs partagés") + "</h1>\n";
     const std::vector<shared_examiner> shared = shared_examiners(school);
@@ -107,7 +116,8 @@ std::string school_page(const school_model& school, const school_check_report& r
                        "</title>\n<style>" + html_page_style() + "</style>\n</head>\n<body>\n<h1>" +
                        title + "</h1>\n";
     html += "<pre class=\"meta\">" + as_html(clashes_text(school, report.clashes)) + "</pre>\n";
-    for (size_t k = 0; k < shown.size(); ++k) html += class_section(shown[k], school.classes[k].stem);
+    for (size_t k = 0; k < shown.size(); ++k)
+        html += class_section(shown[k], school.classes[k].stem);
     return html + examiners_part(school, report) + "</body>\n</html>\n";
 }
 
@@ -120,7 +130,8 @@ shown_timetable groups_alone(shown_timetable shown) {
 
 // Every class's colles on one timetable, each examiner under one name and
 // each subject led by its class, for one calendar per examiner.
-shown_timetable examiners_of_school(const school_model& school, const std::vector<shown_class>& shown) {
+shown_timetable examiners_of_school(const school_model& school,
+                                    const std::vector<shown_class>& shown) {
     shown_timetable all;
     all.title = school.name;
     all.language = school.language;
@@ -133,7 +144,8 @@ shown_timetable examiners_of_school(const school_model& school, const std::vecto
         }
         for (shown_line line : shown[k].shown.lines) {
             if (!line.has_examiner) continue;
-            line.examiner = name_of.try_emplace(person_key(line.examiner), line.examiner).first->second;
+            line.examiner =
+                name_of.try_emplace(person_key(line.examiner), line.examiner).first->second;
             line.subject = class_name + " \u2014 " + line.subject;
             all.lines.push_back(std::move(line));
         }
@@ -183,6 +195,7 @@ std::string export_school(const school_model& school, const school_export_reques
         const std::string dir = class_calendar_dir(request.ics, school.classes[k]);
         written += calendars_text(write_ics(groups_alone(shown[k].shown), dir, request.zone), dir);
     }
-    return written + calendars_text(write_ics(examiners_of_school(school, shown), request.ics, request.zone),
-                                    request.ics);
+    return written +
+           calendars_text(write_ics(examiners_of_school(school, shown), request.ics, request.zone),
+                          request.ics);
 }

@@ -172,7 +172,8 @@ class school_file_reader {
         for (const school_class& earlier : school.classes) {
             if (fs::equivalent(earlier.path, c.path, error)) {
                 fail(entry, in_quotes(c.written) +
-                                say_(" is listed twice: also on line ", " est listé deux fois : aussi en ligne ") +
+                                say_(" is listed twice: also on line ",
+                                     " est listé deux fois : aussi en ligne ") +
                                 std::to_string(earlier.line));
             }
             if (earlier.stem == c.stem) {

@@ -42,8 +42,9 @@ std::string place_text(const source_place& place) {
 // subject's examiners.
 double hours_due(const school_class& c, int examiner) {
     const int subject = c.model.examiners[static_cast<size_t>(examiner)].subject;
-    const long sharing = std::count_if(c.model.examiners.begin(), c.model.examiners.end(),
-                                       [&](const class_examiner& e) { return e.subject == subject; });
+    const long sharing =
+        std::count_if(c.model.examiners.begin(), c.model.examiners.end(),
+                      [&](const class_examiner& e) { return e.subject == subject; });
     int busiest = 0;
     for (int w = 0; w < c.year.n_weeks(); ++w) {
         int due = 0;
@@ -89,14 +90,14 @@ void overbooked_examiner_warnings(const school_model& school, const wording& say
         if (due <= static_cast<double>(cells.size())) continue;
         const school_class& first = school.classes[static_cast<size_t>(shared.classes.front())];
         const int e = examiner_named(first.model, shared.key);
-        out.push_back(
-            place_text(first.model.examiners[static_cast<size_t>(e)].place) + ": " + shared.name +
-            say(": the classes ", " : les classes ") + say.first_named(names, names.size()) +
-            say(" need about ", " demandent environ ") + decimal_words(due, say) +
-            say(" h of colles a week at the busiest, and their slots hold ",
-                " h de colles par semaine au plus fort, et ses créneaux en tiennent ") +
-            std::to_string(cells.size()) +
-            say(" h: some colles will be missing", " h : des colles manqueront"));
+        out.push_back(place_text(first.model.examiners[static_cast<size_t>(e)].place) + ": " +
+                      shared.name + say(": the classes ", " : les classes ") +
+                      say.first_named(names, names.size()) +
+                      say(" need about ", " demandent environ ") + decimal_words(due, say) +
+                      say(" h of colles a week at the busiest, and their slots hold ",
+                          " h de colles par semaine au plus fort, et ses créneaux en tiennent ") +
+                      std::to_string(cells.size()) +
+                      say(" h: some colles will be missing", " h : des colles manqueront"));
     }
 }
 
@@ -280,7 +281,8 @@ school_plan_result plan_school(const school_model& school, const school_plan_req
             if (j != k) others.insert(others.end(), booked[j].begin(), booked[j].end());
         }
         const class_year year = year_around(c, others);
-        const plan_options run = class_run(request.run, class_csv_path(request.dir, c), start, n - k);
+        const plan_options run =
+            class_run(request.run, class_csv_path(request.dir, c), start, n - k);
         const std::optional<repair_request> repair =
             request.repair ? std::optional<repair_request>(class_repair(c, *request.repair))
                            : std::nullopt;
@@ -340,8 +342,8 @@ void write_school_timetables(const school_model& school, const school_plan_resul
     std::vector<std::string> temporaries;
     try {
         for (size_t k = 0; k < school.classes.size(); ++k) {
-            temporaries.push_back(written_beside(class_csv_path(dir, school.classes[k]),
-                                                 result.classes[k].text));
+            temporaries.push_back(
+                written_beside(class_csv_path(dir, school.classes[k]), result.classes[k].text));
         }
     } catch (const output_error&) {
         remove_all(temporaries);
@@ -360,7 +362,8 @@ void write_school_timetables(const school_model& school, const school_plan_resul
 weekly_load load_of(const school_model& school, const std::vector<school_colle>& colles,
                     const std::string& key) {
     std::set<civil_day> mondays;
-    for (const school_class& c : school.classes) mondays.insert(c.year.mondays.begin(), c.year.mondays.end());
+    for (const school_class& c : school.classes)
+        mondays.insert(c.year.mondays.begin(), c.year.mondays.end());
     weekly_load load;
     load.mondays.assign(mondays.begin(), mondays.end());
     load.hours.assign(load.mondays.size(), 0);
@@ -368,7 +371,8 @@ weekly_load load_of(const school_model& school, const std::vector<school_colle>&
         if (colle.examiner_key != key) continue;
         const civil_day monday = civil_day_of(monday_of(colle.start));
         const auto at = std::lower_bound(load.mondays.begin(), load.mondays.end(), monday);
-        if (at != load.mondays.end() && *at == monday) load.hours[static_cast<size_t>(at - load.mondays.begin())] += colle.hours;
+        if (at != load.mondays.end() && *at == monday)
+            load.hours[static_cast<size_t>(at - load.mondays.begin())] += colle.hours;
     }
     return load;
 }
@@ -377,15 +381,17 @@ std::string shared_examiner_text(const school_model& school, const shared_examin
                                  const std::vector<school_colle>& colles) {
     const wording say(school.language);
     std::vector<std::string> names;
-    for (int k : examiner.classes) names.push_back(school.classes[static_cast<size_t>(k)].model.name);
+    for (int k : examiner.classes)
+        names.push_back(school.classes[static_cast<size_t>(k)].model.name);
     const weekly_load load = load_of(school, colles, examiner.key);
-    const int most = load.hours.empty() ? 0 : *std::max_element(load.hours.begin(), load.hours.end());
+    const int most =
+        load.hours.empty() ? 0 : *std::max_element(load.hours.begin(), load.hours.end());
     double sum = 0;
     for (int h : load.hours) sum += h;
     const double mean = load.hours.empty() ? 0 : sum / static_cast<double>(load.hours.size());
     return examiner.name + " (" + say.first_named(names, names.size()) + ")" + say(": ", " : ") +
-           std::to_string(most) + say(" h a week at most, ", " h par semaine au plus, ") + decimal_words(mean, say) +
-           say(" on average", " en moyenne");
+           std::to_string(most) + say(" h a week at most, ", " h par semaine au plus, ") +
+           decimal_words(mean, say) + say(" on average", " en moyenne");
 }
 
 std::string school_plan_summary(const school_model& school, const school_plan_result& result,
@@ -400,9 +406,11 @@ std::string school_plan_summary(const school_model& school, const school_plan_re
     text += "== " + std::string(say("School: ", "Établissement : ")) + school.name + " ==\n";
     text += clashes_text(school, result.clashes);
     const std::vector<shared_examiner> shared = shared_examiners(school);
-    if (shared.empty()) return text + say("Shared examiners: none\n", "Colleurs partagés : aucun\n");
+    if (shared.empty())
+        return text + say("Shared examiners: none\n", "Colleurs partagés : aucun\n");
     text += say("Shared examiners:\n", "Colleurs partagés :\n");
-    for (const shared_examiner& e : shared) text += "  " + shared_examiner_text(school, e, result.colles) + "\n";
+    for (const shared_examiner& e : shared)
+        text += "  " + shared_examiner_text(school, e, result.colles) + "\n";
     return text;
 }
 
@@ -413,13 +421,15 @@ nlohmann::ordered_json school_plan_json(const school_model& school,
     json["classes"] = nlohmann::ordered_json::array();
     for (const class_plan_result& c : result.classes) json["classes"].push_back(class_plan_json(c));
     json["clashes"] = nlohmann::ordered_json::array();
-    for (const school_clash& clash : result.clashes) json["clashes"].push_back(clash_json(school, clash));
+    for (const school_clash& clash : result.clashes)
+        json["clashes"].push_back(clash_json(school, clash));
     json["shared_examiners"] = nlohmann::ordered_json::array();
     for (const shared_examiner& e : shared_examiners(school)) {
         nlohmann::ordered_json one;
         one["name"] = e.name;
         one["classes"] = nlohmann::ordered_json::array();
-        for (int k : e.classes) one["classes"].push_back(school.classes[static_cast<size_t>(k)].model.name);
+        for (int k : e.classes)
+            one["classes"].push_back(school.classes[static_cast<size_t>(k)].model.name);
         const weekly_load load = load_of(school, result.colles, e.key);
         one["hours_by_week"] = nlohmann::ordered_json::array();
         for (size_t w = 0; w < load.mondays.size(); ++w) {
