@@ -21,7 +21,11 @@ namespace {
 // Far larger than the school file of any school.
 constexpr size_t most_school_file_bytes = size_t{1} << 20;
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
 
 class school_file_reader {
   public:
