@@ -338,6 +338,25 @@ TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses)
     }
 }
 
+// A class's calendar folder that is a file: refused before the page is
+// replaced.
+TEST(SchoolExport, WritesNothingWhenAClasssCalendarFolderIsAFile) {
+    scratch_dir dir;
+    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
+                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
+    fs::create_directory(dir.path("cal"));
+    dir.write("cal/b", "mine\n");
+    const std::string page = dir.write("page.html", "old page\n");
+    const auto before = snapshot(dir.path());
+    const program_result run = run_bounded(
+        "30", program_path("rota_tool"),
+        {"export", "--school", school, dir.path("out"), "--html", page, "--ics", dir.path("cal")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(dir.path("cal/b") + ": not a folder"), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 // A school file refused: the line named and nothing written, the timetables'
 // folder not even made.
 struct refusal_case {

@@ -174,6 +174,19 @@ std::vector<run_input> export_inputs(const school_model& school, const std::stri
     return inputs;
 }
 
+// Refuses a class's calendar folder that stands as something else, before
+// the page is written: the calendars would fail after it.
+void require_calendar_folders(const school_model& school, const std::string& ics) {
+    for (const school_class& c : school.classes) {
+        const std::filesystem::path dir = class_calendar_dir(ics, c);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dir, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            throw output_error(dir.string(), "not a folder, where the class's calendars go");
+        }
+    }
+}
+
 }  // namespace
 
 std::string class_calendar_dir(const std::string& ics, const school_class& c) {
@@ -182,7 +195,10 @@ std::string class_calendar_dir(const std::string& ics, const school_class& c) {
 
 std::string export_school(const school_model& school, const school_export_request& request) {
     check_run_outputs(export_inputs(school, request.dir), {"", request.html, request.ics});
-    if (!request.ics.empty()) check_zone_name(request.zone);
+    if (!request.ics.empty()) {
+        check_zone_name(request.zone);
+        require_calendar_folders(school, request.ics);
+    }
     const school_check_report report = check_school(school, request.dir);
     const std::vector<shown_class> shown = shown_classes(school, report, request.hide_free);
     std::string written;
