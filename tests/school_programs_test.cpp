@@ -109,6 +109,21 @@ program_result plan_school(const std::string& school, const std::string& dir,
     return run_bounded("60", program_path("rota_tool"), args);
 }
 
+// A school of two classes of two groups, each with one slot a week, M. Martin's;
+// its school file.
+std::string write_small_school(const scratch_dir& dir) {
+    return write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
+                        {"B", "M. Martin", "\"Tue 17 C3\""});
+}
+
+// The same planned into dir/out.
+std::string planned_small_school(const scratch_dir& dir) {
+    const std::string school = write_small_school(dir);
+    const program_result run = plan_school(school, dir.path("out"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return school;
+}
+
 struct sharing_case {
     const char* what;
     small_class a;
@@ -342,9 +357,7 @@ TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses)
 // replaced.
 TEST(SchoolExport, WritesNothingWhenAClasssCalendarFolderIsAFile) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
-                                            {"B", "M. Martin", "\"Tue 17 C3\""});
-    ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
+    const std::string school = planned_small_school(dir);
     fs::create_directory(dir.path("cal"));
     dir.write("cal/b", "mine\n");
     const std::string page = dir.write("page.html", "old page\n");
@@ -420,8 +433,7 @@ TEST(SchoolFile, RefusesAnUnknownKeyInTheSchoolsWords) {
 // A class that fails to plan leaves none of the school's timetables.
 TEST(SchoolPlan, WritesNoTimetableWhenOneClassFails) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
-                                            {"B", "M. Martin", "\"Tue 17 C3\""});
+    const std::string school = write_small_school(dir);
     fs::create_directory(dir.path("out"));
     dir.write("out/a.csv", "old\n");
     fs::create_directory(dir.path("out/b.csv"));
@@ -453,9 +465,7 @@ TEST(SchoolPlan, JsonGivesEachSharedExaminersHoursByWeek) {
 
 TEST(SchoolCheck, RefusesAFolderWithoutAClasssTimetable) {
     scratch_dir dir;
-    const std::string school = write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\""},
-                                            {"B", "M. Martin", "\"Tue 17 C3\""});
-    ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
+    const std::string school = planned_small_school(dir);
     fs::remove(dir.path("out/b.csv"));
     const program_result run = run_bounded("30", program_path("rota_tool"),
                                            {"check", "--school", school, dir.path("out")});
