@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One small class: `groups` groups due maths every week, its one examiner
-// taking colles at `slots` (an examiner's own slots, each with its room).
+// One small class: `groups` groups due maths every week, its examiner
+// taking colles at `slots` (an examiner's own slots, each with its room),
+// and a second one at `second_examiner_slots` when there are any.
 struct small_class {
     std::string name;
     std::string examiner;
@@ -23,6 +24,7 @@ struct small_class {
     std::string first_monday = "2026-09-14";
     int weeks = 2;
     int groups = 2;
+    std::string second_examiner_slots = "";  // M. Leroy's, a second examiner of maths
 };
 
 std::string class_text(const small_class& c, const std::string& language) {
@@ -30,7 +32,11 @@ std::string class_text(const small_class& c, const std::string& language) {
            language + "\"\n\n[calendar]\nfirst_monday = " + c.first_monday +
            "\nweeks = " + std::to_string(c.weeks) +
            "\n\n[[subject]]\nname = \"Maths\"\n\n[[examiner]]\nname = \"" + c.examiner +
-           "\"\nsubject = \"Maths\"\nslots = [" + c.slots + "]\n";
+           "\"\nsubject = \"Maths\"\nslots = [" + c.slots + "]\n" +
+           (c.second_examiner_slots.empty()
+                ? ""
+                : "\n[[examiner]]\nname = \"M. Leroy\"\nsubject = \"Maths\"\nslots = [" +
+                      c.second_examiner_slots + "]\n");
 }
 
 // The school file and its two classes a.toml and b.toml in `dir`.
@@ -144,8 +150,9 @@ const sharing_case sharing_cases[] = {
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      4,
-     "M. Martin: the classes A, B need about 4.0 h of colles a week at the busiest, and their "
-     "slots hold 2 h: some colles will be missing",
+     "M. Martin: the classes A, B need at least 4 h of colles a week of this examiner at the "
+     "busiest, which their other examiners cannot take, and the slots hold 2 h: some colles will "
+     "be missing",
      "M. Martin (A, B): 2 h a week at most, 2.0 on average"},
     {"a room shared by two examiners",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
@@ -157,14 +164,15 @@ const sharing_case sharing_cases[] = {
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "  m.  MARTIN ", "\"Mon 17 C3\", \"Tue 18 C3\""},
      6,
-     "need about 4.0 h of colles a week at the busiest, and their slots hold 3 h",
+     "need at least 4 h of colles a week of this examiner at the busiest, which their other "
+     "examiners cannot take, and the slots hold 3 h",
      "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
     // B's first week is A's second: the days meet, not the weeks' numbers.
     {"calendars a week apart",
      {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 2, 1},
      {"B", "M. Martin", "\"Mon 17 C3\"", "2026-09-21", 2, 1},
      3,
-     "M. Martin: the classes A, B need about 2.0 h of colles a week at the busiest",
+     "M. Martin: the classes A, B need at least 2 h of colles a week of this examiner",
      "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
 };
 
@@ -205,6 +213,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchoolSharing, testing::ValuesIn(sharing_cases),
                              return test_name_of(info.param.what);
                          });
 
+// Planned first, A may take M. Martin's hours, which B needs and A does not:
+// whatever the seed, B then goes first and both classes get every colle.
+TEST(SchoolPlan, PlansFirstAClassThatLostCollesToTheOthers) {
+    scratch_dir dir;
+    const std::string school = write_school(dir,
+                                            {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\"",
+                                             "2026-09-14", 2, 2, "\"Tue 17 C1\", \"Tue 18 C1\""},
+                                            {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""});
+    for (const char* seed : {"1", "2", "3", "4"}) {
+        const std::string out = dir.path(std::string("out") + seed);
+        const program_result run =
+            run_bounded("60", program_path("rota_tool"),
+                        {"plan", "--school", school, "-o", out, "--seed", seed});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(colles_planned(out + "/a.csv") + colles_planned(out + "/b.csv"), 8) << seed;
+        EXPECT_EQ(clashes_between(out + "/a.csv", out + "/b.csv"), std::vector<std::string>{});
+    }
+}
+
 TEST(SchoolPlan, SpeaksTheSchoolsLanguage) {
     scratch_dir dir;
     const small_class a{"A", "M. Martin", "\"Mon 17 B12\""};
@@ -212,7 +239,8 @@ TEST(SchoolPlan, SpeaksTheSchoolsLanguage) {
     const program_result run = plan_school(school, dir.path("out"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("attention : " + dir.path("a.toml") +
-                           ":12: M. Martin : les classes A, B demandent environ 4,0 h"),
+                           ":12: M. Martin : les classes A, B demandent au moins 4 h de colles par "
+                           "semaine à ce colleur"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("== Établissement : Test school ==\nConflits entre classes : 0\n"

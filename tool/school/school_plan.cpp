@@ -37,14 +37,8 @@ std::string place_text(const source_place& place) {
     return place.line > 0 ? place.file + ":" + std::to_string(place.line) : place.file;
 }
 
-// The colle-hours a week that the examiner is likely to take in the class:
-// the busiest week's colles of their subject, shared evenly among the
-// subject's examiners.
-double hours_due(const school_class& c, int examiner) {
-    const int subject = c.model.examiners[static_cast<size_t>(examiner)].subject;
-    const long sharing =
-        std::count_if(c.model.examiners.begin(), c.model.examiners.end(),
-                      [&](const class_examiner& e) { return e.subject == subject; });
+// The colle-hours of the subject due in the class's busiest week.
+int busiest_hours(const school_class& c, int subject) {
     int busiest = 0;
     for (int w = 0; w < c.year.n_weeks(); ++w) {
         int due = 0;
@@ -54,8 +48,32 @@ double hours_due(const school_class& c, int examiner) {
         }
         busiest = std::max(busiest, due);
     }
-    const int hours = c.model.subjects[static_cast<size_t>(subject)].hours;
-    return static_cast<double>(busiest * hours) / static_cast<double>(std::max(1L, sharing));
+    return busiest * c.model.subjects[static_cast<size_t>(subject)].hours;
+}
+
+// The hours a week that the examiner's slots in the class hold, within
+// their weekly limit.
+int hours_held(const school_class& c, int examiner) {
+    const class_examiner& e = c.model.examiners[static_cast<size_t>(examiner)];
+    const int length = c.model.subjects[static_cast<size_t>(e.subject)].hours;
+    int hours = 0;
+    for (const class_slot& slot : c.model.slots) {
+        if (slot.hours == length && takes_slot(c.model, examiner, slot)) hours += slot.hours;
+    }
+    return e.most_per_week ? std::min(hours, *e.most_per_week * length) : hours;
+}
+
+// The colle-hours of the busiest week that the examiner must take in the
+// class whatever the timetable: what the subject's other examiners cannot.
+int hours_needed(const school_class& c, int examiner) {
+    const int subject = c.model.examiners[static_cast<size_t>(examiner)].subject;
+    int others = 0;
+    for (size_t e = 0; e < c.model.examiners.size(); ++e) {
+        if (static_cast<int>(e) != examiner && c.model.examiners[e].subject == subject) {
+            others += hours_held(c, static_cast<int>(e));
+        }
+    }
+    return std::max(0, busiest_hours(c, subject) - others);
 }
 
 // The hours of the template week that the examiner's slots cover in the
@@ -74,28 +92,32 @@ int examiner_named(const class_model& model, const std::string& key) {
     return -1;
 }
 
+// An examiner whose classes need more hours of them, each at its busiest
+// week, than the template week's hours that their slots cover in all.
 void overbooked_examiner_warnings(const school_model& school, const wording& say,
                                   std::vector<std::string>& out) {
     for (const shared_examiner& shared : shared_examiners(school)) {
-        double due = 0;
+        int needed = 0;
         std::set<std::pair<int, int>> cells;
         std::vector<std::string> names;
         for (int k : shared.classes) {
             const school_class& c = school.classes[static_cast<size_t>(k)];
             const int e = examiner_named(c.model, shared.key);
-            due += hours_due(c, e);
+            needed += hours_needed(c, e);
             add_slot_hours(c, e, cells);
             names.push_back(c.model.name);
         }
-        if (due <= static_cast<double>(cells.size())) continue;
+        if (needed <= static_cast<int>(cells.size())) continue;
         const school_class& first = school.classes[static_cast<size_t>(shared.classes.front())];
         const int e = examiner_named(first.model, shared.key);
         out.push_back(place_text(first.model.examiners[static_cast<size_t>(e)].place) + ": " +
                       shared.name + say(": the classes ", " : les classes ") +
                       say.first_named(names, names.size()) +
-                      say(" need about ", " demandent environ ") + decimal_words(due, say) +
-                      say(" h of colles a week at the busiest, and their slots hold ",
-                          " h de colles par semaine au plus fort, et ses créneaux en tiennent ") +
+                      say(" need at least ", " demandent au moins ") + std::to_string(needed) +
+                      say(" h of colles a week of this examiner at the busiest, which their "
+                          "other examiners cannot take, and the slots hold ",
+                          " h de colles par semaine à ce colleur au plus fort, que leurs autres "
+                          "colleurs ne peuvent prendre, et ses créneaux en tiennent ") +
                       std::to_string(cells.size()) +
                       say(" h: some colles will be missing", " h : des colles manqueront"));
     }
@@ -263,18 +285,22 @@ std::string school_warnings_text(const school_model& school, bool details) {
     return text;
 }
 
-school_plan_result plan_school(const school_model& school, const school_plan_request& request) {
-    const plan_clock::time_point start = request.run.started.value_or(plan_clock::now());
-    const std::vector<run_input> inputs = school_inputs(school, request.repair);
-    for (const school_class& c : school.classes) {
-        check_run_outputs(inputs, {class_csv_path(request.dir, c), "", ""});
-    }
+namespace {
+
+// Every class planned in `order`, each around the times that the kept weeks
+// of a repair and the classes before it took; the results in the school's
+// order.
+school_plan_result plan_in_order(const school_model& school, const school_plan_request& request,
+                                 const std::vector<int>& order,
+                                 const plan_clock::time_point& start) {
+    const int n = static_cast<int>(school.classes.size());
     std::vector<std::vector<school_colle>> booked =
         request.repair ? kept_colles(school, *request.repair)
                        : std::vector<std::vector<school_colle>>(school.classes.size());
     school_plan_result result;
-    const int n = static_cast<int>(school.classes.size());
-    for (int k = 0; k < n; ++k) {
+    result.classes.resize(school.classes.size());
+    for (int turn = 0; turn < n; ++turn) {
+        const int k = order[static_cast<size_t>(turn)];
         const school_class& c = school.classes[static_cast<size_t>(k)];
         std::vector<school_colle> others;
         for (int j = 0; j < n; ++j) {
@@ -282,22 +308,75 @@ school_plan_result plan_school(const school_model& school, const school_plan_req
         }
         const class_year year = year_around(c, others);
         const plan_options run =
-            class_run(request.run, class_csv_path(request.dir, c), start, n - k);
+            class_run(request.run, class_csv_path(request.dir, c), start, n - turn);
         const std::optional<repair_request> repair =
             request.repair ? std::optional<repair_request>(class_repair(c, *request.repair))
                            : std::nullopt;
         plan_progress progress;
         const class_model model = general_model(c.model);
+        class_plan_result& planned = result.classes[static_cast<size_t>(k)];
         {
             const progress_bar drawing(stderr, request.progress, progress,
                                        class_plan_attempts(model, run), 100 * model.groups);
-            result.classes.push_back(checked_class_plan(model, year, run, progress, repair));
+            planned = checked_class_plan(model, year, run, progress, repair);
         }
-        booked[static_cast<size_t>(k)] = colles_of_class(school, k, result.classes.back().csv);
-        result.colles.insert(result.colles.end(), booked[k].begin(), booked[k].end());
+        booked[static_cast<size_t>(k)] = colles_of_class(school, k, planned.csv);
+    }
+    for (const std::vector<school_colle>& colles : booked) {
+        result.colles.insert(result.colles.end(), colles.begin(), colles.end());
     }
     result.clashes = cross_class_clashes(result.colles);
     return result;
+}
+
+int school_total(const school_plan_result& result) {
+    int total = 0;
+    for (const class_plan_result& c : result.classes) total += c.total;
+    return total;
+}
+
+// The classes by their skipped colles, the most first, the school's order
+// among equals: a class that lost colles to the ones before it goes before
+// them.
+std::vector<int> most_skipped_first(const school_plan_result& result) {
+    std::vector<int> order(result.classes.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return result.classes[static_cast<size_t>(a)].check.skipped.size() >
+               result.classes[static_cast<size_t>(b)].check.skipped.size();
+    });
+    return order;
+}
+
+// Whether a second order may still run: the first took no more than half
+// of the time limit, if any.
+bool time_for_another_order(const plan_options& run, const plan_clock::time_point& start) {
+    return !run.time_limit || 2 * seconds_since(start) <= *run.time_limit;
+}
+
+}  // namespace
+
+school_plan_result plan_school(const school_model& school, const school_plan_request& request) {
+    const plan_clock::time_point start = request.run.started.value_or(plan_clock::now());
+    const std::vector<run_input> inputs = school_inputs(school, request.repair);
+    for (const school_class& c : school.classes) {
+        check_run_outputs(inputs, {class_csv_path(request.dir, c), "", ""});
+    }
+    std::vector<int> listed(school.classes.size());
+    for (size_t k = 0; k < listed.size(); ++k) listed[k] = static_cast<int>(k);
+    school_plan_result first = plan_in_order(school, request, listed, start);
+    const std::vector<int> order = most_skipped_first(first);
+    // A repair keeps its order: another would change more of the classes before.
+    if (request.repair || order == listed || !time_for_another_order(request.run, start)) {
+        return first;
+    }
+    try {
+        school_plan_result second = plan_in_order(school, request, order, start);
+        return school_total(second) > school_total(first) ? second : first;
+    } catch (const input_error&) {
+        // The inputs read in the first order: the time limit came first in the second.
+        return first;
+    }
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // rota_tool plan --school: the classes of a school planned one after
 // another in the school file's order, each around the examiners' times and
-// the rooms that the classes before it took, then written as one set of
-// timetables: every CSV or none.
+// the rooms that the classes before it took; then, when some class lost
+// colles, once more with the classes that lost the most first, keeping the
+// better school. The timetables are written as one set: every CSV or none.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,8 @@ struct school_plan_result {
 };
 
 // What the school's classes give before the search, each line led by its
-// file and line: an examiner whose colles due across classes take more hours
-// than their slots hold; a room in two classes' slots at the same times, a
+// file and line: an examiner whose classes need more hours of them (what
+// the other examiners of each class cannot take) than their slots hold; a room in two classes' slots at the same times, a
 // line for each room and pair of classes naming the first times, or with
 // `details` every time.
 std::vector<std::string> school_warnings(const school_model& school, bool details);
