@@ -8,6 +8,7 @@
 #include "output_file.h"
 #include "plan/progress_bar.h"
 #include "school/school_check.h"
+#include "school/school_warnings.h"
 #include "util/printable.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "model/class_file.h"
@@ -212,4 +213,25 @@ std::string person_key(const std::string& name) {
 
 std::string class_csv_path(const std::string& dir, const school_class& c) {
     return (fs::path(dir) / (c.stem + ".csv")).string();
+}
+
+std::vector<shared_examiner> shared_examiners(const school_model& school) {
+    std::vector<shared_examiner> all;
+    std::map<std::string, size_t> by_key;
+    for (size_t k = 0; k < school.classes.size(); ++k) {
+        for (const class_examiner& e : school.classes[k].model.examiners) {
+            const std::string key = person_key(e.name);
+            auto [at, added] = by_key.try_emplace(key, all.size());
+            if (added) all.push_back({e.name, key, {}});
+            std::vector<int>& classes = all[at->second].classes;
+            if (classes.empty() || classes.back() != static_cast<int>(k)) {
+                classes.push_back(static_cast<int>(k));
+            }
+        }
+    }
+    std::vector<shared_examiner> shared;
+    for (shared_examiner& e : all) {
+        if (e.classes.size() > 1) shared.push_back(std::move(e));
+    }
+    return shared;
 }

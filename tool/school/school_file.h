@@ -39,5 +39,13 @@ school_model read_school_file(const std::string& path);
 // trimmed, its runs of spaces made one, in lower case.
 std::string person_key(const std::string& name);
 
+// An examiner who colles in more than one class of the school.
+struct shared_examiner {
+    std::string name;  // as the first class writes it
+    std::string key;   // person_key
+    std::vector<int> classes;
+};
+std::vector<shared_examiner> shared_examiners(const school_model& school);
+
 // "DIR/stem.csv": where a class's timetable lies in a school's folder.
 std::string class_csv_path(const std::string& dir, const school_class& c);

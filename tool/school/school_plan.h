@@ -30,16 +30,6 @@ struct school_plan_result {
     std::vector<school_clash> clashes;
 };
 
-// What the school's classes give before the search, each line led by its
-// file and line: an examiner whose classes need more hours of them (what
-// the other examiners of each class cannot take) than their slots hold; a room in two classes' slots at the same times, a
-// line for each room and pair of classes naming the first times, or with
-// `details` every time.
-std::vector<std::string> school_warnings(const school_model& school, bool details);
-
-// Every class's warnings, then the school's, as printed before a run.
-std::string school_warnings_text(const school_model& school, bool details);
-
 // Plans every class, writing nothing. Throws as plan_class does, naming the
 // class at fault.
 school_plan_result plan_school(const school_model& school, const school_plan_request& request);
@@ -59,14 +49,6 @@ nlohmann::ordered_json school_plan_json(const school_model& school,
 
 // The exit status's conflicts: each class's own, and the clashes.
 int school_plan_conflicts(const school_plan_result& result);
-
-// An examiner who colles in more than one class of the school.
-struct shared_examiner {
-    std::string name;  // as the first class writes it
-    std::string key;
-    std::vector<int> classes;
-};
-std::vector<shared_examiner> shared_examiners(const school_model& school);
 
 // The hours of the examiner's colles in each week of the school (by
 // Monday, every class's weeks of colles), and those weeks' Mondays.
