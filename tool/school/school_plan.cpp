@@ -1,4 +1,4 @@
-// The plan of a school, its warnings and its summary.
+// The plan of a school, its timetables written as a set, and its summary.
 #include "school/school_plan.h"
 
 #include <fcntl.h>
