@@ -104,11 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
         planted_fault{"broken quoting", 5, "10,17,9,2025,1,0,\"none,_", {{"malformed_line", 5}}}),
     [](const testing::TestParamInfo<planted_fault>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
+        return test_name_of(info.param.what);
     });
 
 TEST(ClassCheck, SemicolonSeparatedTimetableReadsAsTheCommaOne) {

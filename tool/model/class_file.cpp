@@ -386,6 +386,11 @@ class class_file_reader {
         return name;
     }
 
+    // The timetable's reader trims the names it reads: an examiner's must match them.
+    std::string examiner_name(const toml::table& t) const {
+        return trimmed(name_of(t, "examiner"));
+    }
+
     bool flag(const toml::node& n, std::string_view key) const {
         const auto* value = n.as_boolean();
         if (value == nullptr) {
@@ -894,7 +899,7 @@ class class_file_reader {
 
     // A new examiner, or more about one of the examiner file, matched by name.
     void read_examiner(const toml::table& t, class_model& c) {
-        const std::string name = name_of(t, "examiner");
+        const std::string name = examiner_name(t);
         const auto [known, added] = examiners_.try_emplace(name, c.examiners.size());
         class_examiner& e = added ? c.examiners.emplace_back() : c.examiners[known->second];
         if (added) {
@@ -949,7 +954,7 @@ class class_file_reader {
         if (n == nullptr) return;
         for (const toml::node& element : *n->as_array()) {
             const toml::table& t = *element.as_table();
-            read_presence(t, c.examiners[examiners_.at(name_of(t, "examiner"))]);
+            read_presence(t, c.examiners[examiners_.at(examiner_name(t))]);
         }
     }
 
