@@ -48,8 +48,8 @@ struct class_search_result {
     bool polished = false;
 };
 
-// The best construction of `options.attempts` (the highest total, then the
-// lowest number), improved by the local search when asked; the same seed
+// The best construction of `options.attempts` (the first by the order of
+// goals of plan_goals.h, then the lowest number), improved by the local search when asked; the same seed
 // gives the same timetable for any number of jobs without polishing, and
 // for the same number of jobs with it.
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
