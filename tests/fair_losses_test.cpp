@@ -12,6 +12,8 @@
 
 #include "check/check_class.h"
 #include "class_builders.h"
+#include "plan/class_search.h"
+#include "plan/free_phases.h"
 #include "plan/loss_tally.h"
 #include "plan/plan_class.h"
 #include "program_runs.h"
@@ -134,6 +136,42 @@ INSTANTIATE_TEST_SUITE_P(classes, fair_losses,
                          testing::Combine(testing::ValuesIn(loss_cases), testing::Bool(),
                                           testing::Values(1u, 2u, 3u)),
                          loss_case_name);
+
+// The local search moves the losses itself: from a timetable where group 1
+// misses every maths colle and the others none, it hands a loss from group
+// to group until two groups miss one and two miss two.
+TEST(fair_losses_moved, by_the_local_search_from_a_timetable_that_piles_them_on_one_group) {
+    const class_model c = maths_short();
+    const class_year year = year_of(c);
+    const class_problem problem(c, year, *choose_phases(c, year));
+    class_placement unfair(problem);
+    for (int w = 0; w < problem.n_weeks(); ++w) {
+        int row = 0;
+        for (int colle : problem.colles_of_week(w)) {
+            if (problem.colles()[colle].group == 1) continue;
+            const std::vector<int>& rows = problem.candidates(colle);
+            unfair.place(colle, rows[static_cast<size_t>(row)],
+                         problem.examiners_at(rows[static_cast<size_t>(row)], 0).front());
+            ++row;
+        }
+    }
+    ASSERT_EQ(unfair.missing(1, 0), 6);
+    for (const bool polish : {false, true}) {
+        class_search_options options;
+        options.seed = 1;
+        options.start = &unfair;
+        options.polish = polish;
+        plan_progress progress;
+        const class_placement found = search_class(problem, options, progress).best;
+        std::vector<int> missed;
+        for (int g = 1; g <= c.groups; ++g) missed.push_back(found.missing(g, 0));
+        std::sort(missed.begin(), missed.end());
+        // The constructions only place what the start left out, and the week is full.
+        const std::vector<int> expected =
+            polish ? std::vector<int>{1, 1, 2, 2} : std::vector<int>{0, 0, 0, 6};
+        EXPECT_EQ(missed, expected);
+    }
+}
 
 // Three groups, physics every two weeks in turn and one slot a week: groups
 // 1 and 3, due it in weeks 1, 3 and 5, miss three colles, one and two;
