@@ -589,26 +589,33 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
     return html + "</ul></section>\n";
 }
 
-// Per group, a pair of columns for each subject: its colles over the year
-// and the due ones missing.
+// Per group, a column for each subject's colles over the year, and over a
+// class one beside it for the due ones missing.
 std::string group_figures_table(const page_context& page, const timetable_figures& figures) {
     const wording& say = page.say;
+    const bool missing = page.shown.counts_missing;  // a second column per subject
     std::string html = std::string("<table class=\"figures\" id=\"group-figures\"><thead><tr>") +
-                       "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
+                       "<th" + (missing ? " rowspan=\"2\"" : "") + " class=\"title\">" +
+                       say("Group", "Groupe") + "</th>";
     for (const std::string& subject : figures.subjects) {
-        html += "<th colspan=\"2\">" + escaped(subject) + "</th>";
+        html += std::string(missing ? "<th colspan=\"2\">" : "<th>") + escaped(subject) + "</th>";
     }
-    html += "</tr><tr>";
-    for (size_t s = 0; s < figures.subjects.size(); ++s) {
-        html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
-                say("missing", "manquantes") + "</th>";
+    html += "</tr>";
+    if (missing) {
+        html += "<tr>";
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
+                    say("missing", "manquantes") + "</th>";
+        }
+        html += "</tr>";
     }
-    html += "</tr></thead><tbody>\n";
+    html += "</thead><tbody>\n";
     for (const group_figures& g : figures.groups) {
         html += "<tr><td>" + std::to_string(g.group) + "</td>";
         for (size_t s = 0; s < figures.subjects.size(); ++s) {
-            html += "<td>" + std::to_string(g.colles[s]) + "</td><td" +
-                    (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
+            html += "<td>" + std::to_string(g.colles[s]) + "</td>";
+            if (!missing) continue;
+            html += std::string("<td") + (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
                     std::to_string(g.missing[s]) + "</td>";
         }
         html += "</tr>\n";
@@ -690,16 +697,18 @@ std::string totals(const page_context& page, const std::vector<conflict>& confli
                            ? std::string(say("No conflict found", "Aucun conflit"))
                            : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
     if (page.shown.checked) {
+        text += say("; ", " ; ") +
+                (page.shown.deviations == 0
+                     ? std::string(say("no deviation", "aucun \u00e9cart"))
+                     : say.count(page.shown.deviations, "deviation", "deviations", "\u00e9cart",
+                                 "\u00e9carts"));
+    }
+    if (page.shown.counts_missing) {
         const int missing = static_cast<int>(page.shown.missing.size());
-        text +=
-            say("; ", " ; ") +
-            (page.shown.deviations == 0 ? std::string(say("no deviation", "aucun \u00e9cart"))
-                                        : say.count(page.shown.deviations, "deviation",
-                                                    "deviations", "\u00e9cart", "\u00e9carts")) +
-            say("; ", " ; ") +
-            (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
-                          : say.count(missing, "missing colle", "missing colles", "colle manquante",
-                                      "colles manquantes"));
+        text += say("; ", " ; ") +
+                (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
+                              : say.count(missing, "missing colle", "missing colles",
+                                          "colle manquante", "colles manquantes"));
     }
     const std::string kind = n_conflicts == 0 ? "clean" : "faulty";
     return "<section id=\"totals\"><p class=\"" + kind + "\">" + text + ".</p>\n" +
