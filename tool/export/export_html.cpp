@@ -190,10 +190,17 @@ std::string free_cell(const page_context& page, const grid_row& row, const grid_
            "<span class=\"w\"> " + word + "</span></span>" + room + "</td>";
 }
 
-// Whether a name starts with a vowel or an h, which French elides "de" before.
+// Whether a name starts with a vowel or an h, accented or not, which French
+// elides "de" before: "d'hiver", "d'été".
 bool elides(const std::string& name) {
-    static const std::string vowels = "aeiouyhAEIOUYH\xc3";  // \xc3 leads \u00e9, \u00c9...
-    return !name.empty() && vowels.find(name.front()) != std::string::npos;
+    static const std::string plain = "aeiouyhAEIOUYH";
+    static const std::vector<std::string> accented = {
+        "à", "â", "é", "è", "ê", "ë", "î", "ï", "ô",
+        "ù", "û", "À", "Â", "É", "È", "Ê", "Î", "Ô"};
+    if (name.empty()) return false;
+    if (plain.find(name.front()) != std::string::npos) return true;
+    return std::any_of(accented.begin(), accented.end(),
+                       [&](const std::string& vowel) { return name.starts_with(vowel); });
 }
 
 bool starts_with_word(const std::string& name, const std::string& word) {
