@@ -423,7 +423,8 @@ template <class Column, class Text>
 std::string week_table(const page_context& page, const timetable_grid& grid,
                        const std::string& title, const std::vector<std::string>& headings,
                        const std::vector<const shown_line*>& colles, Column column_of, Text text) {
-    const int n_columns = static_cast<int>(headings.size());
+    // A table without colle keeps one empty column, for its rows of weeks without colle.
+    const int n_columns = std::max(1, static_cast<int>(headings.size()));
     // Only the weeks that hold a colle: a plain CSV may span thousands of weeks.
     std::map<int, std::vector<std::vector<const shown_line*>>> cells;
     for (const shown_line* colle : colles) {
@@ -434,6 +435,7 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
     }
     std::string html = "<table class=\"small\"><thead><tr><th class=\"title\">" + title + "</th>";
     for (const std::string& heading : headings) html += "<th>" + heading + "</th>";
+    if (headings.empty()) html += "<th></th>";
     html += "</tr></thead><tbody>\n";
     week_runs runs(page, n_columns, html);
     for (size_t k = 0; k < grid.columns.size(); ++k) {
