@@ -591,7 +591,7 @@ TEST(ExportIcs, AZoneItsFileCannotSayInTheYearsShownEndsWithStatusTwo) {
 TEST(ExportCommandLine, NeedsAnOutput) {
     const program_result run = run_export(clean_csv, {});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--html or --ics"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--html, --ics or --xlsx"), std::string::npos) << run.err;
 }
 
 TEST(ExportHtml, TotalsSayWhatTheCheckMade) {
