@@ -771,7 +771,8 @@ section.card, #grid, #statistics { scroll-margin-top: 5em; }
   nav#index { font-size: 9.5pt; line-height: 1.75; }
   nav#index a { min-width: 1.4em; padding: 0 0.25em; }
   .grid-scroll { overflow-x: auto; }
-  table.grid th.examiner { position: sticky; left: 0; z-index: 1; background: #fff; }
+  table.grid th.examiner, table.grid tbody.free-slots th {
+    position: sticky; left: 0; z-index: 1; background: #fff; }
   .cards { display: block; }
   section.card { margin: 0 0 4mm; }
   table.small, table.small thead, table.small tbody, table.small tr, table.small td {
