@@ -9,7 +9,8 @@ table were laid out, and which rows of the grid were printed.
 A class of 16 groups over 30 weeks prints its grid landscape on at most two
 pages, its header row on each, every column within the page; its group
 tables portrait, three or four to a page, and no group's or examiner's table
-split over two pages.
+split over two pages. The example classes print the same way, their grids
+on as many pages as their rows need.
 
 A spacer put before the table of the lines outside the class's slots moves it
 and its heading down, step by step over a page's height, as a longer class
@@ -39,8 +40,9 @@ PAGE = re.compile(rb"/Pg (\d+) 0 R")
 
 def planned_page(rota_tool, toml, folder):
     """The page of the class file's timetable planned with seed 1."""
-    csv = os.path.join(folder, "sixteen.csv")
-    html = os.path.join(folder, "sixteen.html")
+    stem = os.path.splitext(os.path.basename(toml))[0]
+    csv = os.path.join(folder, stem + ".csv")
+    html = os.path.join(folder, stem + ".html")
     subprocess.run([rota_tool, "plan", "--class", toml, "--seed", "1", "--quiet", "-o", csv,
                     "--html", html], check=False, capture_output=True, timeout=PATIENCE)
     check(os.path.exists(html), f"plan --class {toml} wrote no page")
@@ -207,10 +209,13 @@ def tables_in_order(elements):
             if elements[number].role == "Table"]
 
 
-def sixteen_group_faults(pdf, groups, index):
+def layout_faults(pdf, groups, index, grid_pages_at_most):
     """What breaks the print of a class of `groups` groups whose page holds
     the grid as its table number `index`, then a table per group, then one
-    per examiner."""
+    per examiner: the grid on more pages than `grid_pages_at_most` (None: any
+    number), not landscape or without its header row on each page; a table of
+    a group or examiner over two pages or not portrait; a page of group tables
+    but the last without three or four."""
     elements = structure(pdf)
     landscape = landscape_pages(pdf)
     tables = tables_in_order(elements)
@@ -220,7 +225,7 @@ def sixteen_group_faults(pdf, groups, index):
     grid_pages = pages_of(elements, grid)
     header = next(child for child in in_order(elements, grid) if elements[child].role == "TR")
     faults = print_faults(elements)
-    if len(grid_pages) > 2:
+    if grid_pages_at_most is not None and len(grid_pages) > grid_pages_at_most:
         faults.append(f"the grid prints on {len(grid_pages)} pages")
     if not grid_pages <= landscape:
         faults.append(f"the grid's pages {sorted(grid_pages)} are not all landscape")
@@ -245,12 +250,27 @@ def test_sixteen_groups(tab):
     """Printed as it is, then with a spacer above the grid that pushes it over
     two pages, where its header row must print on both."""
     index = grid_index(tab)
-    faults = sixteen_group_faults(printed_pdf(tab), 16, index)
+    faults = layout_faults(printed_pdf(tab), 16, index, 2)
     tab.eval("document.getElementById('class-grid')"
              ".insertAdjacentHTML('beforebegin', '<div style=\"height: 400px\"></div>')")
     faults += [f"the grid pushed down: {fault}"
-               for fault in sixteen_group_faults(printed_pdf(tab), 16, index)]
+               for fault in layout_faults(printed_pdf(tab), 16, index, 2)]
     check(faults == [], "the class of 16 groups prints badly:\n" + "\n".join(faults))
+
+
+def test_example_classes(browser, rota_tool, source, folder):
+    """Each example class planned and printed: its tables whole, portrait,
+    three or four groups to a page, its grid landscape with its header row
+    on each page, whatever its number of pages."""
+    faults = []
+    for example in ("mpsi.toml", "ecg.toml", os.path.join("pcsi", "pcsi.toml")):
+        tab = browser.open("file://" + planned_page(
+            rota_tool, os.path.join(source, "examples", example), folder))
+        tab.wait(f"the page of {example}", "document.readyState === 'complete'")
+        groups = tab.eval("document.querySelectorAll('section.card[id^=\"group-\"]').length")
+        faults += [f"{example}: {fault}"
+                   for fault in layout_faults(printed_pdf(tab), groups, grid_index(tab), None)]
+    check(faults == [], "an example class prints badly:\n" + "\n".join(faults))
 
 
 def test_grid_within_the_page(tab):
@@ -304,6 +324,7 @@ def main():
         sixteen.wait("the page of 16 groups", "document.readyState === 'complete'")
         test_sixteen_groups(sixteen)
         test_grid_within_the_page(sixteen)
+        test_example_classes(browser, rota_tool, source, folder)
     print("class page printed in Chromium: every step passed")
 
 

@@ -186,6 +186,10 @@ TEST(ClassExport, HolidaysAreNamedAndClosedDaysMarkedInTheirLanguage) {
         {"fr",
          "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Vacances d'\u00e9t\u00e9\" }",
          "Vacances d'\u00e9t\u00e9"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"\u00e9t\u00e9\" }",
+         "Vacances d\u2019\u00e9t\u00e9"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Carnaval\" }",
+         "Vacances de Carnaval"},
         {"fr", "[2025-09-27, 2025-10-05]", ">Vacances<"},
         {"en", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Christmas\" }",
          "Christmas holidays"},
@@ -265,4 +269,25 @@ TEST(ClassExport, UidsFollowGroupSubjectAndWeekNotExaminerOrSlot) {
               after["group-01.ics"]["events"][0]["start"]);
     // An examiner's events are told apart by group: M. A's second colle changed hands.
     EXPECT_NE(uids_of(after["examiner-m-a.ics"]), uids_of(before["examiner-m-a.ics"]));
+}
+
+TEST(ClassExport, AGroupWithoutColleHasATableOfOneRow) {
+    // Group 2's colles all freed: its table says, in one row over a column
+    // of its own, that it has none in the three weeks, and which day was closed.
+    std::string csv = small_class_csv;
+    for (const char* line : {",2,Mme B,Maths", ",2,M. A,Maths"}) {
+        for (size_t at = csv.find(line); at != std::string::npos; at = csv.find(line)) {
+            csv.replace(at, std::string(line).size(), ",0,none,_");
+        }
+    }
+    const scratch_dir scratch;
+    const std::string html = class_page(small_class_model(), csv, scratch);
+    const size_t table = html.find("id=\"group-2\"");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_NE(html.find("<th class=\"title\">Group 2</th><th></th></tr>", table),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>W1 15/9 \u2013 W3 29/9 <span class=\"off\">closed Tue 23/9</span></td>"
+                        "<td colspan=\"1\">no colle</td>",
+                        table),
+              std::string::npos);
 }

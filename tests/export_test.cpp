@@ -593,3 +593,29 @@ TEST(ExportCommandLine, NeedsAnOutput) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--html, --ics or --xlsx"), std::string::npos) << run.err;
 }
+
+TEST(ExportHtml, TotalsSayWhatTheCheckMade) {
+    // The CSV alone shows its own conflicts only; with the slot and examiner
+    // files the rotation's deviations are counted too. Today's track has no
+    // missing colles to count.
+    const struct {
+        bool with_input_files;
+        const char* totals;
+    } cases[] = {
+        {false, "<p class=\"clean\">No conflict found.</p>"},
+        {true, "<p class=\"clean\">No conflict found; no deviation.</p>"},
+    };
+    for (const auto& c : cases) {
+        const scratch_dir scratch;
+        const std::string page = scratch.path("page.html");
+        std::vector<std::string> options{"--html", page};
+        if (c.with_input_files) {
+            options.insert(options.end(), {"--slots", tool_slots, "--examiners", tool_colleurs});
+        }
+        ASSERT_EQ(run_export(clean_csv, options).status, 0);
+        const std::string html = read_file(page);
+        EXPECT_NE(html.find(c.totals), std::string::npos) << c.totals;
+        EXPECT_EQ(html.find(">missing<"), std::string::npos) << c.totals;
+        EXPECT_EQ(html.find("missing colle"), std::string::npos) << c.totals;
+    }
+}

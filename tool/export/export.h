@@ -73,10 +73,11 @@ struct shown_timetable {
     bool class_page = false;
     bool hide_free = false;  // the box there and ticked from the start, on any page
     // What the check found besides the conflicts, which the page's totals
-    // and statistics give; `checked` false when no check but the timetable's
-    // own conflicts was made.
+    // and statistics give: `checked` false when no check but the timetable's
+    // own conflicts was made; the missing colles counted over a class only.
     bool checked = false;
     int deviations = 0;
+    bool counts_missing = false;
     std::vector<shown_missing> missing;  // by group, subject and week
 };
 

@@ -190,10 +190,17 @@ std::string free_cell(const page_context& page, const grid_row& row, const grid_
            "<span class=\"w\"> " + word + "</span></span>" + room + "</td>";
 }
 
-// Whether a name starts with a vowel or an h, which French elides "de" before.
+// Whether a name starts with a vowel or an h, accented or not, which French
+// elides "de" before: "d'hiver", "d'été".
 bool elides(const std::string& name) {
-    static const std::string vowels = "aeiouyhAEIOUYH\xc3";  // \xc3 leads \u00e9, \u00c9...
-    return !name.empty() && vowels.find(name.front()) != std::string::npos;
+    static const std::string plain = "aeiouyhAEIOUYH";
+    static const std::vector<std::string> accented = {
+        "à", "â", "é", "è", "ê", "ë", "î", "ï", "ô",
+        "ù", "û", "À", "Â", "É", "È", "Ê", "Î", "Ô"};
+    if (name.empty()) return false;
+    if (plain.find(name.front()) != std::string::npos) return true;
+    return std::any_of(accented.begin(), accented.end(),
+                       [&](const std::string& vowel) { return name.starts_with(vowel); });
 }
 
 bool starts_with_word(const std::string& name, const std::string& word) {
@@ -416,7 +423,8 @@ template <class Column, class Text>
 std::string week_table(const page_context& page, const timetable_grid& grid,
                        const std::string& title, const std::vector<std::string>& headings,
                        const std::vector<const shown_line*>& colles, Column column_of, Text text) {
-    const int n_columns = static_cast<int>(headings.size());
+    // A table without colle keeps one empty column, for its rows of weeks without colle.
+    const int n_columns = std::max(1, static_cast<int>(headings.size()));
     // Only the weeks that hold a colle: a plain CSV may span thousands of weeks.
     std::map<int, std::vector<std::vector<const shown_line*>>> cells;
     for (const shown_line* colle : colles) {
@@ -427,6 +435,7 @@ std::string week_table(const page_context& page, const timetable_grid& grid,
     }
     std::string html = "<table class=\"small\"><thead><tr><th class=\"title\">" + title + "</th>";
     for (const std::string& heading : headings) html += "<th>" + heading + "</th>";
+    if (headings.empty()) html += "<th></th>";
     html += "</tr></thead><tbody>\n";
     week_runs runs(page, n_columns, html);
     for (size_t k = 0; k < grid.columns.size(); ++k) {
@@ -589,26 +598,33 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
     return html + "</ul></section>\n";
 }
 
-// Per group, a pair of columns for each subject: its colles over the year
-// and the due ones missing.
+// Per group, a column for each subject's colles over the year, and over a
+// class one beside it for the due ones missing.
 std::string group_figures_table(const page_context& page, const timetable_figures& figures) {
     const wording& say = page.say;
+    const bool missing = page.shown.counts_missing;  // a second column per subject
     std::string html = std::string("<table class=\"figures\" id=\"group-figures\"><thead><tr>") +
-                       "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
+                       "<th" + (missing ? " rowspan=\"2\"" : "") + " class=\"title\">" +
+                       say("Group", "Groupe") + "</th>";
     for (const std::string& subject : figures.subjects) {
-        html += "<th colspan=\"2\">" + escaped(subject) + "</th>";
+        html += std::string(missing ? "<th colspan=\"2\">" : "<th>") + escaped(subject) + "</th>";
     }
-    html += "</tr><tr>";
-    for (size_t s = 0; s < figures.subjects.size(); ++s) {
-        html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
-                say("missing", "manquantes") + "</th>";
+    html += "</tr>";
+    if (missing) {
+        html += "<tr>";
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
+                    say("missing", "manquantes") + "</th>";
+        }
+        html += "</tr>";
     }
-    html += "</tr></thead><tbody>\n";
+    html += "</thead><tbody>\n";
     for (const group_figures& g : figures.groups) {
         html += "<tr><td>" + std::to_string(g.group) + "</td>";
         for (size_t s = 0; s < figures.subjects.size(); ++s) {
-            html += "<td>" + std::to_string(g.colles[s]) + "</td><td" +
-                    (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
+            html += "<td>" + std::to_string(g.colles[s]) + "</td>";
+            if (!missing) continue;
+            html += std::string("<td") + (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
                     std::to_string(g.missing[s]) + "</td>";
         }
         html += "</tr>\n";
@@ -690,16 +706,18 @@ std::string totals(const page_context& page, const std::vector<conflict>& confli
                            ? std::string(say("No conflict found", "Aucun conflit"))
                            : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
     if (page.shown.checked) {
+        text += say("; ", " ; ") +
+                (page.shown.deviations == 0
+                     ? std::string(say("no deviation", "aucun \u00e9cart"))
+                     : say.count(page.shown.deviations, "deviation", "deviations", "\u00e9cart",
+                                 "\u00e9carts"));
+    }
+    if (page.shown.counts_missing) {
         const int missing = static_cast<int>(page.shown.missing.size());
-        text +=
-            say("; ", " ; ") +
-            (page.shown.deviations == 0 ? std::string(say("no deviation", "aucun \u00e9cart"))
-                                        : say.count(page.shown.deviations, "deviation",
-                                                    "deviations", "\u00e9cart", "\u00e9carts")) +
-            say("; ", " ; ") +
-            (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
-                          : say.count(missing, "missing colle", "missing colles", "colle manquante",
-                                      "colles manquantes"));
+        text += say("; ", " ; ") +
+                (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
+                              : say.count(missing, "missing colle", "missing colles",
+                                          "colle manquante", "colles manquantes"));
     }
     const std::string kind = n_conflicts == 0 ? "clean" : "faulty";
     return "<section id=\"totals\"><p class=\"" + kind + "\">" + text + ".</p>\n" +
@@ -753,7 +771,8 @@ section.card, #grid, #statistics { scroll-margin-top: 5em; }
   nav#index { font-size: 9.5pt; line-height: 1.75; }
   nav#index a { min-width: 1.4em; padding: 0 0.25em; }
   .grid-scroll { overflow-x: auto; }
-  table.grid th.examiner { position: sticky; left: 0; z-index: 1; background: #fff; }
+  table.grid th.examiner, table.grid tbody.free-slots th {
+    position: sticky; left: 0; z-index: 1; background: #fff; }
   .cards { display: block; }
   section.card { margin: 0 0 4mm; }
   table.small, table.small thead, table.small tbody, table.small tr, table.small td {

@@ -143,6 +143,7 @@ shown_timetable shown_of(const class_model& c, const class_year& year, const cla
     shown_timetable shown = shown_of(c, year, csv);
     shown.checked = true;
     shown.deviations = static_cast<int>(report.deviations.size());
+    shown.counts_missing = true;
     for (const skipped_colle& skipped : report.skipped) {
         shown.missing.push_back({skipped.group, skipped.subject,
                                  c.subjects[static_cast<size_t>(skipped.subject)].name,
