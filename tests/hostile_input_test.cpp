@@ -330,6 +330,8 @@ class hostile_inputs : public hostile_runs {
         dir.write("fifo-slots.toml", class_naming("fifo", "examiners.txt"));
         dir.write("fifo-examiners.toml", class_naming("slots.txt", "fifo"));
         dir.write("folder-slots.toml", class_naming("cal", "examiners.txt"));
+        dir.write("deep-school.toml", dotted_key(35000) + " = 1\nclasses = [\"class.toml\"]\n");
+        dir.write("fifo-school.toml", "classes = [\"fifo\"]\n");
         dir.write("sunday.toml", class_of_slot("day = \"Sun\"\nhour = 16\n", 4));
         dir.write("long-room.toml",
                   class_of_slot("day = \"Mon\"\nhour = 16\ncount = 100\nroom = \"" +
@@ -367,6 +369,15 @@ const refused_run hostile_input_runs[] = {
     {"a FIFO as the timetable to repair",
      with(plan_class, {"@class.toml", "--keep", "@fifo", "--from-week", "2", "-o", "@new.csv"}),
      "fifo: not a regular file but a FIFO (a named pipe); a timetable CSV is read"},
+    {"a FIFO as the school file",
+     {"plan", "--school", "@fifo", "-o", "@school-out"},
+     "fifo: not a regular file but a FIFO (a named pipe); a school file is read"},
+    {"a school file of a key of 35 000 parts",
+     {"check", "--school", "@deep-school.toml", "@school-out"},
+     "deep-school.toml:1:512: keys, tables and lists nested more than 256 levels deep"},
+    {"a FIFO as a school's class file",
+     {"plan", "--school", "@fifo-school.toml", "-o", "@school-out"},
+     "fifo-school.toml:1: no class file "},
     {"a slot on a Sunday", with(plan_class, with({"@sunday.toml"}, into_old)),
      "sunday.toml:8:7: \"day\" is a Sunday; colles fall from \"Mon\" to \"Sat\""},
     {"a room too long for the timetable's readers",

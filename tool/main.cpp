@@ -30,6 +30,7 @@
 #include "plan/plan.h"
 #include "plan/plan_class.h"
 #include "run.h"
+#include "school/school_commands.h"
 #include "util/printable.h"
 
 namespace {
@@ -46,6 +47,7 @@ struct check_options {
     check_files files{"", "", "", 0};
     std::vector<std::string> paths;  // SLOTS EXAMINERS TIMETABLE, or TIMETABLE with --class
     std::string class_file;
+    std::string school_file;  // TIMETABLE is then the folder of the school's timetables
     bool json = false;
     bool details = false;
 };
@@ -59,6 +61,7 @@ struct export_options {
     std::string slots;
     std::string colleurs;
     std::string class_file;
+    std::string school_file;  // TIMETABLE is then the folder of the school's timetables
     bool hide_free = false;
     bool details = false;  // every warning of the class, not grouped
 };
@@ -91,6 +94,10 @@ int run_class_check_command(const check_options& options) {
 }
 
 int run_check_command(const check_options& options) {
+    if (!options.school_file.empty()) {
+        return run_school_check(options.school_file, options.paths.front(), options.json,
+                                options.details);
+    }
     if (!options.class_file.empty()) return run_class_check_command(options);
     const check_report report = run_check(options.files);
     if (options.json) {
@@ -178,26 +185,36 @@ int run_class_export_command(const export_options& options) {
     const class_csv csv = read_class_csv(model, year, options.timetable);
     const class_check_report report = check_class_timetable(model, year, csv);
     std::cout << printable_lines(
-        write_exports(options, shown_of(model, year, csv), report.conflicts));
+        write_exports(options, shown_of(model, year, csv, report), report.conflicts));
     return 0;
 }
 
 int run_export_command(const export_options& options) {
+    if (!options.school_file.empty()) {
+        return run_school_export(
+            options.school_file,
+            {options.timetable, options.html, options.ics, options.zone, options.hide_free},
+            options.details);
+    }
     if (!options.class_file.empty()) return run_class_export_command(options);
     check_run_outputs(export_inputs(options), outputs_of("", options));
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
+    if (options.slots.empty()) {
+        std::cout << printable_lines(
+            write_exports(options, shown_of(csv), timetable_conflicts(csv)));
+        return 0;
+    }
+    const check_report report =
+        run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
+    std::cout << printable_lines(write_exports(options, shown_of(csv, report), report.conflicts));
     return 0;
 }
 
 struct plan_command {
     plan_options plan;
     std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::string school_file;  // the same for every class of a school; --output is a folder
     std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
@@ -243,11 +260,23 @@ int run_class_plan_command(const plan_command& command) {
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
         [&] { return class_plan_summary(result, command.details); },
-        [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
+        [&] { return shown_of(model, year, result.csv, result.check); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
+int run_school_plan_command(const plan_command& command) {
+    school_plan_command school;
+    school.request.run = command.plan;
+    school.request.dir = command.plan.output;
+    school.request.repair = command.repair;
+    school.request.details = command.details;
+    school.quiet = command.quiet;
+    school.json = command.json;
+    return run_school_plan(command.school_file, school);
+}
+
 int run_plan_command(const plan_command& command) {
+    if (!command.school_file.empty()) return run_school_plan_command(command);
     if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
@@ -263,7 +292,7 @@ int run_plan_command(const plan_command& command) {
     }
     finish_plan(
         command, result.text, [&] { return plan_json(result); },
-        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv); },
+        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv, result.check); },
         result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -336,7 +365,8 @@ void add_check(CLI::App& app, check_options& options) {
     check
         ->add_option("SLOTS EXAMINERS TIMETABLE", options.paths,
                      "the slot file (one week), the examiner file and the timetable CSV; with "
-                     "--class, the timetable CSV alone")
+                     "--class, the timetable CSV alone; with --school, the folder of the "
+                     "school's timetables")
         ->required()
         ->expected(1, 3)
         ->type_name("FILE");
@@ -345,12 +375,20 @@ void add_check(CLI::App& app, check_options& options) {
             ->add_option("--class", options.class_file,
                          "the class file: check against its slots, examiners, calendar and rules")
             ->type_name("FILE");
+    CLI::Option* school_file =
+        check
+            ->add_option("--school", options.school_file,
+                         "the school file: check DIR/<class>.csv of each of its classes, and "
+                         "the clashes between classes")
+            ->excludes(class_file)
+            ->type_name("FILE");
     check
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
         ->check(run_size("group"))
         ->excludes(class_file)
+        ->excludes(school_file)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
     check->add_flag("--details", options.details,
@@ -362,7 +400,9 @@ void add_check(CLI::App& app, check_options& options) {
 void add_export(CLI::App& app, export_options& options) {
     CLI::App* exporter =
         app.add_subcommand("export", "Write a timetable CSV as a printable page and as calendars");
-    exporter->add_option("TIMETABLE", options.timetable, "the timetable CSV")
+    exporter
+        ->add_option("TIMETABLE", options.timetable,
+                     "the timetable CSV; with --school, the folder of the school's timetables")
         ->required()
         ->type_name("FILE");
     exporter->add_option("--html", options.html, "write the page to FILE")->type_name("FILE");
@@ -382,11 +422,21 @@ void add_export(CLI::App& app, export_options& options) {
                                 ->type_name("FILE");
     slots->needs(colleurs);
     colleurs->needs(slots);
+    CLI::Option* class_file =
+        exporter
+            ->add_option(
+                "--class", options.class_file,
+                "the class file: its name, words, rooms and every conflict of check --class")
+            ->excludes(slots)
+            ->excludes(colleurs)
+            ->type_name("FILE");
     exporter
-        ->add_option("--class", options.class_file,
-                     "the class file: its name, words, rooms and every conflict of check --class")
+        ->add_option("--school", options.school_file,
+                     "the school file: TIMETABLE is the folder of its classes' timetables; a page "
+                     "of every class, a calendar folder per class, one calendar per examiner")
         ->excludes(slots)
         ->excludes(colleurs)
+        ->excludes(class_file)
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
                        "write the page with its free slots hidden (a box on the page shows them)");
@@ -469,7 +519,16 @@ void add_plan(CLI::App& app, plan_command& command) {
         plan->add_option("--groups", options.n_groups, "number of groups")
             ->check(run_size("group"))
             ->type_name("N")};
-    for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* school_file =
+        plan->add_option("--school", command.school_file,
+                         "the school file: plan its classes together, -o the folder of their "
+                         "timetables")
+            ->excludes(class_file)
+            ->type_name("FILE");
+    for (CLI::Option* source : sources) {
+        source->excludes(class_file);
+        source->excludes(school_file);
+    }
     CLI::Option* keep = plan->add_option_function<std::string>(
                                 "--keep",
                                 [&command](const std::string& path) {
@@ -491,16 +550,20 @@ void add_plan(CLI::App& app, plan_command& command) {
                 "week of colles that holds it, or the first after it")
             ->check(week_or_day())
             ->type_name("N|DATE");
-    keep->needs(class_file);
     keep->needs(from_week);
     from_week->needs(keep);
-    plan->callback([class_file, sources] {
+    plan->callback([class_file, school_file, sources, keep] {
+        if (school_file->count() > 0) return;
+        if (keep->count() > 0 && class_file->count() == 0) {
+            throw CLI::RequiresError("--keep", "--class");
+        }
         if (class_file->count() > 0) return;
         for (CLI::Option* source : sources) {
             if (source->count() == 0) throw CLI::RequiredError(source->get_name());
         }
     });
-    plan->add_option("-o,--output", options.output, "the timetable CSV to write")
+    plan->add_option("-o,--output", options.output,
+                     "the timetable CSV to write; with --school, the folder of the timetables")
         ->required()
         ->type_name("FILE");
     // The clock in whole seconds, as rota seeds itself, unless a seed is given.
@@ -533,9 +596,12 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_flag("--details", command.details,
                    "with --class, print every warning and every missing colle, not one line per "
                    "subject and kind");
+    // A school's page and calendars come from export --school.
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
+        ->excludes(school_file)
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
+        ->excludes(school_file)
         ->type_name("DIR");
     plan->add_option("--xlsx", command.exports.xlsx, "also write the workbook to FILE, as export")
         ->type_name("FILE");
@@ -616,7 +682,11 @@ int main(int argc, char** argv) {
         if (app.got_subcommand("export") && !exports_asked(exporting)) {
             throw CLI::RequiredError("--html, --ics or --xlsx");
         }
-        if (app.got_subcommand("check")) {
+        if (app.got_subcommand("check") && !check.school_file.empty() && check.paths.size() != 1) {
+            throw CLI::ValidationError("check",
+                                       "with --school, takes the timetables' folder alone");
+        }
+        if (app.got_subcommand("check") && check.school_file.empty()) {
             place_run_files("check", check.paths, !check.class_file.empty(), check.files);
         }
         if (app.got_subcommand("edit")) {
