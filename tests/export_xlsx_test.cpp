@@ -136,10 +136,11 @@ TEST(Workbook, OfSeveralClassesLeadsEachSheetWithItsClassInItsLanguage) {
     const std::string path = scratch.path("school.xlsx");
     write_xlsx({{first, csv.conflicts}, {second, csv.conflicts}}, path);
     EXPECT_EQ(sheet_names_in(path),
-              (std::vector<std::string>{"MPSI 2 Colloscope", "MPSI 2 Group 1", "MPSI 2 Group 2",
-                                        "MPSI 2 M. A", "MPSI 2 Mme B", "MPSI 2 M. C",
-                                        "PCSI 1 Colloscope", "PCSI 1 Groupe 1", "PCSI 1 Groupe 2",
-                                        "PCSI 1 M. A", "PCSI 1 Mme B", "PCSI 1 M. C"}));
+              (std::vector<std::string>{"MPSI 2 Colloscope", "MPSI 2 Statistics", "MPSI 2 Group 1",
+                                        "MPSI 2 Group 2", "MPSI 2 M. A", "MPSI 2 Mme B",
+                                        "MPSI 2 M. C", "PCSI 1 Colloscope", "PCSI 1 Statistiques",
+                                        "PCSI 1 Groupe 1", "PCSI 1 Groupe 2", "PCSI 1 M. A",
+                                        "PCSI 1 Mme B", "PCSI 1 M. C"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "export/export_figures.h"
 #include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
@@ -139,6 +140,7 @@ namespace {
 // The looks of the workbook's cells.
 struct cell_formats {
     lxw_format* title;
+    lxw_format* subtitle;
     lxw_format* header;
     lxw_format* monday;
     lxw_format* label;
@@ -185,6 +187,8 @@ cell_formats formats_of(lxw_workbook* book) {
     f.title = workbook_add_format(book);
     format_set_bold(f.title);
     format_set_font_size(f.title, 13);
+    f.subtitle = workbook_add_format(book);
+    format_set_bold(f.subtitle);
     f.header = centered(filled(book, header_fill));
     format_set_bold(f.header);
     format_set_text_wrap(f.header);
@@ -258,12 +262,14 @@ class sheet {
                                    format));
     }
 
-    // A cell over the rows `row` to `last_row` of one column.
-    void merged(int row, int column, int last_row, std::string_view name, lxw_format* format) {
+    // One cell over the rows `row` to `last_row` and the columns `column` to
+    // `last_column`, two cells at least.
+    void merged(int row, int column, int last_row, int last_column, std::string_view name,
+                lxw_format* format) {
         const std::string written = cell_text(name);
         must(worksheet_merge_range(ws_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                   static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(column),
-                                   written.c_str(), format));
+                                   static_cast<lxw_row_t>(last_row),
+                                   static_cast<lxw_col_t>(last_column), written.c_str(), format));
     }
 
     void set_width(int column, int width) {
@@ -352,7 +358,7 @@ void holiday_band(const class_context& page, sheet& out, int c, const grid_colum
     const cell_formats& f = page.formats;
     if (rows == 1) out.text(grid_first_row, c, holiday_label(page, column), f.holiday_band);
     if (rows > 1) {
-        out.merged(grid_first_row, c, grid_first_row + rows - 1, holiday_label(page, column),
+        out.merged(grid_first_row, c, grid_first_row + rows - 1, c, holiday_label(page, column),
                    f.holiday_band);
     }
     out.set_width(c, holiday_column_width);
@@ -493,6 +499,76 @@ void grid_sheet(const class_context& page, lxw_workbook* book, sheet_names& name
     }
     out.text(0, 0, page.shown.title, page.formats.title);
     out.print(true, grid_first_row - 1, label_columns(page.shown));
+}
+
+// Per group, a pair of columns for each subject: its colles over the year
+// and the due ones missing, from row `row` on; returns the row after.
+int group_figures_rows(const class_context& page, const timetable_figures& figures, sheet& out,
+                       int row) {
+    const wording& say = page.say;
+    const cell_formats& f = page.formats;
+    out.text(row, 0, say("Colles of each group", "Colles de chaque groupe"), f.subtitle);
+    out.merged(row + 1, 0, row + 2, 0, say("Group", "Groupe"), f.header);
+    for (size_t s = 0; s < figures.subjects.size(); ++s) {
+        const int c = 1 + 2 * static_cast<int>(s);
+        out.merged(row + 1, c, row + 1, c + 1, figures.subjects[s], f.header);
+        out.text(row + 2, c, say("colles", "colles"), f.header);
+        out.text(row + 2, c + 1, say("missing", "manquantes"), f.header);
+    }
+    row += 3;
+    for (const group_figures& g : figures.groups) {
+        out.number(row, 0, g.group, f.plain);
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            const int c = 1 + 2 * static_cast<int>(s);
+            out.number(row, c, g.colles[s], f.plain);
+            out.number(row, c + 1, g.missing[s], g.missing[s] > 0 ? f.conflict : f.plain);
+        }
+        ++row;
+    }
+    return row;
+}
+
+// Per examiner, the colles of each week of colles and in all.
+void examiner_figures_rows(const class_context& page, const timetable_figures& figures, sheet& out,
+                           int row) {
+    const wording& say = page.say;
+    const cell_formats& f = page.formats;
+    out.text(row, 0,
+             say("Colles of each examiner, week by week",
+                 "Colles de chaque examinateur, semaine par semaine"),
+             f.subtitle);
+    ++row;
+    out.text(row, 0, say("Examiner", "Examinateur"), f.header);
+    out.text(row, 1, say("Subject", "Mati\u00e8re"), f.header);
+    const int weeks = static_cast<int>(page.shown.mondays.size());
+    for (int w = 0; w < weeks; ++w) out.text(row, 2 + w, page.week_label(w), f.header);
+    out.text(row, 2 + weeks, say("Total", "Total"), f.header);
+    for (const examiner_figures& e : figures.examiners) {
+        ++row;
+        out.text(row, 0, e.examiner, f.plain);
+        out.text(row, 1, e.subject, f.plain);
+        for (int w = 0; w < weeks; ++w) {
+            const int n = e.weeks[static_cast<size_t>(w)];
+            if (n == 0) {
+                out.blank(row, 2 + w, f.plain);
+            } else {
+                out.number(row, 2 + w, n, f.plain);
+            }
+        }
+        out.number(row, 2 + weeks, e.total, f.colle);
+    }
+}
+
+// The figures a teacher checks, as the page's statistics give them.
+void statistics_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
+    const std::string name = page.say("Statistics", "Statistiques");
+    sheet out(book, names.take(page.sheet_prefix + name));
+    const timetable_figures figures = figures_of(page.shown);
+    const int after_groups = group_figures_rows(page, figures, out, 1);
+    examiner_figures_rows(page, figures, out, after_groups + 1);
+    out.size_columns(4);
+    out.text(0, 0, page.shown.title + " \u2014 " + name, page.formats.title);
+    out.print(true, 0, 0);
 }
 
 // The columns of a table of colles: the week, day, date and hours of each,
@@ -652,6 +728,7 @@ void class_sheets(const workbook_class& part, const std::string& prefix, lxw_wor
     }
     const std::vector<const shown_line*> colles = colles_by_start(part.shown);
     grid_sheet(page, book, names);
+    statistics_sheet(page, book, names);
     group_sheets(page, book, names, colles);
     examiner_sheets(page, book, names, colles);
     outside_sheet(page, book, names);
