@@ -234,8 +234,6 @@ class sheet {
         if (ws_ == nullptr) throw workbook_fault{"cannot add the sheet " + name};
     }
 
-    lxw_worksheet* get() const { return ws_; }
-
     void text(int row, int column, std::string_view name, lxw_format* format) {
         const std::string written = cell_text(name);
         must(worksheet_write_string(ws_, static_cast<lxw_row_t>(row),
@@ -602,14 +600,19 @@ void colle_table(const class_context& page, lxw_workbook* book, sheet_names& nam
     table.print(false, 1, 0);
 }
 
+// In time order, those at one start in the order they came.
+void sort_by_start(std::vector<const shown_line*>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+}
+
 std::vector<const shown_line*> colles_by_start(const shown_timetable& shown) {
     std::vector<const shown_line*> colles;
     for (const shown_line& row : shown.lines) {
         if (row.taken) colles.push_back(&row);
     }
-    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
-        return start_key(a->start) < start_key(b->start);
-    });
+    sort_by_start(colles);
     return colles;
 }
 
@@ -661,9 +664,7 @@ bool takes_sheet(const class_context& page) {
 void others_sheet(const class_context& page, lxw_workbook* book, sheet_names& names,
                   const std::string& name, std::vector<const shown_line*> colles) {
     if (colles.empty()) return;
-    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
-        return start_key(a->start) < start_key(b->start);
-    });
+    sort_by_start(colles);
     lines_table(page, book, names, name, name, colles);
 }
 
