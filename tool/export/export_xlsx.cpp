@@ -156,6 +156,10 @@ struct cell_formats {
     lxw_format* holiday_band;    // its words down the grid
 };
 
+// How the dates show: the Mondays over the grid's weeks, a colle's day.
+constexpr const char* monday_shape = "d/m";
+constexpr const char* day_shape = "d/m/yyyy";
+
 constexpr lxw_color_t header_fill = 0xDDE4EE;
 constexpr lxw_color_t free_fill = 0xF3F3F3;
 constexpr lxw_color_t conflict_fill = 0xFFD6D6;
@@ -193,7 +197,7 @@ cell_formats formats_of(lxw_workbook* book) {
     format_set_bold(f.header);
     format_set_text_wrap(f.header);
     f.monday = centered(filled(book, header_fill));
-    format_set_num_format(f.monday, "d/m");
+    format_set_num_format(f.monday, monday_shape);
     f.label = bordered(book);
     format_set_text_wrap(f.label);
     f.colle = centered(bordered(book));
@@ -207,16 +211,16 @@ cell_formats formats_of(lxw_workbook* book) {
     f.plain = bordered(book);
     format_set_text_wrap(f.plain);
     f.day = centered(bordered(book));
-    format_set_num_format(f.day, "d/m/yyyy");
+    format_set_num_format(f.day, day_shape);
     f.conflict_day = centered(filled(book, conflict_fill));
     format_set_font_color(f.conflict_day, 0xCC0000);
-    format_set_num_format(f.conflict_day, "d/m/yyyy");
+    format_set_num_format(f.conflict_day, day_shape);
     f.day_off = centered(filled(book, day_off_fill));
     format_set_italic(f.day_off);
     format_set_font_color(f.day_off, 0x555555);
     f.holiday = filled(book, holiday_fill);
     f.holiday_monday = centered(filled(book, holiday_fill));
-    format_set_num_format(f.holiday_monday, "d/m");
+    format_set_num_format(f.holiday_monday, monday_shape);
     f.holiday_band = centered(filled(book, holiday_fill));
     format_set_rotation(f.holiday_band, 90);
     format_set_italic(f.holiday_band);
@@ -247,12 +251,13 @@ class sheet {
         widen(column, std::to_string(value));
     }
 
-    void day(int row, int column, date d, lxw_format* format) {
+    // A date cell, shown as `shape` shows it ("d/m", "d/m/yyyy").
+    void day(int row, int column, date d, const char* shape, lxw_format* format) {
         lxw_datetime when{d.year, static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day), 0, 0,
                           0};
         must(worksheet_write_datetime(ws_, static_cast<lxw_row_t>(row),
                                       static_cast<lxw_col_t>(column), &when, format));
-        widen(column, "00/00/0000");
+        widen(column, shape);
     }
 
     void blank(int row, int column, lxw_format* format) {
@@ -378,10 +383,10 @@ void grid_header(const class_context& page, const timetable_grid& grid, sheet& o
         const int c = first + static_cast<int>(k);
         if (column.is_holiday()) {
             out.blank(1, c, f.holiday);
-            out.day(2, c, column.monday, f.holiday_monday);
+            out.day(2, c, column.monday, monday_shape, f.holiday_monday);
         } else {
             out.text(1, c, page.week_label(column.week), f.header);
-            out.day(2, c, column.monday, f.monday);
+            out.day(2, c, column.monday, monday_shape, f.monday);
         }
     }
 }
@@ -590,7 +595,8 @@ void colle_table(const class_context& page, lxw_workbook* book, sheet_names& nam
         table.text(row, 0, colle->week < 0 ? "\u2013" : page.week_label(colle->week), format);
         table.text(row, 1, say.weekday_short(weekday(colle->start)), format);
         const bool conflicting = page.conflicting.count(colle->line) > 0;
-        table.day(row, 2, colle->start, conflicting ? page.formats.conflict_day : page.formats.day);
+        table.day(row, 2, colle->start, day_shape,
+                  conflicting ? page.formats.conflict_day : page.formats.day);
         table.text(row, 3, hours_text(*colle), format);
         cells(table, row, *colle, format);
         ++row;
