@@ -139,10 +139,12 @@ std::string write_exports(const export_options& options, shown_timetable shown,
                           const std::vector<conflict>& conflicts) {
     std::string written;
     shown.hide_free = options.hide_free;
+    // The workbook first: its writer, with its own temporary files, is the
+    // likeliest to fail, and a failure then leaves the page and calendars too.
+    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
         written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
-    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
     if (!options.xlsx.empty()) written += "Wrote " + printable(options.xlsx) + "\n";
     return written;
