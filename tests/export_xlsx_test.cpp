@@ -1,6 +1,6 @@
 // Tests of the workbook: the names of its sheets as Excel takes them, and a
-// workbook that fails to be written, which leaves the file it would have
-// replaced as it was. The workbook's cells are read back by
+// workbook that fails to be written or is stopped by a signal, which leaves
+// the file it would have replaced as it was. The workbook's cells are read back by
 // workbook_test.py.
 #include "export/export_xlsx.h"
 
@@ -70,11 +70,15 @@ TEST(SheetNames, AreValidForExcelAndUnique) {
     }
 }
 
+int signal_mid_write = 0;
+extern "C" void raise_signal_mid_write(int) { raise(signal_mid_write); }
+
 // Writes the small class's workbook over an earlier file in a child process
 // whose files may not grow past a few kilobytes; exits 3 when the writer
-// threw its error in the class's words.
+// threw its error in the class's words. With `stop`, the write is stopped by
+// that signal instead when it passes the limit, as by Ctrl-C or kill.
 int write_past_the_size_limit(const std::string& path, const std::string& language,
-                              const std::string& words) {
+                              const std::string& words, int stop = 0) {
     const pid_t child = fork();
     if (child != 0) {
         int status = 0;
@@ -82,7 +86,9 @@ int write_past_the_size_limit(const std::string& path, const std::string& langua
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     alarm(60);  // a child that hangs ends all the same
-    signal(SIGXFSZ, SIG_IGN);
+    remove_temporary_file_on_signals();
+    signal_mid_write = stop;
+    signal(SIGXFSZ, stop == 0 ? SIG_IGN : raise_signal_mid_write);
     const rlimit limit{2048, 2048};
     setrlimit(RLIMIT_FSIZE, &limit);
     class_model c = small_class_model();
@@ -109,6 +115,16 @@ TEST(Workbook, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
         EXPECT_EQ(write_past_the_size_limit(path, c.language, c.words), 3) << c.language;
         EXPECT_EQ(read_file(path), "the workbook before\n") << c.language;
         EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"class.xlsx"}) << c.language;
+    }
+}
+
+TEST(Workbook, StoppedBySignalLeavesTheEarlierFileAndNoTemporaryOne) {
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        const scratch_dir scratch;
+        const std::string path = scratch.write("class.xlsx", "the workbook before\n");
+        EXPECT_EQ(write_past_the_size_limit(path, "en", "", stop), 128 + stop) << stop;
+        EXPECT_EQ(read_file(path), "the workbook before\n") << stop;
+        EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"class.xlsx"}) << stop;
     }
 }
 
