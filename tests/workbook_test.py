@@ -3,7 +3,8 @@
 today's track, read back by Debian's openpyxl: every line of the timetable
 CSV in its cell of the class grid and in its group's and its examiner's
 sheet, and nothing else there; the holiday weeks shaded columns and the days
-off marked in the cells they empty; the lines in conflict red; the lines
+off marked in the cells they empty; the free slots' rows folded by
+--hide-free; the lines in conflict red; the lines
 outside the class's slots on a sheet of their own; the sheets' names in the
 class's language and valid for Excel; the panes frozen and the print set;
 names that a spreadsheet would take for formulas written as text, and a name
@@ -372,6 +373,17 @@ room = "{room}"
 """ for room in ("A1", "A2"))
 
 
+def check_free_rows(book, folded):
+    """The rows of free slots, and they alone, in an outline that a button
+    folds: folded from the start with --hide-free."""
+    sheet = book.book["Colloscope"]
+    for row in sheet.iter_rows(min_row=4):
+        free = row[0].value == book.say["free slot"]
+        shape = sheet.row_dimensions[row[0].row]
+        check((shape.outlineLevel == 1) == free and (bool(shape.hidden) == (free and folded)),
+              f"row {row[0].row}: outline {shape.outlineLevel}, hidden {shape.hidden}")
+
+
 def check_conflict_marked(book, line):
     """A line in conflict red in its cell of the grid and in its group's sheet."""
     grid = book.book["Colloscope"]
@@ -402,9 +414,10 @@ def class_workbook(rota_tool, source, folder):
     with open(csv_path, "w", encoding="utf-8") as out:
         out.write("\n".join(text + ["8,18,9,2025,1,1,M. A,Maths,"]) + "\n")
     xlsx = os.path.join(folder, "class.xlsx")
-    run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx)
+    run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx, "--hide-free")
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "en", rooms=True)
+    check_free_rows(book, folded=True)
     outside = lines[-1]
     off, names = days_off(toml)
     check_lines(book, lines, off, outside_numbers={outside.number})
@@ -438,6 +451,7 @@ def french_plan_workbook(rota_tool, source, folder):
     plan_class(rota_tool, toml, csv_path, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "fr", rooms=True)
+    check_free_rows(book, folded=False)
     off, names = days_off(toml)
     check_lines(book, lines, off)
     check_holidays(book, names)

@@ -441,7 +441,8 @@ void add_export(CLI::App& app, export_options& options) {
         ->excludes(class_file)
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
-                       "write the page with its free slots hidden (a box on the page shows them)");
+                       "write the page with its free slots hidden (a box on the page shows "
+                       "them), and fold their rows in the workbook");
     exporter->add_flag("--details", options.details,
                        "with --class, print every warning, not one line per subject and kind");
 }

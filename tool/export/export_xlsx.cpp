@@ -275,6 +275,14 @@ class sheet {
                                    static_cast<lxw_col_t>(last_column), written.c_str(), format));
     }
 
+    // A row that a button beside the sheet folds and unfolds, folded from
+    // the start when `folded`.
+    void outline_row(int row, bool folded) {
+        lxw_row_col_options options{static_cast<uint8_t>(folded ? 1 : 0), 1, 0};
+        must(worksheet_set_row_opt(ws_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT, nullptr,
+                                   &options));
+    }
+
     void set_width(int column, int width) {
         must(worksheet_set_column(ws_, static_cast<lxw_col_t>(column),
                                   static_cast<lxw_col_t>(column), width, nullptr));
@@ -464,6 +472,7 @@ void grid_body(const class_context& page, const timetable_grid& grid, sheet& out
     const int first = label_columns(page.shown);
     int r = grid_first_row;
     for (const grid_row& row : grid.rows) {
+        if (row.free_slots) out.outline_row(r, page.shown.hide_free);
         grid_heading(page, out, r, row);
         for (size_t k = 0; k < grid.columns.size(); ++k) {
             if (!grid.columns[k].is_holiday()) {
