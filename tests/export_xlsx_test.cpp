@@ -1,6 +1,6 @@
 // Tests of the workbook: the names of its sheets as Excel takes them, and a
-// workbook that fails to be written, which leaves the file it would have
-// replaced as it was. The workbook's cells are read back by
+// workbook that fails to be written or is stopped by a signal, which leaves
+// the file it would have replaced as it was. The workbook's cells are read back by
 // workbook_test.py.
 #include "export/export_xlsx.h"
 
@@ -70,11 +70,15 @@ TEST(SheetNames, AreValidForExcelAndUnique) {
     }
 }
 
+int signal_mid_write = 0;
+extern "C" void raise_signal_mid_write(int) { raise(signal_mid_write); }
+
 // Writes the small class's workbook over an earlier file in a child process
 // whose files may not grow past a few kilobytes; exits 3 when the writer
-// threw its error in the class's words.
+// threw its error in the class's words. With `stop`, the write is stopped by
+// that signal instead when it passes the limit, as by Ctrl-C or kill.
 int write_past_the_size_limit(const std::string& path, const std::string& language,
-                              const std::string& words) {
+                              const std::string& words, int stop = 0) {
     const pid_t child = fork();
     if (child != 0) {
         int status = 0;
@@ -82,7 +86,9 @@ int write_past_the_size_limit(const std::string& path, const std::string& langua
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     alarm(60);  // a child that hangs ends all the same
-    signal(SIGXFSZ, SIG_IGN);
+    remove_temporary_file_on_signals();
+    signal_mid_write = stop;
+    signal(SIGXFSZ, stop == 0 ? SIG_IGN : raise_signal_mid_write);
     const rlimit limit{2048, 2048};
     setrlimit(RLIMIT_FSIZE, &limit);
     class_model c = small_class_model();
@@ -112,6 +118,16 @@ TEST(Workbook, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
     }
 }
 
+TEST(Workbook, StoppedBySignalLeavesTheEarlierFileAndNoTemporaryOne) {
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        const scratch_dir scratch;
+        const std::string path = scratch.write("class.xlsx", "the workbook before\n");
+        EXPECT_EQ(write_past_the_size_limit(path, "en", "", stop), 128 + stop) << stop;
+        EXPECT_EQ(read_file(path), "the workbook before\n") << stop;
+        EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"class.xlsx"}) << stop;
+    }
+}
+
 // The names of a workbook's sheets, in order, as openpyxl reads them.
 std::vector<std::string> sheet_names_in(const std::string& path) {
     const program_result run = run_bounded(
@@ -136,10 +152,11 @@ TEST(Workbook, OfSeveralClassesLeadsEachSheetWithItsClassInItsLanguage) {
     const std::string path = scratch.path("school.xlsx");
     write_xlsx({{first, csv.conflicts}, {second, csv.conflicts}}, path);
     EXPECT_EQ(sheet_names_in(path),
-              (std::vector<std::string>{"MPSI 2 Colloscope", "MPSI 2 Group 1", "MPSI 2 Group 2",
-                                        "MPSI 2 M. A", "MPSI 2 Mme B", "MPSI 2 M. C",
-                                        "PCSI 1 Colloscope", "PCSI 1 Groupe 1", "PCSI 1 Groupe 2",
-                                        "PCSI 1 M. A", "PCSI 1 Mme B", "PCSI 1 M. C"}));
+              (std::vector<std::string>{"MPSI 2 Colloscope", "MPSI 2 Statistics", "MPSI 2 Group 1",
+                                        "MPSI 2 Group 2", "MPSI 2 M. A", "MPSI 2 Mme B",
+                                        "MPSI 2 M. C", "PCSI 1 Colloscope", "PCSI 1 Statistiques",
+                                        "PCSI 1 Groupe 1", "PCSI 1 Groupe 2", "PCSI 1 M. A",
+                                        "PCSI 1 Mme B", "PCSI 1 M. C"}));
 }
 
 }  // namespace

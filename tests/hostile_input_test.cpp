@@ -260,8 +260,9 @@ const refused_run refused_runs[] = {
     {"a class's page onto a full device",
      {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--html", "/dev/full"},
      "/dev/full: cannot write"},
-    {"a workbook onto a full device",
-     plan_example(with(six_weeks, {"-o", "@old.csv", "--xlsx", "/dev/full"})),
+    {"a workbook onto a full device, before the page it would leave",
+     plan_example(
+         with(six_weeks, {"-o", "@old.csv", "--html", "@old.html", "--xlsx", "/dev/full"})),
      "/dev/full: cannot write"},
     {"a class's workbook where nothing can be written",
      {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--xlsx",

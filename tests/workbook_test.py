@@ -3,7 +3,8 @@
 today's track, read back by Debian's openpyxl: every line of the timetable
 CSV in its cell of the class grid and in its group's and its examiner's
 sheet, and nothing else there; the holiday weeks shaded columns and the days
-off marked in the cells they empty; the lines in conflict red; the lines
+off marked in the cells they empty; the free slots' rows folded by
+--hide-free; the lines in conflict red; the lines
 outside the class's slots on a sheet of their own; the sheets' names in the
 class's language and valid for Excel; the panes frozen and the print set;
 names that a spreadsheet would take for formulas written as text, and a name
@@ -14,6 +15,7 @@ Usage: workbook_test.py ROTA_TOOL SOURCE_DIR. Every run is bounded in time.
 
 import csv
 import datetime
+import json
 import os
 import subprocess
 import sys
@@ -30,12 +32,14 @@ WORDS = {
            "short": ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"],
            "week": "W", "group": "Group ", "free slot": "free slot", "free": "free",
            "outside": "Outside the slots", "subject": "Subject", "closed": "closed",
-           "holiday": "hol.", "holidays": "Holidays", "named holidays": "Holidays: "},
+           "holiday": "hol.", "holidays": "Holidays", "named holidays": "Holidays: ",
+           "statistics": "Statistics", "examiner": "Examiner"},
     "fr": {"days": ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
            "short": ["lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."],
            "week": "S", "group": "Groupe ", "free slot": "cr\u00e9neau libre", "free": "libre",
            "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re", "closed": "ferm\u00e9",
-           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances : "},
+           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances : ",
+           "statistics": "Statistiques", "examiner": "Examinateur"},
 }
 
 FORBIDDEN_IN_SHEET_NAMES = set("[]:*?/\\")
@@ -145,7 +149,7 @@ class Workbook:
     def examiner_sheets(self):
         """Each examiner's sheet by the title of its first cell: "M. A — Maths"."""
         return {sheet["A1"].value: sheet.title for sheet in self.book
-                if sheet.title not in ("Colloscope", self.say["outside"])
+                if sheet.title not in ("Colloscope", self.say["statistics"], self.say["outside"])
                 and not sheet.title.startswith(self.say["group"])}
 
 
@@ -240,21 +244,63 @@ def check_sheet_names(book, first_sheets):
 
 def check_layout(book):
     """Frozen panes below the header rows and beside the row headings; printed
-    on A4, one page wide, the header rows on each page; the grid landscape,
-    the tables portrait."""
+    on A4, one page wide, the header rows on each page; the grid and the
+    statistics landscape, the tables portrait."""
+    layouts = {"Colloscope": (f"{openpyxl.utils.get_column_letter(book.labels + 1)}4", "$1:$3"),
+               book.say["statistics"]: ("A2", "$1:$1")}
     for sheet in book.book:
-        grid = sheet.title == "Colloscope"
-        frozen = f"{openpyxl.utils.get_column_letter(book.labels + 1)}4" if grid else "A3"
+        frozen, titles = layouts.get(sheet.title, ("A3", "$1:$2"))
         check(sheet.freeze_panes == frozen, f"{sheet.title}: panes frozen at {sheet.freeze_panes}")
         setup = sheet.page_setup
-        check(setup.orientation == ("landscape" if grid else "portrait"),
+        landscape = sheet.title in layouts
+        check(setup.orientation == ("landscape" if landscape else "portrait"),
               f"{sheet.title}: {setup.orientation}")
         check(str(setup.paperSize) == "9", f"{sheet.title}: paper {setup.paperSize}")
         check(sheet.sheet_properties.pageSetUpPr.fitToPage, f"{sheet.title}: not fitted")
         check(setup.fitToWidth in (None, 1) and setup.fitToHeight == 0,
               f"{sheet.title}: fitted {setup.fitToWidth} wide, {setup.fitToHeight} high")
-        titles = "$1:$3" if grid else "$1:$2"
         check(sheet.print_title_rows == titles, f"{sheet.title}: rows {sheet.print_title_rows}")
+
+
+def check_statistics(book, lines, report, outside_numbers=()):
+    """Per group, each subject's colles in the weeks of colles, counted from
+    the CSV, and those the check finds missing; per examiner, the colles of
+    each week and in all, a week without one left empty."""
+    colles = [line for line in lines if line.taken and line.number not in outside_numbers
+              and line.monday in book.week_mondays]
+    skipped = report["skipped"] if report else []
+    rows = values(book.book[book.say["statistics"]])
+    subjects = [name for name in rows[2][1:] if name is not None]
+    check(set(subjects) == {line.subject for line in colles} | {s["subject"] for s in skipped},
+          f"statistics' subjects {subjects}")
+    groups = [row for row in rows[4:] if row[0] is not None and isinstance(row[0], int)]
+    check([row[0] for row in groups] == sorted({line.group for line in colles} | {1, 2}),
+          f"statistics' groups {[row[0] for row in groups]}")
+    for row in groups:
+        figures = []
+        for subject in subjects:
+            figures += [sum(1 for line in colles if (line.group, line.subject) == (row[0], subject)),
+                        sum(1 for s in skipped if (s["group"], s["subject"]) == (row[0], subject))]
+        check(list(row[1:1 + len(figures)]) == figures,
+              f"group {row[0]}'s figures {row[1:]}, not {figures}")
+    start = next(n for n, row in enumerate(rows) if row[0] == book.say["examiner"]) + 1
+    got = {(row[0], row[1]): row[2:2 + len(book.week_mondays) + 1] for row in rows[start:]}
+    expected = {}
+    for line in colles:
+        if line.examiner == "none":
+            continue
+        weeks = expected.setdefault((line.examiner, line.subject), [0] * len(book.week_mondays))
+        weeks[book.week_mondays.index(line.monday)] += 1
+    expected = {who: tuple(n or None for n in weeks) + (sum(weeks),)
+                for who, weeks in expected.items()}
+    check(got == expected, f"examiners' figures {got}, not {expected}")
+
+
+def check_report(rota_tool, toml, csv_path):
+    """What check --class finds in the timetable."""
+    done = subprocess.run([rota_tool, "check", "--class", toml, csv_path, "--json"],
+                          capture_output=True, timeout=PATIENCE)
+    return json.loads(done.stdout)
 
 
 def check_no_formula(path):
@@ -327,6 +373,17 @@ room = "{room}"
 """ for room in ("A1", "A2"))
 
 
+def check_free_rows(book, folded):
+    """The rows of free slots, and they alone, in an outline that a button
+    folds: folded from the start with --hide-free."""
+    sheet = book.book["Colloscope"]
+    for row in sheet.iter_rows(min_row=4):
+        free = row[0].value == book.say["free slot"]
+        shape = sheet.row_dimensions[row[0].row]
+        check((shape.outlineLevel == 1) == free and (bool(shape.hidden) == (free and folded)),
+              f"row {row[0].row}: outline {shape.outlineLevel}, hidden {shape.hidden}")
+
+
 def check_conflict_marked(book, line):
     """A line in conflict red in its cell of the grid and in its group's sheet."""
     grid = book.book["Colloscope"]
@@ -357,15 +414,18 @@ def class_workbook(rota_tool, source, folder):
     with open(csv_path, "w", encoding="utf-8") as out:
         out.write("\n".join(text + ["8,18,9,2025,1,1,M. A,Maths,"]) + "\n")
     xlsx = os.path.join(folder, "class.xlsx")
-    run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx)
+    run(rota_tool, "export", csv_path, "--class", toml, "--xlsx", xlsx, "--hide-free")
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "en", rooms=True)
+    check_free_rows(book, folded=True)
     outside = lines[-1]
     off, names = days_off(toml)
     check_lines(book, lines, off, outside_numbers={outside.number})
     check_holidays(book, names)
     check_conflict_marked(book, lines[0])
-    check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+    check_statistics(book, lines, check_report(rota_tool, toml, csv_path),
+                     outside_numbers={outside.number})
+    check_sheet_names(book, ["Colloscope", "Statistics", "Group 1", "Group 2"])
     check(book.book.sheetnames[-1] == "Outside the slots", f"sheets {book.book.sheetnames}")
     check(book.table("Outside the slots") == [table_row_outside(outside)],
           f"outside sheet: {book.table('Outside the slots')}")
@@ -381,17 +441,22 @@ def table_row_outside(line):
 
 
 def french_plan_workbook(rota_tool, source, folder):
-    """plan --xlsx beside the timetable, in the class's French."""
-    toml = small_class(source, folder, "fr")
+    """plan --xlsx beside the timetable, in the class's French, over a
+    holiday that the class file names."""
+    toml = small_class(source, folder, "fr", [
+        ("closed = [2025-09-23]",
+         'holidays = [{ first_day = 2025-09-22, last_day = 2025-09-28, name = "Toussaint" }]')])
     csv_path = os.path.join(folder, "fr.csv")
     xlsx = os.path.join(folder, "fr.xlsx")
     plan_class(rota_tool, toml, csv_path, "--xlsx", xlsx)
     _, lines = read_lines(csv_path)
     book = Workbook(xlsx, "fr", rooms=True)
+    check_free_rows(book, folded=False)
     off, names = days_off(toml)
     check_lines(book, lines, off)
     check_holidays(book, names)
-    check_sheet_names(book, ["Colloscope", "Groupe 1", "Groupe 2"])
+    check_statistics(book, lines, check_report(rota_tool, toml, csv_path))
+    check_sheet_names(book, ["Colloscope", "Statistiques", "Groupe 1", "Groupe 2"])
     header = values(book.book["Colloscope"])[1]
     check(header[0] == "Mati\u00e8re" and header[5] == "S1", f"French header {header}")
     check_layout(book)
@@ -420,7 +485,7 @@ def special_names_workbook(rota_tool, source, folder):
     check(any(line.room == cell(LONG_ROOM) != LONG_ROOM for line in lines), "no long room")
     book = Workbook(xlsx, "en", rooms=True)
     check_lines(book, lines, days_off(toml)[0])
-    check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+    check_sheet_names(book, ["Colloscope", "Statistics", "Group 1", "Group 2"])
     check_no_formula(xlsx)
 
 
@@ -438,7 +503,8 @@ def classic_workbooks(rota_tool, source, folder):
     for xlsx in (planned, exported):
         book = Workbook(xlsx, "en", rooms=False)
         check_lines(book, lines, {})
-        check_sheet_names(book, ["Colloscope", "Group 1", "Group 2"])
+        check_statistics(book, lines, None)
+        check_sheet_names(book, ["Colloscope", "Statistics", "Group 1", "Group 2"])
         check_layout(book)
 
 
@@ -489,7 +555,7 @@ def left_out_grid_workbook(rota_tool, source, folder):
     note = book["Colloscope"]["A2"].value
     check(note == "The class grid is left out, larger than 100 weeks or 1000000 cells.",
           f"in place of the grid: {note!r}")
-    check(book.sheetnames[1:3] == ["Group 1", "Group 2"], f"sheets {book.sheetnames}")
+    check(book.sheetnames[2:4] == ["Group 1", "Group 2"], f"sheets {book.sheetnames}")
     _, lines = read_lines(csv_path)
     last = by_start(line for line in lines if line.taken and line.group == 1)[-1]
     got = values(book["Group 1"])[-1]

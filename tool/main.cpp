@@ -139,10 +139,12 @@ std::string write_exports(const export_options& options, shown_timetable shown,
                           const std::vector<conflict>& conflicts) {
     std::string written;
     shown.hide_free = options.hide_free;
+    // The workbook first: its writer, with its own temporary files, is the
+    // likeliest to fail, and a failure then leaves the page and calendars too.
+    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
         written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
-    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
     if (!options.xlsx.empty()) written += "Wrote " + printable(options.xlsx) + "\n";
     return written;
@@ -439,7 +441,8 @@ void add_export(CLI::App& app, export_options& options) {
         ->excludes(class_file)
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
-                       "write the page with its free slots hidden (a box on the page shows them)");
+                       "write the page with its free slots hidden (a box on the page shows "
+                       "them), and fold their rows in the workbook");
     exporter->add_flag("--details", options.details,
                        "with --class, print every warning, not one line per subject and kind");
 }

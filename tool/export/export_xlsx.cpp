@@ -15,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "export/export_figures.h"
 #include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
@@ -139,6 +140,7 @@ namespace {
 // The looks of the workbook's cells.
 struct cell_formats {
     lxw_format* title;
+    lxw_format* subtitle;
     lxw_format* header;
     lxw_format* monday;
     lxw_format* label;
@@ -153,6 +155,10 @@ struct cell_formats {
     lxw_format* holiday_monday;  // and its Monday
     lxw_format* holiday_band;    // its words down the grid
 };
+
+// How the dates show: the Mondays over the grid's weeks, a colle's day.
+constexpr const char* monday_shape = "d/m";
+constexpr const char* day_shape = "d/m/yyyy";
 
 constexpr lxw_color_t header_fill = 0xDDE4EE;
 constexpr lxw_color_t free_fill = 0xF3F3F3;
@@ -185,11 +191,13 @@ cell_formats formats_of(lxw_workbook* book) {
     f.title = workbook_add_format(book);
     format_set_bold(f.title);
     format_set_font_size(f.title, 13);
+    f.subtitle = workbook_add_format(book);
+    format_set_bold(f.subtitle);
     f.header = centered(filled(book, header_fill));
     format_set_bold(f.header);
     format_set_text_wrap(f.header);
     f.monday = centered(filled(book, header_fill));
-    format_set_num_format(f.monday, "d/m");
+    format_set_num_format(f.monday, monday_shape);
     f.label = bordered(book);
     format_set_text_wrap(f.label);
     f.colle = centered(bordered(book));
@@ -203,16 +211,16 @@ cell_formats formats_of(lxw_workbook* book) {
     f.plain = bordered(book);
     format_set_text_wrap(f.plain);
     f.day = centered(bordered(book));
-    format_set_num_format(f.day, "d/m/yyyy");
+    format_set_num_format(f.day, day_shape);
     f.conflict_day = centered(filled(book, conflict_fill));
     format_set_font_color(f.conflict_day, 0xCC0000);
-    format_set_num_format(f.conflict_day, "d/m/yyyy");
+    format_set_num_format(f.conflict_day, day_shape);
     f.day_off = centered(filled(book, day_off_fill));
     format_set_italic(f.day_off);
     format_set_font_color(f.day_off, 0x555555);
     f.holiday = filled(book, holiday_fill);
     f.holiday_monday = centered(filled(book, holiday_fill));
-    format_set_num_format(f.holiday_monday, "d/m");
+    format_set_num_format(f.holiday_monday, monday_shape);
     f.holiday_band = centered(filled(book, holiday_fill));
     format_set_rotation(f.holiday_band, 90);
     format_set_italic(f.holiday_band);
@@ -230,8 +238,6 @@ class sheet {
         if (ws_ == nullptr) throw workbook_fault{"cannot add the sheet " + name};
     }
 
-    lxw_worksheet* get() const { return ws_; }
-
     void text(int row, int column, std::string_view name, lxw_format* format) {
         const std::string written = cell_text(name);
         must(worksheet_write_string(ws_, static_cast<lxw_row_t>(row),
@@ -245,12 +251,13 @@ class sheet {
         widen(column, std::to_string(value));
     }
 
-    void day(int row, int column, date d, lxw_format* format) {
+    // A date cell, shown as `shape` shows it ("d/m", "d/m/yyyy").
+    void day(int row, int column, date d, const char* shape, lxw_format* format) {
         lxw_datetime when{d.year, static_cast<uint8_t>(d.month), static_cast<uint8_t>(d.day), 0, 0,
                           0};
         must(worksheet_write_datetime(ws_, static_cast<lxw_row_t>(row),
                                       static_cast<lxw_col_t>(column), &when, format));
-        widen(column, "00/00/0000");
+        widen(column, shape);
     }
 
     void blank(int row, int column, lxw_format* format) {
@@ -258,12 +265,22 @@ class sheet {
                                    format));
     }
 
-    // A cell over the rows `row` to `last_row` of one column.
-    void merged(int row, int column, int last_row, std::string_view name, lxw_format* format) {
+    // One cell over the rows `row` to `last_row` and the columns `column` to
+    // `last_column`, two cells at least.
+    void merged(int row, int column, int last_row, int last_column, std::string_view name,
+                lxw_format* format) {
         const std::string written = cell_text(name);
         must(worksheet_merge_range(ws_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                   static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(column),
-                                   written.c_str(), format));
+                                   static_cast<lxw_row_t>(last_row),
+                                   static_cast<lxw_col_t>(last_column), written.c_str(), format));
+    }
+
+    // A row that a button beside the sheet folds and unfolds, folded from
+    // the start when `folded`.
+    void outline_row(int row, bool folded) {
+        lxw_row_col_options options{static_cast<uint8_t>(folded ? 1 : 0), 1, 0};
+        must(worksheet_set_row_opt(ws_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT, nullptr,
+                                   &options));
     }
 
     void set_width(int column, int width) {
@@ -352,7 +369,7 @@ void holiday_band(const class_context& page, sheet& out, int c, const grid_colum
     const cell_formats& f = page.formats;
     if (rows == 1) out.text(grid_first_row, c, holiday_label(page, column), f.holiday_band);
     if (rows > 1) {
-        out.merged(grid_first_row, c, grid_first_row + rows - 1, holiday_label(page, column),
+        out.merged(grid_first_row, c, grid_first_row + rows - 1, c, holiday_label(page, column),
                    f.holiday_band);
     }
     out.set_width(c, holiday_column_width);
@@ -374,10 +391,10 @@ void grid_header(const class_context& page, const timetable_grid& grid, sheet& o
         const int c = first + static_cast<int>(k);
         if (column.is_holiday()) {
             out.blank(1, c, f.holiday);
-            out.day(2, c, column.monday, f.holiday_monday);
+            out.day(2, c, column.monday, monday_shape, f.holiday_monday);
         } else {
             out.text(1, c, page.week_label(column.week), f.header);
-            out.day(2, c, column.monday, f.monday);
+            out.day(2, c, column.monday, monday_shape, f.monday);
         }
     }
 }
@@ -455,6 +472,7 @@ void grid_body(const class_context& page, const timetable_grid& grid, sheet& out
     const int first = label_columns(page.shown);
     int r = grid_first_row;
     for (const grid_row& row : grid.rows) {
+        if (row.free_slots) out.outline_row(r, page.shown.hide_free);
         grid_heading(page, out, r, row);
         for (size_t k = 0; k < grid.columns.size(); ++k) {
             if (!grid.columns[k].is_holiday()) {
@@ -495,6 +513,76 @@ void grid_sheet(const class_context& page, lxw_workbook* book, sheet_names& name
     out.print(true, grid_first_row - 1, label_columns(page.shown));
 }
 
+// Per group, a pair of columns for each subject: its colles over the year
+// and the due ones missing, from row `row` on; returns the row after.
+int group_figures_rows(const class_context& page, const timetable_figures& figures, sheet& out,
+                       int row) {
+    const wording& say = page.say;
+    const cell_formats& f = page.formats;
+    out.text(row, 0, say("Colles of each group", "Colles de chaque groupe"), f.subtitle);
+    out.merged(row + 1, 0, row + 2, 0, say("Group", "Groupe"), f.header);
+    for (size_t s = 0; s < figures.subjects.size(); ++s) {
+        const int c = 1 + 2 * static_cast<int>(s);
+        out.merged(row + 1, c, row + 1, c + 1, figures.subjects[s], f.header);
+        out.text(row + 2, c, say("colles", "colles"), f.header);
+        out.text(row + 2, c + 1, say("missing", "manquantes"), f.header);
+    }
+    row += 3;
+    for (const group_figures& g : figures.groups) {
+        out.number(row, 0, g.group, f.plain);
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            const int c = 1 + 2 * static_cast<int>(s);
+            out.number(row, c, g.colles[s], f.plain);
+            out.number(row, c + 1, g.missing[s], g.missing[s] > 0 ? f.conflict : f.plain);
+        }
+        ++row;
+    }
+    return row;
+}
+
+// Per examiner, the colles of each week of colles and in all.
+void examiner_figures_rows(const class_context& page, const timetable_figures& figures, sheet& out,
+                           int row) {
+    const wording& say = page.say;
+    const cell_formats& f = page.formats;
+    out.text(row, 0,
+             say("Colles of each examiner, week by week",
+                 "Colles de chaque examinateur, semaine par semaine"),
+             f.subtitle);
+    ++row;
+    out.text(row, 0, say("Examiner", "Examinateur"), f.header);
+    out.text(row, 1, say("Subject", "Mati\u00e8re"), f.header);
+    const int weeks = static_cast<int>(page.shown.mondays.size());
+    for (int w = 0; w < weeks; ++w) out.text(row, 2 + w, page.week_label(w), f.header);
+    out.text(row, 2 + weeks, say("Total", "Total"), f.header);
+    for (const examiner_figures& e : figures.examiners) {
+        ++row;
+        out.text(row, 0, e.examiner, f.plain);
+        out.text(row, 1, e.subject, f.plain);
+        for (int w = 0; w < weeks; ++w) {
+            const int n = e.weeks[static_cast<size_t>(w)];
+            if (n == 0) {
+                out.blank(row, 2 + w, f.plain);
+            } else {
+                out.number(row, 2 + w, n, f.plain);
+            }
+        }
+        out.number(row, 2 + weeks, e.total, f.colle);
+    }
+}
+
+// The figures a teacher checks, as the page's statistics give them.
+void statistics_sheet(const class_context& page, lxw_workbook* book, sheet_names& names) {
+    const std::string name = page.say("Statistics", "Statistiques");
+    sheet out(book, names.take(page.sheet_prefix + name));
+    const timetable_figures figures = figures_of(page.shown);
+    const int after_groups = group_figures_rows(page, figures, out, 1);
+    examiner_figures_rows(page, figures, out, after_groups + 1);
+    out.size_columns(4);
+    out.text(0, 0, page.shown.title + " \u2014 " + name, page.formats.title);
+    out.print(true, 0, 0);
+}
+
 // The columns of a table of colles: the week, day, date and hours of each,
 // then what `cells` writes from column 4 on.
 template <class Cells>
@@ -516,7 +604,8 @@ void colle_table(const class_context& page, lxw_workbook* book, sheet_names& nam
         table.text(row, 0, colle->week < 0 ? "\u2013" : page.week_label(colle->week), format);
         table.text(row, 1, say.weekday_short(weekday(colle->start)), format);
         const bool conflicting = page.conflicting.count(colle->line) > 0;
-        table.day(row, 2, colle->start, conflicting ? page.formats.conflict_day : page.formats.day);
+        table.day(row, 2, colle->start, day_shape,
+                  conflicting ? page.formats.conflict_day : page.formats.day);
         table.text(row, 3, hours_text(*colle), format);
         cells(table, row, *colle, format);
         ++row;
@@ -526,14 +615,19 @@ void colle_table(const class_context& page, lxw_workbook* book, sheet_names& nam
     table.print(false, 1, 0);
 }
 
+// In time order, those at one start in the order they came.
+void sort_by_start(std::vector<const shown_line*>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const shown_line* a, const shown_line* b) {
+        return start_key(a->start) < start_key(b->start);
+    });
+}
+
 std::vector<const shown_line*> colles_by_start(const shown_timetable& shown) {
     std::vector<const shown_line*> colles;
     for (const shown_line& row : shown.lines) {
         if (row.taken) colles.push_back(&row);
     }
-    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
-        return start_key(a->start) < start_key(b->start);
-    });
+    sort_by_start(colles);
     return colles;
 }
 
@@ -585,9 +679,7 @@ bool takes_sheet(const class_context& page) {
 void others_sheet(const class_context& page, lxw_workbook* book, sheet_names& names,
                   const std::string& name, std::vector<const shown_line*> colles) {
     if (colles.empty()) return;
-    std::stable_sort(colles.begin(), colles.end(), [](const shown_line* a, const shown_line* b) {
-        return start_key(a->start) < start_key(b->start);
-    });
+    sort_by_start(colles);
     lines_table(page, book, names, name, name, colles);
 }
 
@@ -652,6 +744,7 @@ void class_sheets(const workbook_class& part, const std::string& prefix, lxw_wor
     }
     const std::vector<const shown_line*> colles = colles_by_start(part.shown);
     grid_sheet(page, book, names);
+    statistics_sheet(page, book, names);
     group_sheets(page, book, names, colles);
     examiner_sheets(page, book, names, colles);
     outside_sheet(page, book, names);
