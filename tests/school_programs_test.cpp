@@ -376,7 +376,9 @@ TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses)
     for (const char* part : {"<section class=\"page\" id=\"a\"><h1>Colles \u2014 A</h1>",
                              "<section class=\"page\" id=\"b\"><h1>Colles \u2014 B</h1>",
                              "<h3>M. Martin (A, B): 4 h a week at most, 4.0 on average</h3>",
-                             "<td>Tue 15/9/2026</td><td>17h\u201318h</td><td>B</td>"}) {
+                             "<td>Tue 15/9/2026</td><td>17h\u201318h</td><td>B</td>",
+                             "<input type=\"checkbox\" id=\"hide-free-b\"><label class=\"toggle\" "
+                             "for=\"hide-free-b\">"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
     }
 }
