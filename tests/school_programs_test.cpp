@@ -228,6 +228,12 @@ TEST(SchoolPlan, PlansFirstAClassThatLostCollesToTheOthers) {
                         {"plan", "--school", school, "-o", out, "--seed", seed});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(colles_planned(out + "/a.csv") + colles_planned(out + "/b.csv"), 8) << seed;
+        if (run.out.find("Planned in the order ") != std::string::npos) {
+            EXPECT_NE(run.out.find("Planned in the order B, A, the classes that lost the most "
+                                   "colles first\nClashes between classes: 0\n"),
+                      std::string::npos)
+                << run.out;
+        }
         EXPECT_EQ(clashes_between(out + "/a.csv", out + "/b.csv"), std::vector<std::string>{});
     }
 }

@@ -109,6 +109,7 @@ school_plan_result plan_in_order(const school_model& school, const school_plan_r
         request.repair ? kept_colles(school, *request.repair)
                        : std::vector<std::vector<school_colle>>(school.classes.size());
     school_plan_result result;
+    result.order = order;
     result.classes.resize(school.classes.size());
     for (int turn = 0; turn < n; ++turn) {
         const int k = order[static_cast<size_t>(turn)];
@@ -284,6 +285,22 @@ std::string shared_examiner_text(const school_model& school, const shared_examin
            decimal_words(mean, say) + say(" on average", " en moyenne");
 }
 
+namespace {
+
+// The order of planning when it is not the school file's.
+std::string order_text(const school_model& school, const school_plan_result& result,
+                       const wording& say) {
+    if (std::is_sorted(result.order.begin(), result.order.end())) return "";
+    std::vector<std::string> names;
+    for (int k : result.order) names.push_back(school.classes[static_cast<size_t>(k)].model.name);
+    return say("Planned in the order ", "Planifiées dans l'ordre ") +
+           say.first_named(names, names.size()) +
+           say(", the classes that lost the most colles first\n",
+               ", les classes qui perdaient le plus de colles d'abord\n");
+}
+
+}  // namespace
+
 std::string school_plan_summary(const school_model& school, const school_plan_result& result,
                                 bool details) {
     const wording say(school.language);
@@ -294,7 +311,7 @@ std::string school_plan_summary(const school_model& school, const school_plan_re
                 class_plan_summary(result.classes[k], details);
     }
     text += "== " + std::string(say("School: ", "Établissement : ")) + school.name + " ==\n";
-    text += clashes_text(school, result.clashes);
+    text += order_text(school, result, say) + clashes_text(school, result.clashes);
     const std::vector<shared_examiner> shared = shared_examiners(school);
     if (shared.empty())
         return text + say("Shared examiners: none\n", "Colleurs partagés : aucun\n");
@@ -310,6 +327,10 @@ nlohmann::ordered_json school_plan_json(const school_model& school,
     json["school"] = school.name;
     json["classes"] = nlohmann::ordered_json::array();
     for (const class_plan_result& c : result.classes) json["classes"].push_back(class_plan_json(c));
+    json["order"] = nlohmann::ordered_json::array();
+    for (int k : result.order) {
+        json["order"].push_back(school.classes[static_cast<size_t>(k)].model.name);
+    }
     json["clashes"] = nlohmann::ordered_json::array();
     for (const school_clash& clash : result.clashes)
         json["clashes"].push_back(clash_json(school, clash));
