@@ -278,12 +278,19 @@ TEST(SchoolPlan, WritesOneTimetableAClassNamedAfterItsFile) {
     }
 }
 
+// The school of the two classes planned into dir/old, to repair; its file.
+std::string planned_into_old(const scratch_dir& dir, const small_class& a, const small_class& b) {
+    const std::string school = write_school(dir, a, b);
+    const program_result run = plan_school(school, dir.path("old"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return school;
+}
+
 TEST(SchoolPlan, RepairKeepsEveryClassesPastAndPlansTheRestAroundTheOthers) {
     scratch_dir dir;
     const small_class a{"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\"", "2026-09-14", 3};
     const small_class b{"B", "M. Martin", "\"Tue 17 C3\", \"Tue 18 C3\"", "2026-09-14", 3};
-    const std::string school = write_school(dir, a, b);
-    ASSERT_EQ(plan_school(school, dir.path("old")).status, 0);
+    const std::string school = planned_into_old(dir, a, b);
     // B's examiner now also gives Monday 17h, where A has its colles.
     small_class moved = b;
     moved.slots = "\"Mon 17 C3\", \"Tue 18 C3\"";
@@ -305,6 +312,28 @@ TEST(SchoolPlan, RepairKeepsEveryClassesPastAndPlansTheRestAroundTheOthers) {
               std::vector<std::string>{});
     EXPECT_NE(run.out.find("Kept 3 lines of " + dir.path("old/a.csv")), std::string::npos)
         << run.out;
+}
+
+// A class whose weeks end before the repair's is kept whole, and the
+// others are planned around all of its colles.
+TEST(SchoolPlan, RepairKeepsWholeAClassWhoseWeeksAreOver) {
+    scratch_dir dir;
+    const small_class a{"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\"", "2026-09-14", 2};
+    const small_class b{"B", "M. Martin", "\"Mon 17 C3\", \"Tue 18 C3\"", "2026-09-14", 4};
+    const std::string school = planned_into_old(dir, a, b);
+    const program_result run =
+        plan_school(school, dir.path("new"), {"--keep", dir.path("old"), "--from-week", "3"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(read_file(dir.path("new/a.csv")), read_file(dir.path("old/a.csv")));
+    EXPECT_NE(
+        run.out.find("== A (" + dir.path("a.toml") + ") ==\nKept whole: " + dir.path("old/a.csv") +
+                     ", whose weeks of colles end before the repair's (the last from "
+                     "2026-09-21)\nTimetable written to " +
+                     dir.path("new/a.csv") + "\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(clashes_between(dir.path("new/a.csv"), dir.path("new/b.csv")),
+              std::vector<std::string>{});
 }
 
 // Two classes' CSVs written by hand, their second lines at one time.

@@ -29,6 +29,9 @@ struct school_plan_result {
     std::vector<school_colle> colles;        // of every class's timetable planned
     std::vector<school_clash> clashes;
     std::vector<int> order;  // in which the classes were planned
+    // By class: a repair kept its timetable whole, its weeks over before
+    // the repair's.
+    std::vector<bool> kept_whole;
 };
 
 // Plans every class, writing nothing. Throws as plan_class does, naming the
