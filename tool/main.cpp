@@ -1,6 +1,6 @@
 // Front end of rota_tool: `plan` makes a timetable, `check` proves a timetable
 // CSV against the slot and examiner files, `export` writes it as a printable
-// page and as calendars, `edit` serves a page that edits it in a browser.
+// page, as calendars and as a workbook, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "diff/diff.h"
 #include "edit/edit_server.h"
 #include "export/export.h"
+#include "export/export_xlsx.h"
 #include "export/run_outputs.h"
 #include "export/timezone.h"
 #include "model/class_file.h"
@@ -55,6 +56,7 @@ struct export_options {
     std::string timetable;
     std::string html;
     std::string ics;
+    std::string xlsx;
     std::string zone{default_zone};
     std::string slots;
     std::string colleurs;
@@ -131,7 +133,8 @@ std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
     return text;
 }
 
-// Writes the page and the calendars asked for; returns what was written, to print.
+// Writes the page, the calendars and the workbook asked for; returns what
+// was written, to print.
 std::string write_exports(const export_options& options, shown_timetable shown,
                           const std::vector<conflict>& conflicts) {
     std::string written;
@@ -139,8 +142,18 @@ std::string write_exports(const export_options& options, shown_timetable shown,
     if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
         written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
+    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
+    if (!options.xlsx.empty()) written += "Wrote " + printable(options.xlsx) + "\n";
     return written;
+}
+
+bool exports_asked(const export_options& options) {
+    return !options.html.empty() || !options.ics.empty() || !options.xlsx.empty();
+}
+
+run_outputs outputs_of(const std::string& timetable, const export_options& options) {
+    return {timetable, options.html, options.ics, options.xlsx};
 }
 
 // The zone is refused before anything is written, not after the timetable.
@@ -165,14 +178,14 @@ int run_class_export_command(const export_options& options) {
     if (!model.examiners_file.empty()) {
         inputs.push_back({model.examiners_file, "the examiner file"});
     }
-    check_run_outputs(inputs, {"", options.html, options.ics});
+    check_run_outputs(inputs, outputs_of("", options));
     check_zone(options);
     const class_year year = year_of(model);
     std::cerr << warnings_text(model, year, options.details);
     const class_csv csv = read_class_csv(model, year, options.timetable);
     const class_check_report report = check_class_timetable(model, year, csv);
     std::cout << printable_lines(
-        write_exports(options, shown_of(model, year, csv), report.conflicts));
+        write_exports(options, shown_of(model, year, csv, report), report.conflicts));
     return 0;
 }
 
@@ -184,14 +197,17 @@ int run_export_command(const export_options& options) {
             options.details);
     }
     if (!options.class_file.empty()) return run_class_export_command(options);
-    check_run_outputs(export_inputs(options), {"", options.html, options.ics});
+    check_run_outputs(export_inputs(options), outputs_of("", options));
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
+    if (options.slots.empty()) {
+        std::cout << printable_lines(
+            write_exports(options, shown_of(csv), timetable_conflicts(csv)));
+        return 0;
+    }
+    const check_report report =
+        run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
+    std::cout << printable_lines(write_exports(options, shown_of(csv, report), report.conflicts));
     return 0;
 }
 
@@ -216,8 +232,8 @@ void finish_plan(const plan_command& command, const std::string& timetable, Json
                  Summary summary, Shown shown, const std::vector<conflict>& conflicts) {
     std::string report;
     if (!command.quiet) report = command.json ? json_text(json()) : printable_lines(summary());
-    const bool exports = !command.exports.html.empty() || !command.exports.ics.empty();
-    const std::string written = exports ? write_exports(command.exports, shown(), conflicts) : "";
+    const std::string written =
+        exports_asked(command.exports) ? write_exports(command.exports, shown(), conflicts) : "";
     replace_file_content(command.plan.output.c_str(), timetable);
     std::cout << report;
     if (!command.quiet && !command.json) std::cout << printable_lines(written);
@@ -228,7 +244,7 @@ int run_class_plan_command(const plan_command& command) {
     options.started = plan_clock::now();
     const class_model model = read_class_file(command.class_file);
     check_run_outputs(class_inputs(model, command.repair),
-                      {options.output, command.exports.html, command.exports.ics});
+                      outputs_of(options.output, command.exports));
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
     const class_year year = year_of(model);
@@ -244,7 +260,7 @@ int run_class_plan_command(const plan_command& command) {
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
         [&] { return class_plan_summary(result, command.details); },
-        [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
+        [&] { return shown_of(model, year, result.csv, result.check); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
@@ -264,7 +280,7 @@ int run_plan_command(const plan_command& command) {
     if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
-                      {options.output, command.exports.html, command.exports.ics});
+                      outputs_of(options.output, command.exports));
     check_zone(command.exports);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
@@ -276,7 +292,7 @@ int run_plan_command(const plan_command& command) {
     }
     finish_plan(
         command, result.text, [&] { return plan_json(result); },
-        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv); },
+        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv, result.check); },
         result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -393,6 +409,7 @@ void add_export(CLI::App& app, export_options& options) {
     exporter
         ->add_option("--ics", options.ics, "write one calendar per group and per examiner into DIR")
         ->type_name("DIR");
+    exporter->add_option("--xlsx", options.xlsx, "write the workbook to FILE")->type_name("FILE");
     exporter->add_option("--tz", options.zone, "time zone of the class, as in the zone database")
         ->capture_default_str()
         ->type_name("ZONE");
@@ -586,6 +603,8 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
         ->excludes(school_file)
         ->type_name("DIR");
+    plan->add_option("--xlsx", command.exports.xlsx, "also write the workbook to FILE, as export")
+        ->type_name("FILE");
     plan->add_option("--tz", command.exports.zone, "time zone of the calendars")
         ->capture_default_str()
         ->type_name("ZONE");
@@ -660,8 +679,8 @@ int main(int argc, char** argv) {
     add_edit(app, editing);
     try {
         app.parse(argc, argv);
-        if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
-            throw CLI::RequiredError("--html or --ics");
+        if (app.got_subcommand("export") && !exports_asked(exporting)) {
+            throw CLI::RequiredError("--html, --ics or --xlsx");
         }
         if (app.got_subcommand("check") && !check.school_file.empty() && check.paths.size() != 1) {
             throw CLI::ValidationError("check",
