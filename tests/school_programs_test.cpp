@@ -388,16 +388,20 @@ INSTANTIATE_TEST_SUITE_P(Planted, SchoolCheck, testing::ValuesIn(planted_cases),
                              return std::string(info.param.what);
                          });
 
-TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses) {
+TEST(SchoolExport, WritesAPageOfEveryClassEachExaminersCalendarAcrossClassesAndOneWorkbook) {
     scratch_dir dir;
     const std::string school =
         write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
                      {"B", "m. martin", "\"Tue 17 C3\", \"Tue 18 C3\""});
     ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
-    const program_result run = run_bounded("30", program_path("rota_tool"),
-                                           {"export", "--school", school, dir.path("out"), "--html",
-                                            dir.path("page.html"), "--ics", dir.path("cal")});
+    const program_result run =
+        run_bounded("30", program_path("rota_tool"),
+                    {"export", "--school", school, dir.path("out"), "--html", dir.path("page.html"),
+                     "--ics", dir.path("cal"), "--xlsx", dir.path("book.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sheet_names_in(dir.path("book.xlsx")),
+              (std::vector<std::string>{"A Colloscope", "A Group 1", "A Group 2", "A M. Martin",
+                                        "B Colloscope", "B Group 1", "B Group 2", "B m. martin"}));
     EXPECT_EQ(names_in(dir.path("cal")),
               (std::vector<std::string>{"a", "b", "examiner-m-martin.ics"}));
     EXPECT_EQ(names_in(dir.path("cal/a")),
