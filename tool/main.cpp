@@ -434,7 +434,8 @@ void add_export(CLI::App& app, export_options& options) {
     exporter
         ->add_option("--school", options.school_file,
                      "the school file: TIMETABLE is the folder of its classes' timetables; a page "
-                     "of every class, a calendar folder per class, one calendar per examiner")
+                     "of every class, a calendar folder per class, one calendar per examiner, one "
+                     "workbook")
         ->excludes(slots)
         ->excludes(colleurs)
         ->excludes(class_file)
