@@ -135,7 +135,7 @@ struct sharing_case {
     small_class a;
     small_class b;
     int colles;               // planned in both classes together
-    const char* warning;      // a school warning, or "" for none
+    const char* warnings;     // standard error, the school's folder written @/
     const char* shared_line;  // of the summary's shared examiners, or "" for none
 };
 
@@ -150,29 +150,34 @@ const sharing_case sharing_cases[] = {
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      4,
-     "M. Martin: the classes A, B need at least 4 h of colles a week of this examiner at the "
-     "busiest, which their other examiners cannot take, and the slots hold 2 h: some colles will "
-     "be missing",
+     // One examiner's own room at one time in both classes: no warning of the room.
+     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 2 h: "
+     "some colles will be missing\n",
      "M. Martin (A, B): 2 h a week at most, 2.0 on average"},
     {"a room shared by two examiners",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "Mme Durand", "\"Mon 17 B12\", \"Tue 18 B12\""},
      6,
-     "room B12 is booked by A and by B",
+     "warning: @/a.toml:15: room B12 is booked by A and by B (@/b.toml:15) at the same time, Mon "
+     "17h: one class at a time holds colles there\n",
      ""},
     {"a name in another case and with spaces",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "  m.  MARTIN ", "\"Mon 17 C3\", \"Tue 18 C3\""},
      6,
-     "need at least 4 h of colles a week of this examiner at the busiest, which their other "
-     "examiners cannot take, and the slots hold 3 h",
+     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 3 h: "
+     "some colles will be missing\n",
      "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
     // B's first week is A's second: the days meet, not the weeks' numbers.
     {"calendars a week apart",
      {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 2, 1},
      {"B", "M. Martin", "\"Mon 17 C3\"", "2026-09-21", 2, 1},
      3,
-     "M. Martin: the classes A, B need at least 2 h of colles a week of this examiner",
+     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 2 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 1 h: "
+     "some colles will be missing\n",
      "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
 };
 
@@ -191,11 +196,12 @@ TEST_P(SchoolSharing, PlansNoExaminerNorRoomTwiceAtOnce) {
     EXPECT_EQ(clashes_between(a, b), std::vector<std::string>{});
     EXPECT_EQ(colles_planned(a) + colles_planned(b), c.colles);
     EXPECT_NE(run.out.find("Clashes between classes: 0\n"), std::string::npos) << run.out;
-    if (*c.warning != '\0') {
-        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
-    } else {
-        EXPECT_EQ(run.err, "");
+    std::string warnings = run.err;
+    for (size_t at = warnings.find(dir.path("")); at != std::string::npos;
+         at = warnings.find(dir.path(""))) {
+        warnings.replace(at, dir.path("").size(), "@/");
     }
+    EXPECT_EQ(warnings, c.warnings);
     if (*c.shared_line != '\0') {
         EXPECT_NE(run.out.find(std::string("Shared examiners:\n  ") + c.shared_line + "\n"),
                   std::string::npos)
