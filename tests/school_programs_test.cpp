@@ -25,14 +25,16 @@ struct small_class {
     int weeks = 2;
     int groups = 2;
     std::string second_examiner_slots = "";  // M. Leroy's, a second examiner of maths
+    int hours = 1;                           // of a colle of maths
 };
 
 std::string class_text(const small_class& c, const std::string& language) {
     return "name = \"" + c.name + "\"\ngroups = " + std::to_string(c.groups) + "\nlanguage = \"" +
            language + "\"\n\n[calendar]\nfirst_monday = " + c.first_monday +
            "\nweeks = " + std::to_string(c.weeks) +
-           "\n\n[[subject]]\nname = \"Maths\"\n\n[[examiner]]\nname = \"" + c.examiner +
-           "\"\nsubject = \"Maths\"\nslots = [" + c.slots + "]\n" +
+           "\n\n[[subject]]\nname = \"Maths\"\nhours = " + std::to_string(c.hours) +
+           "\n\n[[examiner]]\nname = \"" + c.examiner + "\"\nsubject = \"Maths\"\nslots = [" +
+           c.slots + "]\n" +
            (c.second_examiner_slots.empty()
                 ? ""
                 : "\n[[examiner]]\nname = \"M. Leroy\"\nsubject = \"Maths\"\nslots = [" +
@@ -151,7 +153,7 @@ const sharing_case sharing_cases[] = {
      {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      4,
      // One examiner's own room at one time in both classes: no warning of the room.
-     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 4 h of colles a week of this "
      "examiner at the busiest, which their other examiners cannot take, and the slots hold 2 h: "
      "some colles will be missing\n",
      "M. Martin (A, B): 2 h a week at most, 2.0 on average"},
@@ -159,23 +161,30 @@ const sharing_case sharing_cases[] = {
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "Mme Durand", "\"Mon 17 B12\", \"Tue 18 B12\""},
      6,
-     "warning: @/a.toml:15: room B12 is booked by A and by B (@/b.toml:15) at the same time, Mon "
+     "warning: @/a.toml:16: room B12 is booked by A and by B (@/b.toml:16) at the same time, Mon "
      "17h: one class at a time holds colles there\n",
      ""},
     {"a name in another case and with spaces",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "  m.  MARTIN ", "\"Mon 17 C3\", \"Tue 18 C3\""},
      6,
-     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 4 h of colles a week of this "
      "examiner at the busiest, which their other examiners cannot take, and the slots hold 3 h: "
      "some colles will be missing\n",
+     "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
+    // A's two-hour colle from 17h holds M. Martin at 18h too.
+    {"a two-hour colle",
+     {"A", "M. Martin", "\"Mon 17-19 B12\"", "2026-09-14", 2, 1, "", 2},
+     {"B", "M. Martin", "\"Mon 18 C3\", \"Tue 18 C3\"", "2026-09-14", 2, 1},
+     4,
+     "",
      "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
     // B's first week is A's second: the days meet, not the weeks' numbers.
     {"calendars a week apart",
      {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 2, 1},
      {"B", "M. Martin", "\"Mon 17 C3\"", "2026-09-21", 2, 1},
      3,
-     "warning: @/a.toml:12: M. Martin: the classes A, B need at least 2 h of colles a week of this "
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 2 h of colles a week of this "
      "examiner at the busiest, which their other examiners cannot take, and the slots hold 1 h: "
      "some colles will be missing\n",
      "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
@@ -251,7 +260,7 @@ TEST(SchoolPlan, SpeaksTheSchoolsLanguage) {
     const program_result run = plan_school(school, dir.path("out"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("attention : " + dir.path("a.toml") +
-                           ":12: M. Martin : les classes A, B demandent au moins 4 h de colles par "
+                           ":13: M. Martin : les classes A, B demandent au moins 4 h de colles par "
                            "semaine à ce colleur"),
               std::string::npos)
         << run.err;
