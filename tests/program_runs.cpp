@@ -44,7 +44,8 @@ std::string example_path(const std::string& name) {
 }
 
 std::string class_fixture_path(const std::string& name) {
-    return (std::filesystem::path(ROTA_SOURCE_DIR) / "tests" / "fixtures" / "class" / name).string();
+    return (std::filesystem::path(ROTA_SOURCE_DIR) / "tests" / "fixtures" / "class" / name)
+        .string();
 }
 
 std::string program_path(const std::string& name) {
@@ -118,4 +119,14 @@ testing::AssertionResult faketime_is_installed() {
     if (std::system("command -v faketime >/dev/null 2>&1") == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "the faketime program is needed (Debian package faketime)";
+}
+
+std::vector<std::string> sheet_names_in(const std::string& path) {
+    const program_result run = run_bounded(
+        "60", "/usr/bin/python3",
+        {"-c",
+         "import openpyxl, sys; print(*openpyxl.load_workbook(sys.argv[1]).sheetnames, sep='\\n')",
+         path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return lines_of(run.out);
 }

@@ -62,3 +62,6 @@ program_result run_at_clock(long seconds, const std::string& program,
 
 // Whether the faketime program is there to stop the clock.
 testing::AssertionResult faketime_is_installed();
+
+// The names of a workbook's sheets, in order, as Debian's openpyxl reads them.
+std::vector<std::string> sheet_names_in(const std::string& path);

@@ -25,14 +25,16 @@ struct small_class {
     int weeks = 2;
     int groups = 2;
     std::string second_examiner_slots = "";  // M. Leroy's, a second examiner of maths
+    int hours = 1;                           // of a colle of maths
 };
 
 std::string class_text(const small_class& c, const std::string& language) {
     return "name = \"" + c.name + "\"\ngroups = " + std::to_string(c.groups) + "\nlanguage = \"" +
            language + "\"\n\n[calendar]\nfirst_monday = " + c.first_monday +
            "\nweeks = " + std::to_string(c.weeks) +
-           "\n\n[[subject]]\nname = \"Maths\"\n\n[[examiner]]\nname = \"" + c.examiner +
-           "\"\nsubject = \"Maths\"\nslots = [" + c.slots + "]\n" +
+           "\n\n[[subject]]\nname = \"Maths\"\nhours = " + std::to_string(c.hours) +
+           "\n\n[[examiner]]\nname = \"" + c.examiner + "\"\nsubject = \"Maths\"\nslots = [" +
+           c.slots + "]\n" +
            (c.second_examiner_slots.empty()
                 ? ""
                 : "\n[[examiner]]\nname = \"M. Leroy\"\nsubject = \"Maths\"\nslots = [" +
@@ -135,7 +137,7 @@ struct sharing_case {
     small_class a;
     small_class b;
     int colles;               // planned in both classes together
-    const char* warning;      // a school warning, or "" for none
+    const char* warnings;     // standard error, the school's folder written @/
     const char* shared_line;  // of the summary's shared examiners, or "" for none
 };
 
@@ -150,29 +152,41 @@ const sharing_case sharing_cases[] = {
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      4,
-     "M. Martin: the classes A, B need at least 4 h of colles a week of this examiner at the "
-     "busiest, which their other examiners cannot take, and the slots hold 2 h: some colles will "
-     "be missing",
+     // One examiner's own room at one time in both classes: no warning of the room.
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 2 h: "
+     "some colles will be missing\n",
      "M. Martin (A, B): 2 h a week at most, 2.0 on average"},
     {"a room shared by two examiners",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "Mme Durand", "\"Mon 17 B12\", \"Tue 18 B12\""},
      6,
-     "room B12 is booked by A and by B",
+     "warning: @/a.toml:16: room B12 is booked by A and by B (@/b.toml:16) at the same time, Mon "
+     "17h: one class at a time holds colles there\n",
      ""},
     {"a name in another case and with spaces",
      {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
      {"B", "  m.  MARTIN ", "\"Mon 17 C3\", \"Tue 18 C3\""},
      6,
-     "need at least 4 h of colles a week of this examiner at the busiest, which their other "
-     "examiners cannot take, and the slots hold 3 h",
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 4 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 3 h: "
+     "some colles will be missing\n",
+     "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
+    // A's two-hour colle from 17h holds M. Martin at 18h too.
+    {"a two-hour colle",
+     {"A", "M. Martin", "\"Mon 17-19 B12\"", "2026-09-14", 2, 1, "", 2},
+     {"B", "M. Martin", "\"Mon 18 C3\", \"Tue 18 C3\"", "2026-09-14", 2, 1},
+     4,
+     "",
      "M. Martin (A, B): 3 h a week at most, 3.0 on average"},
     // B's first week is A's second: the days meet, not the weeks' numbers.
     {"calendars a week apart",
      {"A", "M. Martin", "\"Mon 17 B12\"", "2026-09-14", 2, 1},
      {"B", "M. Martin", "\"Mon 17 C3\"", "2026-09-21", 2, 1},
      3,
-     "M. Martin: the classes A, B need at least 2 h of colles a week of this examiner",
+     "warning: @/a.toml:13: M. Martin: the classes A, B need at least 2 h of colles a week of this "
+     "examiner at the busiest, which their other examiners cannot take, and the slots hold 1 h: "
+     "some colles will be missing\n",
      "M. Martin (A, B): 1 h a week at most, 1.0 on average"},
 };
 
@@ -191,11 +205,12 @@ TEST_P(SchoolSharing, PlansNoExaminerNorRoomTwiceAtOnce) {
     EXPECT_EQ(clashes_between(a, b), std::vector<std::string>{});
     EXPECT_EQ(colles_planned(a) + colles_planned(b), c.colles);
     EXPECT_NE(run.out.find("Clashes between classes: 0\n"), std::string::npos) << run.out;
-    if (*c.warning != '\0') {
-        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
-    } else {
-        EXPECT_EQ(run.err, "");
+    std::string warnings = run.err;
+    for (size_t at = warnings.find(dir.path("")); at != std::string::npos;
+         at = warnings.find(dir.path(""))) {
+        warnings.replace(at, dir.path("").size(), "@/");
     }
+    EXPECT_EQ(warnings, c.warnings);
     if (*c.shared_line != '\0') {
         EXPECT_NE(run.out.find(std::string("Shared examiners:\n  ") + c.shared_line + "\n"),
                   std::string::npos)
@@ -228,6 +243,12 @@ TEST(SchoolPlan, PlansFirstAClassThatLostCollesToTheOthers) {
                         {"plan", "--school", school, "-o", out, "--seed", seed});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(colles_planned(out + "/a.csv") + colles_planned(out + "/b.csv"), 8) << seed;
+        if (run.out.find("Planned in the order ") != std::string::npos) {
+            EXPECT_NE(run.out.find("Planned in the order B, A, the classes that lost the most "
+                                   "colles first\nClashes between classes: 0\n"),
+                      std::string::npos)
+                << run.out;
+        }
         EXPECT_EQ(clashes_between(out + "/a.csv", out + "/b.csv"), std::vector<std::string>{});
     }
 }
@@ -239,7 +260,7 @@ TEST(SchoolPlan, SpeaksTheSchoolsLanguage) {
     const program_result run = plan_school(school, dir.path("out"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("attention : " + dir.path("a.toml") +
-                           ":12: M. Martin : les classes A, B demandent au moins 4 h de colles par "
+                           ":13: M. Martin : les classes A, B demandent au moins 4 h de colles par "
                            "semaine à ce colleur"),
               std::string::npos)
         << run.err;
@@ -272,12 +293,19 @@ TEST(SchoolPlan, WritesOneTimetableAClassNamedAfterItsFile) {
     }
 }
 
+// The school of the two classes planned into dir/old, to repair; its file.
+std::string planned_into_old(const scratch_dir& dir, const small_class& a, const small_class& b) {
+    const std::string school = write_school(dir, a, b);
+    const program_result run = plan_school(school, dir.path("old"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return school;
+}
+
 TEST(SchoolPlan, RepairKeepsEveryClassesPastAndPlansTheRestAroundTheOthers) {
     scratch_dir dir;
     const small_class a{"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\"", "2026-09-14", 3};
     const small_class b{"B", "M. Martin", "\"Tue 17 C3\", \"Tue 18 C3\"", "2026-09-14", 3};
-    const std::string school = write_school(dir, a, b);
-    ASSERT_EQ(plan_school(school, dir.path("old")).status, 0);
+    const std::string school = planned_into_old(dir, a, b);
     // B's examiner now also gives Monday 17h, where A has its colles.
     small_class moved = b;
     moved.slots = "\"Mon 17 C3\", \"Tue 18 C3\"";
@@ -299,6 +327,28 @@ TEST(SchoolPlan, RepairKeepsEveryClassesPastAndPlansTheRestAroundTheOthers) {
               std::vector<std::string>{});
     EXPECT_NE(run.out.find("Kept 3 lines of " + dir.path("old/a.csv")), std::string::npos)
         << run.out;
+}
+
+// A class whose weeks end before the repair's is kept whole, and the
+// others are planned around all of its colles.
+TEST(SchoolPlan, RepairKeepsWholeAClassWhoseWeeksAreOver) {
+    scratch_dir dir;
+    const small_class a{"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\"", "2026-09-14", 2};
+    const small_class b{"B", "M. Martin", "\"Mon 17 C3\", \"Tue 18 C3\"", "2026-09-14", 4};
+    const std::string school = planned_into_old(dir, a, b);
+    const program_result run =
+        plan_school(school, dir.path("new"), {"--keep", dir.path("old"), "--from-week", "3"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(read_file(dir.path("new/a.csv")), read_file(dir.path("old/a.csv")));
+    EXPECT_NE(
+        run.out.find("== A (" + dir.path("a.toml") + ") ==\nKept whole: " + dir.path("old/a.csv") +
+                     ", whose weeks of colles end before the repair's (the last from "
+                     "2026-09-21)\nTimetable written to " +
+                     dir.path("new/a.csv") + "\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(clashes_between(dir.path("new/a.csv"), dir.path("new/b.csv")),
+              std::vector<std::string>{});
 }
 
 // Two classes' CSVs written by hand, their second lines at one time.
@@ -353,16 +403,20 @@ INSTANTIATE_TEST_SUITE_P(Planted, SchoolCheck, testing::ValuesIn(planted_cases),
                              return std::string(info.param.what);
                          });
 
-TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses) {
+TEST(SchoolExport, WritesAPageOfEveryClassEachExaminersCalendarAcrossClassesAndOneWorkbook) {
     scratch_dir dir;
     const std::string school =
         write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
                      {"B", "m. martin", "\"Tue 17 C3\", \"Tue 18 C3\""});
     ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
-    const program_result run = run_bounded("30", program_path("rota_tool"),
-                                           {"export", "--school", school, dir.path("out"), "--html",
-                                            dir.path("page.html"), "--ics", dir.path("cal")});
+    const program_result run =
+        run_bounded("30", program_path("rota_tool"),
+                    {"export", "--school", school, dir.path("out"), "--html", dir.path("page.html"),
+                     "--ics", dir.path("cal"), "--xlsx", dir.path("book.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sheet_names_in(dir.path("book.xlsx")),
+              (std::vector<std::string>{"A Colloscope", "A Group 1", "A Group 2", "A M. Martin",
+                                        "B Colloscope", "B Group 1", "B Group 2", "B m. martin"}));
     EXPECT_EQ(names_in(dir.path("cal")),
               (std::vector<std::string>{"a", "b", "examiner-m-martin.ics"}));
     EXPECT_EQ(names_in(dir.path("cal/a")),
@@ -376,7 +430,9 @@ TEST(SchoolExport, WritesAPageOfEveryClassAndEachExaminersCalendarAcrossClasses)
     for (const char* part : {"<section class=\"page\" id=\"a\"><h1>Colles \u2014 A</h1>",
                              "<section class=\"page\" id=\"b\"><h1>Colles \u2014 B</h1>",
                              "<h3>M. Martin (A, B): 4 h a week at most, 4.0 on average</h3>",
-                             "<td>Tue 15/9/2026</td><td>17h\u201318h</td><td>B</td>"}) {
+                             "<td>Tue 15/9/2026</td><td>17h\u201318h</td><td>B</td>",
+                             "<input type=\"checkbox\" id=\"hide-free-b\"><label class=\"toggle\" "
+                             "for=\"hide-free-b\">"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
     }
 }

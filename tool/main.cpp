@@ -195,7 +195,8 @@ int run_export_command(const export_options& options) {
     if (!options.school_file.empty()) {
         return run_school_export(
             options.school_file,
-            {options.timetable, options.html, options.ics, options.zone, options.hide_free},
+            {options.timetable, options.html, options.ics, options.xlsx, options.zone,
+             options.hide_free},
             options.details);
     }
     if (!options.class_file.empty()) return run_class_export_command(options);
@@ -435,7 +436,8 @@ void add_export(CLI::App& app, export_options& options) {
     exporter
         ->add_option("--school", options.school_file,
                      "the school file: TIMETABLE is the folder of its classes' timetables; a page "
-                     "of every class, a calendar folder per class, one calendar per examiner")
+                     "of every class, a calendar folder per class, one calendar per examiner, one "
+                     "workbook")
         ->excludes(slots)
         ->excludes(colleurs)
         ->excludes(class_file)
@@ -599,7 +601,7 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_flag("--details", command.details,
                    "with --class, print every warning and every missing colle, not one line per "
                    "subject and kind");
-    // A school's page and calendars come from export --school.
+    // A school's page, calendars and workbook come from export --school.
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
         ->excludes(school_file)
         ->type_name("FILE");
@@ -607,6 +609,7 @@ void add_plan(CLI::App& app, plan_command& command) {
         ->excludes(school_file)
         ->type_name("DIR");
     plan->add_option("--xlsx", command.exports.xlsx, "also write the workbook to FILE, as export")
+        ->excludes(school_file)
         ->type_name("FILE");
     plan->add_option("--tz", command.exports.zone, "time zone of the calendars")
         ->capture_default_str()

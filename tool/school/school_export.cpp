@@ -7,6 +7,7 @@
 
 #include "check/check_class.h"
 #include "export/export.h"
+#include "export/export_xlsx.h"
 #include "export/run_outputs.h"
 #include "export/timezone.h"
 #include "model/class_csv.h"
@@ -54,20 +55,45 @@ std::vector<shown_class> shown_classes(const school_model& school,
     std::vector<shown_class> shown;
     for (size_t k = 0; k < school.classes.size(); ++k) {
         const school_class& c = school.classes[k];
-        shown.push_back({shown_of(c.model, c.year, report.csvs[k]), report.classes[k].conflicts});
+        shown.push_back({shown_of(c.model, c.year, report.csvs[k], report.classes[k]),
+                         report.classes[k].conflicts});
         shown.back().shown.hide_free = hide_free;
     }
     return shown;
+}
+
+// The style that a class's box hiding its free slots needs, for boxes
+// named apart (one a class) on a page of several classes.
+const char* const school_page_style = R"(
+input[id^="hide-free"]:checked ~ table.grid tbody.free-slots { display: none; }
+label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
+@media print { input[id^="hide-free"], label.toggle { display: none; } }
+)";
+
+// The class's box hiding its free slots, named after the class so that each
+// box hides its own class's.
+std::string toggle_of_class(std::string toggle, const std::string& anchor) {
+    for (const char* attribute : {"id=\"hide-free\"", "for=\"hide-free\""}) {
+        const size_t at = toggle.find(attribute);
+        if (at != std::string::npos) {
+            std::string suffix(1, '-');
+            suffix += as_html(anchor);
+            toggle.insert(at + std::string(attribute).size() - 1, suffix);
+        }
+    }
+    return toggle;
 }
 
 std::string class_section(const shown_class& c, const std::string& anchor) {
     const wording say(c.shown.language);
     const page_parts parts = html_parts(c.shown, c.conflicts, false);
     return "<section class=\"page\" id=\"" + as_html(anchor) + "\"><h1>" + as_html(c.shown.title) +
-           "</h1>\n" + parts.summary + parts.conflicts + parts.free_toggle + parts.grid + "<h2>" +
+           "</h1>\n" + parts.summary + parts.totals + parts.conflicts +
+           toggle_of_class(parts.free_toggle, anchor) + parts.grid + "<h2>" +
            say("Groups", "Groupes") + "</h2><div class=\"cards\">\n" + parts.groups +
            "</div>\n<h2>" + say("Examiners", "Examinateurs") + "</h2><div class=\"cards\">\n" +
-           parts.examiners + "</div></section>\n";
+           parts.examiners + "</div>\n<h2>" + say("Statistics", "Statistiques") + "</h2>\n" +
+           parts.statistics + "</section>\n";
 }
 
 std::string colle_row(const school_model& school, const school_colle& colle, const wording& say) {
@@ -113,8 +139,8 @@ std::string school_page(const school_model& school, const school_check_report& r
     const std::string title = as_html(school.name);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + school.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                       "</title>\n<style>" + html_page_style() + "</style>\n</head>\n<body>\n<h1>" +
-                       title + "</h1>\n";
+                       "</title>\n<style>" + html_page_style() + school_page_style +
+                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     html += "<pre class=\"meta\">" + as_html(clashes_text(school, report.clashes)) + "</pre>\n";
     for (size_t k = 0; k < shown.size(); ++k)
         html += class_section(shown[k], school.classes[k].stem);
@@ -194,7 +220,8 @@ std::string class_calendar_dir(const std::string& ics, const school_class& c) {
 }
 
 std::string export_school(const school_model& school, const school_export_request& request) {
-    check_run_outputs(export_inputs(school, request.dir), {"", request.html, request.ics});
+    check_run_outputs(export_inputs(school, request.dir),
+                      {"", request.html, request.ics, request.xlsx});
     if (!request.ics.empty()) {
         check_zone_name(request.zone);
         require_calendar_folders(school, request.ics);
@@ -202,6 +229,12 @@ std::string export_school(const school_model& school, const school_export_reques
     const school_check_report report = check_school(school, request.dir);
     const std::vector<shown_class> shown = shown_classes(school, report, request.hide_free);
     std::string written;
+    if (!request.xlsx.empty()) {
+        std::vector<workbook_class> workbook;
+        for (const shown_class& c : shown) workbook.push_back({c.shown, c.conflicts});
+        write_xlsx(workbook, request.xlsx);
+        written += "Wrote " + printable(request.xlsx) + "\n";
+    }
     if (!request.html.empty()) {
         replace_file_content(request.html.c_str(), school_page(school, report, shown));
         written += "Wrote " + printable(request.html) + "\n";

@@ -1,6 +1,7 @@
 // rota_tool export --school: one page with a section per class and the
 // shared examiners' weeks across classes, a folder of calendars per class
-// (one per group) and one calendar per examiner across every class.
+// (one per group), one calendar per examiner across every class, and one
+// workbook of every class's sheets.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ struct school_export_request {
     std::string dir;   // the timetables, DIR/<stem>.csv
     std::string html;  // the page, or empty
     std::string ics;   // the calendars' folder, or empty
+    std::string xlsx;  // the workbook, or empty
     std::string zone;
     bool hide_free = false;
 };

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <set>
 
+#include "check/check_class_report.h"
 #include "export/run_outputs.h"
+#include "model/timetable_csv.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "plan/progress_bar.h"
@@ -38,23 +40,35 @@ std::optional<civil_day> repair_monday(const school_class& c, const repair_reque
     return c.year.mondays[static_cast<size_t>(repair.from_week - 1)];
 }
 
+constexpr int saturday = 5;
+
+// Whether the class's weeks of colles end before the repair's week: its
+// timetable is then kept whole.
+bool is_over(const school_class& c, const repair_request& repair) {
+    if (!repair.from_day) return repair.from_week > c.year.n_weeks();
+    return c.year.mondays.empty() ||
+           *repair.from_day > day_in_week(c.year.mondays.back(), saturday);
+}
+
 repair_request class_repair(const school_class& c, const repair_request& repair) {
     repair_request of_class = repair;
     of_class.keep = class_csv_path(repair.keep, c);
     return of_class;
 }
 
-// Every class's kept colles, those before its repair's week, by class.
+// Every class's kept colles, those before its repair's week or all of them
+// when its weeks are over, by class.
 std::vector<std::vector<school_colle>> kept_colles(const school_model& school,
                                                    const repair_request& repair) {
     std::vector<std::vector<school_colle>> kept(school.classes.size());
     for (size_t k = 0; k < school.classes.size(); ++k) {
         const school_class& c = school.classes[k];
         const std::optional<civil_day> monday = repair_monday(c, repair);
-        if (!monday) continue;
+        const bool over = is_over(c, repair);
+        if (!monday && !over) continue;
         const class_csv old = read_class_csv(c.model, c.year, class_csv_path(repair.keep, c));
         for (school_colle& colle : colles_of_class(school, static_cast<int>(k), old)) {
-            if (civil_day_of(colle.start) < *monday) kept[k].push_back(std::move(colle));
+            if (over || civil_day_of(colle.start) < *monday) kept[k].push_back(std::move(colle));
         }
     }
     return kept;
@@ -79,6 +93,23 @@ class_model general_model(const class_model& model) {
     general.slots_file.clear();
     general.examiners_file.clear();
     return general;
+}
+
+// A class whose weeks end before the repair's: its old timetable as it is,
+// every line kept.
+class_plan_result kept_whole(const school_class& c, const repair_request& repair,
+                             const plan_options& run) {
+    class_plan_result kept;
+    kept.model = c.model;
+    kept.year = c.year;
+    kept.run = run;
+    kept.repair = repair;
+    kept.text = read_regular_file(repair.keep.c_str(), "a timetable CSV", max_csv_bytes);
+    kept.kept_lines = static_cast<int>(std::count(kept.text.begin(), kept.text.end(), '\n'));
+    kept.csv = parse_class_csv(c.model, c.year, kept.text, run.output);
+    kept.check = check_class_timetable(c.model, c.year, kept.csv);
+    kept.total = class_total_score(kept.check);
+    return kept;
 }
 
 // The class's run: its own output and an even share of the time left.
@@ -109,7 +140,9 @@ school_plan_result plan_in_order(const school_model& school, const school_plan_r
         request.repair ? kept_colles(school, *request.repair)
                        : std::vector<std::vector<school_colle>>(school.classes.size());
     school_plan_result result;
+    result.order = order;
     result.classes.resize(school.classes.size());
+    result.kept_whole.assign(school.classes.size(), false);
     for (int turn = 0; turn < n; ++turn) {
         const int k = order[static_cast<size_t>(turn)];
         const school_class& c = school.classes[static_cast<size_t>(k)];
@@ -123,9 +156,15 @@ school_plan_result plan_in_order(const school_model& school, const school_plan_r
         const std::optional<repair_request> repair =
             request.repair ? std::optional<repair_request>(class_repair(c, *request.repair))
                            : std::nullopt;
+        class_plan_result& planned = result.classes[static_cast<size_t>(k)];
+        result.kept_whole[static_cast<size_t>(k)] = repair && is_over(c, *repair);
+        if (result.kept_whole[static_cast<size_t>(k)]) {
+            planned = kept_whole(c, *repair, run);
+            booked[static_cast<size_t>(k)] = colles_of_class(school, k, planned.csv);
+            continue;
+        }
         plan_progress progress;
         const class_model model = general_model(c.model);
-        class_plan_result& planned = result.classes[static_cast<size_t>(k)];
         {
             const progress_bar drawing(stderr, request.progress, progress,
                                        class_plan_attempts(model, run), 100 * model.groups);
@@ -284,6 +323,45 @@ std::string shared_examiner_text(const school_model& school, const shared_examin
            decimal_words(mean, say) + say(" on average", " en moyenne");
 }
 
+namespace {
+
+// What a class kept whole says, in its words.
+std::string kept_whole_summary(const class_plan_result& kept) {
+    const wording say(kept.model);
+    const std::string last = kept.year.mondays.empty()
+                                 ? ""
+                                 : say(" (the last from ", " (la dernière à partir du ") +
+                                       iso_day(date_of(kept.year.mondays.back(), 0)) + ")";
+    return say("Kept whole: ", "Gardé tel quel : ") + kept.repair->keep +
+           say(", whose weeks of colles end before the repair's",
+               ", dont les semaines de colles finissent avant celle de la réparation") +
+           last + "\n" + say("Timetable written to ", "Colloscope écrit dans ") + kept.run.output +
+           "\n";
+}
+
+nlohmann::ordered_json kept_whole_json(const class_plan_result& kept) {
+    return {{"class", kept.model.name},
+            {"kept_whole", true},
+            {"kept", kept.repair->keep},
+            {"total", kept.total},
+            {"check", class_check_json(kept.check)},
+            {"output", kept.run.output}};
+}
+
+// The order of planning when it is not the school file's.
+std::string order_text(const school_model& school, const school_plan_result& result,
+                       const wording& say) {
+    if (std::is_sorted(result.order.begin(), result.order.end())) return "";
+    std::vector<std::string> names;
+    for (int k : result.order) names.push_back(school.classes[static_cast<size_t>(k)].model.name);
+    return say("Planned in the order ", "Planifiées dans l'ordre ") +
+           say.first_named(names, names.size()) +
+           say(", the classes that lost the most colles first\n",
+               ", les classes qui perdaient le plus de colles d'abord\n");
+}
+
+}  // namespace
+
 std::string school_plan_summary(const school_model& school, const school_plan_result& result,
                                 bool details) {
     const wording say(school.language);
@@ -291,10 +369,11 @@ std::string school_plan_summary(const school_model& school, const school_plan_re
     for (size_t k = 0; k < school.classes.size(); ++k) {
         const school_class& c = school.classes[k];
         text += "== " + c.model.name + " (" + c.path + ") ==\n" +
-                class_plan_summary(result.classes[k], details);
+                (result.kept_whole[k] ? kept_whole_summary(result.classes[k])
+                                      : class_plan_summary(result.classes[k], details));
     }
     text += "== " + std::string(say("School: ", "Établissement : ")) + school.name + " ==\n";
-    text += clashes_text(school, result.clashes);
+    text += order_text(school, result, say) + clashes_text(school, result.clashes);
     const std::vector<shared_examiner> shared = shared_examiners(school);
     if (shared.empty())
         return text + say("Shared examiners: none\n", "Colleurs partagés : aucun\n");
@@ -309,7 +388,14 @@ nlohmann::ordered_json school_plan_json(const school_model& school,
     nlohmann::ordered_json json;
     json["school"] = school.name;
     json["classes"] = nlohmann::ordered_json::array();
-    for (const class_plan_result& c : result.classes) json["classes"].push_back(class_plan_json(c));
+    for (size_t k = 0; k < result.classes.size(); ++k) {
+        json["classes"].push_back(result.kept_whole[k] ? kept_whole_json(result.classes[k])
+                                                       : class_plan_json(result.classes[k]));
+    }
+    json["order"] = nlohmann::ordered_json::array();
+    for (int k : result.order) {
+        json["order"].push_back(school.classes[static_cast<size_t>(k)].model.name);
+    }
     json["clashes"] = nlohmann::ordered_json::array();
     for (const school_clash& clash : result.clashes)
         json["clashes"].push_back(clash_json(school, clash));

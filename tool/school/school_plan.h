@@ -28,6 +28,10 @@ struct school_plan_result {
     std::vector<class_plan_result> classes;  // in the school's order
     std::vector<school_colle> colles;        // of every class's timetable planned
     std::vector<school_clash> clashes;
+    std::vector<int> order;  // in which the classes were planned
+    // By class: a repair kept its timetable whole, its weeks over before
+    // the repair's.
+    std::vector<bool> kept_whole;
 };
 
 // Plans every class, writing nothing. Throws as plan_class does, naming the

@@ -113,12 +113,22 @@ bool years_meet(const class_year& a, const class_year& b) {
 }
 
 // The times of the template week at which a room is in both classes' slots,
-// as "Mon 17h", and the first such slot of each class.
+// as "Mon 17h", and the first such slot of each class; not where both are
+// one examiner's own slots.
 struct room_meeting {
     const class_slot* first = nullptr;
     const class_slot* second = nullptr;
     std::vector<std::string> times;
 };
+
+// Whether both slots are one examiner's own, who is in one place at a time
+// anyway: the room adds nothing to what the examiner's warning says.
+bool one_owner(const school_class& a, const class_slot& x, const school_class& b,
+               const class_slot& y) {
+    return x.owner >= 0 && y.owner >= 0 &&
+           person_key(a.model.examiners[static_cast<size_t>(x.owner)].name) ==
+               person_key(b.model.examiners[static_cast<size_t>(y.owner)].name);
+}
 
 std::map<std::string, room_meeting> rooms_met(const school_class& a, const school_class& b,
                                               const wording& say) {
@@ -126,7 +136,7 @@ std::map<std::string, room_meeting> rooms_met(const school_class& a, const schoo
     for (const class_slot& x : a.model.slots) {
         for (const class_slot& y : b.model.slots) {
             if (x.room.empty() || person_key(x.room) != person_key(y.room)) continue;
-            if (!template_overlap(x, y)) continue;
+            if (!template_overlap(x, y) || one_owner(a, x, b, y)) continue;
             room_meeting& meeting = met[person_key(x.room)];
             if (meeting.first == nullptr) meeting = {&x, &y, {}};
             meeting.times.push_back(std::string(say.weekday_short(x.weekday)) + " " +
