@@ -583,3 +583,9 @@ int class_total_score(const class_check_report& report) {
     for (const group_spacing& g : report.spacing) total += g.score;
     return total - skipped_colle_points * static_cast<int>(report.skipped.size());
 }
+
+int examiner_breaches(const class_check_report& report) {
+    return static_cast<int>(std::count_if(
+        report.deviations.begin(), report.deviations.end(),
+        [](const class_deviation& d) { return d.rule == "same_examiner_within"; }));
+}

@@ -95,3 +95,6 @@ class_check_report run_class_check(const class_model& c, const class_year& year,
 
 // The spacing scores of every group, less the points of the skipped colles.
 int class_total_score(const class_check_report& report);
+
+// The colles that meet an examiner again sooner than same_examiner_within allows.
+int examiner_breaches(const class_check_report& report);
