@@ -12,6 +12,20 @@ namespace {
 // Colles further apart than this cost nothing.
 constexpr int widest_gap = 7;
 
+// One colle moved or two swapped change the squares of the meetings of at
+// most two groups by less than four times the most colles a group has in a
+// subject: a spacing point outweighs that.
+long long spacing_weight_of(const class_problem& problem) {
+    if (!problem.model().rules.spread_examiners) return 1;
+    size_t longest = 0;
+    for (int g = 1; g <= problem.n_groups(); ++g) {
+        for (size_t s = 0; s < problem.model().subjects.size(); ++s) {
+            longest = std::max(longest, problem.colles_of_group_in(g, static_cast<int>(s)).size());
+        }
+    }
+    return 4 * static_cast<long long>(longest) + 1;
+}
+
 }  // namespace
 
 int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b) {
@@ -24,7 +38,8 @@ class_placement::class_placement(const class_problem& problem)
       penalty_(problem.colles().size(), 0),
       row_colle_(problem.rows().size(), -1),
       examiner_week_(problem.model().examiners.size() * static_cast<size_t>(problem.n_weeks())),
-      skipped_(static_cast<int>(problem.colles().size())) {}
+      skipped_(static_cast<int>(problem.colles().size())),
+      spacing_weight_(spacing_weight_of(problem)) {}
 
 class_placement class_placement::of_timetable(const class_problem& problem,
                                               const class_timetable& timetable, int* strays) {

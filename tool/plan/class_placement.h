@@ -57,6 +57,16 @@ class class_placement {
     // The examiner costs of every group and subject: 0 when no rule is broken
     // and no spread is asked for.
     long long examiner_costs() const { return examiner_costs_; }
+    // Pairs of a group's colles of a subject that meet one examiner within
+    // same_examiner_within colles.
+    int breaches() const { return static_cast<int>(examiner_costs_ / breach_weight); }
+    // The sum of the squares of every group's meetings with each examiner,
+    // under spread_examiners.
+    long long spread() const { return examiner_costs_ % breach_weight; }
+    // What `points` of spacing weigh in the objective: under spread_examiners,
+    // more than the change in spread of any move, so that the search never
+    // gives up spacing points for an even spread.
+    long long spacing_cost(int points) const { return spacing_weight_ * points; }
 
     // Where a repair would keep each colle: the slot and examiner it had; row
     // -1 for a colle it had not, which it would rather not add; no_target for
@@ -79,11 +89,12 @@ class class_placement {
     // changed by a repair, then fewest breaches of the examiner rule, then
     // the spacing and the spread.
     long long objective() const {
-        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ - penalties_;
+        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ -
+               spacing_cost(penalties_);
     }
-    static constexpr long long breach_weight = 1LL << 20;
-    static constexpr long long change_weight = 1LL << 30;
-    static constexpr long long skip_weight = 1LL << 40;
+    static constexpr long long breach_weight = 1LL << 27;
+    static constexpr long long change_weight = 1LL << 37;
+    static constexpr long long skip_weight = 1LL << 47;
 
     int penalties() const { return penalties_; }
     int skipped() const { return skipped_; }
@@ -141,4 +152,5 @@ class class_placement {
     int penalties_ = 0;
     int skipped_ = 0;
     long long examiner_costs_ = 0;
+    long long spacing_weight_ = 1;
 };

@@ -87,7 +87,7 @@ spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int i
             !p.group_free(colle, r, ignored)) {
             continue;
         }
-        const int penalty = p.penalty_at(colle, r, ignored);
+        const long long penalty = p.spacing_cost(p.penalty_at(colle, r, ignored));
         // The examiner rules can only lower the cost below the spacing's.
         if (penalty > best.cost && !p.examiner_rules()) continue;
         long long change = 0;
@@ -197,7 +197,7 @@ class local_search {
             } else {
                 ++walk_stale;
             }
-            if (p_.objective() >= walk_best - walk_slack) {
+            if (p_.objective() >= walk_best - p_.spacing_cost(walk_slack)) {
                 current = p_;
             } else {
                 p_ = current;
@@ -226,11 +226,10 @@ class local_search {
     }
 
     // No timetable totals more, and the examiner rules ask for nothing better:
-    // no breach, and no spread to even out.
+    // no more breaches and no less even a spread than any timetable has.
     bool at_ceiling(const class_placement& p) const {
-        return p.total() >= options_.ceiling &&
-               (!p.examiner_rules() ||
-                (!problem_.model().rules.spread_examiners && p.examiner_costs() == 0));
+        return p.total() >= options_.ceiling && p.breaches() <= options_.floor.breaches &&
+               p.spread() <= options_.floor.spread;
     }
 
     // Once the total can rise no more, what is left to gain is only the
@@ -310,7 +309,7 @@ class local_search {
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
         const long long target = p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
-        const long long cost = p_.penalty(c) + target;
+        const long long cost = p_.spacing_cost(p_.penalty(c)) + target;
         // Without examiner rules, a colle whose only spacing points are pairs
         // no placement avoids has nothing to gain on its own.
         const bool nothing_to_spare = avoidable_penalty(c) == 0 && target == 0;
@@ -339,15 +338,17 @@ class local_search {
     std::pair<int, long long> best_swap(int c) {
         const int row = p_.row_of(c);
         const int examiner = p_.examiner_of(c);
-        const long long cost = p_.penalty(c) + p_.target_cost(c, row, examiner);
+        const long long cost = p_.spacing_cost(p_.penalty(c)) + p_.target_cost(c, row, examiner);
         std::pair<int, long long> best{-1, LLONG_MIN};
         for_each_swap_partner(c, [&](int d) {
             const int there = p_.row_of(d);
             const int examiner_d = p_.examiner_of(d);
-            const long long d_cost = p_.penalty(d) + p_.target_cost(d, there, examiner_d);
+            const long long d_cost =
+                p_.spacing_cost(p_.penalty(d)) + p_.target_cost(d, there, examiner_d);
             const long long gain =
-                cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
-                p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
+                cost + d_cost - p_.spacing_cost(p_.penalty_at(c, there)) -
+                p_.target_cost(c, there, examiner_d) - p_.spacing_cost(p_.penalty_at(d, row)) -
+                p_.target_cost(d, row, examiner) -
                 p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
         });

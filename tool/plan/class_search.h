@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "plan/class_placement.h"
+#include "plan/examiner_floor.h"
 #include "plan/parallel_search.h"
 #include "plan/progress_bar.h"
 
@@ -24,8 +25,10 @@ struct class_search_options {
     // Rounds of kicks in a row that find no better timetable before the
     // local search gives up.
     int patience = 6000;
-    // No timetable totals more: the search stops on reaching it.
+    // No timetable totals more: the search stops on reaching it with the
+    // examiner rules at their floor.
     int ceiling = INT_MAX;
+    examiner_floor floor;
     // When the constructions other than the first and the local search stop,
     // and when the first does, if ever: a timetable is only written once the
     // first is finished.
