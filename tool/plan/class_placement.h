@@ -52,6 +52,12 @@ class class_placement {
     long long examiner_cost(int group, int subject, int colle = -1, int examiner = -1) const;
     // The change in examiner_cost if `colle` had `examiner`.
     long long examiner_change(int colle, int examiner) const;
+    // Whether placed `colle` meets its examiner again, or met them, within
+    // same_examiner_within colles of its group in its subject.
+    bool in_breach(int colle) const;
+    // Whether the spread of spread_examiners counts in the examiner costs
+    // (it does at first); the costs are weighed again.
+    void count_spread(bool counted);
     // Whether the class has rules on the examiners a group meets.
     bool examiner_rules() const;
     // The examiner costs of every group and subject: 0 when no rule is broken
@@ -153,4 +159,5 @@ class class_placement {
     int skipped_ = 0;
     long long examiner_costs_ = 0;
     long long spacing_weight_ = 1;
+    bool spread_counted_ = true;
 };

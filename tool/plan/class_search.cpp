@@ -159,6 +159,7 @@ class local_search {
           rng_(generator(options.seed, improvement_tag, thread)),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
+          full_budget_(budget_),
           budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
                              static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
@@ -173,7 +174,25 @@ class local_search {
     // best timetable, shaken. Wandering from the best of its own walk, and
     // not only from the best of all, keeps the search from circling one
     // timetable.
+    //
+    // Under spread_examiners the spread is left out of a first search: its
+    // small changes, which no move leaves equal, would stop the moves that
+    // gain nothing from crossing the plateaus of the spacing. A second
+    // search evens the examiners out from the best timetable of the first,
+    // for the smaller budget, its moves never giving up a point of spacing.
     void run() {
+        const bool spread = problem_.model().rules.spread_examiners;
+        if (spread) p_.count_spread(false);
+        walk();
+        if (!spread) return;
+        p_.count_spread(true);
+        seen_.assign(problem_.colles().size(), {no_place, no_place});
+        budget_ = std::min(full_budget_, weighed_ + budget_at_ceiling_);
+        walk();
+    }
+
+  private:
+    void walk() {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
         class_placement current = p_;
@@ -217,7 +236,6 @@ class local_search {
         p_ = best;
     }
 
-  private:
     // A new walk: the best timetable, shaken by restart_kicks kicks, then a descent.
     void restart_from(const class_placement& best) {
         p_ = best;
@@ -232,10 +250,14 @@ class local_search {
                p.spread() <= options_.floor.spread;
     }
 
-    // Once the total can rise no more, what is left to gain is only the
-    // examiners' evenness, which gets the smaller budget.
+    // Once the total can rise no more, what is left to gain is fewer
+    // breaches than the floor proves unavoidable, or a more even spread of
+    // the examiners: the search goes on for the smaller budget from each
+    // timetable at the ceiling with fewer breaches than the last.
     void spare_budget_at_ceiling(const class_placement& best) {
-        if (best.total() >= options_.ceiling) budget_ = std::min(budget_, budget_at_ceiling_);
+        if (best.total() < options_.ceiling || best.breaches() >= breaches_at_ceiling_) return;
+        breaches_at_ceiling_ = best.breaches();
+        budget_ = std::min(full_budget_, weighed_ + budget_at_ceiling_);
     }
 
     // A repair keeps the weeks before its first one as they are.
@@ -318,7 +340,7 @@ class local_search {
         const auto [partner, swap_gain] = best_swap(c);
         const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
         const long long gain = std::max(move_gain, swap_gain);
-        if (gain < 0 || (gain == 0 && !allow_equal)) return -1;
+        if (gain < 0 || (gain == 0 && !allow_equal)) return p_.in_breach(c) ? unbreach(c) : -1;
         if (move_gain >= swap_gain) {
             p_.unplace(c);
             p_.place(c, moved.row, moved.examiner);
@@ -326,6 +348,59 @@ class local_search {
             swap_groups(c, partner);
         }
         return gain;
+    }
+
+    // A colle that meets its examiner too soon, and that no move or swap of
+    // its own helps, traded with a colle of another group whose slot overlaps
+    // one of its group's other colles: those make room, each to its cheapest
+    // place. The gain, or -1 with nothing changed.
+    long long unbreach(int c) {
+        const long long before = p_.objective();
+        long long gain = -1;
+        for_each_swap_partner(
+            c, [&](int d) {
+                if (gain < 0 && swap_making_room(c, d, before)) gain = p_.objective() - before;
+            },
+            true);
+        return gain;
+    }
+
+    // Colles `c` and `d` trade slots and examiners, the colles of each group
+    // that overlap its new slot moving out of the way; kept when the
+    // objective rises above `before`.
+    bool swap_making_room(int c, int d, long long before) {
+        std::vector<std::pair<int, std::pair<int, int>>> moved;
+        collect_in_the_way(c, p_.row_of(d), moved);
+        collect_in_the_way(d, p_.row_of(c), moved);
+        if (moved.empty()) return false;
+        for (const auto& [x, place] : moved) p_.unplace(x);
+        swap_groups(c, d);
+        for (const auto& [x, place] : moved) {
+            weighed_ += static_cast<long long>(problem_.candidates(x).size());
+            const spot elsewhere = cheapest_spot(p_, x, rng_);
+            if (elsewhere.row >= 0) p_.place(x, elsewhere.row, elsewhere.examiner);
+        }
+        if (p_.objective() > before) return true;
+        for (const auto& [x, place] : moved) {
+            if (p_.is_placed(x)) p_.unplace(x);
+        }
+        swap_groups(c, d);
+        for (const auto& [x, place] : moved) p_.place(x, place.first, place.second);
+        return false;
+    }
+
+    // The placed colles of `c`'s group in its week that overlap `row`, with
+    // their places.
+    void collect_in_the_way(int c, int row, std::vector<std::pair<int, std::pair<int, int>>>& out) {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const plan_row& at = problem_.rows()[row];
+        for (int x : problem_.colles_of_group(due.group, due.week)) {
+            if (x == c || !p_.is_placed(x) || !movable(x)) continue;
+            const plan_row& there = problem_.rows()[p_.row_of(x)];
+            if (there.day == at.day && spans_overlap(at.hour, at.hours, there.hour, there.hours)) {
+                out.push_back({x, {p_.row_of(x), p_.examiner_of(x)}});
+            }
+        }
     }
 
     spot relocation(int c) {
@@ -358,8 +433,10 @@ class local_search {
     // Calls `take` on each placed colle of another group, same subject and
     // week, with which `c` can trade slots and examiners: each group free at
     // the other's slot.
+    // With `in_the_way_too`, also those whose groups' other colles are in the
+    // way, the busy times alone ruling a trade out.
     template <class Take>
-    void for_each_swap_partner(int c, Take take) {
+    void for_each_swap_partner(int c, Take take, bool in_the_way_too = false) {
         const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
         for (int d : problem_.colles_of_week(due.week)) {
@@ -368,7 +445,11 @@ class local_search {
                 continue;
             }
             ++weighed_;
-            if (p_.group_free(c, p_.row_of(d)) && p_.group_free(d, row)) take(d);
+            if (in_the_way_too ? !problem_.group_busy(due.group, p_.row_of(d)) &&
+                                     !problem_.group_busy(other.group, row)
+                               : p_.group_free(c, p_.row_of(d)) && p_.group_free(d, row)) {
+                take(d);
+            }
         }
     }
 
@@ -644,6 +725,8 @@ class local_search {
     const class_search_options& options_;
     std::mt19937 rng_;
     long long budget_;
+    long long full_budget_;
+    int breaches_at_ceiling_ = INT_MAX;
     long long budget_at_ceiling_;
     long long weighed_ = 0;
     std::atomic<int>* best_total_;

@@ -21,7 +21,7 @@ struct class_search_options {
     // and the share of them that the search may still spend once the total
     // has reached the ceiling, only to even out the examiners then.
     int effort = 96000;
-    int effort_at_ceiling = 6000;
+    int effort_at_ceiling = 1500;
     // Rounds of kicks in a row that find no better timetable before the
     // local search gives up.
     int patience = 6000;
