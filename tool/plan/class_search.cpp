@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 
+#include "plan/assignment.h"
 #include "plan/deadline_watch.h"
 #include "plan/overlap.h"
 #include "plan/run_exchange.h"
@@ -19,6 +20,11 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 
 // Moves gaining nothing allowed in each descent.
 constexpr int sideways_moves = 20;
+
+// What a place costs a colle whose group cannot sit there: more than any
+// objective of the placements reassigned, and far enough below LLONG_MAX
+// that the assignment's sums of a few hundred of them stay exact.
+constexpr long long barred = 1LL << 52;
 
 // A row or examiner that no colle ever has, not even a skipped one (-1).
 constexpr int no_place = -2;
@@ -201,7 +207,7 @@ class local_search {
         int walk_stale = 0;
         while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
             descend();
-            while (!must_stop() && exchange_group_runs()) descend();
+            while (!must_stop() && (exchange_group_runs() || reassign_costly_weeks())) descend();
             if (p_.objective() > best.objective()) {
                 best = p_;
                 stale = 0;
@@ -630,6 +636,84 @@ class local_search {
         if (best.gain > 0 && trade_if_better(best)) return true;
         exchanges_.settle();
         return false;
+    }
+
+    // Every subject's week that holds a colle meeting its examiner too soon
+    // reassigned; true when one gained. Where no rule is broken, the swaps
+    // of two groups find as much, for less.
+    bool reassign_costly_weeks() {
+        const int subjects = static_cast<int>(problem_.model().subjects.size());
+        std::vector<char> costly(static_cast<size_t>(subjects * problem_.n_weeks()), 0);
+        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
+            if (!movable(c) || !p_.is_placed(c)) continue;
+            if (p_.in_breach(c)) {
+                const due_colle_of_class& due = problem_.colles()[c];
+                costly[static_cast<size_t>(due.week * subjects + due.subject)] = 1;
+            }
+        }
+        bool gained = false;
+        for (size_t k = 0; k < costly.size() && !must_stop(); ++k) {
+            if (costly[k]) {
+                gained = reassign(static_cast<int>(k) % subjects, static_cast<int>(k) / subjects) ||
+                         gained;
+            }
+        }
+        return gained;
+    }
+
+    // The colles of a subject in a week given back the same slots and
+    // examiners, each group where the whole costs least: a group's cost at a
+    // slot (its spacing there, the examiner it meets, what a repair keeps) is
+    // its own, whichever slots the others take, so that the best of every
+    // permutation is an assignment, solved exactly. Trades among three groups
+    // or more come with it, which no swap of two makes one at a time. True
+    // when the objective rose.
+    bool reassign(int subject, int week) {
+        std::vector<int> colles;
+        std::vector<char> group_seen(static_cast<size_t>(problem_.n_groups()) + 1, 0);
+        for (int c : problem_.colles_of_week(week)) {
+            const due_colle_of_class& due = problem_.colles()[c];
+            if (due.subject != subject || !p_.is_placed(c) || !movable(c)) continue;
+            // Two colles of a group would weigh each other.
+            if (group_seen[static_cast<size_t>(due.group)]) return false;
+            group_seen[static_cast<size_t>(due.group)] = 1;
+            colles.push_back(c);
+        }
+        const size_t n = colles.size();
+        if (n < 2) return false;
+        std::vector<std::pair<int, int>> places;
+        for (int c : colles) places.emplace_back(p_.row_of(c), p_.examiner_of(c));
+        std::vector<std::vector<long long>> cost(n, std::vector<long long>(n));
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = 0; j < n; ++j) cost[i][j] = cost_at(colles[i], places[j]);
+        }
+        weighed_ += static_cast<long long>(n * n);
+        const std::vector<int> given = cheapest_assignment(cost);
+        long long now = 0;
+        long long then = 0;
+        for (size_t i = 0; i < n; ++i) {
+            now += cost[i][i];
+            then += cost[i][static_cast<size_t>(given[i])];
+        }
+        if (then >= now) return false;
+        for (int c : colles) p_.unplace(c);
+        for (size_t i = 0; i < n; ++i) {
+            const auto& [row, examiner] = places[static_cast<size_t>(given[i])];
+            p_.place(colles[i], row, examiner);
+        }
+        return true;
+    }
+
+    // What placed colle `c` costs its group at `place` (a row and its
+    // examiner), the rest as it is; `barred` where the group cannot sit.
+    long long cost_at(int c, const std::pair<int, int>& place) const {
+        const auto& [row, examiner] = place;
+        if (row == p_.row_of(c)) {
+            return p_.spacing_cost(p_.penalty(c)) + p_.target_cost(c, row, examiner);
+        }
+        if (!p_.group_free(c, row)) return barred;
+        return p_.spacing_cost(p_.penalty_at(c, row, c)) + p_.examiner_change(c, examiner) +
+               p_.target_cost(c, row, examiner);
     }
 
     // An exchange of a run of weeks from the week of a colle drawn among

@@ -2,26 +2,23 @@
 #include "plan/examiner_floor.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-// The examiners able to take any of `colles`, each marked once in `seen`
-// (left all 0 after).
-int examiners_able(const class_problem& problem, const std::vector<int>& colles,
-                   std::vector<char>& seen) {
+// The examiners able to take colle `c`, each once, `seen` left all 0 after.
+std::vector<int> examiners_able(const class_problem& problem, int c, std::vector<char>& seen) {
     std::vector<int> found;
-    for (int c : colles) {
-        const int subject = problem.colles()[c].subject;
-        for (int r : problem.candidates(c)) {
-            for (int e : problem.examiners_at(r, subject)) {
-                if (seen[static_cast<size_t>(e)]) continue;
-                seen[static_cast<size_t>(e)] = 1;
-                found.push_back(e);
-            }
+    const int subject = problem.colles()[c].subject;
+    for (int r : problem.candidates(c)) {
+        for (int e : problem.examiners_at(r, subject)) {
+            if (seen[static_cast<size_t>(e)]) continue;
+            seen[static_cast<size_t>(e)] = 1;
+            found.push_back(e);
         }
     }
     for (int e : found) seen[static_cast<size_t>(e)] = 0;
-    return static_cast<int>(found.size());
+    return found;
 }
 
 // A week that a timetable at the bound's fewest skips holds every colle of.
@@ -38,17 +35,45 @@ long long even_squares(long long n, long long m) {
     return r * (q + 1) * (q + 1) + (m - r) * q * q;
 }
 
-int forced_breaches(const class_problem& problem, const std::vector<int>& colles, int within,
-                    std::vector<char>& seen) {
-    int breaches = 0;
-    for (size_t first = 0; first < colles.size(); first += static_cast<size_t>(within)) {
-        const std::vector<int> run(
-            colles.begin() + static_cast<std::ptrdiff_t>(first),
-            colles.begin() + static_cast<std::ptrdiff_t>(
-                                 std::min(colles.size(), first + static_cast<size_t>(within))));
-        breaches += std::max(0, static_cast<int>(run.size()) - examiners_able(problem, run, seen));
+// The fewest colles of the sequence that meet the examiner of the colle just
+// before, each colle with one of the examiners able to take it: a walk along
+// the sequence keeping, for each examiner, the fewest such colles up to a
+// colle of theirs. Each of them breaks same_examiner_within, whatever its
+// number, and no capacity of a week or of an examiner is counted, so that it
+// is a floor.
+int fewest_repeats(const class_problem& problem, const std::vector<int>& colles,
+                   std::vector<char>& seen) {
+    std::vector<std::pair<int, int>> last;  // an examiner of the colle before, and the fewest
+    for (int c : colles) {
+        std::vector<std::pair<int, int>> next;
+        for (int e : examiners_able(problem, c, seen)) {
+            int fewest = last.empty() ? 0 : INT_MAX;
+            for (const auto& [before, repeats] : last) {
+                fewest = std::min(fewest, repeats + (before == e ? 1 : 0));
+            }
+            next.emplace_back(e, fewest);
+        }
+        // A colle that no examiner can take goes without: it breaks no run.
+        if (!next.empty()) last = std::move(next);
     }
-    return breaches;
+    int fewest = 0;
+    if (!last.empty()) fewest = INT_MAX;
+    for (const auto& [e, repeats] : last) fewest = std::min(fewest, repeats);
+    return fewest;
+}
+
+// The examiners able to take any of the colles.
+int examiners_of_any(const class_problem& problem, const std::vector<int>& colles,
+                     std::vector<char>& seen) {
+    std::vector<int> all;
+    for (int c : colles) {
+        for (int e : examiners_able(problem, c, seen)) {
+            if (!seen[static_cast<size_t>(e)]) all.push_back(e);
+            seen[static_cast<size_t>(e)] = 1;
+        }
+    }
+    for (int e : all) seen[static_cast<size_t>(e)] = 0;
+    return static_cast<int>(all.size());
 }
 
 }  // namespace
@@ -70,9 +95,9 @@ examiner_floor examiner_floor_of(const class_problem& problem,
             // A skip may fall in any of the group's colles of a week that
             // cannot hold them all, and change which of them follow each other.
             if (within >= 2 && held == static_cast<long long>(colles.size())) {
-                floor.breaches += forced_breaches(problem, colles, within, seen);
+                floor.breaches += fewest_repeats(problem, colles, seen);
             }
-            const int able = rules.spread_examiners ? examiners_able(problem, colles, seen) : 0;
+            const int able = rules.spread_examiners ? examiners_of_any(problem, colles, seen) : 0;
             if (able > 0) floor.spread += even_squares(held, able);
         }
     }

@@ -9,10 +9,10 @@
 #include "plan/class_problem.h"
 
 struct examiner_floor {
-    // Colles that must meet an examiner again too soon: within each run of
-    // same_examiner_within colles of a group in a subject, all in weeks that
-    // hold every colle due, as many as the run has colles beyond the
-    // examiners who can take them.
+    // Colles that must meet an examiner again too soon: in each group's
+    // colles of a subject, all in weeks that hold every colle due, those
+    // that cannot but meet the examiner of the colle before, whichever of
+    // the examiners able to take each one it gets.
     int breaches = 0;
     // The sum over groups and subjects of the squares of the meetings with
     // each examiner, at their most even over the examiners who can take the

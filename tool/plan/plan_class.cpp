@@ -434,7 +434,8 @@ std::string breaches_text(const class_plan_result& r, const wording& say) {
                        say.count(breaches, "breach", "breaches", "écart", "écarts") +
                        say(" of the examiner rule", " à la règle des colleurs");
     if (r.floor.breaches > 0) {
-        text += " (" + std::to_string(r.floor.breaches) + say(" at least)", " au moins)");
+        const std::string least = std::to_string(r.floor.breaches);
+        text += say.french() ? " (" + least + " au moins)" : " (at least " + least + ")";
     }
     return text;
 }
