@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     bool no_rules = false;
     app.add_option("--track", kind, "mpsi, pcsi, psi, ecg or bcpst");
     app.add_option("--groups", params.groups, "groups of the class")->check(CLI::Range(2, 200));
+    app.add_option("--weeks", params.weeks, "weeks of colles from 14 September 2026")
+        ->check(CLI::Range(1, 200));
     app.add_option("--seed", params.seed, "seed of the class's slots and hours");
     app.add_option("--slack", params.slack, "percent of slots beyond the colles due in a week")
         ->check(CLI::Range(0, 400));

@@ -97,13 +97,14 @@ std::string examiners_of(const subject_shape& s, int index, int slots, bool abse
     return text;
 }
 
-std::string calendar_text(std::mt19937& rng) {
+std::string calendar_text(int weeks, std::mt19937& rng) {
     // Two of the year's bank holidays that fall on a day of colles.
     constexpr std::array<const char*, 4> bank{"2026-11-11", "2027-03-29", "2027-05-06",
                                               "2027-05-17"};
     const size_t first = rng() % bank.size();
     const size_t second = (first + 1 + rng() % (bank.size() - 1)) % bank.size();
-    return "\n[calendar]\nfirst_monday = 2026-09-14\nweeks = 30\nholidays = [\n"
+    return "\n[calendar]\nfirst_monday = 2026-09-14\nweeks = " + std::to_string(weeks) +
+           "\nholidays = [\n"
            "  [2026-10-17, 2026-11-01],\n  [2026-12-19, 2027-01-03],\n"
            "  [2027-02-06, 2027-02-21],\n  [2027-04-03, 2027-04-18],\n]\nclosed = [" +
            std::string(bank[std::min(first, second)]) + ", " + bank[std::max(first, second)] +
@@ -140,7 +141,8 @@ std::string real_class_text(const real_class_params& params) {
     std::mt19937 rng(params.seed);
     std::string text = "name = \"" + std::string(track_name(params.kind)) + " " +
                        std::to_string(params.groups) + "\"\ngroups = " +
-                       std::to_string(params.groups) + "\nlanguage = \"fr\"\n" + calendar_text(rng);
+                       std::to_string(params.groups) + "\nlanguage = \"fr\"\n" +
+                       calendar_text(params.weeks, rng);
     const std::vector<subject_shape> subjects = subjects_of(params.kind);
     for (const subject_shape& s : subjects) {
         text += "\n[[subject]]\nname = \"" + std::string(s.name) + "\"\nevery = " +

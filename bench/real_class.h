@@ -15,6 +15,7 @@ enum class track { mpsi, pcsi, psi, ecg, bcpst };
 struct real_class_params {
     track kind = track::mpsi;
     int groups = 16;
+    int weeks = 30;          // of colles, from 14 September 2026
     unsigned seed = 1;
     int slack = 20;          // percent of slots beyond the colles due in a week
     bool busy = true;        // sport for half the groups, an evening test for all
