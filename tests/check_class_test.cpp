@@ -352,10 +352,11 @@ TEST(ClassCheck, CountsTheMissingCollesBySubjectAndGroupAndListsThemWithDetails)
         const char* listed;
         const char* third;
     } cases[] = {
-        {"en", "\nSkipped colles\nMaths: 2 (group 1 ×2)\n",
-         "Maths: 2 (group 1 ×2)\n  group 1, week 1: Maths: ", "\n  group 1, week 3: Maths: "},
-        {"fr", "\nColles manquantes\nMaths : 2 (groupe 1 ×2)\n",
-         "Maths : 2 (groupe 1 ×2)\n  groupe 1, semaine 1 : Maths : ",
+        {"en", "\nSkipped colles\nMaths: 2 missing, 0 to 2 per group (group 1 ×2)\n",
+         "Maths: 2 missing, 0 to 2 per group (group 1 ×2)\n  group 1, week 1: Maths: ",
+         "\n  group 1, week 3: Maths: "},
+        {"fr", "\nColles manquantes\nMaths : 2 manquantes, 0 à 2 par groupe (groupe 1 ×2)\n",
+         "Maths : 2 manquantes, 0 à 2 par groupe (groupe 1 ×2)\n  groupe 1, semaine 1 : Maths : ",
          "\n  groupe 1, semaine 3 : Maths : "},
     };
     for (const auto& one : cases) {

@@ -436,7 +436,8 @@ TEST(ExportRooms, SalleColumnReachesThePageAndTheCalendars) {
     const std::string html = read_file(page);
     EXPECT_NE(html.find("No conflict found."), std::string::npos);
     EXPECT_NE(html.find("<th>Room</th>"), std::string::npos);
-    EXPECT_NE(html.find("<td class=\"label room\">R3</td>"), std::string::npos);
+    // Each line has a room of its own: an examiner's row names them in its cells.
+    EXPECT_NE(html.find("<span class=\"r\">R3</span>"), std::string::npos);
 
     std::vector<std::string> expected;
     for (const csv_line& row : read_csv(clean_csv)) {

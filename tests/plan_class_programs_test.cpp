@@ -556,8 +556,12 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
     }
     const std::string changes =
         std::to_string(expected.size()) + " colles changées\n" + joined(listed);
-    EXPECT_NE(repair.out.find("avant la semaine 6\n" + changes + "Colloscope écrit dans "),
+    const std::string tally = " colles gardées, " + std::to_string(expected.size()) +
+                              " déplacées, 0 retirée, 0 ajoutée\n";
+    EXPECT_NE(repair.out.find("avant la semaine 6\nÀ partir de la semaine 6 : "),
               std::string::npos)
+        << repair.out;
+    EXPECT_NE(repair.out.find(tally + changes + "Colloscope écrit dans "), std::string::npos)
         << repair.out;
     const program_result diff =
         run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--class", new_class});

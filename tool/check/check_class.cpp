@@ -5,6 +5,7 @@
 #include "check/check_class.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "model/wording.h"
@@ -567,6 +568,12 @@ class_check_report check_class_timetable(const class_model& c, const class_year&
         report.deviations.begin(), report.deviations.end(),
         [](const class_deviation& a, const class_deviation& b) { return a.line < b.line; });
     report.meetings = meetings_of(v, by);
+    report.held.assign(static_cast<size_t>(c.groups), 0);
+    for (const std::vector<std::vector<size_t>>& of_subject : by) {
+        for (size_t g = 0; g < of_subject.size(); ++g) {
+            report.held[g] += static_cast<int>(of_subject[g].size());
+        }
+    }
     report.spacing = spacing_of(v);
     for (const class_subject& s : c.subjects) report.subject_names.push_back(s.name);
     for (const class_examiner& e : c.examiners) report.examiner_names.push_back(e.name);
@@ -589,3 +596,40 @@ int examiner_breaches(const class_check_report& report) {
         report.deviations.begin(), report.deviations.end(),
         [](const class_deviation& d) { return d.rule == "same_examiner_within"; }));
 }
+
+group_losses missing_by_group(const class_check_report& report) {
+    group_losses missing;
+    missing.of_subject.assign(report.subject_names.size(),
+                              std::vector<int>(static_cast<size_t>(report.groups), 0));
+    missing.in_all.assign(static_cast<size_t>(report.groups), 0);
+    for (const skipped_colle& s : report.skipped) {
+        ++missing.of_subject[static_cast<size_t>(s.subject)][static_cast<size_t>(s.group - 1)];
+        ++missing.in_all[static_cast<size_t>(s.group - 1)];
+    }
+    return missing;
+}
+
+int group_score_with_missing(const class_check_report& report, const group_spacing& group) {
+    const auto skips = std::count_if(report.skipped.begin(), report.skipped.end(),
+                                     [&](const skipped_colle& s) { return s.group == group.group; });
+    return group.score - skipped_colle_points * static_cast<int>(skips);
+}
+
+bool takes_in_report(const class_check_report& r, int subject, int group) {
+    if (static_cast<size_t>(subject) >= r.meetings.size()) return true;
+    const std::vector<bool>& of_subject = r.meetings[static_cast<size_t>(subject)].takes;
+    return static_cast<size_t>(group - 1) >= of_subject.size() ||
+           of_subject[static_cast<size_t>(group - 1)];
+}
+
+std::pair<int, int> missing_range(const class_check_report& r, const group_losses& missing,
+                                  int subject) {
+    std::pair<int, int> range{INT_MAX, 0};
+    for (int g = 1; g <= r.groups; ++g) {
+        if (!takes_in_report(r, subject, g)) continue;
+        const int n = missing.of_subject[static_cast<size_t>(subject)][static_cast<size_t>(g - 1)];
+        range = {std::min(range.first, n), std::max(range.second, n)};
+    }
+    return range.first == INT_MAX ? std::pair{0, 0} : range;
+}
+

@@ -76,6 +76,7 @@ struct class_check_report {
     std::vector<skipped_colle> skipped;
     std::vector<group_spacing> spacing;
     std::vector<examiner_meetings> meetings;
+    std::vector<int> held;  // held[group - 1]: the group's colles in the timetable
     phase_table phases;  // as checked: a free phase is the one that fits best
     std::vector<std::string> subject_names;
     std::vector<std::string> examiner_names;
@@ -98,3 +99,24 @@ int class_total_score(const class_check_report& report);
 
 // The colles that meet an examiner again sooner than same_examiner_within allows.
 int examiner_breaches(const class_check_report& report);
+
+// The colles each group misses in each subject: [subject][group - 1], and
+// in all subjects: [group - 1].
+struct group_losses {
+    std::vector<std::vector<int>> of_subject;
+    std::vector<int> in_all;
+};
+group_losses missing_by_group(const class_check_report& report);
+
+// Whether the group takes the subject; every group does in a report
+// without the examiners met.
+bool takes_in_report(const class_check_report& report, int subject, int group);
+
+// The fewest and the most colles of the subject that one of the groups
+// taking it misses.
+std::pair<int, int> missing_range(const class_check_report& report, const group_losses& missing,
+                                  int subject);
+
+// A group's spacing score less the points of its skipped colles: the
+// scores of every group add up to the total.
+int group_score_with_missing(const class_check_report& report, const group_spacing& group);

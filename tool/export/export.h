@@ -2,6 +2,8 @@
 // and one calendar per group and per examiner.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,14 @@
 #include "model/class_model.h"
 #include "model/timetable_csv.h"
 #include "model/year.h"
+
+// The examiner whose own slot a line is in, whose row of the grid holds it
+// even free.
+struct slot_owner {
+    std::string examiner;
+    std::string subject;
+    int subject_rank = -1;
+};
 
 // One line of a timetable as the page and the calendars show it.
 struct shown_line {
@@ -24,6 +34,7 @@ struct shown_line {
     int week;              // column of the page, from 0
     bool taken;            // holds a colle
     bool has_examiner;     // holds a colle with an examiner's name
+    std::optional<slot_owner> owner;  // none: a slot for any examiner free at its start
 };
 
 // A timetable ready to show: read from a plain CSV, or over a class.
@@ -36,6 +47,11 @@ struct shown_timetable {
     // cell for them, so the page lists them apart.
     std::vector<shown_line> outside;
     std::vector<date> mondays;  // of the page's weeks
+    // The class's holidays, with their names, and closed days: the grid's
+    // holiday columns and the cells that a day off empties. None for a plain CSV.
+    std::vector<day_range> holidays;
+    std::map<civil_day, std::string> holiday_names;  // by first day
+    std::vector<civil_day> closed;
     int class_size = 0;         // groups 1 to this are the class's
     std::vector<int> groups;    // each with a table and a calendar
     // Examiners that have a calendar even without colle, so that a

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "export/export.h"
+#include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "util/dates.h"
@@ -96,26 +97,6 @@ std::string cell_open(const std::vector<const shown_line*>& rows, const conflict
 
 std::string mark_if(bool conflicting) { return conflicting ? "<span class=\"mark\">!</span>" : ""; }
 
-// A row of the class grid: one examiner at one weekly start.
-struct grid_key {
-    int subject_rank;
-    std::string subject;
-    std::string name;
-    int weekday;
-    int hour;
-    int length;
-    std::string room;
-    auto tied() const { return std::tie(subject_rank, subject, name, weekday, hour, length, room); }
-    bool operator<(const grid_key& other) const { return tied() < other.tied(); }
-};
-
-grid_key key_of(const shown_line& row) {
-    return grid_key{row.subject_rank, row.subject, row.examiner, weekday(row.start),
-                    row.start.hour,   row.length,  row.room};
-}
-
-using grid_cells = std::vector<std::vector<const shown_line*>>;  // per week, the lines of a cell
-
 // What every part of the page shares: the words, the weeks and the marks.
 struct page_context {
     const shown_timetable& shown;
@@ -125,18 +106,18 @@ struct page_context {
     bool lines = false;  // each colle and free slot of the grid names its CSV line
 };
 
-std::string row_heading(const page_context& page, const grid_key& key, bool free) {
-    const std::string span = span_text(key.hour, key.length);
+std::string row_heading(const page_context& page, const grid_row& row) {
+    const std::string span = span_text(row.hour, row.length);
     const std::string room =
-        page.shown.has_rooms ? "<td class=\"label room\">" + escaped(key.room) + "</td>" : "";
-    const std::string day = page.say.weekday(key.weekday);
-    if (free) {
+        page.shown.has_rooms ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
+    const std::string day = page.say.weekday(row.weekday);
+    if (row.free_slots) {
         return std::string("<th colspan=\"2\" class=\"label\">") +
                page.say("free slot", "cr\u00e9neau libre") + "</th><td class=\"label\">" + day +
                "</td><td class=\"label\">" + span + "</td>" + room;
     }
-    return "<td class=\"label\">" + escaped(key.subject) + "</td><th class=\"label examiner\">" +
-           escaped(key.name) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
+    return "<td class=\"label\">" + escaped(row.subject) + "</td><th class=\"label examiner\">" +
+           escaped(row.examiner) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
            span + "</td>" + room;
 }
 
@@ -146,64 +127,117 @@ std::string line_attribute(const page_context& page, const shown_line& row) {
     return page.lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
 }
 
-std::string colle_cell(const page_context& page, const std::vector<const shown_line*>& rows,
-                       const std::string& attributes) {
-    std::string cell = cell_open(rows, page.marks, attributes);
-    for (const shown_line* row : rows) {
-        cell += "<span class=\"g\"" + line_attribute(page, *row) + ">" +
-                std::to_string(row->group) + "</span>" + mark_if(page.marks.count(row->line) > 0);
+// A room named in a cell, when the row's rooms differ.
+std::string room_mark(const std::string& room) {
+    return room.empty() ? "" : "<span class=\"r\">" + escaped(room) + "</span>";
+}
+
+// What a free slot adds to its cell's tag: how many there are, and the first
+// one's line, so that the editor drops a colle there.
+std::string free_attributes(const page_context& page, const std::vector<const shown_line*>& free) {
+    if (free.empty()) return "";
+    return " data-free=\"" + std::to_string(free.size()) + "\"" +
+           line_attribute(page, *free.front());
+}
+
+// A day off that empties a cell of a week of colles.
+std::string day_off_mark(const page_context& page, day_off_kind off) {
+    if (off == day_off_kind::none) return "";
+    const bool closed = off == day_off_kind::closed;
+    return std::string("<span class=\"off\" title=\"") +
+           (closed ? page.say("closed day", "jour ferm\u00e9") : page.say("holiday", "vacances")) +
+           "\">" + (closed ? page.say("closed", "ferm\u00e9") : page.say("hol.", "vac.")) +
+           "</span>";
+}
+
+std::string cell_tag(const page_context& page, const grid_cell& cell, const std::string& week) {
+    std::vector<const shown_line*> lines = cell.colles;
+    lines.insert(lines.end(), cell.free.begin(), cell.free.end());
+    const std::string off = cell.off == day_off_kind::none || !lines.empty() ? "" : " class=\"off\"";
+    return cell_open(lines, page.marks, off + " data-week=\"" + week + "\"" +
+                                            free_attributes(page, cell.free));
+}
+
+// A cell of an examiner's row: the groups of its colles, empty for an unused
+// slot of that examiner.
+std::string colle_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
+                       const std::string& week) {
+    std::string html = cell_tag(page, cell, week);
+    for (const shown_line* colle : cell.colles) {
+        html += "<span class=\"g\"" + line_attribute(page, *colle) + ">" +
+                std::to_string(colle->group) + "</span>" +
+                mark_if(page.marks.count(colle->line) > 0) + room_mark(cell_room(row, *colle));
     }
-    return cell + "</td>";
+    if (cell.colles.empty() && cell.free.empty()) html += day_off_mark(page, cell.off);
+    return html + "</td>";
 }
 
-std::string free_cell(const page_context& page, const std::vector<const shown_line*>& rows,
-                      const std::string& attributes) {
-    if (rows.empty()) return "<td" + attributes + "></td>";
-    const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
-    return cell_open(rows, page.marks,
-                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
-                         line_attribute(page, *rows.front())) +
-           "<span class=\"free\">" + count + page.say("free", "libre") + "</span></td>";
+// A cell of a row of free slots: how many are free.
+std::string free_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
+                      const std::string& week) {
+    if (cell.free.empty()) return cell_tag(page, cell, week) + day_off_mark(page, cell.off) + "</td>";
+    const std::string count = cell.free.size() == 1 ? "" : std::to_string(cell.free.size()) + " ";
+    return cell_tag(page, cell, week) + "<span class=\"free\">" + count +
+           page.say("free", "libre") + "</span>" + room_mark(cell_room(row, *cell.free.front())) +
+           "</td>";
 }
 
-std::string grid_body(const page_context& page, const std::map<grid_key, grid_cells>& rows,
-                      bool free) {
+// The text down a holiday column, one cell over the rows of its part of the grid.
+std::string holiday_band(const page_context& page, const grid_column& column, size_t rows) {
+    return "<td class=\"holiday\" rowspan=\"" + std::to_string(rows) + "\"><span>" +
+           escaped(column.holiday.empty()
+                       ? std::string(page.say("Holidays", "Vacances"))
+                       : page.say("Holidays: ", "Vacances de la ") + column.holiday) +
+           "</span></td>";
+}
+
+std::string grid_body(const page_context& page, const timetable_grid& grid, bool free) {
+    std::vector<const grid_row*> rows;
+    for (const grid_row& row : grid.rows) {
+        if (row.free_slots == free) rows.push_back(&row);
+    }
     std::string html;
-    for (const auto& [key, cells] : rows) {
+    for (const grid_row* row : rows) {
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
-        html += " data-examiner=\"" + escaped(key.name) + "\" data-day=\"" +
-                weekday_name(key.weekday) + "\" data-hour=\"" + std::to_string(key.hour) + "\">";
-        html += row_heading(page, key, free);
-        for (int w = 0; w < page.weeks.count(); ++w) {
-            const std::string attributes = " data-week=\"" + iso_day(page.weeks.monday(w)) + "\"";
-            const auto& cell = cells[static_cast<size_t>(w)];
-            html += free ? free_cell(page, cell, attributes) : colle_cell(page, cell, attributes);
+        html += " data-examiner=\"" + escaped(row->examiner) + "\" data-day=\"" +
+                weekday_name(row->weekday) + "\" data-hour=\"" + std::to_string(row->hour) + "\">";
+        html += row_heading(page, *row);
+        for (size_t k = 0; k < grid.columns.size(); ++k) {
+            const grid_column& column = grid.columns[k];
+            if (column.is_holiday()) {
+                if (row == rows.front()) html += holiday_band(page, column, rows.size());
+                continue;
+            }
+            const std::string week = iso_day(column.monday);
+            html += free ? free_cell(page, *row, row->cells[k], week)
+                         : colle_cell(page, *row, row->cells[k], week);
         }
         html += "</tr>\n";
     }
     return html;
 }
 
-std::string grid_head(const page_context& page) {
+std::string grid_head(const page_context& page, const timetable_grid& grid) {
     const wording& say = page.say;
     std::string html = std::string("<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>") +
                        say("Subject", "Mati\u00e8re") + "</th><th>" +
                        say("Examiner", "Examinateur") + "</th><th>" + say("Day", "Jour") +
                        "</th><th>" + say("Hour", "Heure") + "</th>";
     if (page.shown.has_rooms) html += std::string("<th>") + say("Room", "Salle") + "</th>";
-    for (int w = 0; w < page.weeks.count(); ++w) {
-        const date monday = page.weeks.monday(w);
-        html += "<th class=\"week\" data-week=\"" + iso_day(monday) + "\" title=\"" +
-                say("Monday ", "lundi ") + day_text(monday) + "\">" + page.weeks.label(w) + "<br>" +
-                short_day(monday) + "</th>";
+    for (const grid_column& column : grid.columns) {
+        const std::string monday = iso_day(column.monday);
+        if (column.is_holiday()) {
+            html += "<th class=\"week holiday\" data-week=\"" + monday + "\" title=\"" +
+                    say("Monday ", "lundi ") + day_text(column.monday) + "\">" +
+                    short_day(column.monday) + "</th>";
+            continue;
+        }
+        html += "<th class=\"week\" data-week=\"" + monday + "\" title=\"" +
+                say("Monday ", "lundi ") + day_text(column.monday) + "\">" +
+                page.weeks.label(column.week) + "<br>" + short_day(column.monday) + "</th>";
     }
     return html + "</tr></thead>\n";
 }
-
-// The largest class grid the page holds: beyond it a page is no longer read
-// on a wall, and its cells would grow with the square of the lines.
-constexpr int grid_weeks_at_most = 100;
-constexpr long long grid_cells_at_most = 1'000'000;
 
 std::string grid_left_out(const page_context& page, long long rows) {
     const wording& say = page.say;
@@ -220,25 +254,10 @@ std::string grid_left_out(const page_context& page, long long rows) {
 }
 
 std::string class_grid(const page_context& page) {
-    std::map<grid_key, grid_cells> colle_rows;
-    std::map<grid_key, grid_cells> free_rows;
-    auto row_of = [&](const shown_line& row) -> grid_cells& {
-        grid_key key = key_of(row);
-        if (!row.taken) key.name = "";
-        return (row.taken ? colle_rows : free_rows)[key];
-    };
-    for (const shown_line& row : page.shown.lines) row_of(row);
-    const long long rows = static_cast<long long>(colle_rows.size() + free_rows.size());
-    if (page.weeks.count() > grid_weeks_at_most || rows * page.weeks.count() > grid_cells_at_most) {
-        return grid_left_out(page, rows);
-    }
-    for (const shown_line& row : page.shown.lines) {
-        grid_cells& cells = row_of(row);
-        if (cells.empty()) cells.resize(static_cast<size_t>(page.weeks.count()));
-        cells[static_cast<size_t>(row.week)].push_back(&row);
-    }
-    return grid_head(page) + "<tbody>\n" + grid_body(page, colle_rows, false) +
-           "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, free_rows, true) +
+    const timetable_grid grid = grid_of(page.shown);
+    if (grid.left_out) return grid_left_out(page, grid.row_count);
+    return grid_head(page, grid) + "<tbody>\n" + grid_body(page, grid, false) +
+           "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, grid, true) +
            "</tbody>\n</table>\n";
 }
 

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ struct class_calendar {
     std::vector<day_range> holidays;
     std::vector<civil_day> closed;
     source_place place;
+    // The names the class file gives holidays, by their first day.
+    std::map<civil_day, std::string> holiday_names = {};
 };
 
 // Groups that cannot take colles at these times.

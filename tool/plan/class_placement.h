@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "plan/class_problem.h"
+#include "plan/loss_tally.h"
+#include "plan/plan_goals.h"
 
 // Points a pair of a group's colles `dist` days apart (0 or more) at these
 // hours costs, 0 or more, with the class's weights.
@@ -68,7 +70,7 @@ class class_placement {
     int breaches() const { return static_cast<int>(examiner_costs_ / breach_weight); }
     // The sum of the squares of every group's meetings with each examiner,
     // under spread_examiners.
-    long long spread() const { return examiner_costs_ % breach_weight; }
+    long long examiner_spread() const { return examiner_costs_ % breach_weight; }
     // What `points` of spacing weigh in the objective: under spread_examiners,
     // more than the change in spread of any move, so that the search never
     // gives up spacing points for an even spread.
@@ -85,22 +87,34 @@ class class_placement {
     int changed() const { return changed_; }
     // What the colle would cost the repair at `row` with `examiner`.
     long long target_cost(int colle, int row, int examiner) const {
-        return has_target(colle) &&
-                       (targets_[colle].row != row || targets_[colle].examiner != examiner)
-                   ? change_weight
-                   : 0;
+        if (!has_target(colle) ||
+            (targets_[colle].row == row && targets_[colle].examiner == examiner)) {
+            return 0;
+        }
+        return change_weight + (retimed_at(colle, row) ? retime_weight : 0);
     }
 
-    // What the search maximises: fewest colles skipped first, then fewest
-    // changed by a repair, then fewest breaches of the examiner rule, then
-    // the spacing and the spread.
-    long long objective() const {
-        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ -
-               spacing_cost(penalties_);
+    // How the timetable ranks among others (plan_goals.h): the search keeps
+    // the one that ranks first.
+    plan_goals goals() const {
+        loss_spread losses = spread_;
+        losses.uneven_in_all = std::max(0, group_tally_.gap() - 1);
+        return {skipped_,   dropped_,    losses,
+                changed_,   retimed_,    breaches(),
+                spacing_cost(penalties_) + examiner_spread()};
     }
+    // The weights that a move of one colle weighs its changes with, in the
+    // order of the goals.
     static constexpr long long breach_weight = 1LL << 27;
+    static constexpr long long retime_weight = 1LL << 33;
     static constexpr long long change_weight = 1LL << 37;
-    static constexpr long long skip_weight = 1LL << 47;
+
+    // Colles of the group in the subject without a slot.
+    int missing(int group, int subject) const {
+        return missing_[static_cast<size_t>(subject * problem_->n_groups() + group - 1)];
+    }
+    // Whether every subject's groups miss the same number of colles, give or take one.
+    bool losses_even() const;
 
     int penalties() const { return penalties_; }
     int skipped() const { return skipped_; }
@@ -151,8 +165,30 @@ class class_placement {
         return !targets_.empty() && targets_[colle].row != no_target;
     }
 
+    // Whether the colle sits, or would sit at `row`, at another time than
+    // the one a repair would keep.
+    bool retimed_at(int colle, int row) const;
+    // A repair's colle that the old timetable gave a slot.
+    bool had_slot(int colle) const { return has_target(colle) && targets_[colle].row >= 0; }
+    // The repair's counts of the colle, taken out before it changes and put back after.
+    void count_change(int colle, int sign);
+    // One more (`sign` 1) or one fewer (-1) colle of the colle's group and
+    // subject without a slot.
+    void count_missing(int colle, int sign);
+    void count_every_colle_missing();
+
     std::vector<place_of> targets_;  // empty: no repair
     int changed_ = 0;
+    int dropped_ = 0;
+    int retimed_ = 0;
+    // Missing colles by subject and group, and by group in all subjects;
+    // the tallies of each subject's groups that have colles of it, and of
+    // every group in all subjects.
+    std::vector<int> missing_;
+    std::vector<int> group_missing_;
+    std::vector<loss_tally> subject_tallies_;
+    loss_tally group_tally_;
+    loss_spread spread_;
     mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
     mutable std::vector<int> met_in_turn_;  // scratch: the examiners a group meets, in order
     int penalties_ = 0;

@@ -22,7 +22,7 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 constexpr int sideways_moves = 20;
 
 // What a place costs a colle whose group cannot sit there: more than any
-// objective of the placements reassigned, and far enough below LLONG_MAX
+// weighed cost of the colles reassigned, and far enough below LLONG_MAX
 // that the assignment's sums of a few hundred of them stay exact.
 constexpr long long barred = 1LL << 52;
 
@@ -166,8 +166,6 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           full_budget_(budget_),
-          stall_floor_(static_cast<long long>(options.stall_effort) *
-                       static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
                              static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
@@ -204,31 +202,27 @@ class local_search {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
         class_placement current = p_;
-        long long walk_best = p_.objective();
+        plan_goals walk_best = p_.goals();
         int stale = 0;
         int walk_stale = 0;
-        const long long started = weighed_;
-        long long found = weighed_;
-        while (!must_stop() && !at_ceiling(best) && stale < options_.patience &&
-               !stalled(started, found)) {
+        while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
             descend();
             while (!must_stop() && (exchange_group_runs() || reassign_costly_weeks())) descend();
-            if (p_.objective() > best.objective()) {
+            if (p_.goals() < best.goals()) {
                 best = p_;
                 stale = 0;
-                found = weighed_;
                 if (best_total_) raise_to(*best_total_, best.total());
                 spare_budget_at_ceiling(best);
             } else {
                 ++stale;
             }
-            if (p_.objective() > walk_best) {
-                walk_best = p_.objective();
+            if (p_.goals() < walk_best) {
+                walk_best = p_.goals();
                 walk_stale = 0;
             } else {
                 ++walk_stale;
             }
-            if (p_.objective() >= walk_best - p_.spacing_cost(walk_slack)) {
+            if (within_slack(p_.goals(), walk_best, p_.spacing_cost(walk_slack))) {
                 current = p_;
             } else {
                 p_ = current;
@@ -236,7 +230,7 @@ class local_search {
             if (walk_stale == restart_after) {
                 restart_from(best);
                 current = p_;
-                walk_best = p_.objective();
+                walk_best = p_.goals();
                 walk_stale = 0;
             }
             if (stale % week_kick_every == week_kick_every - 1) {
@@ -255,11 +249,13 @@ class local_search {
         descend();
     }
 
-    // No timetable totals more, and the examiner rules ask for nothing better:
-    // no more breaches and no less even a spread than any timetable has.
+    // No timetable totals more, every subject's losses are spread as evenly
+    // as they can be, and the examiner rules ask for nothing better: no more
+    // breaches and no less even a spread than any timetable has.
     bool at_ceiling(const class_placement& p) const {
-        return p.total() >= options_.ceiling && p.breaches() <= options_.floor.breaches &&
-               p.spread() <= options_.floor.spread;
+        return p.total() >= options_.ceiling && p.losses_even() &&
+               p.breaches() <= options_.floor.breaches &&
+               p.examiner_spread() <= options_.floor.spread;
     }
 
     // Once the total can rise no more, what is left to gain is fewer
@@ -279,12 +275,6 @@ class local_search {
     // exchanges can weigh the whole year, so that looking only now and then
     // let the deadline pass by seconds.
     bool must_stop() { return weighed_ >= budget_ || past(options_.deadline); }
-
-    // Whether a walk from `started` whose best came at `found` (both in moves
-    // weighed) has weighed long enough since.
-    bool stalled(long long started, long long found) const {
-        return weighed_ - found > std::max(options_.stall_factor * (found - started), stall_floor_);
-    }
 
     // Visits the colles that wait in random order, giving each its best move
     // while it gains points, or gains nothing while some sideways moves are
@@ -371,22 +361,19 @@ class local_search {
     // A colle that meets its examiner too soon, and that no move or swap of
     // its own helps, traded with a colle of another group whose slot overlaps
     // one of its group's other colles: those make room, each to its cheapest
-    // place. The gain, or -1 with nothing changed.
+    // place. 1 when it moved, -1 with nothing changed.
     long long unbreach(int c) {
-        const long long before = p_.objective();
-        long long gain = -1;
+        const plan_goals before = p_.goals();
+        bool moved = false;
         for_each_swap_partner(
-            c, [&](int d) {
-                if (gain < 0 && swap_making_room(c, d, before)) gain = p_.objective() - before;
-            },
-            true);
-        return gain;
+            c, [&](int d) { moved = moved || swap_making_room(c, d, before); }, true);
+        return moved ? 1 : -1;
     }
 
     // Colles `c` and `d` trade slots and examiners, the colles of each group
     // that overlap its new slot moving out of the way; kept when the
-    // objective rises above `before`.
-    bool swap_making_room(int c, int d, long long before) {
+    // timetable then ranks above `before`.
+    bool swap_making_room(int c, int d, const plan_goals& before) {
         std::vector<std::pair<int, std::pair<int, int>>> moved;
         collect_in_the_way(c, p_.row_of(d), moved);
         collect_in_the_way(d, p_.row_of(c), moved);
@@ -398,7 +385,7 @@ class local_search {
             const spot elsewhere = cheapest_spot(p_, x, rng_);
             if (elsewhere.row >= 0) p_.place(x, elsewhere.row, elsewhere.examiner);
         }
-        if (p_.objective() > before) return true;
+        if (p_.goals() < before) return true;
         for (const auto& [x, place] : moved) {
             if (p_.is_placed(x)) p_.unplace(x);
         }
@@ -481,17 +468,17 @@ class local_search {
     }
 
     // A skipped colle at its cheapest free place, or in the place of a colle
-    // of its week that moves elsewhere (or is skipped in its turn) when that
-    // raises the objective.
+    // of its week that moves elsewhere (or is skipped in its turn) when the
+    // timetable then ranks higher: fewer missing colles, or the same spread
+    // more evenly over the groups. Returns 1 when it moved, -1 otherwise.
     long long place_skipped(int c) {
-        const long long before = p_.objective();
         const spot free = relocation(c);
         if (free.row >= 0) {
             p_.place(c, free.row, free.examiner);
-            return p_.objective() - before;
+            return 1;
         }
         for (int r : problem_.candidates(c)) {
-            if (displace(c, r)) return p_.objective() - before;
+            if (displace(c, r)) return 1;
         }
         return -1;
     }
@@ -499,7 +486,7 @@ class local_search {
     // Puts `c` at `row` by moving the colle that holds the row, or one that
     // holds the examiner it needs there; keeps the change when it gains.
     bool displace(int c, int row) {
-        const long long before = p_.objective();
+        const plan_goals before = p_.goals();
         for (int blocker : blockers(c, row)) {
             ++weighed_;
             const int blocker_row = p_.row_of(blocker), blocker_examiner = p_.examiner_of(blocker);
@@ -514,7 +501,7 @@ class local_search {
                 weighed_ += static_cast<long long>(problem_.candidates(blocker).size());
                 const spot elsewhere = cheapest_spot(p_, blocker, rng_);
                 if (elsewhere.row >= 0) p_.place(blocker, elsewhere.row, elsewhere.examiner);
-                if (p_.objective() > before) return true;
+                if (p_.goals() < before) return true;
                 if (p_.is_placed(blocker)) p_.unplace(blocker);
                 p_.unplace(c);
             }
@@ -525,21 +512,33 @@ class local_search {
 
     // Whether putting `c` in the place of `blocker` at the blocker's row
     // `row` surely loses: when no other row of the blocker's week is free for
-    // it, the blocker would lose its slot, and with no examiner rule and no
-    // place to keep, the change is then only the difference of their pairs.
-    // Most displacements tried in a full week end so, and weighing them so
-    // spares moving the two colles and back.
+    // it, the blocker would lose its slot, and with no examiner rule, no
+    // place to keep and no fairer spread of the losses, the change is then
+    // only the difference of their pairs. Most displacements tried in a full
+    // week end so, and weighing them so spares moving the two colles and back.
     bool cannot_gain_by_skipping(int c, int blocker, int row) const {
-        if (p_.examiner_rules() || p_.has_targets()) return false;
+        if (p_.examiner_rules() || p_.has_targets() || evens_the_losses(c, blocker)) return false;
         for (int r : problem_.candidates(blocker)) {
             if (r != row && p_.colle_at(r) < 0) return false;
         }
         return p_.penalty_at(c, row) >= p_.penalty(blocker);
     }
 
-    // The colles that keep `c` out of `row`: the one holding it, and those of
-    // the examiners of its subject free at that start. The list is kept for
-    // the next call, which a descent makes for every row a skipped colle tries.
+    // Whether handing the loss of skipped colle `c` to `blocker` may spread
+    // the losses more evenly: another subject, or a group that misses at
+    // least two colles more in it than the blocker's.
+    bool evens_the_losses(int c, int blocker) const {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const due_colle_of_class& other = problem_.colles()[blocker];
+        return due.subject != other.subject ||
+               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1;
+    }
+
+    // The colles that keep `c` out of `row`: the one holding it, its group's
+    // colle of another subject at that time, which may lose its slot in its
+    // place so that the group misses another subject, and those of the
+    // examiners of its subject free at that start. The list is kept for the
+    // next call, which a descent makes for every row a skipped colle tries.
     const std::vector<int>& blockers(int c, int row) {
         std::vector<int>& found = blockers_;
         found.clear();
@@ -549,6 +548,14 @@ class local_search {
         }
         if (occupant >= 0) return found;
         const plan_row& at = problem_.rows()[row];
+        const due_colle_of_class& due = problem_.colles()[c];
+        for (int d : problem_.colles_of_group(due.group, due.week)) {
+            if (d == c || !p_.is_placed(d) || !movable(d)) continue;
+            const plan_row& there = problem_.rows()[p_.row_of(d)];
+            if (there.day == at.day && spans_overlap(at.hour, at.hours, there.hour, there.hours)) {
+                found.push_back(d);
+            }
+        }
         for (int e : problem_.examiners_at(row, problem_.colles()[c].subject)) {
             for (int d : problem_.colles_of_week(at.week)) {
                 if (p_.is_placed(d) && p_.examiner_of(d) == e &&
@@ -629,7 +636,7 @@ class local_search {
     // Two groups due the same subjects over a run of weeks trade the slots and
     // examiners of their colles there: only the pairs across the run's two
     // ends change. Makes the exchange whose ends gain most, among every two
-    // groups and run of movable weeks, when the objective then rises; true
+    // groups and run of movable weeks, when the timetable then ranks higher; true
     // when it did.
     bool exchange_group_runs() {
         const auto pairs = [&](int a, int wa, int b, int wb) {
@@ -679,7 +686,7 @@ class local_search {
     // its own, whichever slots the others take, so that the best of every
     // permutation is an assignment, solved exactly. Trades among three groups
     // or more come with it, which no swap of two makes one at a time. True
-    // when the objective rose.
+    // when the timetable then ranks higher.
     bool reassign(int subject, int week) {
         std::vector<int> colles;
         std::vector<char> group_seen(static_cast<size_t>(problem_.n_groups()) + 1, 0);
@@ -760,11 +767,11 @@ class local_search {
         return points;
     }
 
-    // The exchange, kept when the objective rises.
+    // The exchange, kept when the timetable then ranks higher.
     bool trade_if_better(const run_exchange& run) {
-        const long long before = p_.objective();
+        const plan_goals before = p_.goals();
         if (!trade_run(run)) return false;
-        if (p_.objective() > before) return true;
+        if (p_.goals() < before) return true;
         trade_run(run);
         return false;
     }
@@ -822,11 +829,29 @@ class local_search {
     std::mt19937 rng_;
     long long budget_;
     long long full_budget_;
-    long long stall_floor_;
     int breaches_at_ceiling_ = INT_MAX;
     long long budget_at_ceiling_;
     long long weighed_ = 0;
     std::atomic<int>* best_total_;
+};
+
+// The colles that a construction has left without a slot so far, by group
+// and subject: those of the weeks it has yet to build are not lost yet.
+class losses_so_far {
+  public:
+    explicit losses_so_far(const class_problem& problem)
+        : problem_(problem),
+          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0) {}
+    int of(int colle) const { return lost_[index(colle)]; }
+    void add(int colle) { ++lost_[index(colle)]; }
+
+  private:
+    size_t index(int colle) const {
+        const due_colle_of_class& due = problem_.colles()[colle];
+        return static_cast<size_t>(due.subject * problem_.n_groups() + due.group - 1);
+    }
+    const class_problem& problem_;
+    std::vector<int> lost_;
 };
 
 // The best construction that one thread made, and how many it finished.
@@ -837,11 +862,11 @@ struct thread_best {
 };
 
 // Keeps `p`, construction number `attempt`, when it beats `kept`: the higher
-// objective, then the lower number.
+// rank, then the lower number.
 void keep_if_better(std::optional<class_placement>& kept, int& kept_attempt, class_placement&& p,
                     int attempt) {
-    if (kept && (p.objective() < kept->objective() ||
-                 (p.objective() == kept->objective() && attempt > kept_attempt))) {
+    if (kept && (kept->goals() < p.goals() ||
+                 (p.goals() == kept->goals() && attempt > kept_attempt))) {
         return;
     }
     kept = std::move(p);
@@ -854,21 +879,31 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
                const std::optional<plan_clock::time_point>& deadline) {
     std::mt19937 rng(seed);
     const class_problem& problem = placement.problem();
+    losses_so_far lost(problem);
     for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
         std::vector<int> order;
         for (int c : problem.colles_of_week(w)) {
             if (!placement.is_placed(c)) order.push_back(c);
         }
         std::shuffle(order.begin(), order.end(), rng);
+        // Among colles of as many rows, those of the groups that lost most
+        // in their subject so far come first, so that a full week's losses
+        // fall on the others.
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return problem.candidates(a).size() < problem.candidates(b).size();
+            const size_t rows_a = problem.candidates(a).size();
+            const size_t rows_b = problem.candidates(b).size();
+            return rows_a != rows_b ? rows_a < rows_b : lost.of(a) > lost.of(b);
         });
         for (int c : order) {
             // A colle of a large class may take a while to weigh: one is all
             // that the deadline may wait for.
             if (past(deadline)) return false;
             const spot best = cheapest_spot(placement, c, rng);
-            if (best.row >= 0) placement.place(c, best.row, best.examiner);
+            if (best.row >= 0) {
+                placement.place(c, best.row, best.examiner);
+            } else {
+                lost.add(c);
+            }
         }
     }
     return true;
@@ -924,7 +959,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
             .run();
     });
     for (const class_placement& p : improved) {
-        if (p.objective() > result.best.objective()) result.best = p;
+        if (p.goals() < result.best.goals()) result.best = p;
     }
     return result;
 }

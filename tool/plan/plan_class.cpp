@@ -181,8 +181,6 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     options.effort *= result.run.effort;
     options.effort_at_ceiling *= result.run.effort;
     options.patience *= result.run.effort;
-    options.stall_factor *= result.run.effort;
-    options.stall_effort *= result.run.effort;
     options.ceiling = result.ceiling;
     options.floor = result.floor;
     options.deadline = until.search;
@@ -357,6 +355,23 @@ void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
     repair.from_week = static_cast<int>(holding - mondays.begin()) + 1;
 }
 
+// What became of the old colles of the weeks from `first_week` (from 0) on.
+class_plan_result::repair_tally tally_of(const std::vector<colle_change>& changes,
+                                         const std::vector<listed_colle>& old_colles,
+                                         int first_week) {
+    class_plan_result::repair_tally tally;
+    tally.kept = static_cast<int>(
+        std::count_if(old_colles.begin(), old_colles.end(),
+                      [&](const listed_colle& c) { return c.week >= first_week; }));
+    for (const colle_change& c : changes) {
+        if (c.what == colle_change::kind::moved) ++tally.moved;
+        if (c.what == colle_change::kind::removed) ++tally.dropped;
+        if (c.what == colle_change::kind::added) ++tally.added;
+    }
+    tally.kept -= tally.moved + tally.dropped;
+    return tally;
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
@@ -387,8 +402,9 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
-    result.changes = colle_changes(colles_of_csv(old_text, result.year.mondays),
-                                   colles_of_csv(text, result.year.mondays));
+    const std::vector<listed_colle> old_colles = colles_of_csv(old_text, result.year.mondays);
+    result.changes = colle_changes(old_colles, colles_of_csv(text, result.year.mondays));
+    result.tally = tally_of(result.changes, old_colles, repair.from_week - 1);
     return text;
 }
 
@@ -465,21 +481,50 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     return text + breaches_text(r, say) + "\n";
 }
 
+// Whether every subject's groups miss as many colles, give or take one: no
+// timetable with the same missing colles in each subject spreads them more
+// evenly.
+bool losses_proven_even(const class_check_report& check) {
+    const group_losses missing = missing_by_group(check);
+    for (int s = 0; s < static_cast<int>(missing.of_subject.size()); ++s) {
+        const auto [fewest, most] = missing_range(check, missing, s);
+        if (most - fewest > 1) return false;
+    }
+    return true;
+}
+
+// The fairness of the losses when it is proven; nothing when it is not.
+std::string even_losses_text(const class_plan_result& r, const wording& say) {
+    if (!losses_proven_even(r.check)) return "";
+    return say("Missing colles spread as evenly as they can be: in each subject, the groups "
+               "miss as many, give or take one\n",
+               "Colles manquantes réparties au mieux : dans chaque matière, les groupes en "
+               "manquent autant, à une près\n");
+}
+
 std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
     const std::vector<skipped_colle>& skipped = r.check.skipped;
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
     return say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n" +
-           skipped_by_subject_text(r.check, "  ", details);
+           skipped_by_subject_text(r.check, "  ", details) + fewest_colles_line(r.check) +
+           even_losses_text(r, say);
 }
 
 std::string lowest_group_text(const class_plan_result& r, const wording& say) {
     const std::vector<group_spacing>& spacing = r.check.spacing;
     if (spacing.empty()) return "";
+    const auto score = [&](const group_spacing& g) { return group_score_with_missing(r.check, g); };
     const auto lowest = std::min_element(
         spacing.begin(), spacing.end(),
-        [](const group_spacing& a, const group_spacing& b) { return a.score < b.score; });
+        [&](const group_spacing& a, const group_spacing& b) { return score(a) < score(b); });
+    const int lost = missing_by_group(r.check).in_all[static_cast<size_t>(lowest->group - 1)];
     return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
-           std::to_string(lowest->score) + "/100\n";
+           std::to_string(score(*lowest)) + "/100" +
+           (lost == 0 ? ""
+                      : say(" with ", " avec ") +
+                            say.count(lost, "missing colle", "missing colles", "colle manquante",
+                                      "colles manquantes")) +
+           "\n";
 }
 
 std::string conflicts_text(const class_plan_result& r, const wording& say) {
@@ -517,13 +562,24 @@ std::string week_of_the_day(const class_plan_result& r, const wording& say) {
     return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
 }
 
+// "From week 21: 62 colles kept, 25 moved, 0 dropped, 0 added"
+std::string tally_text(const class_plan_result& r, const wording& say) {
+    const class_plan_result::repair_tally& t = r.tally;
+    return say("From week ", "À partir de la semaine ") + std::to_string(r.repair->from_week) +
+           say(": ", " : ") + say.count(t.kept, "colle kept", "colles kept", "colle gardée",
+                                        "colles gardées") +
+           ", " + std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
+           std::to_string(t.dropped) + say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
+           std::to_string(t.added) + say(" added", t.added > 1 ? " ajoutées" : " ajoutée") + "\n";
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
            printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
            std::to_string(r.repair->from_week) + week_of_the_day(r, say) + "\n" +
-           changes_text(r.changes, say);
+           tally_text(r, say) + changes_text(r.changes, say);
 }
 
 }  // namespace
@@ -730,6 +786,8 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
             json["fewest_examiner_breaches"] = result.floor.breaches;
         }
     }
+
+    json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result.check);
     json["warnings"] = class_warnings(result.model, result.year, true);
     json["warnings_grouped"] = class_warnings(result.model, result.year, false);
     json["check"] = class_check_json(result.check);
@@ -738,6 +796,10 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
         json["from_week"] = result.repair->from_week;
         json["kept_lines"] = result.kept_lines;
         json["repair"] = changes_json(result.changes);
+        json["repair"]["kept"] = result.tally.kept;
+        json["repair"]["moved"] = result.tally.moved;
+        json["repair"]["dropped"] = result.tally.dropped;
+        json["repair"]["added"] = result.tally.added;
     }
     json["output"] = result.run.output;
     return json;
