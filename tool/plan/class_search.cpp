@@ -166,6 +166,8 @@ class local_search {
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           full_budget_(budget_),
+          stall_floor_(static_cast<long long>(options.stall_effort) *
+                       static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
                              static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
@@ -205,12 +207,16 @@ class local_search {
         plan_goals walk_best = p_.goals();
         int stale = 0;
         int walk_stale = 0;
-        while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
+        const long long started = weighed_;
+        long long found = weighed_;
+        while (!must_stop() && !at_ceiling(best) && stale < options_.patience &&
+               !stalled(started, found)) {
             descend();
             while (!must_stop() && (exchange_group_runs() || reassign_costly_weeks())) descend();
             if (p_.goals() < best.goals()) {
                 best = p_;
                 stale = 0;
+                found = weighed_;
                 if (best_total_) raise_to(*best_total_, best.total());
                 spare_budget_at_ceiling(best);
             } else {
@@ -275,6 +281,14 @@ class local_search {
     // exchanges can weigh the whole year, so that looking only now and then
     // let the deadline pass by seconds.
     bool must_stop() { return weighed_ >= budget_ || past(options_.deadline); }
+
+    // Whether a walk from `started` whose best came at `found` (both in moves
+    // weighed) has weighed long enough since; never for a repair, whose start
+    // is the kept timetable, nor without examiner rules.
+    bool stalled(long long started, long long found) const {
+        return options_.start == nullptr && p_.examiner_rules() &&
+               weighed_ - found > std::max(options_.stall_factor * (found - started), stall_floor_);
+    }
 
     // Visits the colles that wait in random order, giving each its best move
     // while it gains points, or gains nothing while some sideways moves are
@@ -829,6 +843,7 @@ class local_search {
     std::mt19937 rng_;
     long long budget_;
     long long full_budget_;
+    long long stall_floor_;
     int breaches_at_ceiling_ = INT_MAX;
     long long budget_at_ceiling_;
     long long weighed_ = 0;

@@ -25,6 +25,13 @@ struct class_search_options {
     // Rounds of kicks in a row that find no better timetable before the
     // local search gives up.
     int patience = 6000;
+    // Under examiner rules, whose floor seldom proves the breaches that are
+    // left unavoidable, a search of the whole year gives up too once it has
+    // weighed, since its last better timetable, `stall_factor` times what it
+    // took to find that one, and at least `stall_effort` moves per colle: one
+    // that found its best early seldom finds better late.
+    int stall_factor = 2;
+    int stall_effort = 3000;
     // No timetable totals more: the search stops on reaching it with the
     // examiner rules at their floor.
     int ceiling = INT_MAX;

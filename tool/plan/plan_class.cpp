@@ -181,6 +181,8 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     options.effort *= result.run.effort;
     options.effort_at_ceiling *= result.run.effort;
     options.patience *= result.run.effort;
+    options.stall_factor *= result.run.effort;
+    options.stall_effort *= result.run.effort;
     options.ceiling = result.ceiling;
     options.floor = result.floor;
     options.deadline = until.search;
