@@ -123,8 +123,7 @@ int least_pair(const class_problem& problem, int c, int d) {
     return least == INT_MAX ? 0 : least;
 }
 
-// What the local search of every thread reads and never changes, made once
-// for all of them: the subjects of each group's colles of each week, the
+// What the local search reads and never changes, made once before it: the subjects of each group's colles of each week, the
 // weeks a repair keeps being each group's own, and the pairs of colles that
 // cost points wherever they sit.
 struct search_tables {
@@ -156,13 +155,13 @@ std::optional<search_tables> tables_of(const class_problem& problem,
 class local_search {
   public:
     local_search(class_placement& placement, const class_search_options& options,
-                 const search_tables& tables, int thread, std::atomic<int>* best_total)
+                 const search_tables& tables, std::atomic<int>* best_total)
         : unavoidable_(tables.unavoidable),
           kinds_(tables.kinds),
           p_(placement),
           problem_(placement.problem()),
           options_(options),
-          rng_(generator(options.seed, improvement_tag, thread)),
+          rng_(generator(options.seed, improvement_tag, 0)),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           full_budget_(budget_),
@@ -924,8 +923,33 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
     return true;
 }
 
+namespace {
+
+// With the local search on N threads: the runs of seeds S to S + N - 1,
+// each on one thread of its own, side by side, and the best of them by the
+// order of goals, then the lowest seed. N cores so reach at least what the
+// best of N runs on one core reaches, in about the time of one.
+class_search_result best_of_seeds(const class_problem& problem,
+                                  const class_search_options& options, plan_progress& progress) {
+    std::vector<std::optional<class_search_result>> runs(static_cast<size_t>(options.jobs));
+    run_on_threads(options.jobs, [&](int t) {
+        class_search_options one = options;
+        one.jobs = 1;
+        one.seed = options.seed + static_cast<unsigned>(t);
+        runs[static_cast<size_t>(t)] = search_class(problem, one, progress);
+    });
+    size_t best = 0;
+    for (size_t t = 1; t < runs.size(); ++t) {
+        if (runs[t]->best.goals() < runs[best]->best.goals()) best = t;
+    }
+    return std::move(*runs[best]);
+}
+
+}  // namespace
+
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress) {
+    if (options.polish && options.jobs > 1) return best_of_seeds(problem, options, progress);
     const int jobs = std::max(1, options.jobs);
     const int attempts = std::max(1, options.attempts);
     // Thread t makes constructions t, t + threads, ... and keeps the best of
@@ -968,13 +992,8 @@ class_search_result search_class(const class_problem& problem, const class_searc
     // Past the deadline, the local search would stop before its first move.
     const std::optional<search_tables> tables = tables_of(problem, options);
     if (!tables) return result;
-    std::vector<class_placement> improved(static_cast<size_t>(jobs), result.best);
-    run_on_threads(jobs, [&](int t) {
-        local_search(improved[static_cast<size_t>(t)], options, *tables, t, &progress.polish_best)
-            .run();
-    });
-    for (const class_placement& p : improved) {
-        if (p.goals() < result.best.goals()) result.best = p;
-    }
+    class_placement improved = result.best;
+    local_search(improved, options, *tables, &progress.polish_best).run();
+    if (improved.goals() < result.best.goals()) result.best = std::move(improved);
     return result;
 }

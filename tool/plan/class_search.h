@@ -15,9 +15,11 @@
 struct class_search_options {
     unsigned seed = 0;
     int attempts = 1;  // constructions, each from a generator of its own
-    int jobs = 1;      // threads of the constructions and of the local search
+    // Threads of the constructions; with polishing, runs of as many seeds
+    // from `seed` on, side by side.
+    int jobs = 1;
     bool polish = false;
-    // Moves weighed per colle of the year, by each thread of the local search,
+    // Moves weighed per colle of the year by the local search,
     // and the share of them that the search may still spend once the total
     // has reached the ceiling, only to even out the examiners then.
     int effort = 96000;
@@ -56,9 +58,10 @@ struct class_search_result {
 };
 
 // The best construction of `options.attempts` (the highest total, then the
-// lowest number), improved by the local search when asked; the same seed
-// gives the same timetable for any number of jobs without polishing, and
-// for the same number of jobs with it.
+// lowest number), improved by the local search when asked; with polishing
+// and N jobs, the best of the runs of seeds `seed` to `seed` + N - 1 on one
+// thread each. The same seed gives the same timetable for any number of jobs
+// without polishing, and for the same number of jobs with it.
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress);
 
