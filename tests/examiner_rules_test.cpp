@@ -19,6 +19,7 @@
 #include "plan/free_phases.h"
 #include "plan/plan_class.h"
 #include "program_runs.h"
+#include "real_class.h"
 #include "support.h"
 
 namespace {
@@ -202,6 +203,33 @@ TEST(plan_class_file, a_real_class_with_examiner_rules_reaches_its_ceiling) {
         judge_class_csv(read_file(dir.path("t.csv")), read_class_file(class_file));
     EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
     EXPECT_EQ(doc["examiner_breaches"], judged.breaches);
+}
+
+// With --polish, --jobs 2 writes the better (fewer breaches, then the higher
+// total) of the runs of its seed and the next one on one thread each, byte
+// for byte, on a generated ECG class of 12 groups where seeds differ.
+TEST(plan_class_file, two_jobs_write_the_better_of_two_seeds_alone) {
+    real_class_params params;
+    params.kind = track::ecg;
+    params.groups = 12;
+    params.seed = 13;
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", real_class_text(params));
+    const auto plan = [&](const char* seed, const char* jobs, const std::string& out) {
+        const program_result run =
+            run_bounded("120", program_path("rota_tool"),
+                        {"plan", "--class", class_file, "-o", dir.path(out), "--seed", seed,
+                         "--polish", "--jobs", jobs, "--json"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const nlohmann::json doc = nlohmann::json::parse(run.out);
+        return std::pair{doc["examiner_breaches"].get<int>(), -doc["total"].get<int>()};
+    };
+    const auto first = plan("1", "1", "first.csv");
+    const auto second = plan("2", "1", "second.csv");
+    const auto both = plan("1", "2", "both.csv");
+    const std::string better = second < first ? "second.csv" : "first.csv";
+    EXPECT_EQ(both, std::min(first, second));
+    EXPECT_EQ(read_file(dir.path("both.csv")), read_file(dir.path(better)));
 }
 
 }  // namespace
