@@ -671,7 +671,8 @@ TEST(plan_class, the_summary_speaks_the_class_language) {
         << summary;
     EXPECT_NE(summary.find("\nLe moins de colles en tout : groupe 1, 2 colles (1 manquante)\n"
                            "Colles manquantes réparties au mieux : dans chaque matière, les "
-                           "groupes en manquent autant, à une près\n"
+                           "groupes qui ont colle les mêmes semaines en manquent autant, à une "
+                           "près\n"
                            "Groupe le plus bas : 1, 70/100 avec 1 colle manquante\n"),
               std::string::npos)
         << summary;
@@ -687,7 +688,8 @@ TEST(plan_class, the_summary_counts_the_missing_colles_and_details_list_them) {
     EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 missing, 0 to 1 per group (group 1)\n"
                            "Fewest colles in all: group 1, 2 colles (1 missing)\n"
                            "Missing colles spread as evenly as they can be: in each subject, "
-                           "the groups miss as many, give or take one\n"
+                           "the groups due colles in the same weeks miss as many, give or take "
+                           "one\n"
                            "Lowest group: 1, 70/100 with 1 missing colle\n"),
               std::string::npos)
         << summary;

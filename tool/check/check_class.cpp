@@ -255,8 +255,7 @@ phase_table checked_phases(const class_view& v, const colles_by_group& by) {
 
 // Room for a subject's colles in a week: at each start, as many as it has
 // slots of the subject's length and examiners free there, within each
-// examiner's weekly limit. With `calendar` false, the days off are ignored:
-// the room the template week gives.
+// examiner's weekly limit.
 class week_room {
   public:
     week_room(const class_view& v, int subject) : v_(v), subject_(subject) {
@@ -265,13 +264,19 @@ class week_room {
         }
     }
 
-    int in_template() const {
+    // The room that the template week gives week `w`, the calendar's days
+    // off ignored: every slot, but an examiner's own slot on its days and in
+    // its weeks alone.
+    int in_template(int w) const {
+        const civil_day monday = v_.year.mondays[static_cast<size_t>(w)];
         std::vector<dated_slot> week;
         for (size_t i = 0; i < v_.c.slots.size(); ++i) {
             const class_slot& s = v_.c.slots[i];
-            week.push_back({0, static_cast<int>(i), date{s.hour, 1 + s.weekday, 1, 2024}, s.hours});
+            const civil_day day = day_in_week(monday, s.weekday);
+            if (slot_open(s, w, day))
+                week.push_back({w, static_cast<int>(i), date_of(day, s.hour), s.hours});
         }
-        return room(week, false);  // 1 January 2024 is a Monday
+        return room(week, false);
     }
 
     // The room of week `w` of the year, with the examiners' absences or
@@ -379,8 +384,7 @@ class cadence_check {
             }
             const week_room room(v_, static_cast<int>(s));
             room_in_week_.clear();
-            const int template_room = room.in_template();
-            for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room, template_room);
+            for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room);
         }
     }
 
@@ -389,14 +393,14 @@ class cadence_check {
         return is_due(v_.c.subjects[s].when, phases_[s][static_cast<size_t>(g - 1)], w);
     }
 
-    void check_group(size_t s, int g, const week_room& room, int template_room) {
+    void check_group(size_t s, int g, const week_room& room) {
         const std::vector<size_t>& colles = by_[s][static_cast<size_t>(g - 1)];
         std::vector<std::vector<size_t>> in_week(static_cast<size_t>(v_.weeks));
         for (size_t i : colles) in_week[static_cast<size_t>(v_.slot(i).week)].push_back(i);
         for (int w = 0; w < v_.weeks; ++w) {
             const std::vector<size_t>& here = in_week[static_cast<size_t>(w)];
             const bool due = is_due_for(s, g, w);
-            if (due && here.empty()) skip(s, g, w, room, template_room);
+            if (due && here.empty()) skip(s, g, w, room);
             for (size_t k = due ? 1 : 0; k < here.size(); ++k) deviate(s, g, w, here[k], due);
         }
     }
@@ -424,15 +428,17 @@ class cadence_check {
     // The calendar is the cause when the template week had room for the
     // colles due and the week's days off took it; too few slots or examiners
     // when there was not room even so (absences and weekly limits included).
-    void skip(size_t s, int g, int w, const week_room& room, int template_room) {
+    void skip(size_t s, int g, int w, const week_room& room) {
         const int due = due_[static_cast<size_t>(w)];
-        auto [known, added] = room_in_week_.try_emplace(w, std::pair(0, 0));
-        if (added) known->second = {room.in_week(w, true), room.in_week(w, false)};
-        const auto [here, without_absences] = known->second;
+        auto [known, added] = room_in_week_.try_emplace(w);
+        if (added) {
+            known->second = {room.in_week(w, true), room.in_week(w, false), room.in_template(w)};
+        }
+        const auto [here, without_absences, in_template] = known->second;
         skip_cause cause = skip_cause::too_few;
         if (due <= here) {
             cause = skip_cause::search;
-        } else if (due > without_absences && due <= template_room) {
+        } else if (due > without_absences && due <= in_template) {
             cause = skip_cause::calendar;
         }
         out_.skipped.push_back(
@@ -444,8 +450,14 @@ class cadence_check {
     const phase_table& phases_;
     class_check_report& out_;
     std::vector<int> due_;  // per week, the groups due in the subject
-    // Per week, the subject's room with and without absences, once worked out.
-    std::map<int, std::pair<int, int>> room_in_week_;
+    // Per week, the subject's room with and without absences, and as the
+    // template week gives it, once worked out.
+    struct week_figures {
+        int here = 0;
+        int without_absences = 0;
+        int in_template = 0;
+    };
+    std::map<int, week_figures> room_in_week_;
 };
 
 // "group 6 meets M. A again after only 1 colle of Maths (line 31); the class
@@ -603,6 +615,10 @@ group_losses missing_by_group(const class_check_report& report) {
                               std::vector<int>(static_cast<size_t>(report.groups), 0));
     missing.in_all.assign(static_cast<size_t>(report.groups), 0);
     for (const skipped_colle& s : report.skipped) {
+        if (s.subject < 0 || static_cast<size_t>(s.subject) >= missing.of_subject.size() ||
+            s.group < 1 || s.group > report.groups) {
+            continue;
+        }
         ++missing.of_subject[static_cast<size_t>(s.subject)][static_cast<size_t>(s.group - 1)];
         ++missing.in_all[static_cast<size_t>(s.group - 1)];
     }
@@ -610,8 +626,9 @@ group_losses missing_by_group(const class_check_report& report) {
 }
 
 int group_score_with_missing(const class_check_report& report, const group_spacing& group) {
-    const auto skips = std::count_if(report.skipped.begin(), report.skipped.end(),
-                                     [&](const skipped_colle& s) { return s.group == group.group; });
+    const auto skips =
+        std::count_if(report.skipped.begin(), report.skipped.end(),
+                      [&](const skipped_colle& s) { return s.group == group.group; });
     return group.score - skipped_colle_points * static_cast<int>(skips);
 }
 
@@ -632,4 +649,3 @@ std::pair<int, int> missing_range(const class_check_report& r, const group_losse
     }
     return range.first == INT_MAX ? std::pair{0, 0} : range;
 }
-

@@ -77,7 +77,7 @@ struct class_check_report {
     std::vector<group_spacing> spacing;
     std::vector<examiner_meetings> meetings;
     std::vector<int> held;  // held[group - 1]: the group's colles in the timetable
-    phase_table phases;  // as checked: a free phase is the one that fits best
+    phase_table phases;     // as checked: a free phase is the one that fits best
     std::vector<std::string> subject_names;
     std::vector<std::string> examiner_names;
 };

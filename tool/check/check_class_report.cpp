@@ -98,9 +98,9 @@ std::string skipped_line(const class_check_report& r, const skipped_colle& s, co
 
 std::string skipped_text(const class_check_report& r, const wording& say, bool details) {
     std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
-    return text + (r.skipped.empty() ? say("none\n", "aucune\n")
-                                     : skipped_by_subject_text(r, "", details) +
-                                           fewest_colles_line(r));
+    return text + (r.skipped.empty()
+                       ? say("none\n", "aucune\n")
+                       : skipped_by_subject_text(r, "", details) + fewest_colles_line(r));
 }
 
 std::string meetings_text(const class_check_report& r, const wording& say) {

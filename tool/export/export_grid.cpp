@@ -21,7 +21,8 @@ const day_range* holiday_holding(const shown_timetable& shown, civil_day day) {
 
 day_off_kind day_off(const shown_timetable& shown, civil_day day) {
     if (holiday_holding(shown, day) != nullptr) return day_off_kind::holiday;
-    const bool closed = std::find(shown.closed.begin(), shown.closed.end(), day) != shown.closed.end();
+    const bool closed =
+        std::find(shown.closed.begin(), shown.closed.end(), day) != shown.closed.end();
     return closed ? day_off_kind::closed : day_off_kind::none;
 }
 
@@ -59,12 +60,12 @@ using row_key = std::tuple<bool, int, std::string, std::string, int, int, int>;
 row_key key_of(const shown_line& line) {
     const int day = weekday(line.start);
     if (line.taken) {
-        return {false, line.subject_rank, line.subject, line.examiner, day, line.start.hour,
-                line.length};
+        return {false, line.subject_rank, line.subject, line.examiner,
+                day,   line.start.hour,   line.length};
     }
     if (line.owner) {
-        return {false, line.owner->subject_rank, line.owner->subject, line.owner->examiner, day,
-                line.start.hour, line.length};
+        return {false, line.owner->subject_rank, line.owner->subject, line.owner->examiner,
+                day,   line.start.hour,          line.length};
     }
     return {true, -1, "", "", day, line.start.hour, line.length};
 }
@@ -79,9 +80,8 @@ grid_row row_of(const row_key& key) {
 // A row's room is that of its lines when they agree, else each cell's own.
 void settle_rooms(grid_row& row, const std::vector<const shown_line*>& lines) {
     row.room = lines.front()->room;
-    row.rooms_in_cells = std::any_of(lines.begin(), lines.end(), [&](const shown_line* line) {
-        return line->room != row.room;
-    });
+    row.rooms_in_cells = std::any_of(
+        lines.begin(), lines.end(), [&](const shown_line* line) { return line->room != row.room; });
     if (row.rooms_in_cells) row.room.clear();
 }
 
@@ -90,7 +90,8 @@ void mark_days_off(const shown_timetable& shown, const std::vector<grid_column>&
                    grid_row& row) {
     for (size_t k = 0; k < columns.size(); ++k) {
         if (columns[k].is_holiday()) continue;
-        row.cells[k].off = day_off(shown, day_in_week(civil_day_of(columns[k].monday), row.weekday));
+        row.cells[k].off =
+            day_off(shown, day_in_week(civil_day_of(columns[k].monday), row.weekday));
     }
 }
 
@@ -117,10 +118,12 @@ timetable_grid grid_of(const shown_timetable& shown) {
         row.cells.resize(grid.columns.size());
         settle_rooms(row, lines);
         for (const shown_line* line : lines) {
-            grid_cell& cell = row.cells[static_cast<size_t>(column_of_week[static_cast<size_t>(line->week)])];
+            grid_cell& cell =
+                row.cells[static_cast<size_t>(column_of_week[static_cast<size_t>(line->week)])];
             (line->taken ? cell.colles : cell.free).push_back(line);
         }
         mark_days_off(shown, grid.columns, row);
+        grid.room_column = grid.room_column || !row.room.empty();
         grid.rows.push_back(std::move(row));
     }
     return grid;

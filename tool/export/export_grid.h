@@ -50,6 +50,9 @@ struct timetable_grid {
     // Beyond grid_cells_at_most cells (or grid_weeks_at_most weeks of colles)
     // the rows are counted but their cells are left out.
     bool left_out = false;
+    // Whether some row has a room of its own: the grid's room column, which
+    // rows that name their rooms in their cells alone leave out.
+    bool room_column = false;
     long long row_count = 0;
 };
 

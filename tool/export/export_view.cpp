@@ -130,3 +130,23 @@ shown_timetable shown_of(const class_model& c, const class_year& year, const cla
     shown.class_page = true;
     return shown;
 }
+
+shown_timetable shown_of(const timetable_csv& csv, const check_report& report) {
+    shown_timetable shown = shown_of(csv);
+    shown.checked = true;
+    shown.deviations = count_deviations(report);
+    return shown;
+}
+
+shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv,
+                         const class_check_report& report) {
+    shown_timetable shown = shown_of(c, year, csv);
+    shown.checked = true;
+    shown.deviations = static_cast<int>(report.deviations.size());
+    for (const skipped_colle& skipped : report.skipped) {
+        shown.missing.push_back({skipped.group, skipped.subject,
+                                 c.subjects[static_cast<size_t>(skipped.subject)].name,
+                                 skipped.week});
+    }
+    return shown;
+}

@@ -60,13 +60,21 @@ void class_placement::count_every_colle_missing() {
         }
         spread_.worst += tally.worst();
         spread_.gap += tally.gap();
+        std::vector<std::vector<int>> weeks_due(static_cast<size_t>(problem_->n_groups()));
+        for (int g = 1; g <= problem_->n_groups(); ++g) {
+            for (int c : problem_->colles_of_group_in(g, s)) {
+                weeks_due[static_cast<size_t>(g - 1)].push_back(problem_->colles()[c].week);
+            }
+        }
+        cohorts_.push_back(loss_cohorts(weeks_due));
     }
     for (int m : group_missing_) group_tally_.add_group(m);
 }
 
 void class_placement::count_missing(int colle, int sign) {
     const due_colle_of_class& due = problem_->colles()[colle];
-    int& of_group = missing_[static_cast<size_t>(due.subject * problem_->n_groups() + due.group - 1)];
+    int& of_group =
+        missing_[static_cast<size_t>(due.subject * problem_->n_groups() + due.group - 1)];
     int& in_all = group_missing_[static_cast<size_t>(due.group - 1)];
     loss_tally& tally = subject_tallies_[static_cast<size_t>(due.subject)];
     // (m + sign)² - m² = sign * (2m + sign)
@@ -82,8 +90,14 @@ void class_placement::count_missing(int colle, int sign) {
 }
 
 bool class_placement::losses_even() const {
-    return std::all_of(subject_tallies_.begin(), subject_tallies_.end(),
-                       [](const loss_tally& tally) { return tally.gap() <= 1; });
+    if (!weighs_losses_) return true;
+    if (group_tally_.gap() > most_gap_in_all) return false;
+    const std::span<const int> all(missing_);
+    const size_t n_groups = static_cast<size_t>(problem_->n_groups());
+    for (size_t s = 0; s < cohorts_.size(); ++s) {
+        if (!even_in_cohorts(all.subspan(s * n_groups, n_groups), cohorts_[s])) return false;
+    }
+    return true;
 }
 
 bool class_placement::retimed_at(int colle, int row) const {
@@ -96,6 +110,7 @@ bool class_placement::retimed_at(int colle, int row) const {
 void class_placement::count_change(int colle, int sign) {
     if (!has_target(colle)) return;
     changed_ += sign * !on_target(colle);
+    dropped_kept_ += sign * (is_held(colle) && !is_placed(colle));
     dropped_ += sign * (had_slot(colle) && !is_placed(colle));
     retimed_ += sign * retimed_at(colle, places_[colle].row);
 }
@@ -253,6 +268,14 @@ void class_placement::count_examiner_cost(int colle, int sign) {
     if (!examiner_rules()) return;
     const due_colle_of_class& due = problem_->colles()[colle];
     examiner_costs_ += sign * examiner_cost(due.group, due.subject);
+}
+
+void class_placement::hold_the_kept() {
+    held_.assign(places_.size(), 0);
+    for (int c = 0; c < static_cast<int>(places_.size()); ++c) {
+        held_[c] = has_target(c) && on_target(c);
+    }
+    dropped_kept_ = 0;
 }
 
 void class_placement::set_targets(const std::vector<std::pair<int, int>>& targets) {

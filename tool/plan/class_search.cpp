@@ -538,13 +538,16 @@ class local_search {
     }
 
     // Whether handing the loss of skipped colle `c` to `blocker` may spread
-    // the losses more evenly: another subject, or a group that misses at
-    // least two colles more in it than the blocker's.
+    // the losses more evenly: another subject, or a group that misses more
+    // colles than the blocker's, by two in the subject or by more than the
+    // gap allowed in all.
     bool evens_the_losses(int c, int blocker) const {
         const due_colle_of_class& due = problem_.colles()[c];
         const due_colle_of_class& other = problem_.colles()[blocker];
         return due.subject != other.subject ||
-               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1;
+               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1 ||
+               p_.missing_in_all(due.group) >
+                   p_.missing_in_all(other.group) + class_placement::most_gap_in_all;
     }
 
     // The colles that keep `c` out of `row`: the one holding it, its group's
@@ -850,22 +853,35 @@ class local_search {
 };
 
 // The colles that a construction has left without a slot so far, by group
-// and subject: those of the weeks it has yet to build are not lost yet.
+// and subject and by group in all: those of the weeks it has yet to build
+// are not lost yet.
 class losses_so_far {
   public:
     explicit losses_so_far(const class_problem& problem)
         : problem_(problem),
-          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0) {}
-    int of(int colle) const { return lost_[index(colle)]; }
-    void add(int colle) { ++lost_[index(colle)]; }
+          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0),
+          lost_in_all_(static_cast<size_t>(problem.n_groups()), 0) {}
+    // Whether colle `a`'s group has lost more than `b`'s: in their subjects,
+    // then in all.
+    bool more(int a, int b) const {
+        return std::pair{lost_[index(a)], in_all(a)} > std::pair{lost_[index(b)], in_all(b)};
+    }
+    void add(int colle) {
+        ++lost_[index(colle)];
+        ++lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
 
   private:
+    int in_all(int colle) const {
+        return lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
     size_t index(int colle) const {
         const due_colle_of_class& due = problem_.colles()[colle];
         return static_cast<size_t>(due.subject * problem_.n_groups() + due.group - 1);
     }
     const class_problem& problem_;
     std::vector<int> lost_;
+    std::vector<int> lost_in_all_;
 };
 
 // The best construction that one thread made, and how many it finished.
@@ -879,8 +895,8 @@ struct thread_best {
 // rank, then the lower number.
 void keep_if_better(std::optional<class_placement>& kept, int& kept_attempt, class_placement&& p,
                     int attempt) {
-    if (kept && (kept->goals() < p.goals() ||
-                 (p.goals() == kept->goals() && attempt > kept_attempt))) {
+    if (kept &&
+        (kept->goals() < p.goals() || (p.goals() == kept->goals() && attempt > kept_attempt))) {
         return;
     }
     kept = std::move(p);
@@ -901,12 +917,13 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
         }
         std::shuffle(order.begin(), order.end(), rng);
         // Among colles of as many rows, those of the groups that lost most
-        // in their subject so far come first, so that a full week's losses
-        // fall on the others.
+        // so far in their subject, then in all, come first, so that a full
+        // week's losses fall on the others.
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const size_t rows_a = problem.candidates(a).size();
             const size_t rows_b = problem.candidates(b).size();
-            return rows_a != rows_b ? rows_a < rows_b : lost.of(a) > lost.of(b);
+            if (rows_a != rows_b) return rows_a < rows_b;
+            return placement.weighs_losses() && lost.more(a, b);
         });
         for (int c : order) {
             // A colle of a large class may take a while to weigh: one is all
@@ -961,6 +978,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
         for (int i = t; i < attempts; i += threads) {
             if (i > 0 && past(options.deadline)) return;
             class_placement p = options.start ? *options.start : class_placement(problem);
+            p.weigh_losses(options.fair_losses);
             // The first construction alone may run past the deadline: without
             // it there is no timetable to write.
             const std::optional<plan_clock::time_point>& until =

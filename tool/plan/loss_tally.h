@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 class loss_tally {
@@ -39,3 +40,15 @@ class loss_tally {
     int least_ = 0;
     bool any_ = false;
 };
+
+// The groups that share their losses of a subject: each group's cohort
+// (from 0), or -1 for a group due none of its colles, from the weeks each
+// group is due it ([group - 1], in order). Groups due the same weeks make a
+// cohort when no two cohorts are due in one week: a loss can then only pass
+// between groups of one cohort, and each cohort's losses are evened out on
+// their own. Otherwise every group due the subject is of the one cohort 0.
+std::vector<int> loss_cohorts(const std::vector<std::vector<int>>& weeks_due);
+
+// Whether the groups of each cohort miss as many colles, give or take one:
+// `missed` and `cohort` by group.
+bool even_in_cohorts(std::span<const int> missed, const std::vector<int>& cohort);

@@ -23,6 +23,7 @@
 #include "plan/class_repair.h"
 #include "plan/class_search.h"
 #include "plan/free_phases.h"
+#include "plan/loss_tally.h"
 #include "util/dates.h"
 #include "util/memory_budget.h"
 #include "util/printable.h"
@@ -483,25 +484,34 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     return text + breaches_text(r, say) + "\n";
 }
 
-// Whether every subject's groups miss as many colles, give or take one: no
-// timetable with the same missing colles in each subject spreads them more
-// evenly.
-bool losses_proven_even(const class_check_report& check) {
+// Whether in every subject the groups that share their losses (loss_tally.h)
+// miss as many colles, give or take one: no timetable missing as many
+// colles each week spreads them more evenly.
+bool losses_proven_even(const class_plan_result& r) {
+    const class_check_report& check = r.check;
     const group_losses missing = missing_by_group(check);
-    for (int s = 0; s < static_cast<int>(missing.of_subject.size()); ++s) {
-        const auto [fewest, most] = missing_range(check, missing, s);
-        if (most - fewest > 1) return false;
+    for (size_t s = 0; s < missing.of_subject.size() && s < check.phases.size(); ++s) {
+        std::vector<std::vector<int>> weeks_due(static_cast<size_t>(check.groups));
+        for (size_t g = 0; g < weeks_due.size() && g < check.phases[s].size(); ++g) {
+            for (int w = 0; w < check.weeks; ++w) {
+                if (is_due(r.model.subjects[s].when, check.phases[s][g], w)) {
+                    weeks_due[g].push_back(w);
+                }
+            }
+        }
+        if (!even_in_cohorts(missing.of_subject[s], loss_cohorts(weeks_due))) return false;
     }
     return true;
 }
 
 // The fairness of the losses when it is proven; nothing when it is not.
 std::string even_losses_text(const class_plan_result& r, const wording& say) {
-    if (!losses_proven_even(r.check)) return "";
-    return say("Missing colles spread as evenly as they can be: in each subject, the groups "
-               "miss as many, give or take one\n",
-               "Colles manquantes réparties au mieux : dans chaque matière, les groupes en "
-               "manquent autant, à une près\n");
+    if (!losses_proven_even(r)) return "";
+    return say(
+        "Missing colles spread as evenly as they can be: in each subject, the groups "
+        "due colles in the same weeks miss as many, give or take one\n",
+        "Colles manquantes réparties au mieux : dans chaque matière, les groupes qui ont "
+        "colle les mêmes semaines en manquent autant, à une près\n");
 }
 
 std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
@@ -522,10 +532,10 @@ std::string lowest_group_text(const class_plan_result& r, const wording& say) {
     const int lost = missing_by_group(r.check).in_all[static_cast<size_t>(lowest->group - 1)];
     return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
            std::to_string(score(*lowest)) + "/100" +
-           (lost == 0 ? ""
-                      : say(" with ", " avec ") +
-                            say.count(lost, "missing colle", "missing colles", "colle manquante",
-                                      "colles manquantes")) +
+           (lost == 0
+                ? ""
+                : say(" with ", " avec ") + say.count(lost, "missing colle", "missing colles",
+                                                      "colle manquante", "colles manquantes")) +
            "\n";
 }
 
@@ -568,10 +578,11 @@ std::string week_of_the_day(const class_plan_result& r, const wording& say) {
 std::string tally_text(const class_plan_result& r, const wording& say) {
     const class_plan_result::repair_tally& t = r.tally;
     return say("From week ", "À partir de la semaine ") + std::to_string(r.repair->from_week) +
-           say(": ", " : ") + say.count(t.kept, "colle kept", "colles kept", "colle gardée",
-                                        "colles gardées") +
-           ", " + std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
-           std::to_string(t.dropped) + say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
+           say(": ", " : ") +
+           say.count(t.kept, "colle kept", "colles kept", "colle gardée", "colles gardées") + ", " +
+           std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
+           std::to_string(t.dropped) +
+           say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
            std::to_string(t.added) + say(" added", t.added > 1 ? " ajoutées" : " ajoutée") + "\n";
 }
 
@@ -788,8 +799,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
             json["fewest_examiner_breaches"] = result.floor.breaches;
         }
     }
-
-    json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result.check);
+    json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result);
     json["warnings"] = class_warnings(result.model, result.year, true);
     json["warnings_grouped"] = class_warnings(result.model, result.year, false);
     json["check"] = class_check_json(result.check);

@@ -45,9 +45,9 @@ struct class_plan_result {
         int dropped = 0;
         int added = 0;
     } tally;
-    int kept_lines = 0;                 // of the kept timetable, copied as they were
-    bool todays_track = false;          // planned by today's search
-    int attempts = 0;                   // asked for
+    int kept_lines = 0;         // of the kept timetable, copied as they were
+    bool todays_track = false;  // planned by today's search
+    int attempts = 0;           // asked for
     int attempts_made = 0;
     int attempt = -1;  // the best, from 0
     std::optional<int> total_before_polish;

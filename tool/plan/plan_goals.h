@@ -11,8 +11,8 @@
 // squares of the misses of each group in each subject, which only an even
 // spread makes least and which drops at every move of one loss from a group
 // that misses more to one that misses fewer; then, over all subjects, how
-// far beyond one colle the group that misses most misses more than the one
-// that misses fewest.
+// far beyond the gap allowed (class_placement::most_gap_in_all) the group
+// that misses most misses more than the one that misses fewest.
 struct loss_spread {
     int worst = 0;
     int gap = 0;
@@ -24,8 +24,12 @@ struct loss_spread {
 
 struct plan_goals {
     int missing = 0;  // colles due without a slot
-    // A repair's colles of the old timetable left without a slot: one is
-    // taken from a group only where that lowers the missing colles.
+    // A repair's colles whose old place the class still allows, left
+    // without a slot, then all its colles of the old timetable left without
+    // one: a colle is taken from its group only where that lowers the
+    // missing colles, never to give it to another, and one whose place the
+    // class refuses keeps its group where it can.
+    int dropped_kept = 0;
     int dropped = 0;
     loss_spread losses;
     // A repair's colles that are not where the old timetable had them, then
