@@ -320,10 +320,11 @@ TEST(plan_class_file, a_subject_that_ends_before_the_year_is_judged_up_to_its_la
 
 // The local search of a long polishing stops at the time limit, within a
 // fraction of a second, with a timetable that keeps every rule; it once
-// looked at the clock only now and then, and ran on for seconds past it.
+// looked at the clock only now and then, and ran on for seconds past it. The
+// class is one whose examiner rules keep the search going past the ceiling.
 TEST(plan_class_file, a_long_polishing_stops_at_the_time_limit) {
     const scratch_dir dir;
-    const std::string class_file = source_dir + "/examples/mpsi.toml";
+    const std::string class_file = source_dir + "/tests/fixtures/class/ecg_rules.toml";
     const auto [run, judged] =
         plan_and_judge(dir, class_file, {"--effort", "1000", "--time-limit", "1", "--json"});
     const nlohmann::json summary = nlohmann::json::parse(run.out);

@@ -603,6 +603,12 @@ int class_total_score(const class_check_report& report) {
     return total - skipped_colle_points * static_cast<int>(report.skipped.size());
 }
 
+int examiner_breaches(const class_check_report& report) {
+    return static_cast<int>(std::count_if(
+        report.deviations.begin(), report.deviations.end(),
+        [](const class_deviation& d) { return d.rule == "same_examiner_within"; }));
+}
+
 group_losses missing_by_group(const class_check_report& report) {
     group_losses missing;
     missing.of_subject.assign(report.subject_names.size(),

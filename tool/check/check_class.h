@@ -97,6 +97,9 @@ class_check_report run_class_check(const class_model& c, const class_year& year,
 // The spacing scores of every group, less the points of the skipped colles.
 int class_total_score(const class_check_report& report);
 
+// The colles that meet an examiner again sooner than same_examiner_within allows.
+int examiner_breaches(const class_check_report& report);
+
 // The colles each group misses in each subject: [subject][group - 1], and
 // in all subjects: [group - 1].
 struct group_losses {

@@ -12,6 +12,20 @@ namespace {
 // Colles further apart than this cost nothing.
 constexpr int widest_gap = 7;
 
+// One colle moved or two swapped change the squares of the meetings of at
+// most two groups by less than four times the most colles a group has in a
+// subject: a spacing point outweighs that.
+long long spacing_weight_of(const class_problem& problem) {
+    if (!problem.model().rules.spread_examiners) return 1;
+    size_t longest = 0;
+    for (int g = 1; g <= problem.n_groups(); ++g) {
+        for (size_t s = 0; s < problem.model().subjects.size(); ++s) {
+            longest = std::max(longest, problem.colles_of_group_in(g, static_cast<int>(s)).size());
+        }
+    }
+    return 4 * static_cast<long long>(longest) + 1;
+}
+
 }  // namespace
 
 int spacing_penalty(const class_rules& rules, int dist, int hour_a, int hour_b) {
@@ -27,7 +41,8 @@ class_placement::class_placement(const class_problem& problem)
       missing_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0),
       group_missing_(static_cast<size_t>(problem.n_groups()), 0),
       subject_tallies_(problem.model().subjects.size()),
-      skipped_(static_cast<int>(problem.colles().size())) {
+      skipped_(static_cast<int>(problem.colles().size())),
+      spacing_weight_(spacing_weight_of(problem)) {
     count_every_colle_missing();
 }
 
@@ -201,13 +216,45 @@ long long class_placement::examiner_cost(int group, int subject, int colle, int 
             if (examiners[i] == examiners[j]) cost += breach_weight;
         }
     }
-    if (rules.spread_examiners) {
+    if (rules.spread_examiners && spread_counted_) {
         met_.resize(problem_->model().examiners.size());
         // Squares grow fastest where meetings pile up: their sum is least when even.
         for (int e : examiners) cost += 2 * met_[static_cast<size_t>(e)]++ + 1;
         for (int e : examiners) met_[static_cast<size_t>(e)] = 0;
     }
     return cost;
+}
+
+bool class_placement::in_breach(int colle) const {
+    const int within = problem_->model().rules.same_examiner_within.value_or(0);
+    if (within < 2 || !is_placed(colle)) return false;
+    const due_colle_of_class& due = problem_->colles()[colle];
+    const std::vector<int>& sequence = problem_->colles_of_group_in(due.group, due.subject);
+    const auto at = std::find(sequence.begin(), sequence.end(), colle) - sequence.begin();
+    const int examiner = examiner_of(colle);
+    // Counted over the colles that have a slot, as examiner_cost counts them.
+    const auto meets_within = [&](auto from, auto to) {
+        int seen = 0;
+        for (auto it = from; it != to && seen < within - 1; ++it) {
+            if (!is_placed(*it)) continue;
+            if (examiner_of(*it) == examiner) return true;
+            ++seen;
+        }
+        return false;
+    };
+    return meets_within(sequence.begin() + at + 1, sequence.end()) ||
+           meets_within(std::make_reverse_iterator(sequence.begin() + at), sequence.rend());
+}
+
+void class_placement::count_spread(bool counted) {
+    if (counted == spread_counted_) return;
+    spread_counted_ = counted;
+    examiner_costs_ = 0;
+    for (int g = 1; g <= problem_->n_groups(); ++g) {
+        for (size_t s = 0; s < problem_->model().subjects.size(); ++s) {
+            examiner_costs_ += examiner_cost(g, static_cast<int>(s));
+        }
+    }
 }
 
 long long class_placement::examiner_change(int colle, int examiner) const {

@@ -54,11 +54,27 @@ class class_placement {
     long long examiner_cost(int group, int subject, int colle = -1, int examiner = -1) const;
     // The change in examiner_cost if `colle` had `examiner`.
     long long examiner_change(int colle, int examiner) const;
+    // Whether placed `colle` meets its examiner again, or met them, within
+    // same_examiner_within colles of its group in its subject.
+    bool in_breach(int colle) const;
+    // Whether the spread of spread_examiners counts in the examiner costs
+    // (it does at first); the costs are weighed again.
+    void count_spread(bool counted);
     // Whether the class has rules on the examiners a group meets.
     bool examiner_rules() const;
     // The examiner costs of every group and subject: 0 when no rule is broken
     // and no spread is asked for.
     long long examiner_costs() const { return examiner_costs_; }
+    // Pairs of a group's colles of a subject that meet one examiner within
+    // same_examiner_within colles.
+    int breaches() const { return static_cast<int>(examiner_costs_ / breach_weight); }
+    // The sum of the squares of every group's meetings with each examiner,
+    // under spread_examiners.
+    long long examiner_spread() const { return examiner_costs_ % breach_weight; }
+    // What `points` of spacing weigh in the objective: under spread_examiners,
+    // more than the change in spread of any move, so that the search never
+    // gives up spacing points for an even spread.
+    long long spacing_cost(int points) const { return spacing_weight_ * points; }
 
     // Where a repair would keep each colle: the slot and examiner it had; row
     // -1 for a colle it had not, which it would rather not add; no_target for
@@ -96,13 +112,14 @@ class class_placement {
                 losses,
                 changed_,
                 retimed_,
-                examiner_costs_ + penalties_};
+                breaches(),
+                spacing_cost(penalties_) + examiner_spread()};
     }
     // The weights that a move of one colle weighs its changes with, in the
     // order of the goals.
-    static constexpr long long breach_weight = 1LL << 20;
-    static constexpr long long retime_weight = 1LL << 27;
-    static constexpr long long change_weight = 1LL << 30;
+    static constexpr long long breach_weight = 1LL << 27;
+    static constexpr long long retime_weight = 1LL << 33;
+    static constexpr long long change_weight = 1LL << 37;
 
     // Colles of the group in the subject without a slot.
     int missing(int group, int subject) const {
@@ -206,4 +223,6 @@ class class_placement {
     int penalties_ = 0;
     int skipped_ = 0;
     long long examiner_costs_ = 0;
+    long long spacing_weight_ = 1;
+    bool spread_counted_ = true;
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 
+#include "plan/assignment.h"
 #include "plan/deadline_watch.h"
 #include "plan/overlap.h"
 #include "plan/run_exchange.h"
@@ -19,6 +20,11 @@ constexpr unsigned improvement_tag = 0x696d7072u;
 
 // Moves gaining nothing allowed in each descent.
 constexpr int sideways_moves = 20;
+
+// What a place costs a colle whose group cannot sit there: more than any
+// weighed cost of the colles reassigned, and far enough below LLONG_MAX
+// that the assignment's sums of a few hundred of them stay exact.
+constexpr long long barred = 1LL << 52;
 
 // A row or examiner that no colle ever has, not even a skipped one (-1).
 constexpr int no_place = -2;
@@ -87,7 +93,7 @@ spot cheapest_spot(const class_placement& p, int colle, std::mt19937& rng, int i
             !p.group_free(colle, r, ignored)) {
             continue;
         }
-        const int penalty = p.penalty_at(colle, r, ignored);
+        const long long penalty = p.spacing_cost(p.penalty_at(colle, r, ignored));
         // The examiner rules can only lower the cost below the spacing's.
         if (penalty > best.cost && !p.examiner_rules()) continue;
         long long change = 0;
@@ -117,8 +123,7 @@ int least_pair(const class_problem& problem, int c, int d) {
     return least == INT_MAX ? 0 : least;
 }
 
-// What the local search of every thread reads and never changes, made once
-// for all of them: the subjects of each group's colles of each week, the
+// What the local search reads and never changes, made once before it: the subjects of each group's colles of each week, the
 // weeks a repair keeps being each group's own, and the pairs of colles that
 // cost points wherever they sit.
 struct search_tables {
@@ -150,15 +155,18 @@ std::optional<search_tables> tables_of(const class_problem& problem,
 class local_search {
   public:
     local_search(class_placement& placement, const class_search_options& options,
-                 const search_tables& tables, int thread, std::atomic<int>* best_total)
+                 const search_tables& tables, std::atomic<int>* best_total)
         : unavoidable_(tables.unavoidable),
           kinds_(tables.kinds),
           p_(placement),
           problem_(placement.problem()),
           options_(options),
-          rng_(generator(options.seed, improvement_tag, thread)),
+          rng_(generator(options.seed, improvement_tag, 0)),
           budget_(static_cast<long long>(options.effort) *
                   static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
+          full_budget_(budget_),
+          stall_floor_(static_cast<long long>(options.stall_effort) *
+                       static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           budget_at_ceiling_(static_cast<long long>(options.effort_at_ceiling) *
                              static_cast<long long>(std::max<size_t>(problem_.colles().size(), 1))),
           best_total_(best_total) {
@@ -173,19 +181,41 @@ class local_search {
     // best timetable, shaken. Wandering from the best of its own walk, and
     // not only from the best of all, keeps the search from circling one
     // timetable.
+    //
+    // Under spread_examiners the spread is left out of a first search: its
+    // small changes, which no move leaves equal, would stop the moves that
+    // gain nothing from crossing the plateaus of the spacing. A second
+    // search evens the examiners out from the best timetable of the first,
+    // for the smaller budget, its moves never giving up a point of spacing.
     void run() {
+        const bool spread = problem_.model().rules.spread_examiners;
+        if (spread) p_.count_spread(false);
+        walk();
+        if (!spread) return;
+        p_.count_spread(true);
+        seen_.assign(problem_.colles().size(), {no_place, no_place});
+        budget_ = std::min(full_budget_, weighed_ + budget_at_ceiling_);
+        walk();
+    }
+
+  private:
+    void walk() {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
         class_placement current = p_;
         plan_goals walk_best = p_.goals();
         int stale = 0;
         int walk_stale = 0;
-        while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
+        const long long started = weighed_;
+        long long found = weighed_;
+        while (!must_stop() && !at_ceiling(best) && stale < options_.patience &&
+               !stalled(started, found)) {
             descend();
-            while (!must_stop() && exchange_group_runs()) descend();
+            while (!must_stop() && (exchange_group_runs() || reassign_costly_weeks())) descend();
             if (p_.goals() < best.goals()) {
                 best = p_;
                 stale = 0;
+                found = weighed_;
                 if (best_total_) raise_to(*best_total_, best.total());
                 spare_budget_at_ceiling(best);
             } else {
@@ -197,7 +227,7 @@ class local_search {
             } else {
                 ++walk_stale;
             }
-            if (within_slack(p_.goals(), walk_best, walk_slack)) {
+            if (within_slack(p_.goals(), walk_best, p_.spacing_cost(walk_slack))) {
                 current = p_;
             } else {
                 p_ = current;
@@ -217,7 +247,6 @@ class local_search {
         p_ = best;
     }
 
-  private:
     // A new walk: the best timetable, shaken by restart_kicks kicks, then a descent.
     void restart_from(const class_placement& best) {
         p_ = best;
@@ -226,18 +255,22 @@ class local_search {
     }
 
     // No timetable totals more, every subject's losses are spread as evenly
-    // as they can be, and the examiner rules ask for nothing better: no
-    // breach, and no spread to even out.
+    // as they can be, and the examiner rules ask for nothing better: no more
+    // breaches and no less even a spread than any timetable has.
     bool at_ceiling(const class_placement& p) const {
         return p.total() >= options_.ceiling && p.losses_even() &&
-               (!p.examiner_rules() ||
-                (!problem_.model().rules.spread_examiners && p.examiner_costs() == 0));
+               p.breaches() <= options_.floor.breaches &&
+               p.examiner_spread() <= options_.floor.spread;
     }
 
-    // Once the total can rise no more, what is left to gain is only the
-    // examiners' evenness, which gets the smaller budget.
+    // Once the total can rise no more, what is left to gain is fewer
+    // breaches than the floor proves unavoidable, or a more even spread of
+    // the examiners: the search goes on for the smaller budget from each
+    // timetable at the ceiling with fewer breaches than the last.
     void spare_budget_at_ceiling(const class_placement& best) {
-        if (best.total() >= options_.ceiling) budget_ = std::min(budget_, budget_at_ceiling_);
+        if (best.total() < options_.ceiling || best.breaches() >= breaches_at_ceiling_) return;
+        breaches_at_ceiling_ = best.breaches();
+        budget_ = std::min(full_budget_, weighed_ + budget_at_ceiling_);
     }
 
     // A repair keeps the weeks before its first one as they are.
@@ -247,6 +280,14 @@ class local_search {
     // exchanges can weigh the whole year, so that looking only now and then
     // let the deadline pass by seconds.
     bool must_stop() { return weighed_ >= budget_ || past(options_.deadline); }
+
+    // Whether a walk from `started` whose best came at `found` (both in moves
+    // weighed) has weighed long enough since; never for a repair, whose start
+    // is the kept timetable, nor without examiner rules.
+    bool stalled(long long started, long long found) const {
+        return options_.start == nullptr && p_.examiner_rules() &&
+               weighed_ - found > std::max(options_.stall_factor * (found - started), stall_floor_);
+    }
 
     // Visits the colles that wait in random order, giving each its best move
     // while it gains points, or gains nothing while some sideways moves are
@@ -311,7 +352,7 @@ class local_search {
     long long improve_colle(int c, bool allow_equal) {
         if (!p_.is_placed(c)) return place_skipped(c);
         const long long target = p_.target_cost(c, p_.row_of(c), p_.examiner_of(c));
-        const long long cost = p_.penalty(c) + target;
+        const long long cost = p_.spacing_cost(p_.penalty(c)) + target;
         // Without examiner rules, a colle whose only spacing points are pairs
         // no placement avoids has nothing to gain on its own.
         const bool nothing_to_spare = avoidable_penalty(c) == 0 && target == 0;
@@ -320,7 +361,7 @@ class local_search {
         const auto [partner, swap_gain] = best_swap(c);
         const long long move_gain = moved.row < 0 ? LLONG_MIN : cost - moved.cost;
         const long long gain = std::max(move_gain, swap_gain);
-        if (gain < 0 || (gain == 0 && !allow_equal)) return -1;
+        if (gain < 0 || (gain == 0 && !allow_equal)) return p_.in_breach(c) ? unbreach(c) : -1;
         if (move_gain >= swap_gain) {
             p_.unplace(c);
             p_.place(c, moved.row, moved.examiner);
@@ -328,6 +369,56 @@ class local_search {
             swap_groups(c, partner);
         }
         return gain;
+    }
+
+    // A colle that meets its examiner too soon, and that no move or swap of
+    // its own helps, traded with a colle of another group whose slot overlaps
+    // one of its group's other colles: those make room, each to its cheapest
+    // place. 1 when it moved, -1 with nothing changed.
+    long long unbreach(int c) {
+        const plan_goals before = p_.goals();
+        bool moved = false;
+        for_each_swap_partner(
+            c, [&](int d) { moved = moved || swap_making_room(c, d, before); }, true);
+        return moved ? 1 : -1;
+    }
+
+    // Colles `c` and `d` trade slots and examiners, the colles of each group
+    // that overlap its new slot moving out of the way; kept when the
+    // timetable then ranks above `before`.
+    bool swap_making_room(int c, int d, const plan_goals& before) {
+        std::vector<std::pair<int, std::pair<int, int>>> moved;
+        collect_in_the_way(c, p_.row_of(d), moved);
+        collect_in_the_way(d, p_.row_of(c), moved);
+        if (moved.empty()) return false;
+        for (const auto& [x, place] : moved) p_.unplace(x);
+        swap_groups(c, d);
+        for (const auto& [x, place] : moved) {
+            weighed_ += static_cast<long long>(problem_.candidates(x).size());
+            const spot elsewhere = cheapest_spot(p_, x, rng_);
+            if (elsewhere.row >= 0) p_.place(x, elsewhere.row, elsewhere.examiner);
+        }
+        if (p_.goals() < before) return true;
+        for (const auto& [x, place] : moved) {
+            if (p_.is_placed(x)) p_.unplace(x);
+        }
+        swap_groups(c, d);
+        for (const auto& [x, place] : moved) p_.place(x, place.first, place.second);
+        return false;
+    }
+
+    // The placed colles of `c`'s group in its week that overlap `row`, with
+    // their places.
+    void collect_in_the_way(int c, int row, std::vector<std::pair<int, std::pair<int, int>>>& out) {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const plan_row& at = problem_.rows()[row];
+        for (int x : problem_.colles_of_group(due.group, due.week)) {
+            if (x == c || !p_.is_placed(x) || !movable(x)) continue;
+            const plan_row& there = problem_.rows()[p_.row_of(x)];
+            if (there.day == at.day && spans_overlap(at.hour, at.hours, there.hour, there.hours)) {
+                out.push_back({x, {p_.row_of(x), p_.examiner_of(x)}});
+            }
+        }
     }
 
     spot relocation(int c) {
@@ -340,15 +431,17 @@ class local_search {
     std::pair<int, long long> best_swap(int c) {
         const int row = p_.row_of(c);
         const int examiner = p_.examiner_of(c);
-        const long long cost = p_.penalty(c) + p_.target_cost(c, row, examiner);
+        const long long cost = p_.spacing_cost(p_.penalty(c)) + p_.target_cost(c, row, examiner);
         std::pair<int, long long> best{-1, LLONG_MIN};
         for_each_swap_partner(c, [&](int d) {
             const int there = p_.row_of(d);
             const int examiner_d = p_.examiner_of(d);
-            const long long d_cost = p_.penalty(d) + p_.target_cost(d, there, examiner_d);
+            const long long d_cost =
+                p_.spacing_cost(p_.penalty(d)) + p_.target_cost(d, there, examiner_d);
             const long long gain =
-                cost + d_cost - p_.penalty_at(c, there) - p_.target_cost(c, there, examiner_d) -
-                p_.penalty_at(d, row) - p_.target_cost(d, row, examiner) -
+                cost + d_cost - p_.spacing_cost(p_.penalty_at(c, there)) -
+                p_.target_cost(c, there, examiner_d) - p_.spacing_cost(p_.penalty_at(d, row)) -
+                p_.target_cost(d, row, examiner) -
                 p_.examiner_change(c, examiner_d) - p_.examiner_change(d, examiner);
             if (gain > best.second) best = {d, gain};
         });
@@ -358,8 +451,10 @@ class local_search {
     // Calls `take` on each placed colle of another group, same subject and
     // week, with which `c` can trade slots and examiners: each group free at
     // the other's slot.
+    // With `in_the_way_too`, also those whose groups' other colles are in the
+    // way, the busy times alone ruling a trade out.
     template <class Take>
-    void for_each_swap_partner(int c, Take take) {
+    void for_each_swap_partner(int c, Take take, bool in_the_way_too = false) {
         const due_colle_of_class& due = problem_.colles()[c];
         const int row = p_.row_of(c);
         for (int d : problem_.colles_of_week(due.week)) {
@@ -368,7 +463,11 @@ class local_search {
                 continue;
             }
             ++weighed_;
-            if (p_.group_free(c, p_.row_of(d)) && p_.group_free(d, row)) take(d);
+            if (in_the_way_too ? !problem_.group_busy(due.group, p_.row_of(d)) &&
+                                     !problem_.group_busy(other.group, row)
+                               : p_.group_free(c, p_.row_of(d)) && p_.group_free(d, row)) {
+                take(d);
+            }
         }
     }
 
@@ -574,6 +673,84 @@ class local_search {
         return false;
     }
 
+    // Every subject's week that holds a colle meeting its examiner too soon
+    // reassigned; true when one gained. Where no rule is broken, the swaps
+    // of two groups find as much, for less.
+    bool reassign_costly_weeks() {
+        const int subjects = static_cast<int>(problem_.model().subjects.size());
+        std::vector<char> costly(static_cast<size_t>(subjects * problem_.n_weeks()), 0);
+        for (int c = 0; c < static_cast<int>(problem_.colles().size()); ++c) {
+            if (!movable(c) || !p_.is_placed(c)) continue;
+            if (p_.in_breach(c)) {
+                const due_colle_of_class& due = problem_.colles()[c];
+                costly[static_cast<size_t>(due.week * subjects + due.subject)] = 1;
+            }
+        }
+        bool gained = false;
+        for (size_t k = 0; k < costly.size() && !must_stop(); ++k) {
+            if (costly[k]) {
+                gained = reassign(static_cast<int>(k) % subjects, static_cast<int>(k) / subjects) ||
+                         gained;
+            }
+        }
+        return gained;
+    }
+
+    // The colles of a subject in a week given back the same slots and
+    // examiners, each group where the whole costs least: a group's cost at a
+    // slot (its spacing there, the examiner it meets, what a repair keeps) is
+    // its own, whichever slots the others take, so that the best of every
+    // permutation is an assignment, solved exactly. Trades among three groups
+    // or more come with it, which no swap of two makes one at a time. True
+    // when the timetable then ranks higher.
+    bool reassign(int subject, int week) {
+        std::vector<int> colles;
+        std::vector<char> group_seen(static_cast<size_t>(problem_.n_groups()) + 1, 0);
+        for (int c : problem_.colles_of_week(week)) {
+            const due_colle_of_class& due = problem_.colles()[c];
+            if (due.subject != subject || !p_.is_placed(c) || !movable(c)) continue;
+            // Two colles of a group would weigh each other.
+            if (group_seen[static_cast<size_t>(due.group)]) return false;
+            group_seen[static_cast<size_t>(due.group)] = 1;
+            colles.push_back(c);
+        }
+        const size_t n = colles.size();
+        if (n < 2) return false;
+        std::vector<std::pair<int, int>> places;
+        for (int c : colles) places.emplace_back(p_.row_of(c), p_.examiner_of(c));
+        std::vector<std::vector<long long>> cost(n, std::vector<long long>(n));
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = 0; j < n; ++j) cost[i][j] = cost_at(colles[i], places[j]);
+        }
+        weighed_ += static_cast<long long>(n * n);
+        const std::vector<int> given = cheapest_assignment(cost);
+        long long now = 0;
+        long long then = 0;
+        for (size_t i = 0; i < n; ++i) {
+            now += cost[i][i];
+            then += cost[i][static_cast<size_t>(given[i])];
+        }
+        if (then >= now) return false;
+        for (int c : colles) p_.unplace(c);
+        for (size_t i = 0; i < n; ++i) {
+            const auto& [row, examiner] = places[static_cast<size_t>(given[i])];
+            p_.place(colles[i], row, examiner);
+        }
+        return true;
+    }
+
+    // What placed colle `c` costs its group at `place` (a row and its
+    // examiner), the rest as it is; `barred` where the group cannot sit.
+    long long cost_at(int c, const std::pair<int, int>& place) const {
+        const auto& [row, examiner] = place;
+        if (row == p_.row_of(c)) {
+            return p_.spacing_cost(p_.penalty(c)) + p_.target_cost(c, row, examiner);
+        }
+        if (!p_.group_free(c, row)) return barred;
+        return p_.spacing_cost(p_.penalty_at(c, row, c)) + p_.examiner_change(c, examiner) +
+               p_.target_cost(c, row, examiner);
+    }
+
     // An exchange of a run of weeks from the week of a colle drawn among
     // `costly` (not empty) between its group and another due the same
     // subjects, drawn at random, kept whatever it gains; false when there is
@@ -667,6 +844,9 @@ class local_search {
     const class_search_options& options_;
     std::mt19937 rng_;
     long long budget_;
+    long long full_budget_;
+    long long stall_floor_;
+    int breaches_at_ceiling_ = INT_MAX;
     long long budget_at_ceiling_;
     long long weighed_ = 0;
     std::atomic<int>* best_total_;
@@ -760,8 +940,33 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
     return true;
 }
 
+namespace {
+
+// With the local search on N threads: the runs of seeds S to S + N - 1,
+// each on one thread of its own, side by side, and the best of them by the
+// order of goals, then the lowest seed. N cores so reach at least what the
+// best of N runs on one core reaches, in about the time of one.
+class_search_result best_of_seeds(const class_problem& problem,
+                                  const class_search_options& options, plan_progress& progress) {
+    std::vector<std::optional<class_search_result>> runs(static_cast<size_t>(options.jobs));
+    run_on_threads(options.jobs, [&](int t) {
+        class_search_options one = options;
+        one.jobs = 1;
+        one.seed = options.seed + static_cast<unsigned>(t);
+        runs[static_cast<size_t>(t)] = search_class(problem, one, progress);
+    });
+    size_t best = 0;
+    for (size_t t = 1; t < runs.size(); ++t) {
+        if (runs[t]->best.goals() < runs[best]->best.goals()) best = t;
+    }
+    return std::move(*runs[best]);
+}
+
+}  // namespace
+
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress) {
+    if (options.polish && options.jobs > 1) return best_of_seeds(problem, options, progress);
     const int jobs = std::max(1, options.jobs);
     const int attempts = std::max(1, options.attempts);
     // Thread t makes constructions t, t + threads, ... and keeps the best of
@@ -805,13 +1010,8 @@ class_search_result search_class(const class_problem& problem, const class_searc
     // Past the deadline, the local search would stop before its first move.
     const std::optional<search_tables> tables = tables_of(problem, options);
     if (!tables) return result;
-    std::vector<class_placement> improved(static_cast<size_t>(jobs), result.best);
-    run_on_threads(jobs, [&](int t) {
-        local_search(improved[static_cast<size_t>(t)], options, *tables, t, &progress.polish_best)
-            .run();
-    });
-    for (const class_placement& p : improved) {
-        if (p.goals() < result.best.goals()) result.best = p;
-    }
+    class_placement improved = result.best;
+    local_search(improved, options, *tables, &progress.polish_best).run();
+    if (improved.goals() < result.best.goals()) result.best = std::move(improved);
     return result;
 }

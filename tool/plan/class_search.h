@@ -8,24 +8,36 @@
 #include <optional>
 
 #include "plan/class_placement.h"
+#include "plan/examiner_floor.h"
 #include "plan/parallel_search.h"
 #include "plan/progress_bar.h"
 
 struct class_search_options {
     unsigned seed = 0;
     int attempts = 1;  // constructions, each from a generator of its own
-    int jobs = 1;      // threads of the constructions and of the local search
+    // Threads of the constructions; with polishing, runs of as many seeds
+    // from `seed` on, side by side.
+    int jobs = 1;
     bool polish = false;
-    // Moves weighed per colle of the year, by each thread of the local search,
+    // Moves weighed per colle of the year by the local search,
     // and the share of them that the search may still spend once the total
     // has reached the ceiling, only to even out the examiners then.
     int effort = 96000;
-    int effort_at_ceiling = 6000;
+    int effort_at_ceiling = 1500;
     // Rounds of kicks in a row that find no better timetable before the
     // local search gives up.
     int patience = 6000;
-    // No timetable totals more: the search stops on reaching it.
+    // Under examiner rules, whose floor seldom proves the breaches that are
+    // left unavoidable, a search of the whole year gives up too once it has
+    // weighed, since its last better timetable, `stall_factor` times what it
+    // took to find that one, and at least `stall_effort` moves per colle: one
+    // that found its best early seldom finds better late.
+    int stall_factor = 2;
+    int stall_effort = 3000;
+    // No timetable totals more: the search stops on reaching it with the
+    // examiner rules at their floor.
     int ceiling = INT_MAX;
+    examiner_floor floor;
     // When the constructions other than the first and the local search stop,
     // and when the first does, if ever: a timetable is only written once the
     // first is finished.
@@ -49,9 +61,11 @@ struct class_search_result {
 };
 
 // The best construction of `options.attempts` (the first by the order of
-// goals of plan_goals.h, then the lowest number), improved by the local search when asked; the same seed
-// gives the same timetable for any number of jobs without polishing, and
-// for the same number of jobs with it.
+// goals of plan_goals.h, then the lowest number), improved by the local
+// search when asked; with polishing and N jobs, the best of the runs of seeds
+// `seed` to `seed` + N - 1 on one thread each. The same seed gives the same
+// timetable for any number of jobs without polishing, and for the same
+// number of jobs with it.
 class_search_result search_class(const class_problem& problem, const class_search_options& options,
                                  plan_progress& progress);
 

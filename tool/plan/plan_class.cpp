@@ -182,7 +182,10 @@ std::string plan_general_class(class_plan_result& result, const class_problem& p
     options.effort *= result.run.effort;
     options.effort_at_ceiling *= result.run.effort;
     options.patience *= result.run.effort;
+    options.stall_factor *= result.run.effort;
+    options.stall_effort *= result.run.effort;
     options.ceiling = result.ceiling;
+    options.floor = result.floor;
     options.deadline = until.search;
     options.first_deadline = until.first;
     const class_search_result found = search_class(problem, options, progress);
@@ -443,6 +446,21 @@ bool bound_is_proven(const class_plan_result& r) {
     return !has_free_phase(r.model) || r.ceiling >= 100 * r.model.groups;
 }
 
+// "; 5 breaches of the examiner rule (at least 1)", when the class has
+// same_examiner_within; the least only when the floor proves more than none.
+std::string breaches_text(const class_plan_result& r, const wording& say) {
+    if (!r.model.rules.same_examiner_within) return "";
+    const int breaches = examiner_breaches(r.check);
+    std::string text = say("; ", " ; ") +
+                       say.count(breaches, "breach", "breaches", "écart", "écarts") +
+                       say(" of the examiner rule", " à la règle des colleurs");
+    if (r.floor.breaches > 0) {
+        const std::string least = std::to_string(r.floor.breaches);
+        text += say.french() ? " (" + least + " au moins)" : " (at least " + least + ")";
+    }
+    return text;
+}
+
 std::string total_text(const class_plan_result& r, const wording& say) {
     const int perfect = 100 * r.model.groups;
     const std::string for_phases =
@@ -463,7 +481,7 @@ std::string total_text(const class_plan_result& r, const wording& say) {
             std::to_string(r.ceiling) + for_phases + " (" + std::to_string(r.ceiling - r.total) +
             say(" below it)", " de moins)");
     }
-    return text + "\n";
+    return text + breaches_text(r, say) + "\n";
 }
 
 // Whether in every subject the groups that share their losses (loss_tally.h)
@@ -604,6 +622,7 @@ bool set_bound(class_plan_result& result, const class_problem& problem,
     result.ceiling = bound->total;
     result.forced_skips.clear();
     for (const week_room& week : bound->weeks) result.forced_skips.push_back(week.due - week.most);
+    result.floor = examiner_floor_of(problem, result.forced_skips);
     return true;
 }
 
@@ -774,6 +793,12 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
+    if (result.model.rules.same_examiner_within) {
+        json["examiner_breaches"] = examiner_breaches(result.check);
+        if (result.floor.breaches > 0) {
+            json["fewest_examiner_breaches"] = result.floor.breaches;
+        }
+    }
     json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result);
     json["warnings"] = class_warnings(result.model, result.year, true);
     json["warnings_grouped"] = class_warnings(result.model, result.year, false);

@@ -15,6 +15,7 @@
 #include "export/run_outputs.h"
 #include "model/class_csv.h"
 #include "model/class_model.h"
+#include "plan/examiner_floor.h"
 #include "plan/plan.h"
 
 // Constructions of the general planner by default, and with polishing.
@@ -56,6 +57,9 @@ struct class_plan_result {
     // Colles due beyond what each week's slots, examiners and groups can
     // hold, by week: skips that no timetable avoids.
     std::vector<int> forced_skips;
+    // The least that the examiner rules cost a timetable with no more skips
+    // than forced.
+    examiner_floor floor;
     std::string text;  // the timetable's CSV, to be written
     class_csv csv;     // the same, read over the class
     class_check_report check;

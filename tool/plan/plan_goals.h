@@ -36,7 +36,10 @@ struct plan_goals {
     // those of them at another time.
     int changed = 0;
     int retimed = 0;
-    // The examiner rules' costs and the spacing points, weighed together.
+    // Colles that meet their examiner again sooner than same_examiner_within allows.
+    int breaches = 0;
+    // The spacing points, each weighed above any change in the evenness of
+    // the examiners met (spread_examiners) that a move makes, and that evenness.
     long long weighed = 0;
 
     auto operator<=>(const plan_goals&) const = default;
