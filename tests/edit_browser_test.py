@@ -269,7 +269,7 @@ def test_class_editing(editor, browser):
         cell = 'td[data-line="8"]'
         check(tab.eval(f"document.querySelector('{cell}').classList.contains('drop-bad')"),
               "the slot beyond the examiner's weekly limit is not marked")
-        check("over_weekly_limit" in tab.eval(f"document.querySelector('{cell}').title"),
+        check("over the examiner's weekly limit" in tab.eval(f"document.querySelector('{cell}').title"),
               "the marked cell does not name the weekly limit")
         check(tab.eval("document.querySelector('td[data-line=\"5\"]')"
                        ".classList.contains('drop-ok')"), "the free Wednesday is not marked good")

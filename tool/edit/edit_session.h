@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "check/check.h"
+#include "edit/class_draft.h"
 #include "model/class_model.h"
 #include "model/year.h"
 
@@ -85,6 +86,8 @@ class edit_session {
     // Reads the file again; a content other than the one known makes a new version.
     void refresh();
     bool reads_as_timetable(std::string_view text);
+    // Remembers the colles that the last file that read leaves missing.
+    void note_missing_in_file();
     // Throws input_error when a draft of `bytes` is more than the page can send back.
     void refuse_beyond_the_page(size_t bytes) const;
 
@@ -103,5 +106,6 @@ class edit_session {
     size_t lines_ = 0;     // of a draft: the year's dated slots, or the file's slots
     std::string content_;  // the file as last read or written
     std::string good_;     // the last of those that read as a timetable
+    missing_set file_missing_;  // by good_, over the class file
     int version_ = 1;
 };
