@@ -254,9 +254,12 @@ export function enableMoves(grid, parts, handlers) {
     if (event.pointerType === 'touch') {
       const wasPress = press !== null;
       cancelPress();
-      // A tap while a colle is held drops it there; the release of the long press does not.
+      // A tap on a cell while a colle is held drops it there (on its own
+      // cell, puts it back); the release of the long press does not, nor a
+      // touch beside the grid's cells.
+      const target = targetOf(document.elementFromPoint(event.clientX, event.clientY));
       if (move && move.mode === 'touch' && !wasPress && move.lifted) {
-        dropOn(targetOf(document.elementFromPoint(event.clientX, event.clientY)));
+        if (target) dropOn(target);
       } else if (move && move.mode === 'touch') {
         move.lifted = true;
       }
