@@ -410,3 +410,65 @@ INSTANTIATE_TEST_SUITE_P(
                     judged_class{"OwnSlotsWithRooms", "examples/ecg.toml", 307, 29},
                     judged_class{"FortyTwoGroups", "examples/pcsi/pcsi.toml", 2003, 41}),
     [](const testing::TestParamInfo<judged_class>& info) { return info.param.name; });
+
+namespace {
+
+// The panel of the small class after group 1's Maths of week 1 is moved onto
+// the free Wednesday of week 2, in each language.
+struct panel_case {
+    const char* language;
+    const char* removed;  // the missing colle and its cause
+    const char* calendar;  // group 2's Info, whose week's one slot the closed day took
+    const char* conflict;  // how the conflict of M. A twice in week 2 starts
+};
+
+class EditClassPanel : public testing::TestWithParam<panel_case> {};
+
+std::vector<std::string> texts_of(const nlohmann::ordered_json& entries) {
+    std::vector<std::string> texts;
+    for (const auto& entry : entries) texts.push_back(entry["text"].get<std::string>());
+    return texts;
+}
+
+}  // namespace
+
+TEST_P(EditClassPanel, NamesEveryColleAndTheCauseOfTheMissingOnes) {
+    const panel_case& expected = GetParam();
+    scratch_dir scratch;
+    std::string toml = read_file(small_class_file);
+    toml.replace(toml.find("language = \"en\""), 15,
+                 std::string("language = \"") + expected.language + "\"");
+    const std::string path = scratch.write("rota.csv", small_class_csv);
+    edit_session session({"", "", path, scratch.write("class.toml", toml)});
+    const nlohmann::ordered_json state = session.state();
+    EXPECT_EQ(state["title"], "MPSI 2");
+    EXPECT_EQ(state["language"], expected.language);
+    const nlohmann::ordered_json panel = session.drop(state["csv"].get<std::string>(), 2, 8)["panel"];
+    EXPECT_EQ(texts_of(panel["missing"]),
+              (std::vector<std::string>{expected.removed, expected.calendar}));
+    const std::vector<std::string> conflicts = texts_of(panel["conflicts"]);
+    EXPECT_TRUE(std::any_of(conflicts.begin(), conflicts.end(), [&](const std::string& text) {
+        return text.starts_with(expected.conflict);
+    })) << testing::PrintToString(conflicts);
+    for (const std::string& text : texts_of(panel["deviations"])) {
+        EXPECT_EQ(text.find("line"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ligne"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditClassPanel,
+    testing::Values(
+        panel_case{"en", "group 1, Maths, week 1 (Monday 15/9/2025): removed by hand",
+                   "group 2, Info, week 2 (Monday 22/9/2025): holidays or a closed day took its "
+                   "slots",
+                   "group 1, Maths, M. A, Wednesday 10h, week 2: examiner \"M. A\" has 2 colles "
+                   "in week 2, more than the 1 of "},
+        panel_case{"fr", "groupe 1, Maths, semaine 1 (lundi 15/9/2025) : retirée à la main",
+                   "groupe 2, Info, semaine 2 (lundi 22/9/2025) : vacances ou jour férié : plus "
+                   "de créneau",
+                   "groupe 1, Maths, M. A, mercredi 10h, semaine 2 : l'examinateur \"M. A\" a 2 "
+                   "colles en semaine 2, plus que les 1 de "}),
+    [](const testing::TestParamInfo<panel_case>& info) {
+        return std::string(info.param.language);
+    });
