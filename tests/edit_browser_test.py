@@ -481,10 +481,23 @@ def test_keyboard(editor, browser):
 
 
 def test_touch(editor, browser):
-    """A long press picks a colle up, the page stays still, a tap drops it."""
+    """On a phone's screen: the grid the width of the screen, the panel folded
+    below it; a long press picks a colle up, the page stays still, a tap
+    drops it."""
     tab = browser.open(editor.url, EditorTab)
+    tab.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1,
+             mobile=True)
     tab.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    tab.call("Page.reload")
     tab.wait_at(0)
+    layout = tab.eval("""(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return [box('views').width, box('panel').top >= box('views').bottom,
+                document.getElementById('panel-box').open];
+    })()""")
+    check(layout[0] > 350 and layout[1] and not layout[2],
+          f"on a 390 px screen the grid is {layout[0]} px wide, the panel below it: "
+          f"{layout[1]}, unfolded: {layout[2]}")
     source = tab.center('span.g[data-line="2"]')
     tab.touch("touchStart", source)
     tab.wait("the long press", "document.body.classList.contains('holding')")
@@ -562,12 +575,31 @@ def test_french_page(editor, browser):
 
 
 def test_english_page(editor, browser):
+    """An English class: no French word; then Move to… of a colle picked up."""
     tab = browser.open(editor.url, EditorTab)
     tab.wait_at(0)
     check_language(tab, "en", FRENCH_WORDS)
     tab.start_drag('span.g[data-line="2"]', 'td[data-line="8"]')
     check_language(tab, "en", FRENCH_WORDS)
     tab.press("Escape")
+
+    # Group 1's Maths of week 1 picked up: its free Wednesday first, then the
+    # Maths colles of its week and the next one to swap with.
+    tab_into_the_grid(tab)
+    walk_to(tab, 2)
+    tab.press("Enter")
+    wait_checked(tab)
+    tab.click("#move-to")
+    tab.wait("the targets", "document.getElementById('move-to-dialog').open")
+    offered = tab.eval("[...document.querySelectorAll('#move-to-list button')]"
+                       ".map(b => [Number(b.dataset.line), b.className])")
+    check(offered[0] == [5, "drop-ok"] and {line for line, _ in offered} >= {3, 6, 7},
+          f"Move to… offers {offered}")
+    check(all(line not in (4, 9, 10, 11) for line, _ in offered),
+          f"Move to… offers another subject's colle or a week too far: {offered}")
+    tab.click('#move-to-list button[data-line="5"]')
+    tab.wait_at(1)
+    check(tab.group_on(5) == "1" and tab.group_on(2) is None, "Move to… did not move the colle")
 
 
 def french_class_editor(rota_tool, source, folder):

@@ -406,7 +406,12 @@ async function load() {
   }
 }
 
+// The width below which the panel goes under the grid (edit.css says the same).
+const narrow = '(max-width: 700px)';
+
 function listen() {
+  // On a phone the grid comes first, the panel folded below it.
+  if (window.matchMedia(narrow).matches) $('panel-box').open = false;
   $('undo').addEventListener('click', () => step(-1));
   $('redo').addEventListener('click', () => step(1));
   $('save').addEventListener('click', save);
