@@ -23,7 +23,11 @@ class_csv read_class_draft(const class_model& c, const class_year& year, std::st
             throw input_error(path, problem.line, problem.message);
         }
     }
-    if (draft.timetable.slots.empty()) throw input_error(path, "the class has no slot in its year");
+    if (draft.timetable.slots.empty()) {
+        const wording say(c);
+        throw input_error(path, say("the class has no slot in its year",
+                                    "la classe n'a aucun créneau dans son année"));
+    }
     return draft;
 }
 
@@ -40,12 +44,15 @@ void append_line(std::string& csv, date start, int length, int group, const std:
     csv += '\n';
 }
 
-size_t index_of(const class_csv& draft, int line) {
+size_t index_of(const class_model& c, const class_csv& draft, int line) {
     const std::vector<class_colle>& colles = draft.timetable.colles;
     for (size_t i = 0; i < colles.size(); ++i) {
         if (colles[i].line == line) return i;
     }
-    throw input_error(draft.path, line, "no dated slot of the class is on this line");
+    const wording say(c);
+    throw input_error(draft.path, line,
+                      say("no dated slot of the class is on this line",
+                          "aucun créneau daté de la classe n'est sur cette ligne"));
 }
 
 bool holds_colle(const class_csv& draft, size_t i) {
@@ -98,10 +105,13 @@ class_csv reread(const class_model& c, const class_year& year, const class_csv& 
 class_csv class_dropped(const class_model& c, const class_year& year, const class_csv& draft,
                         int from, int to) {
     class_csv after = draft;
-    const size_t source = index_of(after, from);
-    const size_t target = index_of(after, to);
+    const size_t source = index_of(c, after, from);
+    const size_t target = index_of(c, after, to);
     if (!holds_colle(after, source)) {
-        throw input_error(draft.path, from, "this slot holds no colle to move");
+        const wording say(c);
+        throw input_error(draft.path, from,
+                          say("this slot holds no colle to move",
+                              "ce créneau n'a pas de colle à déplacer"));
     }
     swap_colles(after, source, target);
     return reread(c, year, after);
@@ -364,7 +374,7 @@ std::vector<drop_findings> findings_of(const class_model& c, const class_year& y
 
 std::vector<drop_findings> class_drop_findings(const class_model& c, const class_year& year,
                                                const class_csv& draft, int from) {
-    return findings_of(c, year, draft, reread(c, year, draft), index_of(draft, from));
+    return findings_of(c, year, draft, reread(c, year, draft), index_of(c, draft, from));
 }
 
 namespace {
@@ -477,7 +487,7 @@ namespace {
 // on `base`, the draft as its text reads.
 std::vector<drop_verdict> verdicts_of(const class_model& c, const class_year& year,
                                       const class_csv& draft, const class_csv& base, int from) {
-    const size_t source = index_of(draft, from);
+    const size_t source = index_of(c, draft, from);
     std::vector<drop_verdict> verdicts;
     for (const drop_findings& found : findings_of(c, year, draft, base, source)) {
         if (!found.changes_nothing && found.conflicts.empty() && found.deviations.empty() &&

@@ -163,7 +163,10 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     const std::lock_guard lock(mutex_);
     if (!class_) throw input_error(path_, "planning again needs the class file (edit --class)");
     if (from_week < 1) {
-        throw input_error(path_, "week " + std::to_string(from_week) + " is not a week of colles");
+        const wording say(*class_);
+        throw input_error(path_, say("week ", "la semaine ") + std::to_string(from_week) +
+                                     say(" is not a week of colles",
+                                         " n'est pas une semaine de colles"));
     }
     const long long weight =
         static_cast<long long>(class_->groups) * static_cast<long long>(lines_);
