@@ -89,15 +89,13 @@ void class_drop_verdicts_of_one_drag(benchmark::State& state) {
     run.time_limit = 0;
     plan_progress progress;
     const class_plan_result planned = checked_class_plan(c, year, run, progress);
-    const class_csv draft =
-        read_class_draft(c, year, class_draft_text(c, planned.csv), "rota.csv");
+    const class_csv draft = read_class_draft(c, year, class_draft_text(c, planned.csv), "rota.csv");
     const std::vector<int> drags = drags_of(c, draft, year.n_weeks());
     const std::string text = class_draft_text(c, draft);
     size_t next = 0;
     // As the page asks: the draft's text read, every target judged.
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            class_text_drop_verdicts(c, year, text, "rota.csv", drags[next]));
+        benchmark::DoNotOptimize(class_text_drop_verdicts(c, year, text, "rota.csv", drags[next]));
         next = (next + 1) % drags.size();
     }
     state.SetLabel(std::string(file) + ", " + std::to_string(c.groups) + " groups, " +

@@ -85,20 +85,19 @@ TEST_P(EditClassVerdict, NamesTheClassRuleThatTheDropBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, EditClassVerdict,
-    testing::Values(
-        class_drop_case{"OntoAFreeSlotOfTheSameWeek", 2, 5, {}, {}},
-        class_drop_case{"OntoTheParallelSlotOfAnotherExaminer",
-                        2,
-                        6,
-                        {"examiner_twice", "over_weekly_limit"},
-                        {}},
-        class_drop_case{
-            "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"cadence"}},
-        class_drop_case{"InfoOnAOneHourSlotWhereItsExaminerIsNotFree",
-                        4,
-                        5,
-                        {"unavailable_examiner", "wrong_length"},
-                        {}}),
+    testing::Values(class_drop_case{"OntoAFreeSlotOfTheSameWeek", 2, 5, {}, {}},
+                    class_drop_case{"OntoTheParallelSlotOfAnotherExaminer",
+                                    2,
+                                    6,
+                                    {"examiner_twice", "over_weekly_limit"},
+                                    {}},
+                    class_drop_case{
+                        "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"cadence"}},
+                    class_drop_case{"InfoOnAOneHourSlotWhereItsExaminerIsNotFree",
+                                    4,
+                                    5,
+                                    {"unavailable_examiner", "wrong_length"},
+                                    {}}),
     [](const testing::TestParamInfo<class_drop_case>& info) { return info.param.name; });
 
 namespace {
@@ -309,8 +308,8 @@ std::set<std::string> finding_texts(const std::vector<conflict>& conflicts,
                                     const std::vector<skipped_colle>& skipped) {
     std::set<std::string> texts;
     for (const conflict& c : conflicts) {
-        texts.insert("line " + std::to_string(c.line) + " (" + conflict_kind_name(c.kind) +
-                     ", " + std::to_string(c.other_line) + "): " + c.message);
+        texts.insert("line " + std::to_string(c.line) + " (" + conflict_kind_name(c.kind) + ", " +
+                     std::to_string(c.other_line) + "): " + c.message);
     }
     for (const class_deviation& d : deviations) {
         texts.insert("group " + std::to_string(d.group) + ", week " + std::to_string(d.week + 1) +
@@ -378,8 +377,7 @@ TEST_P(EditClassDrops, FindExactlyWhatTheWholeCheckAddsAfterTheDrop) {
     run.time_limit = 0;
     plan_progress progress;
     const class_plan_result planned = checked_class_plan(c, year, run, progress);
-    const class_csv draft =
-        read_class_draft(c, year, class_draft_text(c, planned.csv), "rota.csv");
+    const class_csv draft = read_class_draft(c, year, class_draft_text(c, planned.csv), "rota.csv");
     const std::set<std::string> before = finding_texts(check_class_timetable(c, year, draft));
     const std::vector<class_colle>& colles = draft.timetable.colles;
     size_t taken = 0;
@@ -417,7 +415,7 @@ namespace {
 // the free Wednesday of week 2, in each language.
 struct panel_case {
     const char* language;
-    const char* removed;  // the missing colle and its cause
+    const char* removed;   // the missing colle and its cause
     const char* calendar;  // group 2's Info, whose week's one slot the closed day took
     const char* conflict;  // how the conflict of M. A twice in week 2 starts
 };
@@ -443,7 +441,8 @@ TEST_P(EditClassPanel, NamesEveryColleAndTheCauseOfTheMissingOnes) {
     const nlohmann::ordered_json state = session.state();
     EXPECT_EQ(state["title"], "MPSI 2");
     EXPECT_EQ(state["language"], expected.language);
-    const nlohmann::ordered_json panel = session.drop(state["csv"].get<std::string>(), 2, 8)["panel"];
+    const nlohmann::ordered_json panel =
+        session.drop(state["csv"].get<std::string>(), 2, 8)["panel"];
     EXPECT_EQ(texts_of(panel["missing"]),
               (std::vector<std::string>{expected.removed, expected.calendar}));
     const std::vector<std::string> conflicts = texts_of(panel["conflicts"]);

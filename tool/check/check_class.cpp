@@ -522,8 +522,8 @@ std::string repeat_text(const class_view& v, int group, int examiner, const std:
 
 // The colles of a group in a subject, in time order, that meet an examiner
 // again too soon.
-void find_repeated_examiner(const class_view& v, size_t s, int g,
-                            const std::vector<size_t>& colles, std::vector<class_deviation>& out) {
+void find_repeated_examiner(const class_view& v, size_t s, int g, const std::vector<size_t>& colles,
+                            std::vector<class_deviation>& out) {
     if (!v.c.rules.same_examiner_within) return;
     const int within = *v.c.rules.same_examiner_within;
     for (size_t k = 1; k < colles.size(); ++k) {
@@ -668,8 +668,13 @@ std::pair<size_t, size_t> slots_with_key(const class_timetable& t, size_t i, Key
 
 struct class_check_around::base {
     base(const class_model& model, const class_year& y, const class_timetable& timetable)
-        : c(model), year(y), t(timetable), view{c, year, t, wording(c), year.n_weeks()},
-          by(group_colles(view)), phases(checked_phases(view, by)), phases_after(phases) {
+        : c(model),
+          year(y),
+          t(timetable),
+          view{c, year, t, wording(c), year.n_weeks()},
+          by(group_colles(view)),
+          phases(checked_phases(view, by)),
+          phases_after(phases) {
         for (size_t s = 0; s < c.subjects.size(); ++s) {
             due.push_back(due_per_week(view, phases, s));
             rooms.emplace_back(view, static_cast<int>(s));

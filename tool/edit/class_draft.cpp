@@ -109,9 +109,9 @@ class_csv class_dropped(const class_model& c, const class_year& year, const clas
     const size_t target = index_of(c, after, to);
     if (!holds_colle(after, source)) {
         const wording say(c);
-        throw input_error(draft.path, from,
-                          say("this slot holds no colle to move",
-                              "ce créneau n'a pas de colle à déplacer"));
+        throw input_error(
+            draft.path, from,
+            say("this slot holds no colle to move", "ce créneau n'a pas de colle à déplacer"));
     }
     swap_colles(after, source, target);
     return reread(c, year, after);
@@ -129,7 +129,7 @@ bool is_of_the_colle_itself(conflict_kind kind) {
 
 using conflict_key = std::tuple<int, conflict_kind, int, std::string>;
 using deviation_key = std::tuple<int, int, std::string, std::string>;  // group, week, rule, text
-using skip_key = std::tuple<int, int, int>;                              // group, subject, week
+using skip_key = std::tuple<int, int, int>;                            // group, subject, week
 
 conflict_key key_of(const conflict& c) { return {c.line, c.kind, c.other_line, c.message}; }
 deviation_key key_of(const class_deviation& d) { return {d.group, d.week, d.rule, d.message}; }
@@ -263,9 +263,8 @@ class class_drop_judge {
         }
         swap_colles(work_, source, target);
         std::vector<repeated_colle> repeated;
-        const bool same_start =
-            start_key(base_.timetable.slots[source].start) ==
-            start_key(base_.timetable.slots[target].start);
+        const bool same_start = start_key(base_.timetable.slots[source].start) ==
+                                start_key(base_.timetable.slots[target].start);
         if (may_read_back_elsewhere(c_, work_, source) ||
             may_read_back_elsewhere(c_, work_, target) ||
             !add_repeated_colles(work_, source, repeated) ||
@@ -350,10 +349,6 @@ class class_drop_judge {
     class_csv work_;  // the base with the drop judged, undone after
     wording say_;
 };
-
-}  // namespace
-
-namespace {
 
 // The findings of the drops of slot `source`'s colle, judged on `base`, the
 // draft as its text reads, each target named by its line of the draft.
@@ -456,8 +451,7 @@ class colle_namer {
 
     std::string colle_words(int group, const std::string& subject,
                             const std::string& examiner) const {
-        return say_("group ", "groupe ") + std::to_string(group) + ", " + subject + ", " +
-               examiner;
+        return say_("group ", "groupe ") + std::to_string(group) + ", " + subject + ", " + examiner;
     }
 
     std::string week_words(int week) const {
@@ -478,10 +472,6 @@ broken_rule conflict_reason(const colle_namer& name, const conflict& c) {
 broken_rule deviation_reason(const colle_namer& name, const class_deviation& d) {
     return {d.rule, name.about(d.line, d.message)};
 }
-
-}  // namespace
-
-namespace {
 
 // The verdicts of the drops of the colle of line `from` of the draft, judged
 // on `base`, the draft as its text reads.
@@ -562,8 +552,8 @@ nlohmann::ordered_json panel_json(const class_model& c, const class_year& year,
     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
     for (const skipped_colle& s : report.skipped) {
         missing.push_back({{"group", s.group},
-                           {"text", name.of_week(s.group, s.subject, s.week, year) +
-                                        name.colon() + missing_cause(say, s, in_file)}});
+                           {"text", name.of_week(s.group, s.subject, s.week, year) + name.colon() +
+                                        missing_cause(say, s, in_file)}});
     }
     return {{"conflicts", conflicts},
             {"deviations", deviations},
@@ -580,10 +570,10 @@ nlohmann::ordered_json cells_json(const class_model& c, const class_csv& draft) 
     for (size_t i = 0; i < t.colles.size(); ++i) {
         const class_colle& colle = t.colles[i];
         if (colle.line == 0) continue;
-        const std::string subject =
-            colle.group == 0 ? ""
-            : colle.subject >= 0 ? c.subjects[static_cast<size_t>(colle.subject)].name
-                                 : draft.subjects_written[i];
+        const std::string subject = colle.group == 0 ? ""
+                                    : colle.subject >= 0
+                                        ? c.subjects[static_cast<size_t>(colle.subject)].name
+                                        : draft.subjects_written[i];
         cells.push_back({colle.line, t.slots[i].week, subject, name.of_line(colle.line)});
     }
     return cells;

@@ -37,8 +37,8 @@ class_csv class_dropped(const class_model& c, const class_year& year, const clas
 // What check --class would report of the draft's text after a drop, and
 // does not report now.
 struct drop_findings {
-    int line;     // of the target
-    size_t slot;  // the target's, of the draft's timetable
+    int line;              // of the target
+    size_t slot;           // the target's, of the draft's timetable
     bool changes_nothing;  // the two slots hold the same colle
     std::vector<conflict> conflicts;
     std::vector<class_deviation> deviations;

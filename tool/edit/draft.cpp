@@ -306,10 +306,10 @@ nlohmann::ordered_json cells_json(const timetable_csv& draft) {
                                  std::to_string(slot.date.hour) + "h, " + day_text(slot.date);
         const std::string subject = is_taken(slot) ? subject_word(slot.mat) : "";
         const std::string name =
-            is_taken(slot) ? "group " + std::to_string(slot.group) + ", " + subject + ", " +
-                                 std::string(slot.name, static_cast<size_t>(slot.namelen)) +
-                                 ", " + when
-                           : "free slot, " + when;
+            is_taken(slot)
+                ? "group " + std::to_string(slot.group) + ", " + subject + ", " +
+                      std::string(slot.name, static_cast<size_t>(slot.namelen)) + ", " + when
+                : "free slot, " + when;
         cells.push_back({row.line, date_dist(first, slot.date) / 7, subject, name});
     }
     return cells;

@@ -164,9 +164,9 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     if (!class_) throw input_error(path_, "planning again needs the class file (edit --class)");
     if (from_week < 1) {
         const wording say(*class_);
-        throw input_error(path_, say("week ", "la semaine ") + std::to_string(from_week) +
-                                     say(" is not a week of colles",
-                                         " n'est pas une semaine de colles"));
+        throw input_error(path_,
+                          say("week ", "la semaine ") + std::to_string(from_week) +
+                              say(" is not a week of colles", " n'est pas une semaine de colles"));
     }
     const long long weight =
         static_cast<long long>(class_->groups) * static_cast<long long>(lines_);
@@ -226,5 +226,6 @@ save_outcome edit_session::save(std::string_view draft, int version) {
     note_missing_in_file();
     return {true, version_,
             say("Saved ", "Enregistré : ") + path_ +
-                say(" (the previous file is ", " (le fichier précédent est ") + backup_path() + ")"};
+                say(" (the previous file is ", " (le fichier précédent est ") + backup_path() +
+                ")"};
 }

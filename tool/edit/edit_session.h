@@ -103,9 +103,9 @@ class edit_session {
     std::optional<class_year> year_;  // of the class, built once for the session
     check_class cls_;                 // without a class file
     int n_groups_ = 0;
-    size_t lines_ = 0;     // of a draft: the year's dated slots, or the file's slots
-    std::string content_;  // the file as last read or written
-    std::string good_;     // the last of those that read as a timetable
+    size_t lines_ = 0;          // of a draft: the year's dated slots, or the file's slots
+    std::string content_;       // the file as last read or written
+    std::string good_;          // the last of those that read as a timetable
     missing_set file_missing_;  // by good_, over the class file
     int version_ = 1;
 };
