@@ -1,5 +1,5 @@
-// What rota_tool check and export cost against the lines of the CSV, from
-// 10 000 to a million, on timetables of the large generated class (60 slots,
+// What rota_tool check and export (the page and the calendars, and the
+// workbook) cost against the lines of the CSV, from 10 000 to a million, on timetables of the large generated class (60 slots,
 // 40 examiners, 24 groups): its 30 weeks repeated over the years, the same
 // 30 weeks pasted again and again, and every colle given a group of its own.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "bench_classes.h"
 #include "check/check.h"
 #include "export/export.h"
+#include "export/export_xlsx.h"
 #include "instance.h"
 #include "plan/parallel_search.h"
 
@@ -99,6 +100,17 @@ void BM_export(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(state.range(1));
 }
 
+void BM_workbook(benchmark::State& state) {
+    const std::string csv = timetable_of(static_cast<shape>(state.range(0)), state.range(1));
+    const std::string path = (scratch_dir() / "timetable.xlsx").string();
+    for (auto _ : state) {
+        const timetable_csv parsed = read_timetable_csv(csv);
+        write_xlsx(shown_of(parsed), timetable_conflicts(parsed), path);
+    }
+    state.counters["lines"] = static_cast<double>(state.range(1));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+}
+
 // Up to a million lines; but the export of a timetable whose every colle has
 // a group of its own writes a calendar per colle, and a million files measure
 // the file system more than the program.
@@ -115,6 +127,7 @@ void shapes_and_lines(benchmark::internal::Benchmark* b, bool with_a_million_gro
 
 BENCHMARK(BM_check)->Apply([](benchmark::internal::Benchmark* b) { shapes_and_lines(b, true); });
 BENCHMARK(BM_export)->Apply([](benchmark::internal::Benchmark* b) { shapes_and_lines(b, false); });
+BENCHMARK(BM_workbook)->Apply([](benchmark::internal::Benchmark* b) { shapes_and_lines(b, false); });
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 output_error::output_error(const std::string& path, const std::string& what)
     : std::runtime_error(path + ": " + what) {}
@@ -132,27 +135,80 @@ void write_in_place(const output_target& target, const std::string& content) {
     if (fd.close() != 0) throw output_error(target.path, "cannot write: " + system_error_text());
 }
 
-void write_by_rename(const output_target& target, const std::string& content) {
+// The temporary file being written, removed when it goes out of scope
+// unless it has been renamed into place.
+class pending_file {
+  public:
+    explicit pending_file(std::string name) : name_(std::move(name)) {}
+    pending_file(const pending_file&) = delete;
+    pending_file& operator=(const pending_file&) = delete;
+    ~pending_file() {
+        if (!renamed_) unlink(name_.c_str());
+        temporary_pending = false;
+    }
+    void rename_over(const std::string& path) {
+        if (std::rename(name_.c_str(), path.c_str()) != 0) {
+            throw output_error(path, "cannot replace the file: " + system_error_text());
+        }
+        renamed_ = true;
+    }
+
+  private:
+    std::string name_;
+    bool renamed_ = false;
+};
+
+void close_written(descriptor& fd, const std::string& path) {
+    if (fd.close() != 0) throw output_error(path, "cannot write: " + system_error_text());
+}
+
+// Renames over the target a temporary file of its folder, with its
+// permissions, once `fill` has written it whole by its descriptor or its name.
+template <class Fill>
+void replace_by_rename(const output_target& target, Fill fill) {
     std::string temporary;
     descriptor fd = create_temporary(target, temporary);
-    try {
-        if (target.exists && fchmod(fd.get(), target.mode) != 0) {
-            throw output_error(target.path,
-                               "cannot keep the file's permissions: " + system_error_text());
-        }
-        write_all(fd.get(), content, target.path);
-        if (fd.close() != 0) {
-            throw output_error(target.path, "cannot write: " + system_error_text());
-        }
-        if (std::rename(temporary.c_str(), target.path.c_str()) != 0) {
-            throw output_error(target.path, "cannot replace the file: " + system_error_text());
-        }
-        temporary_pending = false;
-    } catch (const output_error&) {
-        unlink(temporary.c_str());
-        temporary_pending = false;
-        throw;
+    pending_file pending(temporary);
+    if (target.exists && fchmod(fd.get(), target.mode) != 0) {
+        throw output_error(target.path,
+                           "cannot keep the file's permissions: " + system_error_text());
     }
+    fill(fd, temporary);
+    pending.rename_over(target.path);
+}
+
+void write_by_rename(const output_target& target, const std::string& content) {
+    replace_by_rename(target, [&](descriptor& fd, const std::string&) {
+        write_all(fd.get(), content, target.path);
+        close_written(fd, target.path);
+    });
+}
+
+std::string read_back(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file) throw output_error(path, "cannot read back: " + system_error_text());
+    return content;
+}
+
+// A pipe or a device: the writer, which opens its file by name, writes a
+// temporary file of the system's temporary folder, whose content is then
+// written in place.
+void write_in_place(const output_target& target, const file_writer& write) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    const output_target scratch{(error ? std::string("/tmp") : folder.string()) + "/rota-output",
+                                false, false, 0};
+    std::string temporary;
+    descriptor fd = create_temporary(scratch, temporary);
+    std::string content;
+    {
+        const pending_file pending(temporary);
+        close_written(fd, temporary);
+        write(temporary);
+        content = read_back(temporary);
+    }
+    write_in_place(target, content);
 }
 
 }  // namespace
@@ -186,6 +242,18 @@ void replace_file_content(const char* path, const std::string& content) {
         write_in_place(target, content);
     } else {
         write_by_rename(target, content);
+    }
+}
+
+void replace_file_by(const char* path, const file_writer& write) {
+    const output_target target = find_target(path);
+    if (target.in_place) {
+        write_in_place(target, write);
+    } else {
+        replace_by_rename(target, [&](descriptor& fd, const std::string& temporary) {
+            close_written(fd, target.path);
+            write(temporary);
+        });
     }
 }
 

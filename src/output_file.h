@@ -1,6 +1,7 @@
 // The timetable file: checked before a search, replaced whole at each improvement.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,18 @@ void check_output_is_not_input(const char* path, const char* input, const char* 
 // instant the path holds a whole file; anything else (a pipe, a terminal, a
 // device) is written in place.
 void replace_file_content(const char* path, const std::string& content);
+
+// Writes a file at the path it is given, or throws output_error: a library
+// that opens its output by name.
+using file_writer = std::function<void(const std::string& path)>;
+
+// Makes what `write` writes the whole content of the file at `path`, as
+// replace_file_content does: `write` is given a new temporary file of the
+// folder, renamed over a regular file once written, or of the system's
+// temporary folder for anything else, whose content is then written in
+// place. When `write` throws, the temporary file is removed and `path` is as
+// it was.
+void replace_file_by(const char* path, const file_writer& write);
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary file of a
 // replacement being written, if any, then end the process as they would

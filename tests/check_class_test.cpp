@@ -104,11 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             "over the weekly limit", 8, "10,24,9,2025,1,1,M. A,Maths", {{"over_weekly_limit", 8}}},
         planted_fault{"broken quoting", 5, "10,17,9,2025,1,0,\"none,_", {{"malformed_line", 5}}}),
     [](const testing::TestParamInfo<planted_fault>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
+        return test_name_of(info.param.what);
     });
 
 TEST(ClassCheck, SemicolonSeparatedTimetableReadsAsTheCommaOne) {
@@ -171,6 +167,7 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         bool closed_tuesday;        // of the second week, as the class has it
         bool info_examiner_absent;  // the second week
         std::vector<skip_cause> causes;
+        bool info_slot_his_own_every_other_week = false;
     } cases[] = {
         // Staggered: group 2's one Info falls in the week whose Tuesday is closed.
         {phase_kind::staggered, true, false, {skip_cause::calendar}},
@@ -180,6 +177,8 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         {phase_kind::staggered, false, true, {skip_cause::too_few}},
         // Together: both groups are due the weeks with one two-hour slot.
         {phase_kind::together, true, false, {skip_cause::too_few, skip_cause::too_few}},
+        // M. C's own slot holds no colle in the second week: no calendar either.
+        {phase_kind::staggered, false, false, {skip_cause::too_few}, true},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
@@ -187,6 +186,11 @@ TEST(ClassCheck, SkippedColleNamesItsCause) {
         if (!one.closed_tuesday) c.calendar.closed.clear();
         if (one.info_examiner_absent)
             c.examiners[2].absent.push_back({{2025, 9, 22}, {2025, 9, 26}});
+        if (one.info_slot_his_own_every_other_week) {
+            c.examiners[2].free.clear();
+            c.slots[2].owner = 2;
+            c.slots[2].every = 2;
+        }
         std::vector<skip_cause> causes;
         for (const skipped_colle& s : check_text_over(c, small_class_csv).skipped) {
             causes.push_back(s.cause);
@@ -352,10 +356,11 @@ TEST(ClassCheck, CountsTheMissingCollesBySubjectAndGroupAndListsThemWithDetails)
         const char* listed;
         const char* third;
     } cases[] = {
-        {"en", "\nSkipped colles\nMaths: 2 (group 1 ×2)\n",
-         "Maths: 2 (group 1 ×2)\n  group 1, week 1: Maths: ", "\n  group 1, week 3: Maths: "},
-        {"fr", "\nColles manquantes\nMaths : 2 (groupe 1 ×2)\n",
-         "Maths : 2 (groupe 1 ×2)\n  groupe 1, semaine 1 : Maths : ",
+        {"en", "\nSkipped colles\nMaths: 2 missing, 0 to 2 per group (group 1 ×2)\n",
+         "Maths: 2 missing, 0 to 2 per group (group 1 ×2)\n  group 1, week 1: Maths: ",
+         "\n  group 1, week 3: Maths: "},
+        {"fr", "\nColles manquantes\nMaths : 2 manquantes, 0 à 2 par groupe (groupe 1 ×2)\n",
+         "Maths : 2 manquantes, 0 à 2 par groupe (groupe 1 ×2)\n  groupe 1, semaine 1 : Maths : ",
          "\n  groupe 1, semaine 3 : Maths : "},
     };
     for (const auto& one : cases) {
@@ -368,6 +373,34 @@ TEST(ClassCheck, CountsTheMissingCollesBySubjectAndGroupAndListsThemWithDetails)
         const std::string details = class_check_text(report, true);
         EXPECT_NE(details.find(one.listed), std::string::npos) << details;
         EXPECT_NE(details.find(one.third), std::string::npos) << details;
+    }
+}
+
+// Group 1 misses two maths colles, group 2 its Info colle of the closed
+// day; each holds three colles, and the first of them counts as the fewest.
+TEST(ClassCheck, CountsEachGroupsMissingCollesBySubjectInTextAndJson) {
+    const class_check_report report = check_text_over(small_class_model(), maths_twice_missed());
+    const nlohmann::ordered_json json = class_check_json(report);
+    const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
+        {"group": 1, "held": 3, "missing": 2, "by_subject": {"Maths": 2, "Info": 0}},
+        {"group": 2, "held": 3, "missing": 1, "by_subject": {"Maths": 0, "Info": 1}}])");
+    EXPECT_EQ(json["missing_by_group"], expected) << json["missing_by_group"].dump();
+    EXPECT_EQ(json["skipped_by_subject"][0]["fewest_per_group"], 0);
+    EXPECT_EQ(json["skipped_by_subject"][0]["most_per_group"], 2);
+    const struct {
+        const char* language;
+        const char* line;
+    } cases[] = {
+        {"en", "\nInfo: 1 missing, 0 to 1 per group (group 2)\n"
+               "Fewest colles in all: group 1, 3 colles (2 missing)\n"},
+        {"fr", "\nInfo : 1 manquante, 0 à 1 par groupe (groupe 2)\n"
+               "Le moins de colles en tout : groupe 1, 3 colles (2 manquantes)\n"},
+    };
+    for (const auto& one : cases) {
+        class_model c = small_class_model();
+        c.language = one.language;
+        const std::string text = class_check_text(check_text_over(c, maths_twice_missed()), false);
+        EXPECT_NE(text.find(one.line), std::string::npos) << text;
     }
 }
 

@@ -3,10 +3,12 @@ python3-websocket, for the tests of the pages: a browser of its own on a new
 empty profile, and its tabs. Every wait is bounded.
 """
 
+import contextlib
 import json
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 import urllib.request
 
@@ -145,3 +147,18 @@ class Browser:
     def close(self):
         self.process.kill()
         self.process.wait(timeout=PATIENCE)
+
+
+@contextlib.contextmanager
+def browser_in_new_folder(prefix):
+    """A browser on a profile in a new temporary folder, and the folder for
+    the test's files; the browser closed and the folder removed after."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    browser = None
+    try:
+        browser = Browser(os.path.join(folder, "profile"))
+        yield browser, folder
+    finally:
+        if browser:
+            browser.close()
+        shutil.rmtree(folder, ignore_errors=True)

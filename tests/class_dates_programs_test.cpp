@@ -88,7 +88,7 @@ const check_case check_cases[] = {
     // The calendar's last day is Wednesday 24 March: its Thursday is closed.
     {"calendar_last_day", to_wednesday_24, 24, 24, ""},
     {"calendar_day_after", to_wednesday_24, 24, 25,
-     "error: a colle on Thu 25/3/2027 16h, a closed day"},
+     "error: a colle on Thu 25/3/2027 16h, after the last day of colles, 24/3/2027"},
     // Maths from Monday 8 to Saturday 20 March: weeks 2 and 3.
     {"subject_first_day", maths_8_to_20, 27, 8, ""},
     {"subject_last_day", maths_8_to_20, 27, 20, ""},
@@ -149,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(days, dated_check, testing::ValuesIn(check_cases),
                          [](const testing::TestParamInfo<check_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// A French class says so in French.
+TEST(dated_check, names_a_colle_after_the_last_day_in_the_class_language) {
+    const scratch_dir dir;
+    const std::string class_file =
+        dir.write("class.toml", "language = \"fr\"\n" + to_wednesday_24.text());
+    const std::string timetable = dir.write("t.csv", timetable_with_one_colle(24, 25));
+    const program_result run = run_rota_tool({"check", "--class", class_file, timetable});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("une colle le jeu. 25/3/2027 16h, après le dernier jour de colles, le "
+                           "24/3/2027"),
+              std::string::npos)
+        << run.out;
+}
 
 // The colles of a timetable CSV, "M. A 2/3" for M. A on 2 March, in the
 // order of its lines.

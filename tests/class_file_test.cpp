@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "model/builtin_class.h"
+#include "model/class_file_writer.h"
 #include "model/week_files.h"
 #include "model/year.h"
 #include "plan/cadence.h"
@@ -339,6 +341,29 @@ std::string dated_class(const std::string& end, const std::string& subject,
 }
 
 const std::string four_weeks = "weeks = 4\n";
+const std::string french = "language = \"fr\"\n";
+
+TEST(ClassFile, ReadsTheHolidaysNamesBesideTheirPairs) {
+    const scratch_dir dir;
+    const class_model c = read_class_file(dir.write(
+        "class.toml", dated_class("weeks = 10\nholidays = [\n  { first_day = 2025-10-18, last_day "
+                                  "= 2025-11-02, name = \"Toussaint\" },\n  [2025-12-20, "
+                                  "2026-01-04],\n  { first_day = 2026-02-14, last_day = "
+                                  "2026-02-22 },\n]\n",
+                                  "")));
+    ASSERT_EQ(c.calendar.holidays.size(), 3u);
+    EXPECT_EQ(c.calendar.holidays[0].first, (civil_day{2025, 10, 18}));
+    EXPECT_EQ(c.calendar.holidays[0].last, (civil_day{2025, 11, 2}));
+    EXPECT_EQ(c.calendar.holidays[2].last, (civil_day{2026, 2, 22}));
+    EXPECT_EQ(c.calendar.holiday_names,
+              (std::map<civil_day, std::string>{{{2025, 10, 18}, "Toussaint"}}));
+
+    // Written back, the class reads as the same holidays and names.
+    const class_model again = read_class_file(dir.write("again.toml", class_file_text(c, "", "")));
+    EXPECT_EQ(again.calendar.holiday_names, c.calendar.holiday_names);
+    ASSERT_EQ(again.calendar.holidays.size(), 3u);
+    EXPECT_EQ(again.calendar.holidays[1].first, (civil_day{2025, 12, 20}));
+}
 
 class ClassFileErrors : public testing::TestWithParam<bad_class> {};
 
@@ -347,6 +372,8 @@ TEST_P(ClassFileErrors, NameTheLineAndColumnAndWriteNothing) {
     dir.write("colleurs.txt", "A\nChimie\n16 15 9 2025\n+\n");
     dir.write("colleurs-maths.txt", "A\nMaths\n16 15 9 2025\n+\n");
     dir.write("colleurs-at-24h.txt", "A\nMaths\n24 15 9 2025\n+\n");
+    dir.write("colleurs-open.txt", "A\nMaths\n16 15 9 2025\n");
+    dir.write("creneaux-two-weeks.txt", "16 15 9 2025\n16 23 9 2025\n");
     dir.write("creneaux.txt", "16 15 9 2025\n16 31 9 2025\n");
     dir.write("long-colleur.txt", std::string(1 << 20, 'E') + "\nMaths\n16 15 9 2025\n+\n");
     const std::string path = dir.write("class.toml", GetParam().toml);
@@ -396,6 +423,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "[[2025-11-02, 2025-10-18]]\n" +
                       maths + one_slot + one_examiner,
                   ":5:13: \"holidays\": the last day comes before the first"},
+        bad_class{"holiday without its last day",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-10-18 }]\n", ""),
+                  ":5:13: no \"last_day\" in a holiday { ... }"},
+        bad_class{"named holiday backwards",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-11-02, last_day = "
+                              "2025-10-18, name = \"Toussaint\" }]\n",
+                              ""),
+                  ":5:50: \"last_day\" comes before \"first_day\""},
+        bad_class{"holiday's key misspelt",
+                  dated_class("weeks = 4\nholidays = [\n  [2025-10-18, 2025-11-02],\n  { "
+                              "first_day = 2025-12-20, last_day = 2026-01-04, nom = \"No\u00ebl\" "
+                              "},\n]\n",
+                              ""),
+                  ":7:52: unknown key \"nom\" in a holiday { ... }; did you mean \"name\"?"},
+        bad_class{"holiday's name empty",
+                  dated_class("weeks = 4\nholidays = [{ first_day = 2025-10-18, last_day = "
+                              "2025-11-02, name = \" \" }]\n",
+                              ""),
+                  ":5:69: \"name\" is empty"},
+        bad_class{
+            "holiday's day not a date",
+            dated_class("weeks = 4\nholidays = [{ first_day = 18, last_day = 2025-11-02 }]\n", ""),
+            ":5:27: \"first_day\" must be a date"},
         bad_class{"weeks beyond every",
                   "groups = 1\n" + calendar +
                       "[[subject]]\nname = \"Maths\"\nevery = 2\nweeks = 3\n" + one_slot +
@@ -530,6 +580,65 @@ INSTANTIATE_TEST_SUITE_P(
         bad_class{"slot every zero",
                   "groups = 1\n" + whole + "slots = [{ at = \"Mon 17\", every = 0 }]\n",
                   ":13:35: \"every\" is 0; it must be from 1 to 260"},
+        bad_class{"own slots at the same hour",
+                  "groups = 1\n" + whole + "slots = [\"Mon 17-19 B1\", \"Mon 18 B2\"]\n",
+                  ":13:26: \"Mon 18 B2\" overlaps \"Mon 17-19 B1\" (line 13) of the same examiner "
+                  "\"A\" on Mon 15/9/2025 18h: an examiner takes one colle at a time"},
+        bad_class{
+            "own slots overlapping by an hour",
+            "groups = 1\n" + calendar + "[[subject]]\nname = \"Maths\"\nhours = 2\n" +
+                one_examiner + "slots = [\"Tue 8-10 B1\", { at = \"Tue 9-11\", room = \"B2\" }]\n",
+            ":11:32: \"Tue 9-11\" overlaps \"Tue 8-10 B1\" (line 11) of the same examiner \"A\" "
+            "on Tue 16/9/2025 9h"},
+        bad_class{"own slots meeting in their weeks and days",
+                  "groups = 1\n" + whole +
+                      "slots = [{ at = \"Wed 17\", every = 2 },\n"
+                      "  { at = \"Wed 17\", first_day = 2025-09-22 }]\n",
+                  ":14:10: \"Wed 17\" overlaps \"Wed 17\" (line 13) of the same examiner \"A\" on "
+                  "Wed 1/10/2025 17h"},
+        bad_class{
+            "own slots overlapping in French",
+            "groups = 1\nlanguage = \"fr\"\n" + whole + "slots = [\"lun 17-19\", \"lun 18\"]\n",
+            ":14:23: \"lun 18\" chevauche \"lun 17-19\" (ligne 14) du même examinateur \"A\" le "
+            "lun. 15/9/2025 18h : un examinateur ne prend qu'une colle à la fois"},
+        // A French class is told in French from its first key on.
+        bad_class{"French unknown key",
+                  french + "groups = 1\n" + calendar + "[[subject]]\nname = \"M\"\nevry = 4\n",
+                  ":8:1: clé inconnue \"evry\" dans [[subject]] ; vouliez-vous dire \"every\" ?"},
+        bad_class{"French number out of range", french + "groups = 0\n",
+                  ":2:10: \"groups\" vaut 0 ; il doit aller de 1 à 999"},
+        bad_class{"French value of another type", french + "groups = \"deux\"\n",
+                  ":2:10: \"groups\" doit être un nombre entier de 1 à 999, pas une chaîne"},
+        bad_class{"French day that does not exist",
+                  french + "groups = 1\n[calendar]\nfirst_monday = \"2025-02-30\"\nweeks = 4\n",
+                  ":4:16: \"first_monday\" : ce jour n'existe pas ; écrivez une date telle que "
+                  "2025-09-15"},
+        bad_class{"French first Monday on a Tuesday",
+                  french + "groups = 1\n[calendar]\nfirst_monday = 2025-09-16\nweeks = 4\n",
+                  ":4:16: \"first_monday\" est un mardi ; le lundi de cette semaine est le "
+                  "2025-09-15"},
+        bad_class{
+            "French year 10000",
+            french + "groups = 1\n[calendar]\nfirst_monday = 9999-12-27\nweeks = 3\n" + maths +
+                one_slot + one_examiner,
+            ":5:9: \"weeks\" : 3 semaines de colles à partir du 9999-12-27 débordent sur l'an "
+            "10000 ; le dernier créneau peut tomber en 9999 au plus tard"},
+        bad_class{"French Sunday", french + "groups = 1\n" + whole + "free = [\"dim 16\"]\n",
+                  ":14:9: \"free\" est un dimanche ; les colles tombent de \"Mon\" à \"Sat\""},
+        bad_class{
+            "French free and slots",
+            french + "groups = 1\n" + whole + "free = [\"Mon 16\"]\nslots = [\"Mon 16 B1\"]\n",
+            ":15:9: l'examinateur \"A\" a à la fois \"free\" et \"slots\""},
+        bad_class{"French uneven hours",
+                  french + "groups = 1\n" + calendar +
+                      "[[subject]]\nname = \"Maths\"\nhours = 2\n" + one_examiner +
+                      "slots = [\"Mon 16-19 B1\"]\n",
+                  ":12:10: \"Mon 16-19 B1\" : 3 heures ne se coupent pas en colles de 2 heures, la "
+                  "durée de la matière"},
+        bad_class{"French busy groups empty",
+                  french + "groups = 1\n" + whole +
+                      "[[busy]]\ngroups = []\nday = \"Mon\"\nfrom = 8\nto = 9\n",
+                  ":15:10: \"groups\" est vide ; écrivez \"all\" pour tous les groupes"},
         bad_class{"subject group beyond the class",
                   "groups = 2\n" + calendar + "[[subject]]\nname = \"Maths\"\ngroups = [1, 3]\n" +
                       one_slot + one_examiner,
@@ -572,6 +681,18 @@ INSTANTIATE_TEST_SUITE_P(
         bad_class{"slot file day",
                   "groups = 1\nslots = \"creneaux.txt\"\n" + calendar + maths + one_examiner,
                   ":2: day 31/9/2025 does not exist", "creneaux.txt"},
+        bad_class{
+            "French examiner file block without its end",
+            french + "groups = 1\nexaminers = \"colleurs-open.txt\"\n" + calendar + maths +
+                one_slot,
+            ":3: le fichier finit dans le bloc d'examinateur de la ligne 1 ; un bloc finit par "
+            "une ligne \"+\"",
+            "colleurs-open.txt"},
+        bad_class{"French slot file of two weeks",
+                  french + "groups = 1\nslots = \"creneaux-two-weeks.txt\"\n" + calendar + maths +
+                      one_examiner,
+                  ":2: le créneau du 23/9/2025 tombe après la semaine du premier créneau",
+                  "creneaux-two-weeks.txt"},
         bad_class{"busy group beyond the class",
                   "groups = 2\n" + whole +
                       "[[busy]]\ngroups = [1, 3]\nday = \"Tue\"\nfrom = 17\nto = 19\n",

@@ -67,8 +67,17 @@ bool overlap(const held_colle& a, const held_colle& b) {
 
 bool due(const cadence& when, int phase, int week) {
     const int counted = week + 1 - when.from_week;
-    if (counted < 0) return false;
+    if (counted < 0 || week + 1 > when.until_week) return false;
     return ((counted % when.every - phase) % when.every + when.every) % when.every < when.weeks;
+}
+
+// Whether an examiner's slot holds colles in week `week` of colles (from 0)
+// on day `day`: between its first and last days, both included, and in the
+// weeks w (from 1) where w - 1 - offset is a multiple of `every`.
+bool slot_open(const class_slot& s, int week, long day) {
+    if (s.first_day && day < day_number(*s.first_day)) return false;
+    if (s.last_day && day > day_number(*s.last_day)) return false;
+    return ((week - s.offset) % s.every + s.every) % s.every == 0;
 }
 
 // The group's place among the subject's groups, from 0; nothing when it
@@ -109,8 +118,9 @@ struct judge {
         std::multiset<std::tuple<long, int, int>> expected;
         for (const auto& [monday, week] : week_of_monday) {
             for (const class_slot& s : c.slots) {
-                if (!off(c.calendar, monday + s.weekday))
-                    expected.insert({monday + s.weekday, s.hour, s.hours});
+                const long day = monday + s.weekday;
+                if (!off(c.calendar, day) && slot_open(s, week, day))
+                    expected.insert({day, s.hour, s.hours});
             }
         }
         return expected;
@@ -150,11 +160,12 @@ struct judge {
         const bool free = std::any_of(
             examiner.free.begin(), examiner.free.end(),
             [&](const weekly_start& s) { return s.weekday == weekday && s.hour == hour; });
-        // An examiner's own slot is theirs alone, in its room.
+        // An examiner's own slot is theirs alone, in its room, on its days.
         const std::string room = c.has_rooms() ? f[8] : "";
+        const int week = week_of_monday.at(monday);
         const bool own = std::any_of(c.slots.begin(), c.slots.end(), [&](const class_slot& s) {
             return s.owner == e && s.weekday == weekday && s.hour == hour && s.hours == hours &&
-                   s.room == room;
+                   s.room == room && slot_open(s, week, day);
         });
         if (!free && !own) fail(number, "examiner not free at that start");
         for (const day_range& r : examiner.absent) {
@@ -162,16 +173,15 @@ struct judge {
                 fail(number, "examiner absent");
         }
         for (const busy_time& b : c.busy) {
-            const int week = week_of_monday.at(monday) + 1;
             const bool named =
                 b.groups.empty() || std::count(b.groups.begin(), b.groups.end(), group) > 0;
-            if (named && b.weekday == weekday && week >= b.first_week && week <= b.last_week &&
+            if (named && b.weekday == weekday && week + 1 >= b.first_week &&
+                week + 1 <= b.last_week &&
                 hour < b.to && b.from < hour + hours) {
                 fail(number, "group busy");
             }
         }
-        colles.push_back(
-            {number, day, hour, hours, group, e, examiner.subject, week_of_monday.at(monday)});
+        colles.push_back({number, day, hour, hours, group, e, examiner.subject, week});
     }
 
     void check_clashes() {

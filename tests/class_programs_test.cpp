@@ -198,7 +198,7 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
          false},
         {"check's skipped colles by subject",
          {"check", "--class", hostile, clean},
-         "\nIn\\nfo: 3 (groups 1 ×2, 2)\n",
+         "\nIn\\nfo: 3 missing, 1 to 2 per group (groups 1 ×2, 2)\n",
          false},
         {"plan's skipped colles",
          {"plan", "--class", hostile, "-o", plan_out, "--seed", "1", "--details"},
@@ -206,7 +206,7 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
          false},
         {"plan's skipped colles by subject",
          {"plan", "--class", hostile, "-o", plan_out, "--seed", "1"},
-         "  In\\nfo: 1 (group 2)\n",
+         "  In\\nfo: 1 missing, 0 to 1 per group (group 2)\n",
          false},
         {"diff",
          {"diff", clean, evil},
@@ -232,6 +232,68 @@ TEST(ClassPrograms, NamesFromTheFilesReachTheTerminalEscaped) {
         for (const char* raw : {"\x1b", "M.\nA", "In\nfo", "Evil\nTotal"}) {
             EXPECT_EQ((run.out + run.err).find(raw), std::string::npos) << c.what << ":\n"
                                                                         << run.out << run.err;
+        }
+    }
+}
+
+// A row of the page's table of missing colles, in English.
+std::string missing_row(const std::string& subject, int count, const std::string& groups) {
+    return "<tr><td>" + subject + "</td><td data-label=\"Missing colles\">" +
+           std::to_string(count) + "</td><td class=\"groups\" data-label=\"Groups\">" + groups +
+           "</td></tr>";
+}
+
+TEST(ClassPrograms, PageOpensWithTheTotalsOfTheCheckAndEndsWithItsStatistics) {
+    // The clean timetable misses group 2's Info of week 2 (the closed day);
+    // group 2's Info moved to week 1 leaves its phase and group 1's Info
+    // there; a group beyond the class takes group 1's Maths of week 1.
+    const struct {
+        const char* what;
+        int line;  // 0: the clean timetable
+        const char* text;
+        const char* language;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"clean",
+         0,
+         "",
+         "en",
+         {"<p class=\"clean\">No conflict found; no deviation; 1 missing colle.</p>",
+          missing_row("Info", 1, "2"), "<h2>Statistics</h2>",
+          "<tr><td>2</td><td>3</td><td>0</td><td>0</td><td class=\"missing\">1</td></tr>",
+          "M. C <small>Info</small></td><td>1</td><td></td><td>1</td><td class=\"total\">2</td>"}},
+        {"clean, in French",
+         0,
+         "",
+         "fr",
+         {"<p class=\"clean\">Aucun conflit ; aucun \u00e9cart ; 1 colle manquante.</p>",
+          "<th>Colles manquantes</th>", "<h2>Statistiques</h2>", "<th>manquantes</th>"}},
+        {"a deviation",
+         4,
+         "14,16,9,2025,2,2,M. C,Info",
+         "en",
+         {"No conflict found; 1 deviation; 2 missing colles.", missing_row("Info", 2, "1, 2")}},
+        {"a conflict",
+         2,
+         "16,15,9,2025,1,3,M. A,Maths",
+         "en",
+         {"<p class=\"faulty\">1 conflict; no deviation; 2 missing colles.</p>",
+          missing_row("Maths", 1, "1") + "\n" + missing_row("Info", 1, "2")}},
+    };
+    const scratch_dir scratch;
+    for (const auto& one : cases) {
+        const std::string toml = scratch.write(
+            "class.toml", replaced(read_file(small_class_file), "language = \"en\"",
+                                   "language = \"" + std::string(one.language) + "\""));
+        const std::string csv = scratch.write(
+            "t.csv", one.line == 0 ? small_class_csv : edited_small_csv(one.line, one.text));
+        const std::string page = scratch.path("page.html");
+        std::filesystem::remove(page);
+        const program_result run = rota_tool({"export", csv, "--class", toml, "--html", page});
+        ASSERT_EQ(run.status, 0) << one.what << "\n" << run.err;
+        const std::string html = read_file(page);
+        for (const std::string& part : one.shown) {
+            EXPECT_NE(html.find(part), std::string::npos) << one.what << ": " << part;
         }
     }
 }

@@ -226,9 +226,9 @@ TEST(EditClassSession, RefusesToPlanAgainFromAWeekThatIsNotTheClasss) {
 
 namespace {
 
-// The class of examples/mpsi.toml in `language`, with `groups` groups and
-// each weekly slot `count` times over, as a class file of a scratch folder,
-// with a timetable of its header alone.
+// The MPSI class written with [[slot]] and free, in `language`, with
+// `groups` groups and each weekly slot `count` times over, as a class file of
+// a scratch folder, with a timetable of its header alone.
 struct scaled_class {
     scratch_dir scratch;
     std::string path;
@@ -236,7 +236,7 @@ struct scaled_class {
         scratch.write("rota.csv", "hour,day,month,year,length,group,colleur,matiere,salle\n");
 
     scaled_class(const char* language, int groups, int count) {
-        std::string text = read_file(std::string(ROTA_SOURCE_DIR) + "/examples/mpsi.toml");
+        std::string text = read_file(class_fixture_path("mpsi_free_form.toml"));
         replace_once(text, "groups = 16", "groups = " + std::to_string(groups));
         replace_once(text, "language = \"fr\"", std::string("language = \"") + language + "\"");
         for (size_t at = text.find("[[slot]]\n"); at != std::string::npos;
@@ -471,3 +471,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<panel_case>& info) {
         return std::string(info.param.language);
     });
+
+// edit --class says the class's warnings on standard error before it serves
+// the page, as plan says them before its search; it once said none.
+TEST(EditClassRun, SaysTheClassesWarningsBeforeThePage) {
+    const scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", R"(groups = 2
+[calendar]
+first_monday = 2026-09-14
+weeks = 3
+holidays = [[2026-09-19, 2026-09-21]]
+[[subject]]
+name = "Maths"
+[[examiner]]
+name = "A"
+subject = "Maths"
+slots = ["Mon 16-18 B1", "Tue 16-18 B1"]
+)");
+    const std::string csv = dir.path("t.csv");
+    const program_result plan =
+        run_rota_tool({"plan", "--class", class_file, "-o", csv, "--seed", "1"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    ASSERT_NE(plan.err.find("ends on Monday 21/9/2026"), std::string::npos) << plan.err;
+    // Stopped as a teacher stops it, with Ctrl-C, after a second.
+    const program_result edit =
+        run_bounded("30", "timeout", {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                      "--class", class_file, csv, "--no-open"});
+    EXPECT_TRUE(edit.err.starts_with(plan.err)) << edit.err;
+    EXPECT_NE(edit.err.find("Editing " + csv), std::string::npos) << edit.err;
+}

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "class_judge.h"
 #include "model/class_file.h"
 #include "model/year.h"
 #include "program_runs.h"
@@ -137,6 +138,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {"7/10", "21/10"}}),
     [](const testing::TestParamInfo<dated_case>& info) { return std::string(info.param.what); });
 
+struct apart_case {
+    const char* what;
+    std::string slots;
+};
+
+class OwnSlotsApart : public testing::TestWithParam<apart_case> {};
+
+// An examiner's entries may share hours where they never hold colles at
+// once; the class of one_examiner_class has no day off.
+TEST_P(OwnSlotsApart, AreReadThoughTheirHoursMeet) {
+    EXPECT_NO_THROW(read_text(one_examiner_class(GetParam().slots))) << GetParam().slots;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnSlotsApart,
+    testing::Values(apart_case{"one_after_the_other", R"(["Mon 17-18 B1", "Mon 18-19 B2"])"},
+                    apart_case{"on_other_days", R"(["Mon 17 B1", "Tue 17 B1"])"},
+                    apart_case{"in_other_weeks",
+                               R"([{ at = "Mon 17", room = "B1", every = 2 },
+                       { at = "Mon 17", room = "B2", every = 2, offset = 1 }])"},
+                    apart_case{"one_leaving_the_day_before_the_other",
+                               R"([{ at = "Mon 17", room = "B1", last_day = 2026-09-27 },
+                       { at = "Mon 17", room = "B2", first_day = 2026-09-28 }])"}),
+    [](const testing::TestParamInfo<apart_case>& info) { return std::string(info.param.what); });
+
 TEST(ExaminerSlots, AreTakenByTheirExaminerAloneAndLeaveTheOthersToTheirFreeStarts) {
     const class_model c = read_text(
         "groups = 2\n[calendar]\nfirst_monday = 2026-09-14\nweeks = 1\n"
@@ -250,6 +276,10 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
     EXPECT_EQ(colles["Durand"] + colles["Martin"], 24);
     EXPECT_EQ(colles["Petit"], 12);
     EXPECT_EQ(colles["Smith"] + colles["Jones"], 12);
+    // The tests' own judge finds the timetable sound, each slot on its days and weeks alone.
+    const class_judgement judged = judge_class_csv(read_file(csv), read_class_file(class_file));
+    EXPECT_EQ(judged.broken, std::vector<std::string>{});
+    EXPECT_EQ(judged.missing, 0);
     const program_result check = run_rota_tool({"check", "--class", class_file, csv});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("Conflits\naucun\n"), std::string::npos) << check.out;
@@ -266,6 +296,67 @@ TEST(ExaminerSlotsRun, PlansEveryColleInItsExaminersRoomAndCheckFindsNoConflict)
         EXPECT_EQ(locations, expected.at(examiner)) << examiner;
     }
 }
+
+// A's slots for the dated checks: Monday at 16h and 17h, Wednesday at 16h
+// from the 23rd to the 30th of September, Thursday at 16h every other week
+// from the first; the Thursday's on the class file's line 12.
+const char* const dated_slots =
+    R"(["Mon 16-18 B1", { at = "Wed 16", room = "B2", first_day = 2026-09-23, last_day = 2026-09-30 },
+         { at = "Thu 16", room = "B3", every = 2 }])";
+
+// Every dated slot of the class free, and a colle of group 1 by A at 16h on
+// `day` of `month` 2026, in that day's slot when it has one.
+std::string timetable_with_colle(const class_model& c, int day, int month) {
+    std::string csv = "hour,day,month,year,length,group,colleur,matiere,salle\n";
+    bool placed = false;
+    for (const dated_slot& d : year_of(c).slots) {
+        const bool here = d.start.day == day && d.start.month == month && d.start.hour == 16;
+        placed |= here;
+        csv += std::to_string(d.start.hour) + "," + std::to_string(d.start.day) + "," +
+               std::to_string(d.start.month) + ",2026,1," + (here ? "1,A,Maths," : "0,none,_,") +
+               c.slots[static_cast<size_t>(d.slot)].room + "\n";
+    }
+    if (!placed)
+        csv += "16," + std::to_string(day) + "," + std::to_string(month) + ",2026,1,1,A,Maths,B2\n";
+    return csv;
+}
+
+struct dated_slot_case {
+    const char* what;
+    int day;
+    int month;
+    int refused_by;  // the class file's line of the slot that holds no colle then; 0: none
+};
+
+class DatedOwnSlotCheck : public testing::TestWithParam<dated_slot_case> {};
+
+TEST_P(DatedOwnSlotCheck, TakesAColleOnItsFirstAndLastDayAndNoDayBeyond) {
+    scratch_dir dir;
+    const std::string class_file = dir.write("class.toml", one_examiner_class(dated_slots));
+    const std::string csv = dir.write(
+        "t.csv",
+        timetable_with_colle(read_class_file(class_file), GetParam().day, GetParam().month));
+    const program_result check = run_rota_tool({"check", "--class", class_file, csv});
+    ASSERT_FALSE(check.signaled) << check.err;
+    const int by = GetParam().refused_by;
+    const bool said = check.out.find(
+                          ", outside the days and weeks of the slot of \"A\" at that "
+                          "hour (" +
+                          class_file + ":" + std::to_string(by) + ")") != std::string::npos;
+    EXPECT_EQ(said, by > 0) << check.out;
+    EXPECT_EQ(check.status, by > 0 ? 1 : 0) << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatedOwnSlotCheck,
+                         testing::Values(dated_slot_case{"first_day", 23, 9, 0},
+                                         dated_slot_case{"last_day", 30, 9, 0},
+                                         dated_slot_case{"day_before_the_first", 16, 9, 11},
+                                         dated_slot_case{"day_after_the_last", 7, 10, 11},
+                                         dated_slot_case{"a_week_of_the_slot", 1, 10, 0},
+                                         dated_slot_case{"a_week_without_the_slot", 24, 9, 12}),
+                         [](const testing::TestParamInfo<dated_slot_case>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(ExaminerSlotsRun, CheckNamesAColleWrittenInAnotherExaminersSlot) {
     scratch_dir dir;

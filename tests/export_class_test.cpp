@@ -6,6 +6,7 @@
 #include "calendars.h"
 #include "export/export.h"
 #include "model/class_csv_writer.h"
+#include "model/class_file.h"
 #include "small_class.h"
 
 namespace {
@@ -41,11 +42,11 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         {"en",
          {"<html lang=\"en\"", "<title>Colles \u2014 MPSI 2</title>", "Hide the free slots",
           "<th>Room</th>", "<td class=\"label room\">B12</td>", "Group 1", "W3<br>29/9",
-          "3 weeks from Monday 15/9/2025", ">Tuesday<", "No conflict found."}},
+          "3 weeks from Monday 15/9/2025", ">Tue<", "No conflict found."}},
         {"fr",
          {"<html lang=\"fr\"", "Masquer les cr\u00e9neaux libres", "<th>Salle</th>",
           "<th>Mati\u00e8re</th>", "Groupe 2", "S3<br>29/9", "3 semaines \u00e0 partir du lundi",
-          ">mardi<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>", "Aucun conflit."}},
+          ">mar.<", "cr\u00e9neau libre", "<h2>Examinateurs</h2>", "Aucun conflit."}},
     };
     for (const auto& one : cases) {
         class_model c = small_class_model();
@@ -55,7 +56,7 @@ TEST(ClassExport, PageIsTitledWordedAndRoomedAsTheClass) {
         for (const std::string& word : one.words) {
             EXPECT_NE(html.find(word), std::string::npos) << one.language << ": " << word;
         }
-        EXPECT_NE(html.find("input#hide-free:checked ~ table.grid tbody.free-slots"),
+        EXPECT_NE(html.find("input#hide-free:checked ~ .grid-scroll tbody.free-slots"),
                   std::string::npos);
     }
 }
@@ -149,14 +150,70 @@ TEST(ClassExport, EveryNameOnThePageIsEscaped) {
              "<td class=\"label\">" + info + "</td><th class=\"label examiner\">" + name + "</th>",
              "data-examiner=\"" + name + "\"",
              "<td class=\"label room\">" + room + "</td>",
-             "<td>" + info + "</td><td>" + name + "</td><td>" + room + "</td>",
-             "<h3>" + name + " <small>" + info + "</small></h3>",
-             "<td>1</td><td>" + room + "</td>",
+             "<th>" + info + "</th>",
+             "14h\u201316h " + name + " <span class=\"r\">" + room + "</span>",
+             "<th class=\"title\">" + name + " <small>" + info + "</small></th>",
+             "1 <span class=\"r\">" + room + "</span>",
              "<td>" + info + "</td><td>" + name + "</td><td class=\"why\">",
              "line 10: examiner &quot;" + name + "&quot; is not available",
              "title=\"line 10: examiner &quot;" + name,
          }) {
         EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+    }
+}
+
+// A class of three weeks of colles around a holiday week, its Tuesday of
+// the first week closed, in `language`, the holiday written `holiday`.
+std::string holiday_class(const std::string& language, const std::string& holiday) {
+    return "name = \"H\"\ngroups = 1\nlanguage = \"" + language +
+           "\"\n[calendar]\nfirst_monday = 2025-09-15\nweeks = 3\nholidays = [" + holiday +
+           "]\nclosed = [2025-09-16]\n[[subject]]\nname = \"Maths\"\n[[examiner]]\nname = "
+           "\"M. A\"\nsubject = \"Maths\"\nslots = [\"Tue 10-11 B1\", \"Thu 10-11 B1\"]\n";
+}
+
+TEST(ClassExport, HolidaysAreNamedAndClosedDaysMarkedInTheirLanguage) {
+    const struct {
+        const char* language;
+        const char* holiday;
+        const char* title;
+    } cases[] = {
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Toussaint\" }",
+         "Vacances de la Toussaint"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"No\u00ebl\" }",
+         "Vacances de No\u00ebl"},
+        {"fr", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"hiver\" }",
+         "Vacances d\u2019hiver"},
+        {"fr",
+         "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Vacances d'\u00e9t\u00e9\" }",
+         "Vacances d'\u00e9t\u00e9"},
+        {"fr", "[2025-09-27, 2025-10-05]", ">Vacances<"},
+        {"en", "{ first_day = 2025-09-27, last_day = 2025-10-05, name = \"Christmas\" }",
+         "Christmas holidays"},
+        {"en", "[2025-09-27, 2025-10-05]", ">Holidays<"},
+    };
+    for (const auto& one : cases) {
+        const scratch_dir scratch;
+        const class_model c =
+            read_class_file(scratch.write("class.toml", holiday_class(one.language, one.holiday)));
+        const std::string html =
+            class_page(c,
+                       "hour,day,month,year,length,group,colleur,matiere,salle\n"
+                       "10,23,9,2025,1,1,M. A,Maths,B1\n10,7,10,2025,1,0,none,_,B1\n",
+                       scratch);
+        const size_t groups = html.find("id=\"group-1\"");
+        ASSERT_NE(groups, std::string::npos);
+        const std::string grid = html.substr(0, groups);
+        const std::string group = html.substr(groups);
+        const bool french = std::string(one.language) == "fr";
+        EXPECT_NE(grid.find(one.title), std::string::npos) << one.holiday;
+        EXPECT_NE(group.find(one.title), std::string::npos) << one.holiday;
+        EXPECT_NE(grid.find(french ? "jour ferm\u00e9\">ferm\u00e9</span>"
+                                   : "closed day\">closed</span>"),
+                  std::string::npos)
+            << one.holiday;
+        EXPECT_NE(group.find(french ? "ferm\u00e9 mar. 16/9" : "closed Tue 16/9"),
+                  std::string::npos)
+            << one.holiday;
     }
 }
 

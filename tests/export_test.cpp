@@ -295,8 +295,9 @@ TEST(ExportHtml, EveryHtmlSpecialCharacterIsEscapedWhereverTextFromTheFilesGoes)
              "<h1>" + title + "</h1>",
              "data-examiner=\"" + shown + "\"",
              "<th class=\"label examiner\">" + shown + "</th>",
-             "<td>Anglais</td><td>" + shown + "</td>",
-             "<h3>" + shown + " <small>",
+             std::string("<th>Anglais</th>"),
+             "15h " + shown + "<span class=\"mark\">!</span>",
+             "<th class=\"title\">" + shown + " <small>",
              "line 4: examiner &quot;" + shown + "&quot; is in two slots",
              "title=\"line 3: see line 4: examiner &quot;" + shown,
              std::string("line 30: hour &quot;&lt;b&gt;&amp;&quot;&quot; is not a whole number"),
@@ -436,7 +437,8 @@ TEST(ExportRooms, SalleColumnReachesThePageAndTheCalendars) {
     const std::string html = read_file(page);
     EXPECT_NE(html.find("No conflict found."), std::string::npos);
     EXPECT_NE(html.find("<th>Room</th>"), std::string::npos);
-    EXPECT_NE(html.find("<td class=\"label room\">R3</td>"), std::string::npos);
+    // Each line has a room of its own: an examiner's row names them in its cells.
+    EXPECT_NE(html.find("<span class=\"r\">R3</span>"), std::string::npos);
 
     std::vector<std::string> expected;
     for (const csv_line& row : read_csv(clean_csv)) {
@@ -589,5 +591,5 @@ TEST(ExportIcs, AZoneItsFileCannotSayInTheYearsShownEndsWithStatusTwo) {
 TEST(ExportCommandLine, NeedsAnOutput) {
     const program_result run = run_export(clean_csv, {});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--html or --ics"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--html, --ics or --xlsx"), std::string::npos) << run.err;
 }

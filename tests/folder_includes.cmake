@@ -2,7 +2,7 @@
 # the headers of its own folder and of the folders after it in this order,
 # never one before it. main.cpp, at the top of tool/, may include any.
 #   cmake -DTOOL_DIR=<source>/tool -P folder_includes.cmake
-set(order edit plan export check diff model util)
+set(order edit school plan export check diff model util)
 
 file(GLOB_RECURSE sources RELATIVE ${TOOL_DIR} ${TOOL_DIR}/*.h ${TOOL_DIR}/*.cpp)
 set(faults "")

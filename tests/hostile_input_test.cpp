@@ -208,6 +208,23 @@ const refused_run refused_runs[] = {
     {"an input named as a calendar of the calendar folder",
      {"export", "@cal/group-01.ics", "--ics", "@cal"},
      "named as a calendar in the calendar folder"},
+    // The workbook against the inputs, the other outputs and the calendar folder.
+    {"export's workbook onto its timetable by a link",
+     {"export", "@t.csv", "--xlsx", "@link-to-t.csv"},
+     "is the timetable CSV"},
+    {"a class's workbook onto its class file",
+     {"export", "@t.csv", "--class", "@class.toml", "--xlsx", "@class.toml"},
+     "is the class file"},
+    {"the workbook onto the timetable",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--xlsx", "@old.csv"})),
+     "is also the timetable's path; give the workbook another"},
+    {"the workbook onto the page by another name",
+     {"export", "@t.csv", "--html", "@old.html", "--xlsx", "@./old.html"},
+     "is also the page's path; give the workbook another"},
+    {"the workbook named as a calendar of the calendar folder",
+     {"export", "@t.csv", "--ics", "@cal", "--xlsx", "@cal/group-01.ics"},
+     "is the workbook, named as a calendar in the calendar folder"},
+    {"a workbook in a folder", {"export", "@t.csv", "--xlsx", "@cal"}, "is a folder, not a file"},
     // Half of a repair: the timetable kept without the week it is kept to, or the week alone.
     {"--keep without --from-week",
      {"plan", "--class", "@class.toml", "--seed", "1", "--keep", "@t.csv", "-o", "@new.csv"},
@@ -243,6 +260,13 @@ const refused_run refused_runs[] = {
     {"a class's page onto a full device",
      {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--html", "/dev/full"},
      "/dev/full: cannot write"},
+    {"a workbook onto a full device",
+     plan_example(with(six_weeks, {"-o", "@old.csv", "--xlsx", "/dev/full"})),
+     "/dev/full: cannot write"},
+    {"a class's workbook where nothing can be written",
+     {"plan", "--class", "@class.toml", "--seed", "1", "-o", "@old.csv", "--xlsx",
+      "/proc/rota.xlsx"},
+     "cannot write in folder /proc"},
     // A class too large for the memory, refused before any of it is built.
     {"a class beyond any memory",
      {"plan", "--class", "@beyond-memory.toml", "--seed", "1", "-o", "@old.csv"},
@@ -306,6 +330,8 @@ class hostile_inputs : public hostile_runs {
         dir.write("fifo-slots.toml", class_naming("fifo", "examiners.txt"));
         dir.write("fifo-examiners.toml", class_naming("slots.txt", "fifo"));
         dir.write("folder-slots.toml", class_naming("cal", "examiners.txt"));
+        dir.write("deep-school.toml", dotted_key(35000) + " = 1\nclasses = [\"class.toml\"]\n");
+        dir.write("fifo-school.toml", "classes = [\"fifo\"]\n");
         dir.write("sunday.toml", class_of_slot("day = \"Sun\"\nhour = 16\n", 4));
         dir.write("long-room.toml",
                   class_of_slot("day = \"Mon\"\nhour = 16\ncount = 100\nroom = \"" +
@@ -343,6 +369,15 @@ const refused_run hostile_input_runs[] = {
     {"a FIFO as the timetable to repair",
      with(plan_class, {"@class.toml", "--keep", "@fifo", "--from-week", "2", "-o", "@new.csv"}),
      "fifo: not a regular file but a FIFO (a named pipe); a timetable CSV is read"},
+    {"a FIFO as the school file",
+     {"plan", "--school", "@fifo", "-o", "@school-out"},
+     "fifo: not a regular file but a FIFO (a named pipe); a school file is read"},
+    {"a school file of a key of 35 000 parts",
+     {"check", "--school", "@deep-school.toml", "@school-out"},
+     "deep-school.toml:1:512: keys, tables and lists nested more than 256 levels deep"},
+    {"a FIFO as a school's class file",
+     {"plan", "--school", "@fifo-school.toml", "-o", "@school-out"},
+     "fifo-school.toml:1: no class file "},
     {"a slot on a Sunday", with(plan_class, with({"@sunday.toml"}, into_old)),
      "sunday.toml:8:7: \"day\" is a Sunday; colles fall from \"Mon\" to \"Sat\""},
     {"a room too long for the timetable's readers",

@@ -46,10 +46,11 @@ traced_run traced_rota_tool(const scratch_dir& scratch, std::vector<std::string>
 TEST(InputReads, EachInputFileOfARunIsOpenedOnce) {
     ASSERT_TRUE(strace_is_installed());
     const scratch_dir scratch;
-    const std::string pcsi = example_path("pcsi/pcsi.toml");
+    // A class of the general planner whose slots and examiners are in two files.
+    const std::string pcsi = class_fixture_path("pcsi_free_form/pcsi.toml");
     const std::string mp2i = example_path("mp2i.toml");
-    const std::string pcsi_files[] = {pcsi, example_path("pcsi/creneaux.txt"),
-                                      example_path("pcsi/colleurs.txt")};
+    const std::string pcsi_files[] = {pcsi, class_fixture_path("pcsi_free_form/creneaux.txt"),
+                                      class_fixture_path("pcsi_free_form/colleurs.txt")};
     // mp2i is today's track, whose files today's search reads too.
     const std::string mp2i_files[] = {mp2i, example_path("creneaux.txt"),
                                       example_path("colleurs.txt")};

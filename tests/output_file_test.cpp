@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,53 @@ TEST(replace_file_content, writes_a_pipe_in_place) {
     reader.join();
     EXPECT_EQ(received, "through the pipe\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A writer that opens its file by name, as a library does, and writes `content`.
+file_writer writing(const std::string& content) {
+    return [content](const std::string& path) { std::ofstream(path, std::ios::binary) << content; };
+}
+
+TEST(replace_file_by, replaces_a_file_whole_with_what_the_writer_wrote_and_keeps_its_permissions) {
+    const scratch_dir dir;
+    const std::string path = dir.write("out.xlsx", "an older and longer content\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::string given;
+    replace_file_by(path.c_str(), [&](const std::string& temporary) {
+        given = temporary;
+        EXPECT_EQ(fs::path(temporary).parent_path(), dir.path());
+        writing("new\n")(temporary);
+    });
+    EXPECT_NE(given, path);
+    EXPECT_EQ(read_file(path), "new\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.xlsx"});
+}
+
+TEST(replace_file_by, a_writer_that_fails_leaves_the_old_file_and_no_temporary_one) {
+    const scratch_dir dir;
+    const std::string path = dir.write("out.xlsx", "old\n");
+    EXPECT_THROW(replace_file_by(path.c_str(),
+                                 [](const std::string& temporary) {
+                                     writing("half")(temporary);
+                                     throw output_error(temporary, "the writer failed");
+                                 }),
+                 output_error);
+    EXPECT_EQ(read_file(path), "old\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.xlsx"});
+}
+
+TEST(replace_file_by, writes_a_pipe_in_place) {
+    const scratch_dir dir;
+    const fs::path fifo = dir.path() / "out.xlsx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(fifo); });
+    replace_file_by(fifo.c_str(), writing("through the pipe\n"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.xlsx"});
 }
 
 // Paths that no file can be written at, and what each one reports.

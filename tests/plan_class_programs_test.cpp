@@ -22,17 +22,18 @@ namespace {
 
 const std::string source_dir = ROTA_SOURCE_DIR;
 
-// plan --class --polish on the class file, seed 1, and the judge's reading
-// of the CSV it wrote; `more` goes on the command line.
+// plan --class --polish on the class file, seed 1 unless another is given,
+// and the judge's reading of the CSV it wrote; `more` goes on the command
+// line.
 struct judged_run {
     program_result run;
     class_judgement judged;
 };
 
 judged_run plan_and_judge(const scratch_dir& dir, const std::string& class_file,
-                          std::vector<std::string> more = {}) {
+                          std::vector<std::string> more = {}, const char* seed = "1") {
     std::vector<std::string> args{"plan",   "--class", class_file, "-o", dir.path("t.csv"),
-                                  "--seed", "1",       "--polish"};
+                                  "--seed", seed,      "--polish"};
     args.insert(args.end(), more.begin(), more.end());
     program_result run = run_rota_tool(args);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -218,49 +219,102 @@ TEST(plan_class_file, the_example_of_todays_track_gives_the_bytes_of_plan) {
     }
 }
 
-// The example classes of other tracks, over a whole school year with its
-// holidays: every rule kept, every colle placed, the most there can be.
+// A class over a whole school year with its holidays, planned with every
+// rule kept, every colle placed, the most there can be; the timetable checks
+// clean and exports its page and calendars.
+void expect_planned_to_its_ceiling(const std::string& class_file) {
+    const scratch_dir dir;
+    for (const char* seed : {"1", "2", "3"}) {
+        const auto [run, judged] = plan_and_judge(dir, class_file, {}, seed);
+        EXPECT_TRUE(judged.broken.empty()) << seed << testing::PrintToString(judged.broken);
+        EXPECT_EQ(judged.missing, 0) << seed;
+        EXPECT_EQ(judged.breaches, 0) << seed;
+        EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << seed << run.out;
+    }
+    const program_result check = run_rota_tool({"check", "--class", class_file, dir.path("t.csv")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err, "");
+    const program_result exported =
+        run_rota_tool({"export", "--class", class_file, dir.path("t.csv"), "--html",
+                       dir.path("t.html"), "--ics", dir.path("calendars")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path("t.html")));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("calendars/group-01.ics"))) << exported.out;
+}
+
 class example_class : public testing::TestWithParam<const char*> {};
 
 TEST_P(example_class, is_planned_keeping_every_rule) {
-    const scratch_dir dir;
-    const std::string class_file = source_dir + "/examples/" + GetParam();
-    const auto [run, judged] = plan_and_judge(dir, class_file);
-    EXPECT_TRUE(judged.broken.empty()) << testing::PrintToString(judged.broken);
-    EXPECT_EQ(judged.missing, 0);
-    EXPECT_EQ(judged.breaches, 0);
-    EXPECT_NE(run.out.find("le mieux possible"), std::string::npos) << run.out;
+    expect_planned_to_its_ceiling(source_dir + "/examples/" + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(examples, example_class,
                          testing::Values("mpsi.toml", "pcsi/pcsi.toml", "ecg.toml"));
+
+// The same classes as they were written with [[slot]] and free, and in the
+// two files, plan as they did.
+class free_form_class : public testing::TestWithParam<const char*> {};
+
+TEST_P(free_form_class, is_planned_keeping_every_rule) {
+    expect_planned_to_its_ceiling(class_fixture_path(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(fixtures, free_form_class,
+                         testing::Values("mpsi_free_form.toml", "pcsi_free_form/pcsi.toml"));
+
+// The class file that the README shows first, in its "Start here".
+std::string readme_class() {
+    const std::string readme = read_file(source_dir + "/README.md");
+    const size_t start_here = readme.find("## Start here");
+    const std::string fence = "```toml\n";
+    const size_t from = readme.find(fence, start_here);
+    const size_t to = readme.find("```", from + fence.size());
+    EXPECT_NE(start_here, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    if (to == std::string::npos) return "";
+    return readme.substr(from + fence.size(), to - from - fence.size());
+}
+
+TEST(plan_class_file, the_readmes_worked_example_is_planned_keeping_every_rule) {
+    const scratch_dir dir;
+    expect_planned_to_its_ceiling(dir.write("psi.toml", readme_class()));
+}
+
+// Two groups over `weeks` weeks of colles from Monday 14 September 2026,
+// Maths and English written with their further keys `maths` and `english`,
+// and one examiner of each, A in `a_slots` and B in `b_slots`.
+std::string maths_and_english(int weeks, const std::string& maths, const std::string& english,
+                              const std::string& a_slots, const std::string& b_slots) {
+    return "groups = 2\n[calendar]\nfirst_monday = 2026-09-14\nweeks = " + std::to_string(weeks) +
+           "\n[[subject]]\nname = \"Maths\"\n" + maths + "[[subject]]\nname = \"English\"\n" +
+           english + "[[examiner]]\nname = \"A\"\nsubject = \"Maths\"\nslots = " + a_slots +
+           "\n[[examiner]]\nname = \"B\"\nsubject = \"English\"\nslots = " + b_slots + "\n";
+}
 
 // The bound weighs every examiner's own slot at a start: it once weighed the
 // first slot of each start alone, as if all had its examiner, and put the
 // bound of this class at 140, below the timetable every seed finds.
 TEST(plan_class_file, the_bound_counts_every_examiners_own_slot_at_a_start) {
     const scratch_dir dir;
-    const std::string class_file = dir.write("class.toml", R"(groups = 2
-[calendar]
-first_monday = 2025-09-15
-weeks = 1
-[[subject]]
-name = "Maths"
-[[subject]]
-name = "English"
-[[examiner]]
-name = "A"
-subject = "Maths"
-slots = ["Mon 16 B1", "Tue 16 B1"]
-[[examiner]]
-name = "B"
-subject = "English"
-slots = ["Mon 16 L1", "Tue 16 L1"]
-)");
+    const std::string class_file =
+        dir.write("class.toml", maths_and_english(1, "", "", R"(["Mon 16 B1", "Tue 16 B1"])",
+                                                  R"(["Mon 16 L1", "Tue 16 L1"])"));
     const auto [run, judged] = plan_and_judge(dir, class_file, {"--json"});
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["bound"], 200);
     EXPECT_EQ(doc["total"], 200);
+    EXPECT_EQ(judged.missing, 0);
+}
+
+// The tests' judge counts a subject's colles up to its last week alone: it
+// once asked for them to the end of the year, and found colles missing.
+TEST(plan_class_file, a_subject_that_ends_before_the_year_is_judged_up_to_its_last_week) {
+    const scratch_dir dir;
+    const std::string class_file =
+        dir.write("class.toml", maths_and_english(4, "until_week = 2\n", "last_day = 2026-09-26\n",
+                                                  R"(["Mon 16-18 B1"])", R"(["Tue 16-18 L1"])"));
+    const auto [run, judged] = plan_and_judge(dir, class_file);
+    EXPECT_EQ(judged.broken, std::vector<std::string>{});
     EXPECT_EQ(judged.missing, 0);
 }
 
@@ -313,10 +367,11 @@ TEST(plan_class_file, keeps_the_calendar_and_rules_of_another_track) {
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
-// The MPSI example with 22 groups, too many for some weeks' slots, and its
-// autumn holiday written to the Monday classes resume, in `language`.
+// The MPSI class written with [[slot]] and free, with 22 groups, too many for
+// some weeks' slots, and its autumn holiday written to the Monday classes
+// resume, in `language`.
 std::string crowded_mpsi(const std::string& language) {
-    std::string text = read_file(source_dir + "/examples/mpsi.toml");
+    std::string text = read_file(class_fixture_path("mpsi_free_form.toml"));
     const auto replace = [&](const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -505,9 +560,11 @@ std::string french_weekday(const std::string& line) {
 }
 
 // M. Bernard away in the last two weeks of colles; M. Caron, at two of his
-// three starts, takes his colles. What the repair must change is known from
+// three starts, takes his colles. What the repair may change is known from
 // the old timetable: each of M. Bernard's colles of those weeks moved to
-// M. Caron at one of his starts, nothing else; diff lists the same.
+// M. Caron at one of his starts, or dropped where M. Caron's starts are too
+// few or its group is not free at them; colles added in the room left;
+// nothing else. diff lists the same.
 TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_no_other) {
     const scratch_dir dir;
     const std::string class_file = dir.write("class.toml", term_class);
@@ -525,37 +582,56 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
         run_rota_tool({"plan", "--class", new_class, "--keep", dir.path("old.csv"), "--from-week",
                        "6", "-o", dir.path("new.csv"), "--seed", "1", "--polish"});
     ASSERT_EQ(repair.status, 0) << repair.out << repair.err;
-    std::vector<std::string> expected;
+    // "  groupe 2, semaine 7 : Mathématiques " and M. Bernard's day and hour, for each of his
+    // colles of the weeks he is away.
+    std::vector<std::pair<std::string, std::string>> bernards;
     for (const std::string& line : body_of(read_file(dir.path("old.csv")))) {
         if (line.find(",M. Bernard,") == std::string::npos || dated_before(line, 2025, 11, 10)) {
             continue;
         }
         const std::vector<int> n = numbers_of(line, 6);
         const char* week = dated_before(line, 2025, 11, 17) ? "7" : "8";
-        expected.push_back("  groupe " + std::to_string(n[5]) + ", semaine " + week +
-                           " : Mathématiques déplacée de M. Bernard " + french_weekday(line) + " " +
-                           std::to_string(n[0]) + "h à M. Caron ");
+        bernards.emplace_back(
+            "  groupe " + std::to_string(n[5]) + ", semaine " + week + " : Mathématiques ",
+            french_weekday(line) + " " + std::to_string(n[0]) + "h");
     }
-    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(bernards.empty());
     std::vector<std::string> listed;
     for (const std::string& line : lines_of(repair.out)) {
-        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos &&
-            line.find(" : Mathématiques déplacée ") != std::string::npos) {
+        if (line.starts_with("  groupe ") && line.find(" semaine ") != std::string::npos) {
             listed.push_back(line);
         }
     }
-    std::vector<std::string> sorted = listed;
-    std::sort(sorted.begin(), sorted.end());
-    std::sort(expected.begin(), expected.end());
-    ASSERT_EQ(sorted.size(), expected.size()) << repair.out;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(sorted[i].starts_with(expected[i])) << sorted[i] << "\n" << expected[i];
-        const std::string to = sorted[i].substr(expected[i].size());
-        EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << sorted[i];
+    int moved = 0;
+    int dropped = 0;
+    for (const auto& [colle, at] : bernards) {
+        const std::string move = colle + "déplacée de M. Bernard " + at + " à M. Caron ";
+        const std::string drop = colle + "retirée (était M. Bernard " + at + ")";
+        const auto found = std::find_if(listed.begin(), listed.end(), [&](const std::string& l) {
+            return l.starts_with(move) || l == drop;
+        });
+        ASSERT_NE(found, listed.end()) << colle << at << "\n" << repair.out;
+        if (found->starts_with(move)) {
+            ++moved;
+            const std::string to = found->substr(move.size());
+            EXPECT_TRUE(to == "lun. 17h" || to == "jeu. 16h") << *found;
+        } else {
+            ++dropped;
+        }
     }
+    const auto added =
+        static_cast<int>(std::count_if(listed.begin(), listed.end(), [](const std::string& l) {
+            return l.find(" ajoutée avec ") != std::string::npos;
+        }));
+    EXPECT_EQ(moved + dropped + added, static_cast<int>(listed.size())) << repair.out;
     const std::string changes =
-        std::to_string(expected.size()) + " colles changées\n" + joined(listed);
-    EXPECT_NE(repair.out.find("avant la semaine 6\n" + changes + "Colloscope écrit dans "),
+        std::to_string(listed.size()) + " colles changées\n" + joined(listed);
+    EXPECT_NE(repair.out.find("avant la semaine 6\nÀ partir de la semaine 6 : "), std::string::npos)
+        << repair.out;
+    EXPECT_NE(repair.out.find(" colles gardées, " + std::to_string(moved) + " déplacée" +
+                              (moved > 1 ? "s, " : ", ") + std::to_string(dropped) + " retirée" +
+                              (dropped > 1 ? "s, " : ", ") + std::to_string(added) + " ajoutée" +
+                              (added > 1 ? "s\n" : "\n") + changes + "Colloscope écrit dans "),
               std::string::npos)
         << repair.out;
     const program_result diff =
@@ -565,9 +641,9 @@ TEST(plan_class_file, repair_and_diff_list_each_colle_that_the_change_moves_and_
     const program_result json =
         run_rota_tool({"diff", dir.path("old.csv"), dir.path("new.csv"), "--json"});
     const nlohmann::json listed_json = nlohmann::json::parse(json.out);
-    EXPECT_EQ(listed_json["changed"], expected.size());
+    EXPECT_EQ(listed_json["changed"], listed.size());
     for (const nlohmann::json& change : listed_json["changes"]) {
-        EXPECT_EQ(change["change"], "moved") << change;
+        if (change["change"] != "moved") continue;
         EXPECT_EQ(change["from"]["examiner"], "M. Bernard") << change;
         EXPECT_EQ(change["to"]["examiner"], "M. Caron") << change;
     }

@@ -637,8 +637,8 @@ TEST(plan_class, a_skip_forced_by_a_closed_day_is_put_down_to_the_calendar) {
     EXPECT_EQ(p.result.check.skipped[0].week, 1);
     EXPECT_EQ(p.result.check.skipped[0].cause, skip_cause::calendar);
     const std::string summary = class_plan_summary(p.result, true);
-    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 (group 1)\n    group 1, week 2: Maths: "
-                           "the calendar"),
+    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 missing, 0 to 1 per group (group 1)\n"
+                           "    group 1, week 2: Maths: the calendar"),
               std::string::npos)
         << summary;
     EXPECT_NE(summary.find("Total: 170/200, the most there can be"), std::string::npos) << summary;
@@ -664,20 +664,33 @@ TEST(plan_class, the_summary_speaks_the_class_language) {
     class_model c = calendar_short_class();
     c.language = "fr";
     const class_plan_result planned = plan_in(dir, c, 1, false).result;
-    EXPECT_NE(class_plan_summary(planned, true)
-                  .find("Colles manquantes : 1\n  Maths : 1 (groupe 1)\n    groupe 1, semaine 2 : "
-                        "Maths : le calendrier"),
+    const std::string summary = class_plan_summary(planned, true);
+    EXPECT_NE(summary.find("Colles manquantes : 1\n  Maths : 1 manquante, 0 à 1 par groupe "
+                           "(groupe 1)\n    groupe 1, semaine 2 : Maths : le calendrier"),
               std::string::npos)
-        << class_plan_summary(planned, true);
+        << summary;
+    EXPECT_NE(summary.find("\nLe moins de colles en tout : groupe 1, 2 colles (1 manquante)\n"
+                           "Colles manquantes réparties au mieux : dans chaque matière, les "
+                           "groupes qui ont colle les mêmes semaines en manquent autant, à une "
+                           "près\n"
+                           "Groupe le plus bas : 1, 70/100 avec 1 colle manquante\n"),
+              std::string::npos)
+        << summary;
 }
 
-// The summary counts the missing colles by subject and group; --details
-// lists each of them, which the summary alone does not.
+// The summary counts the missing colles by subject and group, and the
+// lowest group's score counts its missing colle; --details lists each of
+// them, which the summary alone does not.
 TEST(plan_class, the_summary_counts_the_missing_colles_and_details_list_them) {
     const scratch_dir dir;
     const class_plan_result planned = plan_in(dir, calendar_short_class(), 1, false).result;
     const std::string summary = class_plan_summary(planned, false);
-    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 (group 1)\nLowest group"),
+    EXPECT_NE(summary.find("Skipped colles: 1\n  Maths: 1 missing, 0 to 1 per group (group 1)\n"
+                           "Fewest colles in all: group 1, 2 colles (1 missing)\n"
+                           "Missing colles spread as evenly as they can be: in each subject, "
+                           "the groups due colles in the same weeks miss as many, give or take "
+                           "one\n"
+                           "Lowest group: 1, 70/100 with 1 missing colle\n"),
               std::string::npos)
         << summary;
     EXPECT_EQ(summary.find("week 2"), std::string::npos) << summary;

@@ -43,6 +43,10 @@ std::string example_path(const std::string& name) {
     return (std::filesystem::path(ROTA_SOURCE_DIR) / "examples" / name).string();
 }
 
+std::string class_fixture_path(const std::string& name) {
+    return (std::filesystem::path(ROTA_SOURCE_DIR) / "tests" / "fixtures" / "class" / name).string();
+}
+
 std::string program_path(const std::string& name) {
     return std::string(ROTA_BINARY_DIR) + "/" + name;
 }

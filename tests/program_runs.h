@@ -21,6 +21,9 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 // Path of a file of the sample class in examples/, such as "creneaux.txt".
 std::string example_path(const std::string& name);
 
+// Path of a class file of tests/fixtures/class/, such as "mpsi_free_form.toml".
+std::string class_fixture_path(const std::string& name);
+
 // How a program ended and what it printed.
 struct program_result {
     bool signaled;    // ended by a signal rather than an exit

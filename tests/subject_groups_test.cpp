@@ -176,7 +176,7 @@ TEST(SubjectGroupsRun, CheckNamesAColleOfAGroupThatDoesNotTakeTheSubject) {
     dir.write("t.csv", text);
     const std::string check = run_rota_tool({"check", "--class", class_file, csv}).out;
     for (const char* said : {"group 1, week 1: Allemand for a group that does not take it",
-                             "Skipped colles\nAllemand: 1 (group 6)\n"}) {
+                             "Skipped colles\nAllemand: 1 missing, 0 to 1 per group (group 6)\n"}) {
         EXPECT_NE(check.find(said), std::string::npos) << check;
     }
 }

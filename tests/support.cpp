@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #include "support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,14 @@ std::string scratch_dir::write(const std::string& name, const std::string& conte
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string test_name_of(const char* words) {
+    std::string name;
+    for (const char* c = words; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -66,6 +66,9 @@ std::string read_file(const std::filesystem::path& path);
 // The lines of a text, each without its line feed.
 std::vector<std::string> lines_of(const std::string& text);
 
+// A case's words as the name of a parameterised test: its letters and digits.
+std::string test_name_of(const char* words);
+
 // The lines of a timetable CSV after its header, each cut at its commas
 // (for CSVs without quoted fields).
 std::vector<std::vector<std::string>> csv_rows(const std::string& csv);

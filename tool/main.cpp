@@ -1,6 +1,6 @@
 // Front end of rota_tool: `plan` makes a timetable, `check` proves a timetable
 // CSV against the slot and examiner files, `export` writes it as a printable
-// page and as calendars, `edit` serves a page that edits it in a browser.
+// page, as calendars and as a workbook, `edit` serves a page that edits it in a browser.
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "diff/diff.h"
 #include "edit/edit_server.h"
 #include "export/export.h"
+#include "export/export_xlsx.h"
 #include "export/run_outputs.h"
 #include "export/timezone.h"
 #include "model/class_file.h"
@@ -29,6 +30,7 @@
 #include "plan/plan.h"
 #include "plan/plan_class.h"
 #include "run.h"
+#include "school/school_commands.h"
 #include "util/printable.h"
 
 namespace {
@@ -45,6 +47,7 @@ struct check_options {
     check_files files{"", "", "", 0};
     std::vector<std::string> paths;  // SLOTS EXAMINERS TIMETABLE, or TIMETABLE with --class
     std::string class_file;
+    std::string school_file;  // TIMETABLE is then the folder of the school's timetables
     bool json = false;
     bool details = false;
 };
@@ -53,10 +56,12 @@ struct export_options {
     std::string timetable;
     std::string html;
     std::string ics;
+    std::string xlsx;
     std::string zone{default_zone};
     std::string slots;
     std::string colleurs;
     std::string class_file;
+    std::string school_file;  // TIMETABLE is then the folder of the school's timetables
     bool hide_free = false;
     bool details = false;  // every warning of the class, not grouped
 };
@@ -89,6 +94,10 @@ int run_class_check_command(const check_options& options) {
 }
 
 int run_check_command(const check_options& options) {
+    if (!options.school_file.empty()) {
+        return run_school_check(options.school_file, options.paths.front(), options.json,
+                                options.details);
+    }
     if (!options.class_file.empty()) return run_class_check_command(options);
     const check_report report = run_check(options.files);
     if (options.json) {
@@ -124,7 +133,8 @@ std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
     return text;
 }
 
-// Writes the page and the calendars asked for; returns what was written, to print.
+// Writes the page, the calendars and the workbook asked for; returns what
+// was written, to print.
 std::string write_exports(const export_options& options, shown_timetable shown,
                           const std::vector<conflict>& conflicts) {
     std::string written;
@@ -132,8 +142,18 @@ std::string write_exports(const export_options& options, shown_timetable shown,
     if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
         written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
+    if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
+    if (!options.xlsx.empty()) written += "Wrote " + printable(options.xlsx) + "\n";
     return written;
+}
+
+bool exports_asked(const export_options& options) {
+    return !options.html.empty() || !options.ics.empty() || !options.xlsx.empty();
+}
+
+run_outputs outputs_of(const std::string& timetable, const export_options& options) {
+    return {timetable, options.html, options.ics, options.xlsx};
 }
 
 // The zone is refused before anything is written, not after the timetable.
@@ -158,33 +178,43 @@ int run_class_export_command(const export_options& options) {
     if (!model.examiners_file.empty()) {
         inputs.push_back({model.examiners_file, "the examiner file"});
     }
-    check_run_outputs(inputs, {"", options.html, options.ics});
+    check_run_outputs(inputs, outputs_of("", options));
     check_zone(options);
     const class_year year = year_of(model);
     std::cerr << warnings_text(model, year, options.details);
     const class_csv csv = read_class_csv(model, year, options.timetable);
     const class_check_report report = check_class_timetable(model, year, csv);
     std::cout << printable_lines(
-        write_exports(options, shown_of(model, year, csv), report.conflicts));
+        write_exports(options, shown_of(model, year, csv, report), report.conflicts));
     return 0;
 }
 
 int run_export_command(const export_options& options) {
+    if (!options.school_file.empty()) {
+        return run_school_export(
+            options.school_file,
+            {options.timetable, options.html, options.ics, options.zone, options.hide_free},
+            options.details);
+    }
     if (!options.class_file.empty()) return run_class_export_command(options);
-    check_run_outputs(export_inputs(options), {"", options.html, options.ics});
+    check_run_outputs(export_inputs(options), outputs_of("", options));
     check_zone(options);
     const timetable_csv csv = read_timetable_csv(options.timetable);
-    const std::vector<conflict> conflicts =
-        options.slots.empty()
-            ? timetable_conflicts(csv)
-            : run_check({options.slots, options.colleurs, options.timetable, 0}, csv).conflicts;
-    std::cout << printable_lines(write_exports(options, shown_of(csv), conflicts));
+    if (options.slots.empty()) {
+        std::cout << printable_lines(
+            write_exports(options, shown_of(csv), timetable_conflicts(csv)));
+        return 0;
+    }
+    const check_report report =
+        run_check({options.slots, options.colleurs, options.timetable, 0}, csv);
+    std::cout << printable_lines(write_exports(options, shown_of(csv, report), report.conflicts));
     return 0;
 }
 
 struct plan_command {
     plan_options plan;
     std::string class_file;  // in place of the slot and examiner files and the sizes
+    std::string school_file;  // the same for every class of a school; --output is a folder
     std::optional<repair_request> repair;
     bool quiet = false;
     bool json = false;
@@ -202,8 +232,8 @@ void finish_plan(const plan_command& command, const std::string& timetable, Json
                  Summary summary, Shown shown, const std::vector<conflict>& conflicts) {
     std::string report;
     if (!command.quiet) report = command.json ? json_text(json()) : printable_lines(summary());
-    const bool exports = !command.exports.html.empty() || !command.exports.ics.empty();
-    const std::string written = exports ? write_exports(command.exports, shown(), conflicts) : "";
+    const std::string written =
+        exports_asked(command.exports) ? write_exports(command.exports, shown(), conflicts) : "";
     replace_file_content(command.plan.output.c_str(), timetable);
     std::cout << report;
     if (!command.quiet && !command.json) std::cout << printable_lines(written);
@@ -214,7 +244,7 @@ int run_class_plan_command(const plan_command& command) {
     options.started = plan_clock::now();
     const class_model model = read_class_file(command.class_file);
     check_run_outputs(class_inputs(model, command.repair),
-                      {options.output, command.exports.html, command.exports.ics});
+                      outputs_of(options.output, command.exports));
     check_zone(command.exports);
     // Said before the search, which may run for long; standard output may hold JSON.
     const class_year year = year_of(model);
@@ -230,15 +260,27 @@ int run_class_plan_command(const plan_command& command) {
     finish_plan(
         command, result.text, [&] { return class_plan_json(result); },
         [&] { return class_plan_summary(result, command.details); },
-        [&] { return shown_of(model, year, result.csv); }, result.check.conflicts);
+        [&] { return shown_of(model, year, result.csv, result.check); }, result.check.conflicts);
     return planned_conflicts(result) == 0 ? 0 : exit_conflicts;
 }
 
+int run_school_plan_command(const plan_command& command) {
+    school_plan_command school;
+    school.request.run = command.plan;
+    school.request.dir = command.plan.output;
+    school.request.repair = command.repair;
+    school.request.details = command.details;
+    school.quiet = command.quiet;
+    school.json = command.json;
+    return run_school_plan(command.school_file, school);
+}
+
 int run_plan_command(const plan_command& command) {
+    if (!command.school_file.empty()) return run_school_plan_command(command);
     if (!command.class_file.empty()) return run_class_plan_command(command);
     const plan_options& options = command.plan;
     check_run_outputs({{options.slots, "the slot file"}, {options.colleurs, "the examiner file"}},
-                      {options.output, command.exports.html, command.exports.ics});
+                      outputs_of(options.output, command.exports));
     check_zone(command.exports);
     plan_progress progress;
     const bool bar = !command.quiet && progress_bar::suits(stderr);
@@ -250,7 +292,7 @@ int run_plan_command(const plan_command& command) {
     }
     finish_plan(
         command, result.text, [&] { return plan_json(result); },
-        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv); },
+        [&] { return plan_summary(result); }, [&] { return shown_of(result.csv, result.check); },
         result.check.conflicts);
     return check_status(result.check) == 0 ? 0 : exit_conflicts;
 }
@@ -323,7 +365,8 @@ void add_check(CLI::App& app, check_options& options) {
     check
         ->add_option("SLOTS EXAMINERS TIMETABLE", options.paths,
                      "the slot file (one week), the examiner file and the timetable CSV; with "
-                     "--class, the timetable CSV alone")
+                     "--class, the timetable CSV alone; with --school, the folder of the "
+                     "school's timetables")
         ->required()
         ->expected(1, 3)
         ->type_name("FILE");
@@ -332,12 +375,20 @@ void add_check(CLI::App& app, check_options& options) {
             ->add_option("--class", options.class_file,
                          "the class file: check against its slots, examiners, calendar and rules")
             ->type_name("FILE");
+    CLI::Option* school_file =
+        check
+            ->add_option("--school", options.school_file,
+                         "the school file: check DIR/<class>.csv of each of its classes, and "
+                         "the clashes between classes")
+            ->excludes(class_file)
+            ->type_name("FILE");
     check
         ->add_option("--groups", options.files.n_groups,
                      "number of groups (default: the highest group of the CSV, unless it is "
                      "beyond the CSV's number of colles)")
         ->check(run_size("group"))
         ->excludes(class_file)
+        ->excludes(school_file)
         ->type_name("N");
     check->add_flag("--json", options.json, "print the report as one JSON document");
     check->add_flag("--details", options.details,
@@ -349,13 +400,16 @@ void add_check(CLI::App& app, check_options& options) {
 void add_export(CLI::App& app, export_options& options) {
     CLI::App* exporter =
         app.add_subcommand("export", "Write a timetable CSV as a printable page and as calendars");
-    exporter->add_option("TIMETABLE", options.timetable, "the timetable CSV")
+    exporter
+        ->add_option("TIMETABLE", options.timetable,
+                     "the timetable CSV; with --school, the folder of the school's timetables")
         ->required()
         ->type_name("FILE");
     exporter->add_option("--html", options.html, "write the page to FILE")->type_name("FILE");
     exporter
         ->add_option("--ics", options.ics, "write one calendar per group and per examiner into DIR")
         ->type_name("DIR");
+    exporter->add_option("--xlsx", options.xlsx, "write the workbook to FILE")->type_name("FILE");
     exporter->add_option("--tz", options.zone, "time zone of the class, as in the zone database")
         ->capture_default_str()
         ->type_name("ZONE");
@@ -368,11 +422,21 @@ void add_export(CLI::App& app, export_options& options) {
                                 ->type_name("FILE");
     slots->needs(colleurs);
     colleurs->needs(slots);
+    CLI::Option* class_file =
+        exporter
+            ->add_option(
+                "--class", options.class_file,
+                "the class file: its name, words, rooms and every conflict of check --class")
+            ->excludes(slots)
+            ->excludes(colleurs)
+            ->type_name("FILE");
     exporter
-        ->add_option("--class", options.class_file,
-                     "the class file: its name, words, rooms and every conflict of check --class")
+        ->add_option("--school", options.school_file,
+                     "the school file: TIMETABLE is the folder of its classes' timetables; a page "
+                     "of every class, a calendar folder per class, one calendar per examiner")
         ->excludes(slots)
         ->excludes(colleurs)
+        ->excludes(class_file)
         ->type_name("FILE");
     exporter->add_flag("--hide-free", options.hide_free,
                        "write the page with its free slots hidden (a box on the page shows them)");
@@ -455,7 +519,16 @@ void add_plan(CLI::App& app, plan_command& command) {
         plan->add_option("--groups", options.n_groups, "number of groups")
             ->check(run_size("group"))
             ->type_name("N")};
-    for (CLI::Option* source : sources) source->excludes(class_file);
+    CLI::Option* school_file =
+        plan->add_option("--school", command.school_file,
+                         "the school file: plan its classes together, -o the folder of their "
+                         "timetables")
+            ->excludes(class_file)
+            ->type_name("FILE");
+    for (CLI::Option* source : sources) {
+        source->excludes(class_file);
+        source->excludes(school_file);
+    }
     CLI::Option* keep = plan->add_option_function<std::string>(
                                 "--keep",
                                 [&command](const std::string& path) {
@@ -477,16 +550,20 @@ void add_plan(CLI::App& app, plan_command& command) {
                 "week of colles that holds it, or the first after it")
             ->check(week_or_day())
             ->type_name("N|DATE");
-    keep->needs(class_file);
     keep->needs(from_week);
     from_week->needs(keep);
-    plan->callback([class_file, sources] {
+    plan->callback([class_file, school_file, sources, keep] {
+        if (school_file->count() > 0) return;
+        if (keep->count() > 0 && class_file->count() == 0) {
+            throw CLI::RequiresError("--keep", "--class");
+        }
         if (class_file->count() > 0) return;
         for (CLI::Option* source : sources) {
             if (source->count() == 0) throw CLI::RequiredError(source->get_name());
         }
     });
-    plan->add_option("-o,--output", options.output, "the timetable CSV to write")
+    plan->add_option("-o,--output", options.output,
+                     "the timetable CSV to write; with --school, the folder of the timetables")
         ->required()
         ->type_name("FILE");
     // The clock in whole seconds, as rota seeds itself, unless a seed is given.
@@ -519,10 +596,15 @@ void add_plan(CLI::App& app, plan_command& command) {
     plan->add_flag("--details", command.details,
                    "with --class, print every warning and every missing colle, not one line per "
                    "subject and kind");
+    // A school's page and calendars come from export --school.
     plan->add_option("--html", command.exports.html, "also write the page to FILE, as export")
+        ->excludes(school_file)
         ->type_name("FILE");
     plan->add_option("--ics", command.exports.ics, "also write the calendars into DIR, as export")
+        ->excludes(school_file)
         ->type_name("DIR");
+    plan->add_option("--xlsx", command.exports.xlsx, "also write the workbook to FILE, as export")
+        ->type_name("FILE");
     plan->add_option("--tz", command.exports.zone, "time zone of the calendars")
         ->capture_default_str()
         ->type_name("ZONE");
@@ -597,10 +679,14 @@ int main(int argc, char** argv) {
     add_edit(app, editing);
     try {
         app.parse(argc, argv);
-        if (app.got_subcommand("export") && exporting.html.empty() && exporting.ics.empty()) {
-            throw CLI::RequiredError("--html or --ics");
+        if (app.got_subcommand("export") && !exports_asked(exporting)) {
+            throw CLI::RequiredError("--html, --ics or --xlsx");
         }
-        if (app.got_subcommand("check")) {
+        if (app.got_subcommand("check") && !check.school_file.empty() && check.paths.size() != 1) {
+            throw CLI::ValidationError("check",
+                                       "with --school, takes the timetables' folder alone");
+        }
+        if (app.got_subcommand("check") && check.school_file.empty()) {
             place_run_files("check", check.paths, !check.class_file.empty(), check.files);
         }
         if (app.got_subcommand("edit")) {

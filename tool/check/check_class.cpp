@@ -5,6 +5,7 @@
 #include "check/check_class.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -284,8 +285,7 @@ phase_table checked_phases(const class_view& v, const colles_by_group& by) {
 
 // Room for a subject's colles in a week: at each start, as many as it has
 // slots of the subject's length and examiners free there, within each
-// examiner's weekly limit. With `calendar` false, the days off are ignored:
-// the room the template week gives.
+// examiner's weekly limit.
 class week_room {
   public:
     week_room(const class_view& v, int subject) : v_(v), subject_(subject) {
@@ -294,13 +294,19 @@ class week_room {
         }
     }
 
-    int in_template() const {
+    // The room that the template week gives week `w`, the calendar's days
+    // off ignored: every slot, but an examiner's own slot on its days and in
+    // its weeks alone.
+    int in_template(int w) const {
+        const civil_day monday = v_.year.mondays[static_cast<size_t>(w)];
         std::vector<dated_slot> week;
         for (size_t i = 0; i < v_.c.slots.size(); ++i) {
             const class_slot& s = v_.c.slots[i];
-            week.push_back({0, static_cast<int>(i), date{s.hour, 1 + s.weekday, 1, 2024}, s.hours});
+            const civil_day day = day_in_week(monday, s.weekday);
+            if (slot_open(s, w, day))
+                week.push_back({w, static_cast<int>(i), date_of(day, s.hour), s.hours});
         }
-        return room(week, false);  // 1 January 2024 is a Monday
+        return room(week, false);
     }
 
     // The room of week `w` of the year, with the examiners' absences or
@@ -392,26 +398,32 @@ std::string cause_text(const class_view& v, skip_cause cause, int due, int room)
     return "";
 }
 
-// A subject's room in the weeks, for the causes of its skipped colles: the
-// template week's at once, a week's when first asked.
+// A subject's room in the weeks, for the causes of its skipped colles, a
+// week's worked out when first asked.
 class subject_room {
   public:
-    subject_room(const class_view& v, int subject)
-        : room_(v, subject), template_room_(room_.in_template()) {}
+    subject_room(const class_view& v, int subject) : room_(v, subject) {}
 
-    int in_template() const { return template_room_; }
+    // A week's room with the examiners' absences, without them, and as the
+    // template week gives it.
+    struct figures {
+        int here = 0;
+        int without_absences = 0;
+        int in_template = 0;
+    };
 
-    // The week's room with the examiners' absences, and without them.
-    std::pair<int, int> in_week(int w) {
-        auto [known, added] = by_week_.try_emplace(w, std::pair(0, 0));
-        if (added) known->second = {room_.in_week(w, true), room_.in_week(w, false)};
+    const figures& in_week(int w) {
+        auto [known, added] = by_week_.try_emplace(w);
+        if (added) {
+            known->second = {room_.in_week(w, true), room_.in_week(w, false),
+                             room_.in_template(w)};
+        }
         return known->second;
     }
 
   private:
     week_room room_;
-    int template_room_;
-    std::map<int, std::pair<int, int>> by_week_;
+    std::map<int, figures> by_week_;
 };
 
 // The groups due in a subject, per week.
@@ -478,11 +490,11 @@ class cadence_check {
     // colles due and the week's days off took it; too few slots or examiners
     // when there was not room even so (absences and weekly limits included).
     void skip(size_t s, int g, int w, int due, subject_room& room) {
-        const auto [here, without_absences] = room.in_week(w);
+        const auto [here, without_absences, in_template] = room.in_week(w);
         skip_cause cause = skip_cause::too_few;
         if (due <= here) {
             cause = skip_cause::search;
-        } else if (due > without_absences && due <= room.in_template()) {
+        } else if (due > without_absences && due <= in_template) {
             cause = skip_cause::calendar;
         }
         skipped_.push_back({g, static_cast<int>(s), w, cause, cause_text(v_, cause, due, here)});
@@ -631,6 +643,12 @@ class_check_report check_class_timetable(const class_model& c, const class_year&
         report.deviations.begin(), report.deviations.end(),
         [](const class_deviation& a, const class_deviation& b) { return a.line < b.line; });
     report.meetings = meetings_of(v, by);
+    report.held.assign(static_cast<size_t>(c.groups), 0);
+    for (const std::vector<std::vector<size_t>>& of_subject : by) {
+        for (size_t g = 0; g < of_subject.size(); ++g) {
+            report.held[g] += static_cast<int>(of_subject[g].size());
+        }
+    }
     report.spacing = spacing_of(v);
     for (const class_subject& s : c.subjects) report.subject_names.push_back(s.name);
     for (const class_examiner& e : c.examiners) report.examiner_names.push_back(e.name);
@@ -646,6 +664,47 @@ int class_total_score(const class_check_report& report) {
     int total = 0;
     for (const group_spacing& g : report.spacing) total += g.score;
     return total - skipped_colle_points * static_cast<int>(report.skipped.size());
+}
+
+group_losses missing_by_group(const class_check_report& report) {
+    group_losses missing;
+    missing.of_subject.assign(report.subject_names.size(),
+                              std::vector<int>(static_cast<size_t>(report.groups), 0));
+    missing.in_all.assign(static_cast<size_t>(report.groups), 0);
+    for (const skipped_colle& s : report.skipped) {
+        if (s.subject < 0 || static_cast<size_t>(s.subject) >= missing.of_subject.size() ||
+            s.group < 1 || s.group > report.groups) {
+            continue;
+        }
+        ++missing.of_subject[static_cast<size_t>(s.subject)][static_cast<size_t>(s.group - 1)];
+        ++missing.in_all[static_cast<size_t>(s.group - 1)];
+    }
+    return missing;
+}
+
+int group_score_with_missing(const class_check_report& report, const group_spacing& group) {
+    const auto skips =
+        std::count_if(report.skipped.begin(), report.skipped.end(),
+                      [&](const skipped_colle& s) { return s.group == group.group; });
+    return group.score - skipped_colle_points * static_cast<int>(skips);
+}
+
+bool takes_in_report(const class_check_report& r, int subject, int group) {
+    if (static_cast<size_t>(subject) >= r.meetings.size()) return true;
+    const std::vector<bool>& of_subject = r.meetings[static_cast<size_t>(subject)].takes;
+    return static_cast<size_t>(group - 1) >= of_subject.size() ||
+           of_subject[static_cast<size_t>(group - 1)];
+}
+
+std::pair<int, int> missing_range(const class_check_report& r, const group_losses& missing,
+                                  int subject) {
+    std::pair<int, int> range{INT_MAX, 0};
+    for (int g = 1; g <= r.groups; ++g) {
+        if (!takes_in_report(r, subject, g)) continue;
+        const int n = missing.of_subject[static_cast<size_t>(subject)][static_cast<size_t>(g - 1)];
+        range = {std::min(range.first, n), std::max(range.second, n)};
+    }
+    return range.first == INT_MAX ? std::pair{0, 0} : range;
 }
 
 namespace {

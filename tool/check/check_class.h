@@ -79,7 +79,8 @@ struct class_check_report {
     std::vector<skipped_colle> skipped;
     std::vector<group_spacing> spacing;
     std::vector<examiner_meetings> meetings;
-    phase_table phases;  // as checked: a free phase is the one that fits best
+    std::vector<int> held;  // held[group - 1]: the group's colles in the timetable
+    phase_table phases;     // as checked: a free phase is the one that fits best
     std::vector<std::string> subject_names;
     std::vector<std::string> examiner_names;
 };
@@ -98,6 +99,27 @@ class_check_report run_class_check(const class_model& c, const class_year& year,
 
 // The spacing scores of every group, less the points of the skipped colles.
 int class_total_score(const class_check_report& report);
+
+// The colles each group misses in each subject: [subject][group - 1], and
+// in all subjects: [group - 1].
+struct group_losses {
+    std::vector<std::vector<int>> of_subject;
+    std::vector<int> in_all;
+};
+group_losses missing_by_group(const class_check_report& report);
+
+// Whether the group takes the subject; every group does in a report
+// without the examiners met.
+bool takes_in_report(const class_check_report& report, int subject, int group);
+
+// The fewest and the most colles of the subject that one of the groups
+// taking it misses.
+std::pair<int, int> missing_range(const class_check_report& report, const group_losses& missing,
+                                  int subject);
+
+// A group's spacing score less the points of its skipped colles: the
+// scores of every group add up to the total.
+int group_score_with_missing(const class_check_report& report, const group_spacing& group);
 
 // What check --class finds of its own (beside the conflicts of reading the
 // lines) on the part of a timetable that a change of some slots touches.

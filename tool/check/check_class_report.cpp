@@ -15,6 +15,12 @@ const std::string& subject_name(const class_check_report& r, int s) {
     return r.subject_names[static_cast<size_t>(s)];
 }
 
+// The group's colles in the timetable; none in a report that lacks them.
+int held_by(const class_check_report& r, int group) {
+    return static_cast<size_t>(group - 1) < r.held.size() ? r.held[static_cast<size_t>(group - 1)]
+                                                          : 0;
+}
+
 std::string conflicts_text(const class_check_report& r, const wording& say) {
     std::string text = say("\nHard conflicts\n", "\nConflits\n");
     for (const conflict& c : r.conflicts) {
@@ -58,16 +64,28 @@ std::vector<subject_skips> skips_by_subject(const class_check_report& r) {
     return all;
 }
 
-// "Physique: 12 (groups 3 ×2, 5, 7 and 4 more)"
+// "8 to 9 per group", or "2 per group" when every group misses as many.
+std::string range_text(std::pair<int, int> range, const wording& say) {
+    const std::string fewest = std::to_string(range.first);
+    return (range.first == range.second
+                ? fewest
+                : fewest + say(" to ", " à ") + std::to_string(range.second)) +
+           say(" per group", " par groupe");
+}
+
+// "Physique: 12 missing, 0 to 2 per group (groups 3 ×2, 5, 7 and 4 more)"
 std::string subject_skips_line(const class_check_report& r, const subject_skips& skips,
-                               const wording& say) {
+                               const group_losses& missing, const wording& say) {
     constexpr size_t most_groups_named = 6;
     std::vector<std::string> groups;
     for (const auto& [group, n] : skips.of_group) {
         groups.push_back(std::to_string(group) + (n > 1 ? " ×" + std::to_string(n) : ""));
     }
-    return subject_name(r, skips.subject) + say(": ", " : ") + std::to_string(skips.each.size()) +
-           " (" + (groups.size() == 1 ? say("group ", "groupe ") : say("groups ", "groupes ")) +
+    return subject_name(r, skips.subject) + say(": ", " : ") +
+           say.count(static_cast<int>(skips.each.size()), "missing", "missing", "manquante",
+                     "manquantes") +
+           ", " + range_text(missing_range(r, missing, skips.subject), say) + " (" +
+           (groups.size() == 1 ? say("group ", "groupe ") : say("groups ", "groupes ")) +
            say.first_named(groups, most_groups_named) + ")";
 }
 
@@ -80,8 +98,9 @@ std::string skipped_line(const class_check_report& r, const skipped_colle& s, co
 
 std::string skipped_text(const class_check_report& r, const wording& say, bool details) {
     std::string text = say("\nSkipped colles\n", "\nColles manquantes\n");
-    return text + (r.skipped.empty() ? say("none\n", "aucune\n")
-                                     : skipped_by_subject_text(r, "", details));
+    return text + (r.skipped.empty()
+                       ? say("none\n", "aucune\n")
+                       : skipped_by_subject_text(r, "", details) + fewest_colles_line(r));
 }
 
 std::string meetings_text(const class_check_report& r, const wording& say) {
@@ -133,15 +152,38 @@ std::string spacing_text(const class_check_report& r, const wording& say, bool d
 }
 
 nlohmann::ordered_json skipped_by_subject_json(const class_check_report& r) {
+    const group_losses missing = missing_by_group(r);
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (const subject_skips& skips : skips_by_subject(r)) {
         nlohmann::ordered_json groups = nlohmann::ordered_json::array();
         for (const auto& [group, n] : skips.of_group) {
             groups.push_back({{"group", group}, {"skipped", n}});
         }
+        const auto [fewest, most] = missing_range(r, missing, skips.subject);
         all.push_back({{"subject", subject_name(r, skips.subject)},
                        {"skipped", skips.each.size()},
+                       {"fewest_per_group", fewest},
+                       {"most_per_group", most},
                        {"groups", groups}});
+    }
+    return all;
+}
+
+// Each group's colles held and missed, in all and in each subject it takes.
+nlohmann::ordered_json missing_by_group_json(const class_check_report& r) {
+    const group_losses missing = missing_by_group(r);
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (int g = 1; g <= r.groups; ++g) {
+        nlohmann::ordered_json subjects = nlohmann::ordered_json::object();
+        for (size_t s = 0; s < r.subject_names.size(); ++s) {
+            if (takes_in_report(r, static_cast<int>(s), g)) {
+                subjects[r.subject_names[s]] = missing.of_subject[s][static_cast<size_t>(g - 1)];
+            }
+        }
+        all.push_back({{"group", g},
+                       {"held", held_by(r, g)},
+                       {"missing", missing.in_all[static_cast<size_t>(g - 1)]},
+                       {"by_subject", subjects}});
     }
     return all;
 }
@@ -191,15 +233,31 @@ nlohmann::ordered_json spacing_json(const class_check_report& r) {
 std::string skipped_by_subject_text(const class_check_report& r, const std::string& indent,
                                     bool details) {
     const wording say(r.language);
+    const group_losses missing = missing_by_group(r);
     std::string text;
     for (const subject_skips& skips : skips_by_subject(r)) {
-        text += printable(indent + subject_skips_line(r, skips, say)) + "\n";
+        text += printable(indent + subject_skips_line(r, skips, missing, say)) + "\n";
         if (!details) continue;
         for (const skipped_colle* s : skips.each) {
             text += printable(indent + "  " + skipped_line(r, *s, say)) + "\n";
         }
     }
     return text;
+}
+
+std::string fewest_colles_line(const class_check_report& r) {
+    if (r.skipped.empty() || r.groups < 1) return "";
+    const wording say(r.language);
+    const group_losses missing = missing_by_group(r);
+    int fewest = 1;
+    for (int g = 2; g <= r.groups; ++g) {
+        if (held_by(r, g) < held_by(r, fewest)) fewest = g;
+    }
+    const int lost = missing.in_all[static_cast<size_t>(fewest - 1)];
+    return say("Fewest colles in all: group ", "Le moins de colles en tout : groupe ") +
+           std::to_string(fewest) + ", " +
+           say.count(held_by(r, fewest), "colle", "colles", "colle", "colles") + " (" +
+           say.count(lost, "missing", "missing", "manquante", "manquantes") + ")\n";
 }
 
 int class_check_status(const class_check_report& report) {
@@ -278,6 +336,7 @@ nlohmann::ordered_json class_check_json(const class_check_report& r) {
             {"deviations", deviations},
             {"skipped", skipped},
             {"skipped_by_subject", skipped_by_subject_json(r)},
+            {"missing_by_group", missing_by_group_json(r)},
             {"phases", phases},
             {"examiners_met", meetings_json(r)},
             {"spacing", spacing_json(r)},

@@ -22,5 +22,9 @@ nlohmann::ordered_json class_check_json(const class_check_report& report);
 std::string skipped_by_subject_text(const class_check_report& report, const std::string& indent,
                                     bool details);
 
+// "Fewest colles in all: group 13, 29 colles (6 missing)" and its line end,
+// when any colle is missing; nothing otherwise.
+std::string fewest_colles_line(const class_check_report& report);
+
 // The one line that ends the text: conflicts, deviations, skipped colles, score.
 std::string class_total_line(const class_check_report& report);

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "edit/class_draft.h"
 #include "edit/draft.h"
 #include "export/run_outputs.h"
 #include "model/class_file.h"
+#include "model/class_warnings.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "plan/plan_class.h"
@@ -36,6 +38,9 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     // place of the file it replaced.
     inputs.push_back({path_, "the timetable"});
     check_not_an_input(backup_path(), "the .bak of a save", inputs);
+    // Said once, before the page, as plan, check and export say them once
+    // their files are found sound.
+    if (class_) std::cerr << warnings_text(*class_, *year_, false);
     content_ = read_regular_file(path_.c_str(), "a timetable CSV", max_csv_bytes);
     good_ = content_;
     if (class_) {

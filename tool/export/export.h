@@ -2,14 +2,25 @@
 // and one calendar per group and per examiner.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
+#include "check/check_class.h"
 #include "model/class_csv.h"
 #include "model/class_model.h"
 #include "model/timetable_csv.h"
 #include "model/year.h"
+
+// The examiner whose own slot a line is in, whose row of the grid holds it
+// even free.
+struct slot_owner {
+    std::string examiner;
+    std::string subject;
+    int subject_rank = -1;
+};
 
 // One line of a timetable as the page and the calendars show it.
 struct shown_line {
@@ -24,6 +35,15 @@ struct shown_line {
     int week;              // column of the page, from 0
     bool taken;            // holds a colle
     bool has_examiner;     // holds a colle with an examiner's name
+    std::optional<slot_owner> owner;  // none: a slot for any examiner free at its start
+};
+
+// A due colle that the timetable leaves out, as the check finds it.
+struct shown_missing {
+    int group;
+    int subject_rank;  // as shown_line's
+    std::string subject;
+    int week;  // from 0
 };
 
 // A timetable ready to show: read from a plain CSV, or over a class.
@@ -36,6 +56,11 @@ struct shown_timetable {
     // cell for them, so the page lists them apart.
     std::vector<shown_line> outside;
     std::vector<date> mondays;  // of the page's weeks
+    // The class's holidays, with their names, and closed days: the grid's
+    // holiday columns and the cells that a day off empties. None for a plain CSV.
+    std::vector<day_range> holidays;
+    std::map<civil_day, std::string> holiday_names;  // by first day
+    std::vector<civil_day> closed;
     int class_size = 0;         // groups 1 to this are the class's
     std::vector<int> groups;    // each with a table and a calendar
     // Examiners that have a calendar even without colle, so that a
@@ -47,6 +72,12 @@ struct shown_timetable {
     // headings with their tables.
     bool class_page = false;
     bool hide_free = false;  // the box there and ticked from the start, on any page
+    // What the check found besides the conflicts, which the page's totals
+    // and statistics give; `checked` false when no check but the timetable's
+    // own conflicts was made.
+    bool checked = false;
+    int deviations = 0;
+    std::vector<shown_missing> missing;  // by group, subject and week
 };
 
 // The timetable as today's track shows it: every line of the CSV, a week per
@@ -56,6 +87,12 @@ shown_timetable shown_of(const timetable_csv& csv);
 // The timetable over its class: the class's weeks of colles, names and rooms,
 // in its language.
 shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv);
+
+// The same with what their check found: the deviations, and over a class
+// the missing colles.
+shown_timetable shown_of(const timetable_csv& csv, const check_report& report);
+shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv,
+                         const class_check_report& report);
 
 // Writes one self-contained HTML page: the class grid (a row per examiner and
 // weekly start, a column per week), a table per group and one per examiner.
@@ -67,18 +104,21 @@ void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path);
 
-// The page's pieces, each a fragment of HTML: the line on the weeks, the list
-// of conflicts, the box that hides the free slots (on a class's page), the
-// class grid, the tables per group and per examiner. With `lines`, every
-// colle and free slot of the grid names its CSV line in a data-line
-// attribute, for the editor's page.
+// The page's pieces, each a fragment of HTML: the index, the line on the weeks, the
+// totals of what the check found, the list of conflicts, the box that hides the free slots (on a
+// class's page), the class grid, the tables per group and per examiner, the statistics. With
+// `lines`, every colle and free slot of the grid names its CSV line in a data-line attribute, for
+// the editor's page.
 struct page_parts {
+    std::string index;  // the links to the grid and to each table, kept at the top
     std::string summary;
+    std::string totals;  // conflicts, deviations and missing colles
     std::string conflicts;
     std::string free_toggle;
     std::string grid;
     std::string groups;
     std::string examiners;
+    std::string statistics;  // the colles counted per group and subject, per examiner and week
 };
 page_parts html_parts(const timetable_csv& csv, const std::vector<conflict>& conflicts, bool lines);
 page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>& conflicts,

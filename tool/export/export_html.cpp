@@ -2,6 +2,7 @@
 // wall, then a table per group and per examiner. One file with its style
 // inside, no script and nothing fetched, laid out for A4 landscape.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,8 @@
 #include <tuple>
 
 #include "export/export.h"
+#include "export/export_figures.h"
+#include "export/export_grid.h"
 #include "model/wording.h"
 #include "output_file.h"
 #include "util/dates.h"
@@ -96,26 +99,6 @@ std::string cell_open(const std::vector<const shown_line*>& rows, const conflict
 
 std::string mark_if(bool conflicting) { return conflicting ? "<span class=\"mark\">!</span>" : ""; }
 
-// A row of the class grid: one examiner at one weekly start.
-struct grid_key {
-    int subject_rank;
-    std::string subject;
-    std::string name;
-    int weekday;
-    int hour;
-    int length;
-    std::string room;
-    auto tied() const { return std::tie(subject_rank, subject, name, weekday, hour, length, room); }
-    bool operator<(const grid_key& other) const { return tied() < other.tied(); }
-};
-
-grid_key key_of(const shown_line& row) {
-    return grid_key{row.subject_rank, row.subject, row.examiner, weekday(row.start),
-                    row.start.hour,   row.length,  row.room};
-}
-
-using grid_cells = std::vector<std::vector<const shown_line*>>;  // per week, the lines of a cell
-
 // What every part of the page shares: the words, the weeks and the marks.
 struct page_context {
     const shown_timetable& shown;
@@ -125,18 +108,19 @@ struct page_context {
     bool lines = false;  // each colle and free slot of the grid names its CSV line
 };
 
-std::string row_heading(const page_context& page, const grid_key& key, bool free) {
-    const std::string span = span_text(key.hour, key.length);
+std::string row_heading(const page_context& page, const timetable_grid& grid,
+                        const grid_row& row) {
+    const std::string span = span_text(row.hour, row.length);
     const std::string room =
-        page.shown.has_rooms ? "<td class=\"label room\">" + escaped(key.room) + "</td>" : "";
-    const std::string day = page.say.weekday(key.weekday);
-    if (free) {
+        grid.room_column ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
+    const std::string day = page.say.weekday_short(row.weekday);
+    if (row.free_slots) {
         return std::string("<th colspan=\"2\" class=\"label\">") +
                page.say("free slot", "cr\u00e9neau libre") + "</th><td class=\"label\">" + day +
                "</td><td class=\"label\">" + span + "</td>" + room;
     }
-    return "<td class=\"label\">" + escaped(key.subject) + "</td><th class=\"label examiner\">" +
-           escaped(key.name) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
+    return "<td class=\"label\">" + escaped(row.subject) + "</td><th class=\"label examiner\">" +
+           escaped(row.examiner) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
            span + "</td>" + room;
 }
 
@@ -146,69 +130,159 @@ std::string line_attribute(const page_context& page, const shown_line& row) {
     return page.lines ? " data-line=\"" + std::to_string(row.line) + "\"" : "";
 }
 
-std::string colle_cell(const page_context& page, const std::vector<const shown_line*>& rows,
-                       const std::string& attributes) {
-    std::string cell = cell_open(rows, page.marks, attributes);
-    for (const shown_line* row : rows) {
-        cell += "<span class=\"g\"" + line_attribute(page, *row) + ">" +
-                std::to_string(row->group) + "</span>" + mark_if(page.marks.count(row->line) > 0);
+// A room named in a cell, when the row's rooms differ.
+std::string room_mark(const std::string& room) {
+    return room.empty() ? "" : "<span class=\"r\">" + escaped(room) + "</span>";
+}
+
+// What a free slot adds to its cell's tag: how many there are, and the first
+// one's line, so that the editor drops a colle there.
+std::string free_attributes(const page_context& page, const std::vector<const shown_line*>& free) {
+    if (free.empty()) return "";
+    return " data-free=\"" + std::to_string(free.size()) + "\"" +
+           line_attribute(page, *free.front());
+}
+
+// A day off that empties a cell of a week of colles.
+std::string day_off_mark(const page_context& page, day_off_kind off) {
+    if (off == day_off_kind::none) return "";
+    const bool closed = off == day_off_kind::closed;
+    return std::string("<span class=\"off\" title=\"") +
+           (closed ? page.say("closed day", "jour ferm\u00e9") : page.say("holiday", "vacances")) +
+           "\">" + (closed ? page.say("closed", "ferm\u00e9") : page.say("hol.", "vac.")) +
+           "</span>";
+}
+
+std::string cell_tag(const page_context& page, const grid_cell& cell, const std::string& week) {
+    std::vector<const shown_line*> lines = cell.colles;
+    lines.insert(lines.end(), cell.free.begin(), cell.free.end());
+    const std::string off =
+        cell.off == day_off_kind::none || !lines.empty() ? "" : " class=\"off\"";
+    return cell_open(lines, page.marks,
+                     off + " data-week=\"" + week + "\"" + free_attributes(page, cell.free));
+}
+
+// A cell of an examiner's row: the groups of its colles, empty for an unused
+// slot of that examiner.
+std::string colle_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
+                       const std::string& week) {
+    std::string html = cell_tag(page, cell, week);
+    for (const shown_line* colle : cell.colles) {
+        html += "<span class=\"g\"" + line_attribute(page, *colle) + ">" +
+                std::to_string(colle->group) + "</span>" +
+                mark_if(page.marks.count(colle->line) > 0) + room_mark(cell_room(row, *colle));
     }
-    return cell + "</td>";
+    if (cell.colles.empty() && cell.free.empty()) html += day_off_mark(page, cell.off);
+    return html + "</td>";
 }
 
-std::string free_cell(const page_context& page, const std::vector<const shown_line*>& rows,
-                      const std::string& attributes) {
-    if (rows.empty()) return "<td" + attributes + "></td>";
-    const std::string count = rows.size() == 1 ? "" : std::to_string(rows.size()) + " ";
-    return cell_open(rows, page.marks,
-                     attributes + " data-free=\"" + std::to_string(rows.size()) + "\"" +
-                         line_attribute(page, *rows.front())) +
-           "<span class=\"free\">" + count + page.say("free", "libre") + "</span></td>";
+// A cell of a row of free slots: how many are free (the word left out of
+// print, for narrow columns), and the room of one alone when the row's rooms differ.
+std::string free_cell(const page_context& page, const grid_row& row, const grid_cell& cell,
+                      const std::string& week) {
+    if (cell.free.empty()) {
+        return cell_tag(page, cell, week) + day_off_mark(page, cell.off) + "</td>";
+    }
+    const int n = static_cast<int>(cell.free.size());
+    const std::string word = n == 1 ? page.say("free", "libre") : page.say("free", "libres");
+    const std::string room = n == 1 ? room_mark(cell_room(row, *cell.free.front())) : "";
+    return cell_tag(page, cell, week) + "<span class=\"free\">" + std::to_string(n) +
+           "<span class=\"w\"> " + word + "</span></span>" + room + "</td>";
 }
 
-std::string grid_body(const page_context& page, const std::map<grid_key, grid_cells>& rows,
-                      bool free) {
+// Whether a name starts with a vowel or an h, which French elides "de" before.
+bool elides(const std::string& name) {
+    static const std::string vowels = "aeiouyhAEIOUYH\xc3";  // \xc3 leads \u00e9, \u00c9...
+    return !name.empty() && vowels.find(name.front()) != std::string::npos;
+}
+
+bool starts_with_word(const std::string& name, const std::string& word) {
+    if (name.size() < word.size()) return false;
+    return std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// A holiday as the page names it: "Vacances de la Toussaint", "Vacances de
+// Noël", "Vacances d'hiver", "Christmas holidays"; a name that already says
+// "Vacances" or "holidays" as written; "Vacances" or "Holidays" without name.
+std::string holiday_title(const page_context& page, const std::string& name) {
+    if (name.empty()) return page.say("Holidays", "Vacances");
+    if (starts_with_word(name, page.say("holiday", "vacances"))) return escaped(name);
+    if (!page.say.french()) return escaped(name) + " holidays";
+    if (starts_with_word(name, "toussaint")) return "Vacances de la " + escaped(name);
+    return (elides(name) ? "Vacances d\u2019" : "Vacances de ") + escaped(name);
+}
+
+std::string grid_body(const page_context& page, const timetable_grid& grid, bool free) {
+    std::vector<const grid_row*> rows;
+    for (const grid_row& row : grid.rows) {
+        if (row.free_slots == free) rows.push_back(&row);
+    }
     std::string html;
-    for (const auto& [key, cells] : rows) {
+    for (const grid_row* row : rows) {
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
-        html += " data-examiner=\"" + escaped(key.name) + "\" data-day=\"" +
-                weekday_name(key.weekday) + "\" data-hour=\"" + std::to_string(key.hour) + "\">";
-        html += row_heading(page, key, free);
-        for (int w = 0; w < page.weeks.count(); ++w) {
-            const std::string attributes = " data-week=\"" + iso_day(page.weeks.monday(w)) + "\"";
-            const auto& cell = cells[static_cast<size_t>(w)];
-            html += free ? free_cell(page, cell, attributes) : colle_cell(page, cell, attributes);
+        html += " data-examiner=\"" + escaped(row->examiner) + "\" data-day=\"" +
+                weekday_name(row->weekday) + "\" data-hour=\"" + std::to_string(row->hour) + "\">";
+        html += row_heading(page, grid, *row);
+        for (size_t k = 0; k < grid.columns.size(); ++k) {
+            const grid_column& column = grid.columns[k];
+            if (column.is_holiday()) {
+                html += "<td class=\"holiday\"></td>";
+                continue;
+            }
+            const std::string week = iso_day(column.monday);
+            html += free ? free_cell(page, *row, row->cells[k], week)
+                         : colle_cell(page, *row, row->cells[k], week);
         }
         html += "</tr>\n";
     }
     return html;
 }
 
-std::string grid_head(const page_context& page) {
+// The heading over a run of holiday weeks of one name: the holiday's name
+// written down the run's narrow columns.
+std::string holiday_heading(const page_context& page, const std::vector<grid_column>& columns,
+                            size_t first, size_t last) {
+    const std::string title = holiday_title(page, columns[first].holiday);
+    const std::string days =
+        short_day(columns[first].monday) + " \u2013 " + short_day(columns[last].monday);
+    return "<th class=\"week holiday\" colspan=\"" + std::to_string(last - first + 1) +
+           "\" data-week=\"" + iso_day(columns[first].monday) + "\" title=\"" + title + " (" +
+           page.say("weeks of ", "semaines du ") + days + ")\"><span>" + title + "</span></th>";
+}
+
+std::string grid_head(const page_context& page, const timetable_grid& grid) {
     const wording& say = page.say;
     std::string html = std::string("<table id=\"class-grid\" class=\"grid\">\n<thead><tr><th>") +
                        say("Subject", "Mati\u00e8re") + "</th><th>" +
                        say("Examiner", "Examinateur") + "</th><th>" + say("Day", "Jour") +
                        "</th><th>" + say("Hour", "Heure") + "</th>";
-    if (page.shown.has_rooms) html += std::string("<th>") + say("Room", "Salle") + "</th>";
-    for (int w = 0; w < page.weeks.count(); ++w) {
-        const date monday = page.weeks.monday(w);
-        html += "<th class=\"week\" data-week=\"" + iso_day(monday) + "\" title=\"" +
-                say("Monday ", "lundi ") + day_text(monday) + "\">" + page.weeks.label(w) + "<br>" +
-                short_day(monday) + "</th>";
+    if (grid.room_column) html += std::string("<th>") + say("Room", "Salle") + "</th>";
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        const grid_column& column = grid.columns[k];
+        const std::string monday = iso_day(column.monday);
+        if (column.is_holiday()) {
+            const size_t first = k;
+            while (k + 1 < grid.columns.size() && grid.columns[k + 1].is_holiday() &&
+                   grid.columns[k + 1].holiday == column.holiday) {
+                ++k;
+            }
+            html += holiday_heading(page, grid.columns, first, k);
+            continue;
+        }
+        html += "<th class=\"week\" data-week=\"" + monday + "\" title=\"" +
+                say("Monday ", "lundi ") + day_text(column.monday) + "\">" +
+                page.weeks.label(column.week) + "<br>" + short_day(column.monday) + "</th>";
     }
     return html + "</tr></thead>\n";
 }
 
-// The largest class grid the page holds: beyond it a page is no longer read
-// on a wall, and its cells would grow with the square of the lines.
-constexpr int grid_weeks_at_most = 100;
-constexpr long long grid_cells_at_most = 1'000'000;
-
 std::string grid_left_out(const page_context& page, long long rows) {
     const wording& say = page.say;
     const int shown_rows = static_cast<int>(std::min<long long>(rows, INT_MAX));
-    return std::string("<p id=\"class-grid\" class=\"meta\">") +
+    return std::string("<div id=\"grid\"><p id=\"class-grid\" class=\"meta\">") +
            say("The class grid is left out: ", "La grille de la classe est omise : ") +
            say.count(page.weeks.count(), "week", "weeks", "semaine", "semaines") +
            say(" and ", " et ") + say.count(shown_rows, "row", "rows", "ligne", "lignes") +
@@ -216,30 +290,14 @@ std::string grid_left_out(const page_context& page, long long rows) {
            say(" weeks or ", " semaines ou ") + std::to_string(grid_cells_at_most) +
            say(" cells. The tables of the groups and of the examiners follow.",
                " cases. Les tableaux des groupes et des examinateurs suivent.") +
-           "</p>\n";
+           "</p></div>\n";
 }
 
-std::string class_grid(const page_context& page) {
-    std::map<grid_key, grid_cells> colle_rows;
-    std::map<grid_key, grid_cells> free_rows;
-    auto row_of = [&](const shown_line& row) -> grid_cells& {
-        grid_key key = key_of(row);
-        if (!row.taken) key.name = "";
-        return (row.taken ? colle_rows : free_rows)[key];
-    };
-    for (const shown_line& row : page.shown.lines) row_of(row);
-    const long long rows = static_cast<long long>(colle_rows.size() + free_rows.size());
-    if (page.weeks.count() > grid_weeks_at_most || rows * page.weeks.count() > grid_cells_at_most) {
-        return grid_left_out(page, rows);
-    }
-    for (const shown_line& row : page.shown.lines) {
-        grid_cells& cells = row_of(row);
-        if (cells.empty()) cells.resize(static_cast<size_t>(page.weeks.count()));
-        cells[static_cast<size_t>(row.week)].push_back(&row);
-    }
-    return grid_head(page) + "<tbody>\n" + grid_body(page, colle_rows, false) +
-           "</tbody>\n<tbody class=\"free-slots\">\n" + grid_body(page, free_rows, true) +
-           "</tbody>\n</table>\n";
+std::string class_grid(const page_context& page, const timetable_grid& grid) {
+    if (grid.left_out) return grid_left_out(page, grid.row_count);
+    return "<div class=\"grid-scroll\" id=\"grid\">" + grid_head(page, grid) + "<tbody>\n" +
+           grid_body(page, grid, false) + "</tbody>\n<tbody class=\"free-slots\">\n" +
+           grid_body(page, grid, true) + "</tbody>\n</table></div>\n";
 }
 
 std::string week_text(const page_context& page, int week) {
@@ -282,103 +340,246 @@ std::string outside_table(const page_context& page) {
     return html + "</tbody></table></section>\n";
 }
 
-std::string week_cell(const page_context& page, int week) {
-    return "<td>" + week_text(page, week) + "</td>";
+// The closed days of the week of `monday`, as its row in a table marks them.
+std::string closed_mark(const page_context& page, date monday) {
+    std::string days;
+    for (int d = 0; d < 7; ++d) {
+        const civil_day day = day_in_week(civil_day_of(monday), d);
+        if (std::find(page.shown.closed.begin(), page.shown.closed.end(), day) ==
+            page.shown.closed.end()) {
+            continue;
+        }
+        days += std::string(days.empty() ? "" : ", ") + page.say.weekday_short(d) + " " +
+                short_day(date_of(day, 0));
+    }
+    return days.empty() ? ""
+                        : " <span class=\"off\">" +
+                              std::string(page.say("closed ", "ferm\u00e9 ")) + days + "</span>";
 }
 
-// A row for the weeks from `first` to `last` that hold no colle: one row for
-// a run of such weeks, so that a table grows with its colles and not with
-// the weeks of the page.
-std::string no_colle_row(const page_context& page, int first, int last, int n_columns) {
-    const std::string span =
-        week_text(page, first) + (first == last ? "" : " \u2013 " + week_text(page, last));
-    return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" + std::to_string(n_columns) +
-           "\">" + page.say("no colle", "pas de colle") + "</td></tr>\n";
-}
+// The rows of the runs of weeks that hold no colle and of holiday weeks,
+// each run in one row written into `out` when it ends, so that a table grows
+// with its colles and not with its weeks.
+class week_runs {
+  public:
+    week_runs(const page_context& page, int n_columns, std::string& out)
+        : page_(page), n_columns_(n_columns), out_(out) {}
 
-// A small table of colles, week by week; `columns` heads the per-colle cells.
-template <class Cells>
-std::string colle_table(const page_context& page, const std::vector<const shown_line*>& colles,
-                        const std::string& columns, int n_columns, Cells cells) {
-    const wording& say = page.say;
-    std::string html = std::string("<table class=\"small\"><thead><tr><th>") +
-                       say("Week", "Semaine") + "</th><th>" + say("Day", "Jour") + "</th><th>" +
-                       say("Hour", "Heure") + "</th>" + columns + "</tr></thead><tbody>\n";
-    int next_week = 0;  // the first week not yet shown
+    void add_empty(int week) { add(week, "", false); }
+    void add_holiday(int column, const std::string& name) { add(column, name, true); }
+
+    void end() {
+        if (first_ < 0) return;
+        out_ += holiday_ ? holiday_row() : empty_row();
+        first_ = -1;
+    }
+
+  private:
+    void add(int index, const std::string& name, bool holiday) {
+        if (first_ >= 0 && (holiday != holiday_ || name != name_)) end();
+        if (first_ < 0) {
+            first_ = index;
+            holiday_ = holiday;
+            name_ = name;
+        }
+        last_ = index;
+    }
+
+    std::string empty_row() const {
+        std::string span = week_text(page_, first_) +
+                           (first_ == last_ ? "" : " \u2013 " + week_text(page_, last_));
+        for (int w = first_; w <= last_; ++w) span += closed_mark(page_, page_.weeks.monday(w));
+        return "<tr class=\"none\"><td>" + span + "</td><td colspan=\"" +
+               std::to_string(n_columns_) + "\">" + page_.say("no colle", "pas de colle") +
+               "</td></tr>\n";
+    }
+
+    std::string holiday_row() const {
+        return "<tr class=\"holiday\"><td colspan=\"" + std::to_string(n_columns_ + 1) + "\">" +
+               holiday_title(page_, name_) + "</td></tr>\n";
+    }
+
+    const page_context& page_;
+    int n_columns_;
+    std::string& out_;
+    int first_ = -1;  // a week, or a column of the grid for holidays; -1: no run
+    int last_ = -1;
+    bool holiday_ = false;
+    std::string name_;
+};
+
+// One group's or examiner's table: its title over the weeks and its column
+// headings in one row, repeated on every page it runs over, a row per week of colles with its
+// colles in the column that `column_of` gives, and runs of weeks without colle and of holiday weeks
+// in a row each.
+template <class Column, class Text>
+std::string week_table(const page_context& page, const timetable_grid& grid,
+                       const std::string& title, const std::vector<std::string>& headings,
+                       const std::vector<const shown_line*>& colles, Column column_of, Text text) {
+    const int n_columns = static_cast<int>(headings.size());
+    // Only the weeks that hold a colle: a plain CSV may span thousands of weeks.
+    std::map<int, std::vector<std::vector<const shown_line*>>> cells;
     for (const shown_line* colle : colles) {
-        const shown_line& row = *colle;
-        if (row.week < 0) continue;  // outside the weeks of the page
-        if (row.week > next_week) html += no_colle_row(page, next_week, row.week - 1, n_columns);
-        next_week = std::max(next_week, row.week + 1);
-        const bool conflicting = page.marks.count(row.line) > 0;
-        html += std::string(conflicting ? "<tr class=\"conflict\">" : "<tr>") +
-                week_cell(page, row.week) + "<td>" + say.weekday_short(weekday(row.start)) + " " +
-                short_day(row.start) + "</td><td>" + hours_span(row) + "</td>" + cells(row) +
-                "</tr>\n";
+        if (colle->week < 0) continue;  // outside the weeks of the page
+        auto& week = cells[colle->week];
+        week.resize(headings.size());
+        week[static_cast<size_t>(column_of(*colle))].push_back(colle);
     }
-    if (page.weeks.count() > next_week) {
-        html += no_colle_row(page, next_week, page.weeks.count() - 1, n_columns);
+    std::string html = "<table class=\"small\"><thead><tr><th class=\"title\">" + title + "</th>";
+    for (const std::string& heading : headings) html += "<th>" + heading + "</th>";
+    html += "</tr></thead><tbody>\n";
+    week_runs runs(page, n_columns, html);
+    for (size_t k = 0; k < grid.columns.size(); ++k) {
+        const grid_column& column = grid.columns[k];
+        if (column.is_holiday()) {
+            runs.add_holiday(static_cast<int>(k), column.holiday);
+            continue;
+        }
+        const auto found = cells.find(column.week);
+        if (found == cells.end()) {
+            runs.add_empty(column.week);
+            continue;
+        }
+        const auto& week = found->second;
+        runs.end();
+        html +=
+            "<tr><td>" + week_text(page, column.week) + closed_mark(page, column.monday) + "</td>";
+        for (size_t c = 0; c < week.size(); ++c) {
+            const auto& cell = week[c];
+            html += cell_open(cell, page.marks, " data-label=\"" + headings[c] + "\"");
+            for (const shown_line* colle : cell) {
+                html += std::string(colle == cell.front() ? "" : "<br>") + text(*colle) +
+                        mark_if(page.marks.count(colle->line) > 0);
+            }
+            html += "</td>";
+        }
+        html += "</tr>\n";
     }
+    runs.end();
     return html + "</tbody></table>\n";
 }
 
-std::string room_cell(const page_context& page, const shown_line& row) {
-    return page.shown.has_rooms ? "<td>" + escaped(row.room) + "</td>" : "";
+std::string day_and_hours(const page_context& page, const shown_line& row) {
+    return std::string(page.say.weekday_short(weekday(row.start))) + " " + hours_span(row);
 }
 
-std::string room_column(const page_context& page) {
-    return page.shown.has_rooms ? std::string("<th>") + page.say("Room", "Salle") + "</th>" : "";
+std::string room_suffix(const shown_line& row) {
+    return row.room.empty() ? "" : " <span class=\"r\">" + escaped(row.room) + "</span>";
 }
 
-std::string group_tables(const page_context& page, const std::vector<const shown_line*>& colles) {
-    const wording& say = page.say;
+// A column per subject of the group's colles, in the grid's order.
+std::string group_table(const page_context& page, const timetable_grid& grid, int group,
+                        const std::vector<const shown_line*>& colles) {
+    std::map<std::pair<int, std::string>, int> subjects;
+    for (const shown_line* colle : colles)
+        subjects.try_emplace({colle->subject_rank, colle->subject}, 0);
+    std::vector<std::string> headings;
+    for (auto& [subject, column] : subjects) {
+        column = static_cast<int>(headings.size());
+        headings.push_back(escaped(subject.second));
+    }
+    return week_table(
+        page, grid, page.say("Group ", "Groupe ") + std::to_string(group), headings, colles,
+        [&](const shown_line& row) {
+            return subjects.at({row.subject_rank, row.subject});
+        },
+        [&](const shown_line& row) {
+            return day_and_hours(page, row) + " " + escaped(row.examiner) + room_suffix(row);
+        });
+}
+
+std::string group_tables(const page_context& page, const timetable_grid& grid,
+                         const std::vector<const shown_line*>& colles) {
     std::map<int, std::vector<const shown_line*>> by_group;
     for (const shown_line* row : colles) by_group[row->group].push_back(row);
     std::string html;
     for (int g : page.shown.groups) {
-        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\"><h3>" +
-                say("Group ", "Groupe ") + std::to_string(g) + "</h3>\n";
-        const std::string columns = std::string("<th>") + say("Subject", "Mati\u00e8re") +
-                                    "</th><th>" + say("Examiner", "Examinateur") + "</th>" +
-                                    room_column(page);
-        html += colle_table(page, by_group[g], columns, page.shown.has_rooms ? 5 : 4,
-                            [&](const shown_line& row) {
-                                return "<td>" + escaped(row.subject) + "</td><td>" +
-                                       escaped(row.examiner) + "</td>" + room_cell(page, row);
-                            });
-        html += "</section>\n";
+        html += "<section class=\"card\" id=\"group-" + std::to_string(g) + "\">\n" +
+                group_table(page, grid, g, by_group[g]) + "</section>\n";
     }
     return html;
 }
 
-std::string examiner_tables(const page_context& page,
-                            const std::vector<const shown_line*>& colles) {
-    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>> by_examiner;
+// A column per weekly start of the examiner's colles; a cell gives the
+// group, and the room when the examiner's rooms differ.
+std::string examiner_table(const page_context& page, const timetable_grid& grid,
+                           const std::string& title, const std::vector<const shown_line*>& mine) {
+    std::map<std::tuple<int, int, int>, int> starts;
+    std::set<std::string> rooms;
+    for (const shown_line* colle : mine) {
+        starts.try_emplace({weekday(colle->start), colle->start.hour, colle->length}, 0);
+        rooms.insert(colle->room);
+    }
+    std::vector<std::string> headings;
+    for (auto& [start, column] : starts) {
+        column = static_cast<int>(headings.size());
+        const auto [day, hour, length] = start;
+        headings.push_back(std::string(page.say.weekday_short(day)) + " " +
+                           span_text(hour, length));
+    }
+    const bool room_per_cell = rooms.size() > 1;
+    const std::string room = room_per_cell || rooms.empty() ? "" : room_suffix(*mine.front());
+    return week_table(
+        page, grid, title + room, headings, mine,
+        [&](const shown_line& row) {
+            return starts.at({weekday(row.start), row.start.hour, row.length});
+        },
+        [&](const shown_line& row) {
+            return std::to_string(row.group) + (room_per_cell ? room_suffix(row) : "");
+        });
+}
+
+// The colles of each examiner, in subject and name order: a table each,
+// and a link each in the index.
+using examiner_colles =
+    std::map<std::tuple<int, std::string, std::string>, std::vector<const shown_line*>>;
+
+examiner_colles by_examiner(const std::vector<const shown_line*>& colles) {
+    examiner_colles mine;
     for (const shown_line* row : colles) {
         if (row->has_examiner)
-            by_examiner[{row->subject_rank, row->subject, row->examiner}].push_back(row);
+            mine[{row->subject_rank, row->subject, row->examiner}].push_back(row);
     }
-    const std::string columns =
-        std::string("<th>") + page.say("Group", "Groupe") + "</th>" + room_column(page);
+    return mine;
+}
+
+std::string examiner_tables(const page_context& page, const timetable_grid& grid,
+                            const examiner_colles& examiners) {
     std::string html;
-    for (const auto& [who, mine] : by_examiner) {
-        html += "<section class=\"card examiner\"><h3>" + escaped(std::get<2>(who)) + " <small>" +
-                escaped(std::get<1>(who)) + "</small></h3>\n";
-        html += colle_table(
-            page, mine, columns, page.shown.has_rooms ? 4 : 3, [&](const shown_line& row) {
-                return "<td>" + std::to_string(row.group) + "</td>" + room_cell(page, row);
-            });
-        html += "</section>\n";
+    int n = 0;
+    for (const auto& [who, mine] : examiners) {
+        const std::string title =
+            escaped(std::get<2>(who)) + " <small>" + escaped(std::get<1>(who)) + "</small>";
+        html += "<section class=\"card examiner\" id=\"examiner-" + std::to_string(++n) + "\">\n" +
+                examiner_table(page, grid, title, mine) + "</section>\n";
     }
     return html;
+}
+
+// The links at the top of the page, kept in view on a phone: the grid, the
+// statistics and each group's table on one line, each examiner's table on
+// another, each line scrolled sideways when it runs past the screen.
+std::string page_index(const page_context& page, const examiner_colles& examiners) {
+    const wording& say = page.say;
+    std::string html = std::string("<nav id=\"index\"><div><a href=\"#grid\">") +
+                       say("Grid", "Grille") + "</a> <a href=\"#statistics\">" +
+                       say("Statistics", "Statistiques") + "</a> " +
+                       say("Groups:", "Groupes\u00a0:");
+    for (int g : page.shown.groups) {
+        html += " <a href=\"#group-" + std::to_string(g) + "\">" + std::to_string(g) + "</a>";
+    }
+    html += std::string("</div><div>") + say("Examiners:", "Examinateurs\u00a0:");
+    int n = 0;
+    for (const auto& [who, mine] : examiners) {
+        html += " <a href=\"#examiner-" + std::to_string(++n) + "\">" + escaped(std::get<2>(who)) +
+                "</a>";
+    }
+    return html + "</div></nav>\n";
 }
 
 std::string conflict_list(const page_context& page, const std::vector<conflict>& conflicts) {
     const wording& say = page.say;
-    if (conflicts.empty()) {
-        return std::string("<p class=\"clean\">") + say("No conflict found.", "Aucun conflit.") +
-               "</p>\n";
-    }
+    if (conflicts.empty()) return "";
     std::string html = std::string("<section id=\"conflicts\"><h2>") +
                        say("Conflicts", "Conflits") + "</h2><ul>\n";
     for (const conflict& c : conflicts) {
@@ -388,38 +589,205 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
     return html + "</ul></section>\n";
 }
 
+// Per group, a pair of columns for each subject: its colles over the year
+// and the due ones missing.
+std::string group_figures_table(const page_context& page, const timetable_figures& figures) {
+    const wording& say = page.say;
+    std::string html = std::string("<table class=\"figures\" id=\"group-figures\"><thead><tr>") +
+                       "<th rowspan=\"2\" class=\"title\">" + say("Group", "Groupe") + "</th>";
+    for (const std::string& subject : figures.subjects) {
+        html += "<th colspan=\"2\">" + escaped(subject) + "</th>";
+    }
+    html += "</tr><tr>";
+    for (size_t s = 0; s < figures.subjects.size(); ++s) {
+        html += std::string("<th>") + say("colles", "colles") + "</th><th>" +
+                say("missing", "manquantes") + "</th>";
+    }
+    html += "</tr></thead><tbody>\n";
+    for (const group_figures& g : figures.groups) {
+        html += "<tr><td>" + std::to_string(g.group) + "</td>";
+        for (size_t s = 0; s < figures.subjects.size(); ++s) {
+            html += "<td>" + std::to_string(g.colles[s]) + "</td><td" +
+                    (g.missing[s] > 0 ? " class=\"missing\"" : "") + ">" +
+                    std::to_string(g.missing[s]) + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+// Per examiner, the colles of each week of colles and in all.
+std::string examiner_figures_table(const page_context& page, const timetable_figures& figures) {
+    const wording& say = page.say;
+    std::string html = std::string("<table class=\"figures\" id=\"examiner-figures\"><thead><tr>") +
+                       "<th class=\"title\">" + say("Examiner", "Examinateur") + "</th>";
+    // Week by week only as far as the grid goes: beyond, the totals alone.
+    const bool by_week = page.weeks.count() <= grid_weeks_at_most;
+    for (int w = 0; by_week && w < page.weeks.count(); ++w) {
+        html += "<th>" + page.weeks.label(w) + "</th>";
+    }
+    html += std::string("<th>") + say("Total", "Total") + "</th></tr></thead><tbody>\n";
+    for (const examiner_figures& e : figures.examiners) {
+        html += "<tr><td class=\"name\">" + escaped(e.examiner) + " <small>" + escaped(e.subject) +
+                "</small></td>";
+        for (size_t w = 0; by_week && w < e.weeks.size(); ++w) {
+            html += "<td>" + (e.weeks[w] == 0 ? std::string() : std::to_string(e.weeks[w])) + "</td>";
+        }
+        html += "<td class=\"total\">" + std::to_string(e.total) + "</td></tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+std::string statistics(const page_context& page) {
+    const timetable_figures figures = figures_of(page.shown);
+    const wording& say = page.say;
+    return std::string("<h3>") + say("Colles of each group", "Colles de chaque groupe") +
+           "</h3>\n" + group_figures_table(page, figures) + "<h3>" +
+           say("Colles of each examiner, week by week",
+               "Colles de chaque examinateur, semaine par semaine") +
+           "</h3>\n" + examiner_figures_table(page, figures);
+}
+
+// The groups of a subject's missing colles, each with how many it misses
+// when more than one: "3 ×2, 5, 7".
+std::string missing_groups(const std::map<int, int>& by_group) {
+    std::string text;
+    for (const auto& [group, count] : by_group) {
+        text += (text.empty() ? "" : ", ") + std::to_string(group) +
+                (count > 1 ? " \u00d7" + std::to_string(count) : "");
+    }
+    return text;
+}
+
+// The missing colles, a row per subject with the groups that miss them.
+std::string missing_table(const page_context& page) {
+    const wording& say = page.say;
+    std::map<std::pair<int, std::string>, std::map<int, int>> by_subject;
+    for (const shown_missing& m : page.shown.missing) {
+        ++by_subject[{m.subject_rank, m.subject}][m.group];
+    }
+    std::string html = std::string("<table class=\"small missing\"><thead><tr><th>") +
+                       say("Subject", "Mati\u00e8re") + "</th><th>" +
+                       say("Missing colles", "Colles manquantes") + "</th><th>" +
+                       say("Groups", "Groupes") + "</th></tr></thead><tbody>\n";
+    for (const auto& [subject, by_group] : by_subject) {
+        int count = 0;
+        for (const auto& [group, n] : by_group) count += n;
+        html += "<tr><td>" + escaped(subject.second) + "</td><td data-label=\"" +
+                say("Missing colles", "Colles manquantes") + "\">" + std::to_string(count) +
+                "</td><td class=\"groups\" data-label=\"" + say("Groups", "Groupes") + "\">" +
+                missing_groups(by_group) + "</td></tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+// What opens the page: the conflicts, and what the check found besides, the
+// rotation's deviations and the missing colles.
+std::string totals(const page_context& page, const std::vector<conflict>& conflicts) {
+    const wording& say = page.say;
+    const int n_conflicts = static_cast<int>(conflicts.size());
+    std::string text = n_conflicts == 0
+                           ? std::string(say("No conflict found", "Aucun conflit"))
+                           : say.count(n_conflicts, "conflict", "conflicts", "conflit", "conflits");
+    if (page.shown.checked) {
+        const int missing = static_cast<int>(page.shown.missing.size());
+        text +=
+            say("; ", " ; ") +
+            (page.shown.deviations == 0 ? std::string(say("no deviation", "aucun \u00e9cart"))
+                                        : say.count(page.shown.deviations, "deviation",
+                                                    "deviations", "\u00e9cart", "\u00e9carts")) +
+            say("; ", " ; ") +
+            (missing == 0 ? std::string(say("no missing colle", "aucune colle manquante"))
+                          : say.count(missing, "missing colle", "missing colles", "colle manquante",
+                                      "colles manquantes"));
+    }
+    const std::string kind = n_conflicts == 0 ? "clean" : "faulty";
+    return "<section id=\"totals\"><p class=\"" + kind + "\">" + text + ".</p>\n" +
+           (page.shown.missing.empty() ? "" : missing_table(page)) + "</section>\n";
+}
+
 const char* const page_style = R"(
 @page { size: A4 landscape; margin: 8mm; }
+@page tables { size: A4 portrait; margin: 8mm; }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; color: #000; margin: 0 4mm; }
 h1 { font-size: 14pt; margin: 2mm 0; }
 h2 { font-size: 11pt; margin: 4mm 0 2mm; }
-h3 { font-size: 9.5pt; margin: 0 0 1mm; }
 p.meta { margin: 0 0 2mm; }
 table { border-collapse: collapse; }
 th, td { border: 0.3mm solid #888; padding: 0.4mm 1mm; text-align: center; }
-table.grid { width: 100%; font-size: 8pt; }
-table.grid .label { width: 1%; white-space: nowrap; }
+table.grid { font-size: 7.5pt; }
+table.grid .label { white-space: nowrap; }
 table.grid th.examiner { text-align: left; font-weight: normal; }
-table.grid th.week { font-size: 7pt; }
+table.grid th.week { font-size: 6.5pt; padding: 0.2mm; }
+table.grid td { padding: 0.2mm 0.2mm; }
 table.grid td span.g { font-weight: bold; }
 table.grid td span.g + span.g::before { content: " "; }
+span.r { font-size: 85%; color: #444; margin-left: 0.6mm; white-space: nowrap; }
+table.grid span.r { display: block; margin: 0; font-size: 5pt; line-height: 1; }
+.holiday { background: repeating-linear-gradient(135deg, #e4e4e4 0 0.8mm, #fff 0.8mm 1.6mm); }
+table.grid th.holiday, table.grid td.holiday { padding: 0; min-width: 2.5mm; font-weight: normal; }
+table.grid th.holiday span { writing-mode: vertical-rl; transform: rotate(180deg); }
+table.grid th.holiday span { display: inline-block; max-height: 12mm; font-size: 6pt; font-style: italic; }
+tr.holiday td { text-align: left; font-style: italic; }
+td.off, span.off { color: #666; font-style: italic; font-size: 85%; }
+td.off { background: #e8e8e8; }
 tbody.free-slots td, tbody.free-slots th { background: #f3f3f3; color: #555; font-style: italic; }
 td.conflict, tr.conflict td { background: #ffd6d6; outline: 0.5mm solid #c00; }
 span.mark { color: #c00; font-weight: bold; margin-left: 0.5mm; }
-.cards { display: flex; flex-wrap: wrap; gap: 4mm; }
-section.card { break-inside: avoid; }
+.cards { display: flex; flex-wrap: wrap; gap: 4mm; align-items: flex-start; }
 table.small { font-size: 7.5pt; }
+table.small th.title { text-align: left; font-size: 120%; background: #eee; }
+table.small th.title small { font-weight: normal; }
+table.small td { white-space: nowrap; }
 tr.none td { color: #777; font-style: italic; }
 section.page { break-before: page; }
 #conflicts ul { margin: 0; padding-left: 5mm; }
+nav#index { position: sticky; top: 0; z-index: 2; background: #fff; border-bottom: 1px solid #888;
+  padding: 1mm 0; line-height: 1.9; }
+nav#index a { display: inline-block; min-width: 1.6em; padding: 0 0.4em; text-align: center;
+  border: 1px solid #bbb; border-radius: 0.3em; text-decoration: none; color: #024; }
+nav#index div { white-space: nowrap; overflow-x: auto; }
+section.card, #grid, #statistics { scroll-margin-top: 5em; }
+@media screen and (max-width: 640px) {
+  body { margin: 0 2mm; font-size: 11pt; }
+  nav#index { font-size: 9.5pt; line-height: 1.75; }
+  nav#index a { min-width: 1.4em; padding: 0 0.25em; }
+  .grid-scroll { overflow-x: auto; }
+  table.grid th.examiner { position: sticky; left: 0; z-index: 1; background: #fff; }
+  .cards { display: block; }
+  section.card { margin: 0 0 4mm; }
+  table.small, table.small thead, table.small tbody, table.small tr, table.small td {
+    display: block; width: auto; }
+  table.small thead tr { display: flex; flex-wrap: wrap; }
+  table.small thead th { display: none; }
+  table.small thead th.title { display: block; flex: 1; border: 0; }
+  table.small td { white-space: normal; text-align: left; border: 0; padding: 0.3mm 1mm; }
+  table.small tr { border-top: 1px solid #888; padding: 0.5mm 0; }
+  table.small td:first-child { font-weight: bold; }
+  table.small td[data-label]:empty { display: none; }
+  table.small td[data-label]::before { content: attr(data-label) "\a0\2014\a0"; color: #555; }
+  #statistics { overflow-x: auto; }
+}
+@media print { nav#index { display: none; } }
+#totals p { font-weight: bold; margin: 0 0 2mm; }
+#totals p.faulty { color: #c00; }
+#totals table { margin: 0 0 2mm; }
+#totals td.groups { text-align: left; white-space: normal; }
+h3 { font-size: 9.5pt; margin: 3mm 0 1mm; }
+table.figures { font-size: 7.5pt; break-inside: avoid; }
+table.figures th.title { text-align: left; }
+table.figures td.missing { color: #c00; font-weight: bold; }
+table.figures td.name { text-align: left; }
+table.figures td.total { font-weight: bold; }
 @media print { body { margin: 0; } }
 )";
 
 // What the class's page adds: a box that hides the free slots, on screen
 // and in print, and print breaks that keep each heading with what follows
-// and each group's or examiner's table on one page.
+// and each group's or examiner's table on one page: the grid landscape, the
+// tables portrait, two to a row where they fit.
 const char* const class_page_style = R"(
-input#hide-free:checked ~ table.grid tbody.free-slots { display: none; }
+input#hide-free:checked ~ .grid-scroll tbody.free-slots { display: none; }
 #outside td.why { text-align: left; }
 label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
 h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
@@ -427,8 +795,19 @@ table.grid tr, table.small { break-inside: avoid; page-break-inside: avoid; }
 thead { display: table-header-group; }
 @media print {
   input#hide-free, label.toggle { display: none; }
+  table.grid { width: calc(100% - 0.6mm); font-size: 6.5pt; }
+  table.grid th, table.grid td { border-width: 0.2mm; }
+  table.grid th.week { font-size: 5.5pt; }
+  table.grid span.free span.w { display: none; }
+  section.page > h2 { margin: 0 0 1mm; }
+  section.page { page: tables; }
   .cards { display: block; }
-  section.card { display: inline-block; vertical-align: top; margin: 0 4mm 4mm 0; }
+  section.card { break-inside: avoid; margin: 0 0 2mm; }
+  section.card.examiner { display: inline-block; vertical-align: top; margin: 0 2mm 2mm 0; }
+  table.small { font-size: 6.4pt; line-height: 1; }
+  table.small td, table.small th { padding: 0 0.8mm; border-width: 0.2mm; }
+  table.small tr.holiday td { font-size: 5.5pt; line-height: 1; }
+  table.figures { font-size: 6.4pt; }
 }
 )";
 
@@ -460,11 +839,16 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
                         say("; a cell holds the group that has the colle.</p>\n",
                             " ; une case donne le groupe qui a la colle.</p>\n");
     }
+    parts.totals = totals(context, conflicts);
     parts.conflicts = conflict_list(context, conflicts);
     if (shown.class_page || shown.hide_free) parts.free_toggle = free_slots_toggle(context);
-    parts.grid = class_grid(context) + outside_table(context);
-    parts.groups = group_tables(context, colles);
-    parts.examiners = examiner_tables(context, colles);
+    const timetable_grid grid = grid_of(shown);
+    parts.grid = class_grid(context, grid) + outside_table(context);
+    parts.groups = group_tables(context, grid, colles);
+    const examiner_colles examiners = by_examiner(colles);
+    parts.index = page_index(context, examiners);
+    parts.examiners = examiner_tables(context, grid, examiners);
+    parts.statistics = statistics(context);
     return parts;
 }
 
@@ -473,15 +857,18 @@ std::string page(const shown_timetable& shown, const std::vector<conflict>& conf
     const page_parts parts = parts_of(shown, conflicts, false);
     const std::string title = escaped(shown.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
-                       "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                       "</title>\n<style>" + page_style +
+                       "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                       "content=\"width=device-width, initial-scale=1\">\n<title>" +
+                       title + "</title>\n<style>" + page_style +
                        (shown.class_page || shown.hide_free ? class_page_style : "") +
-                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    html += parts.summary + parts.conflicts + parts.free_toggle + parts.grid;
+                       "</style>\n</head>\n<body>\n" + parts.index + "<h1>" + title + "</h1>\n";
+    html += parts.summary + parts.totals + parts.conflicts + parts.free_toggle + parts.grid;
     html += std::string("<section class=\"page\"><h2>") + say("Groups", "Groupes") +
             "</h2><div class=\"cards\">\n" + parts.groups + "</div></section>\n";
     html += std::string("<section class=\"page\"><h2>") + say("Examiners", "Examinateurs") +
             "</h2><div class=\"cards\">\n" + parts.examiners + "</div></section>\n";
+    html += std::string("<section class=\"page\" id=\"statistics\"><h2>") +
+            say("Statistics", "Statistiques") + "</h2>\n" + parts.statistics + "</section>\n";
     return html + "</body>\n</html>\n";
 }
 

@@ -238,8 +238,10 @@ std::vector<calendar> group_calendars(const shown_timetable& shown,
              "",
              {}});
     }
+    // Only the groups listed have a calendar: a school's examiners' timetable lists none.
     for (const shown_line* row : colles) {
-        if (row->group > 0) calendars[calendar_of.at(row->group)].colles.push_back(row);
+        const auto of_group = calendar_of.find(row->group);
+        if (of_group != calendar_of.end()) calendars[of_group->second].colles.push_back(row);
     }
     return calendars;
 }

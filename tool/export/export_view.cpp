@@ -48,7 +48,15 @@ shown_line shown_outside(const std::vector<date>& mondays, const outside_line& l
             "",
             week_column(mondays, line.start),
             taken,
-            taken && line.examiner != "none"};
+            taken && line.examiner != "none",
+            std::nullopt};
+}
+
+// The examiner whose own slot `slot` is, if any.
+std::optional<slot_owner> owner_of(const class_model& c, const class_slot& slot) {
+    if (slot.owner < 0) return std::nullopt;
+    const class_examiner& e = c.examiners[static_cast<size_t>(slot.owner)];
+    return slot_owner{e.name, c.subjects[static_cast<size_t>(e.subject)].name, e.subject};
 }
 
 // The groups of a class: 1 to its size, then every larger group number
@@ -80,7 +88,7 @@ shown_timetable shown_of(const timetable_csv& csv) {
         shown.lines.push_back({row.line, slot.date, slot.length, slot.group, slot.name,
                                subject_word(slot.mat), static_cast<int>(slot.mat), row.room,
                                week_of.at(day_key(monday_of(slot.date))), is_taken(slot),
-                               has_examiner(slot)});
+                               has_examiner(slot), std::nullopt});
     }
     shown.class_size = class_size(csv);
     shown.groups = listed_groups(csv);
@@ -93,6 +101,9 @@ shown_timetable shown_of(const class_model& c, const class_year& year, const cla
     shown.title = "Colles \u2014 " + c.name;
     shown.language = c.language;
     for (const civil_day& monday : year.mondays) shown.mondays.push_back(date_of(monday, 8));
+    shown.holidays = c.calendar.holidays;
+    shown.holiday_names = c.calendar.holiday_names;
+    shown.closed = c.calendar.closed;
     const class_timetable& t = csv.timetable;
     for (size_t i = 0; i < t.slots.size(); ++i) {
         const class_colle& colle = t.colles[i];
@@ -101,9 +112,10 @@ shown_timetable shown_of(const class_model& c, const class_year& year, const cla
         const std::string& examiner = csv.examiners_written[i];
         const std::string& subject = csv.subjects_written[i];
         const bool taken = holds_colle(colle.group, examiner, subject);
+        const class_slot& template_slot = c.slots[static_cast<size_t>(slot.slot)];
         shown.lines.push_back({colle.line, slot.start, slot.hours, colle.group, examiner, subject,
-                               colle.subject, c.slots[static_cast<size_t>(slot.slot)].room,
-                               slot.week, taken, taken && examiner != "none"});
+                               colle.subject, template_slot.room, slot.week, taken,
+                               taken && examiner != "none", owner_of(c, template_slot)});
     }
     std::stable_sort(shown.lines.begin(), shown.lines.end(),
                      [](const shown_line& a, const shown_line& b) { return a.line < b.line; });
@@ -116,5 +128,25 @@ shown_timetable shown_of(const class_model& c, const class_year& year, const cla
     shown.calendar_prefix = c.name;
     shown.has_rooms = c.has_rooms();
     shown.class_page = true;
+    return shown;
+}
+
+shown_timetable shown_of(const timetable_csv& csv, const check_report& report) {
+    shown_timetable shown = shown_of(csv);
+    shown.checked = true;
+    shown.deviations = count_deviations(report);
+    return shown;
+}
+
+shown_timetable shown_of(const class_model& c, const class_year& year, const class_csv& csv,
+                         const class_check_report& report) {
+    shown_timetable shown = shown_of(c, year, csv);
+    shown.checked = true;
+    shown.deviations = static_cast<int>(report.deviations.size());
+    for (const skipped_colle& skipped : report.skipped) {
+        shown.missing.push_back({skipped.group, skipped.subject,
+                                 c.subjects[static_cast<size_t>(skipped.subject)].name,
+                                 skipped.week});
+    }
     return shown;
 }

@@ -99,16 +99,25 @@ void check_not_an_input(const std::string& path, const char* what,
 }
 
 void check_run_outputs(const std::vector<run_input>& inputs, const run_outputs& outputs) {
-    if (!outputs.csv.empty()) check_file_output(outputs.csv, "the timetable", inputs);
-    if (!outputs.html.empty()) check_file_output(outputs.html, "the page", inputs);
-    if (!outputs.csv.empty() && !outputs.html.empty() && same_file(outputs.csv, outputs.html)) {
-        throw output_error(outputs.html, "is also the timetable's path; give the page another");
+    // The files written, each checked against the inputs and those before it.
+    std::vector<run_input> kept = inputs;
+    std::vector<run_input> files;
+    for (const run_input& output :
+         {run_input{outputs.csv, "the timetable"}, run_input{outputs.html, "the page"},
+          run_input{outputs.xlsx, "the workbook"}}) {
+        if (output.path.empty()) continue;
+        check_file_output(output.path, output.role, inputs);
+        for (const run_input& earlier : files) {
+            if (same_file(earlier.path, output.path)) {
+                throw output_error(output.path, std::string("is also ") + earlier.role +
+                                                    "'s path; give " + output.role + " another");
+            }
+        }
+        files.push_back(output);
+        kept.push_back(output);
     }
     if (outputs.ics.empty()) return;
     check_calendar_folder(outputs.ics);
-    std::vector<run_input> kept = inputs;
-    if (!outputs.csv.empty()) kept.push_back({outputs.csv, "the timetable"});
-    if (!outputs.html.empty()) kept.push_back({outputs.html, "the page"});
     for (const run_input& file : kept) {
         if (same_file(file.path, outputs.ics)) {
             throw output_error(outputs.ics, std::string("is ") + file.role +

@@ -16,9 +16,10 @@ struct run_input {
 
 // What a run writes; an empty path is an output not asked for.
 struct run_outputs {
-    std::string csv;   // the timetable
-    std::string html;  // the page
-    std::string ics;   // the folder of the calendars
+    std::string csv;     // the timetable
+    std::string html;    // the page
+    std::string ics;     // the folder of the calendars
+    std::string xlsx{};  // the workbook
 };
 
 // Throws output_error when the file that `path` names, by any name, is one

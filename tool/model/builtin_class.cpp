@@ -74,7 +74,7 @@ class_model track_of_sizes(int weeks, int groups) {
 
 void take_slots(class_model& c, const std::string& path, std::string bytes,
                 std::optional<civil_day> first_monday) {
-    template_week week = read_template_week(path, bytes);
+    template_week week = read_template_week(path, bytes, wording(c));
     c.slots_file = path;
     c.slots_bytes = std::move(bytes);
     c.slots_file_has_carriage_returns = week.carriage_returns;

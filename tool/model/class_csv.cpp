@@ -111,6 +111,10 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
 }
 
 std::string day_off_text(const class_calendar& calendar, civil_day day, const wording& say) {
+    if (calendar.last_day && *calendar.last_day < day) {
+        return say("after the last day of colles, ", "après le dernier jour de colles, le ") +
+               day_text(date_of(*calendar.last_day, 0));
+    }
     for (const day_range& range : calendar.holidays) {
         if (range.first <= day && day <= range.last) {
             return say("a holiday, from ", "pendant les vacances, du ") +
@@ -260,11 +264,37 @@ class line_matcher {
                     say_(": the class has ", " : la classe a ") +
                     std::to_string(parallel->second.size()) +
                     say_(" slot(s) starting then", " créneau(x) qui commencent alors"));
+        } else if (const class_slot* closed = closed_own_slot(line)) {
+            add(line.line, conflict_kind::not_a_slot,
+                (line.taken ? say_("a colle on ", "une colle le ")
+                            : say_("a slot on ", "un créneau le ")) +
+                    say_.start(start) +
+                    say_(", outside the days and weeks of the slot of \"",
+                         ", hors des jours et des semaines du créneau de \"") +
+                    class_.examiners[static_cast<size_t>(closed->owner)].name +
+                    say_("\" at that hour (", "\" à cette heure (") + closed->place.file + ":" +
+                    std::to_string(closed->place.line) + ")");
         } else {
             add(line.line, conflict_kind::not_a_slot,
                 say_("no slot of the class starts at ", "aucun créneau de la classe ne commence ") +
                     say_.start(start));
         }
+    }
+
+    // An examiner's own slot at the line's weekday and hour, which holds no
+    // colle on the line's day for its first_day, last_day or weeks: the
+    // line's examiner's first. Nothing when there is none.
+    const class_slot* closed_own_slot(const class_line& line) const {
+        const date start = line.start.start;
+        const class_slot* found = nullptr;
+        for (const class_slot& s : class_.slots) {
+            if (s.owner < 0 || s.weekday != weekday(start) || s.hour != start.hour) continue;
+            const bool of_line =
+                class_.examiners[static_cast<size_t>(s.owner)].name == line.examiner;
+            if (found == nullptr || of_line) found = &s;
+            if (of_line) break;
+        }
+        return found;
     }
 
     void fill(int slot, const class_line& line) {

@@ -47,6 +47,7 @@ const std::vector<class_file_table>& class_file_keys() {
         {"examiner",
          {"name", "subject", "free", "slots", "absent", "first_day", "last_day", "most_per_week"}},
         {"examiner's slot", {"at", "room", "first_day", "last_day", "every", "offset"}},
+        {"holiday", {"first_day", "last_day", "name"}},
         {"busy", {"groups", "day", "from", "to", "weeks", "first_day", "last_day", "why"}},
         {"rules",
          {"same_examiner_within", "spread_examiners", "same_day", "same_hour_next_week",
@@ -156,11 +157,14 @@ const std::vector<std::string_view>& keys_of(std::string_view table) {
     return class_file_keys().front().keys;
 }
 
-std::string heading(std::string_view table) {
-    if (table.empty()) return "at the top of the class file";
-    if (table == "calendar" || table == "rules") return "in [" + std::string(table) + "]";
-    if (table == "examiner's slot") return "in an examiner's slot { ... }";
-    return "in [[" + std::string(table) + "]]";
+std::string heading(std::string_view table, const wording& say) {
+    if (table.empty()) return say("at the top of the class file", "en tête du fichier de classe");
+    const std::string in = say("in ", "dans ");
+    if (table == "calendar" || table == "rules") return in + "[" + std::string(table) + "]";
+    if (table == "examiner's slot")
+        return say("in an examiner's slot { ... }", "dans un créneau d'examinateur { ... }");
+    if (table == "holiday") return say("in a holiday { ... }", "dans des vacances { ... }");
+    return in + "[[" + std::string(table) + "]]";
 }
 
 std::string in_quotes(std::string_view text) {
@@ -169,30 +173,46 @@ std::string in_quotes(std::string_view text) {
     return quoted;
 }
 
-const char* type_name(const toml::node& n) {
+const char* type_name(const toml::node& n, const wording& say) {
     switch (n.type()) {
         case toml::node_type::table:
-            return "a table";
+            return say("a table", "une table");
         case toml::node_type::array:
-            return "a list";
+            return say("a list", "une liste");
         case toml::node_type::string:
-            return "a string";
+            return say("a string", "une chaîne");
         case toml::node_type::integer:
-            return "a whole number";
+            return say("a whole number", "un nombre entier");
         case toml::node_type::floating_point:
-            return "a decimal number";
+            return say("a decimal number", "un nombre décimal");
         case toml::node_type::boolean:
-            return "true or false";
+            return say("true or false", "true ou false");
         case toml::node_type::date:
-            return "a date";
+            return say("a date", "une date");
         case toml::node_type::time:
-            return "a time";
+            return say("a time", "une heure");
         case toml::node_type::date_time:
-            return "a date and time";
+            return say("a date and time", "une date et une heure");
         default:
-            return "nothing";
+            return say("nothing", "rien");
     }
 }
+
+// The language that the class file declares, read before anything else is
+// checked so that every message after the parse speaks it; English when it
+// declares none, or none that is known (which read_top refuses).
+std::string declared_language(const toml::table& root) {
+    const toml::node* n = root.get("language");
+    return n != nullptr && n->is_string() && n->as_string()->get() == "fr" ? "fr" : "en";
+}
+
+// An entry of an examiner's `slots` as written, for the overlaps.
+struct own_entry {
+    int examiner;
+    class_slot hours;  // the whole entry: from its first hour to its last
+    std::string written;
+    const toml::node* at;  // of the parsed file, which outlives the reading
+};
 
 class class_file_reader {
   public:
@@ -216,11 +236,11 @@ class class_file_reader {
             }
             fail_at(e.source().begin, what);
         }
+        say_ = wording(declared_language(root));
         refuse_unknown_keys(root);
         class_model c;
         c.place = {path_, 0};
         read_top(root, c);
-        say_ = wording(c);
         c.calendar = read_calendar(root);
         read_subjects(root, c);
         read_slots(root, c);
@@ -231,6 +251,7 @@ class class_file_reader {
         end_at_last_day(root, c);
         check_calendar_end(root, c);
         read_year(c);
+        refuse_overlapping_own_slots(c);
         read_subject_days(root, c);
         read_presences(root, c);
         if (const std::optional<name_fault> fault = too_long_name(c)) {
@@ -255,22 +276,37 @@ class class_file_reader {
         for (std::string_view table : {"calendar", "rules"}) {
             const toml::node* n = root.get(table);
             if (n == nullptr) continue;
-            if (!n->is_table())
-                fail(*n, in_quotes(table) + " must be a table: [" + std::string(table) + "]");
+            if (!n->is_table()) {
+                fail(*n, in_quotes(table) +
+                             say_(" must be a table: [", " doit être une table : [") +
+                             std::string(table) + "]");
+            }
             check_keys(*n->as_table(), table);
         }
+        refuse_unknown_holiday_keys(root);
         for (std::string_view table : {"subject", "slot", "examiner", "busy"}) {
             const toml::node* n = root.get(table);
             if (n == nullptr) continue;
             if (!n->is_array_of_tables()) {
-                fail(*n, in_quotes(table) + " must be a list of tables: write [[" +
-                             std::string(table) + "]] above each one");
+                fail(*n, in_quotes(table) +
+                             say_(" must be a list of tables: write [[",
+                                  " doit être une liste de tables : écrivez [[") +
+                             std::string(table) +
+                             say_("]] above each one", "]] au-dessus de chacune"));
             }
             for (const toml::node& element : *n->as_array()) check_keys(*element.as_table(), table);
         }
         if (const toml::node* examiners = root.get("examiner")) {
             for (const toml::node& e : *examiners->as_array())
                 refuse_unknown_slot_keys(*e.as_table());
+        }
+    }
+
+    void refuse_unknown_holiday_keys(const toml::table& root) const {
+        const toml::node* n = root.at_path("calendar.holidays").node();
+        if (n == nullptr || !n->is_array()) return;
+        for (const toml::node& entry : *n->as_array()) {
+            if (entry.is_table()) check_keys(*entry.as_table(), "holiday");
         }
     }
 
@@ -286,9 +322,10 @@ class class_file_reader {
         const std::vector<std::string_view>& known = keys_of(table);
         for (auto&& [key, value] : t) {
             if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
-            fail_at(key.source().begin, "unknown key " + in_quotes(key.str()) + " " +
-                                            heading(table) + "; did you mean " +
-                                            in_quotes(nearest(key.str(), known)) + "?");
+            fail_at(key.source().begin, say_("unknown key ", "clé inconnue ") +
+                                            in_quotes(key.str()) + " " + heading(table, say_) +
+                                            say_("; did you mean ", " ; vouliez-vous dire ") +
+                                            in_quotes(nearest(key.str(), known)) + say_("?", " ?"));
         }
     }
 
@@ -298,21 +335,24 @@ class class_file_reader {
         if (n == nullptr) {
             const toml::source_position top{1, 1};
             fail_at(table.empty() ? top : t.source().begin,
-                    "no " + in_quotes(key) + " " + heading(table));
+                    say_("no ", "pas de ") + in_quotes(key) + " " + heading(table, say_));
         }
         return *n;
     }
 
     int whole(const toml::node& n, std::string_view key, int lowest, int highest) const {
-        const std::string range =
-            " from " + std::to_string(lowest) + " to " + std::to_string(highest);
+        const std::string range = say_(" from ", " de ") + std::to_string(lowest) +
+                                  say_(" to ", " à ") + std::to_string(highest);
         const auto* value = n.as_integer();
         if (value == nullptr) {
-            fail(n, in_quotes(key) + " must be a whole number" + range + ", not " + type_name(n));
+            fail(n, in_quotes(key) +
+                        say_(" must be a whole number", " doit être un nombre entier") + range +
+                        say_(", not ", ", pas ") + type_name(n, say_));
         }
         const int64_t v = value->get();
         if (v < lowest || v > highest) {
-            fail(n, in_quotes(key) + " is " + std::to_string(v) + "; it must be" + range);
+            fail(n, in_quotes(key) + say_(" is ", " vaut ") + std::to_string(v) +
+                        say_("; it must be", " ; il doit aller") + range);
         }
         return static_cast<int>(v);
     }
@@ -325,7 +365,11 @@ class class_file_reader {
 
     std::string text(const toml::node& n, std::string_view key) const {
         const auto* value = n.as_string();
-        if (value == nullptr) fail(n, in_quotes(key) + " must be a string, not " + type_name(n));
+        if (value == nullptr) {
+            fail(n, in_quotes(key) +
+                        say_(" must be a string, not ", " doit être une chaîne, pas ") +
+                        type_name(n, say_));
+        }
         return value->get();
     }
 
@@ -337,19 +381,32 @@ class class_file_reader {
     std::string name_of(const toml::table& t, std::string_view table) const {
         const toml::node& n = required(t, "name", table);
         const std::string name = text(n, "name");
-        if (name.find_first_not_of(" \t") == std::string::npos) fail(n, "\"name\" is empty");
+        if (name.find_first_not_of(" \t") == std::string::npos)
+            fail(n, say_("\"name\" is empty", "\"name\" est vide"));
         return name;
+    }
+
+    // The timetable's reader trims the names it reads: an examiner's must match them.
+    std::string examiner_name(const toml::table& t) const {
+        return trimmed(name_of(t, "examiner"));
     }
 
     bool flag(const toml::node& n, std::string_view key) const {
         const auto* value = n.as_boolean();
-        if (value == nullptr)
-            fail(n, in_quotes(key) + " must be true or false, not " + type_name(n));
+        if (value == nullptr) {
+            fail(n, in_quotes(key) +
+                        say_(" must be true or false, not ", " doit valoir true ou false, pas ") +
+                        type_name(n, say_));
+        }
         return value->get();
     }
 
     const toml::array& list(const toml::node& n, std::string_view key) const {
-        if (!n.is_array()) fail(n, in_quotes(key) + " must be a list [...], not " + type_name(n));
+        if (!n.is_array()) {
+            fail(n, in_quotes(key) +
+                        say_(" must be a list [...], not ", " doit être une liste [...], pas ") +
+                        type_name(n, say_));
+        }
         return *n.as_array();
     }
 
@@ -362,9 +419,16 @@ class class_file_reader {
         } else if (const auto* written = n.as_string()) {
             d = civil_day_from_iso(written->get());
         } else {
-            fail(n, in_quotes(key) + " must be a date such as 2025-09-15, not " + type_name(n));
+            fail(n, in_quotes(key) +
+                        say_(" must be a date such as 2025-09-15, not ",
+                             " doit être une date telle que 2025-09-15, pas ") +
+                        type_name(n, say_));
         }
-        if (!d) fail(n, in_quotes(key) + ": there is no such day; write a date such as 2025-09-15");
+        if (!d) {
+            fail(n, in_quotes(key) + say_(": there is no such day; write a date such as 2025-09-15",
+                                          " : ce jour n'existe pas ; écrivez une date telle que "
+                                          "2025-09-15"));
+        }
         return *d;
     }
 
@@ -376,12 +440,16 @@ class class_file_reader {
         }
         const toml::array& pair = *n.as_array();
         if (pair.size() != 2) {
-            fail(n, in_quotes(key) + " takes days or pairs [first, last] of days, not " +
-                        std::to_string(pair.size()) + " days in brackets");
+            fail(n, in_quotes(key) +
+                        say_(" takes days or pairs [first, last] of days, not ",
+                             " prend des jours ou des paires [premier, dernier] de jours, pas ") +
+                        std::to_string(pair.size()) +
+                        say_(" days in brackets", " jours entre crochets"));
         }
         const day_range range{day(*pair.get(0), key), day(*pair.get(1), key)};
         if (range.last < range.first)
-            fail(n, in_quotes(key) + ": the last day comes before the first");
+            fail(n, in_quotes(key) + say_(": the last day comes before the first",
+                                          " : le dernier jour tombe avant le premier"));
         return range;
     }
 
@@ -392,9 +460,34 @@ class class_file_reader {
         return ranges;
     }
 
+    // Each holiday a day, a pair [first, last] of days, or a table
+    // { first_day = ..., last_day = ..., name = "Toussaint" } that names it.
+    void read_holidays(const toml::node* n, class_calendar& calendar) const {
+        if (n == nullptr) return;
+        for (const toml::node& element : list(*n, "holidays")) {
+            if (!element.is_table()) {
+                calendar.holidays.push_back(days(element, "holidays"));
+                continue;
+            }
+            const toml::table& t = *element.as_table();
+            const day_range range{day(required(t, "first_day", "holiday"), "first_day"),
+                                  day(required(t, "last_day", "holiday"), "last_day")};
+            if (range.last < range.first) {
+                fail(*t.get("last_day"), say_("\"last_day\" comes before \"first_day\"",
+                                              "\"last_day\" tombe avant \"first_day\""));
+            }
+            calendar.holidays.push_back(range);
+            if (t.contains("name")) calendar.holiday_names[range.first] = name_of(t, "holiday");
+        }
+    }
+
     int weekday_of(const toml::node& n, std::string_view key) const {
         const int d = weekday_named(text(n, key));
-        if (d < 0) fail(n, in_quotes(key) + " must be a day of the week: \"Mon\" to \"Sat\"");
+        if (d < 0) {
+            fail(n, in_quotes(key) + say_(" must be a day of the week: \"Mon\" to \"Sat\"",
+                                          " doit être un jour de la semaine : de \"Mon\" à "
+                                          "\"Sat\""));
+        }
         refuse_sunday(n, d, key);
         return d;
     }
@@ -404,7 +497,9 @@ class class_file_reader {
     // joins the next one).
     void refuse_sunday(const toml::node& n, int weekday, std::string_view key) const {
         if (weekday == sunday) {
-            fail(n, in_quotes(key) + " is a Sunday; colles fall from \"Mon\" to \"Sat\"");
+            fail(n, in_quotes(key) + say_(" is a Sunday; colles fall from \"Mon\" to \"Sat\"",
+                                          " est un dimanche ; les colles tombent de \"Mon\" à "
+                                          "\"Sat\""));
         }
     }
 
@@ -437,11 +532,14 @@ class class_file_reader {
         calendar.first_monday = day(first, "first_monday");
         const date monday = date_of(calendar.first_monday, 0);
         if (weekday(monday) != 0) {
-            fail(first, "\"first_monday\" is a " + std::string(weekday_name(monday)) +
-                            "; the Monday of that week is " + iso_day(monday_of(monday)));
+            fail(first,
+                 say_("\"first_monday\" is a ", "\"first_monday\" est un ") +
+                     std::string(say_.weekday(weekday(monday))) +
+                     say_("; the Monday of that week is ", " ; le lundi de cette semaine est le ") +
+                     iso_day(monday_of(monday)));
         }
         read_calendar_end(*t, calendar);
-        calendar.holidays = day_ranges(t->get("holidays"), "holidays");
+        read_holidays(t->get("holidays"), calendar);
         // A run of closed days is a holiday by another name.
         for (const day_range& closed : day_ranges(t->get("closed"), "closed")) {
             if (closed.first == closed.last) {
@@ -479,6 +577,7 @@ class class_file_reader {
         const toml::node* n = root["calendar"]["last_day"].node();
         if (n == nullptr) return;
         const civil_day last = day(*n, "last_day");
+        c.calendar.last_day = last;
         const civil_day monday = civil_day_of(monday_of(date_of(last, 0)));
         for (int after = weekday(date_of(last, 0)) + 1; after < sunday; ++after) {
             const auto on_that_day = [&](const class_slot& s) { return s.weekday == after; };
@@ -509,7 +608,9 @@ class class_file_reader {
     // not be written, nor read back.
     void check_calendar_end(const toml::table& root, const class_model& c) const {
         const std::string fault = calendar_end_fault(c);
-        if (!fault.empty()) fail(*root["calendar"]["weeks"].node(), "\"weeks\": " + fault);
+        if (!fault.empty())
+            fail(*root["calendar"]["weeks"].node(),
+                 std::string("\"weeks\"") + say_(": ", " : ") + fault);
     }
 
     // The weeks of colles and the days that the class's dates may name: from
@@ -623,7 +724,8 @@ class class_file_reader {
             if (const toml::node* n = t.get("aliases")) {
                 for (const toml::node& alias : list(*n, "aliases")) {
                     s.aliases.push_back(text(alias, "aliases"));
-                    if (s.aliases.back().empty()) fail(alias, "an alias is empty");
+                    if (s.aliases.back().empty())
+                        fail(alias, say_("an alias is empty", "un alias est vide"));
                 }
             }
             s.hours = whole_or(t, "hours", 1, most_hours, 1);
@@ -640,10 +742,12 @@ class class_file_reader {
         when.every = whole_or(t, "every", 1, most_weeks, 1);
         when.weeks = whole_or(t, "weeks", 1, most_weeks, 1);
         if (when.weeks > when.every) {
-            fail(*t.get("weeks"), "\"weeks\" is " + std::to_string(when.weeks) +
-                                      ", more than the " + std::to_string(when.every) +
-                                      " weeks of a period (\"every\"): at most " +
-                                      std::to_string(when.every));
+            fail(*t.get("weeks"),
+                 say_("\"weeks\" is ", "\"weeks\" vaut ") + std::to_string(when.weeks) +
+                     say_(", more than the ", ", plus que les ") + std::to_string(when.every) +
+                     say_(" weeks of a period (\"every\"): at most ",
+                          " semaines d'une période (\"every\") : au plus ") +
+                     std::to_string(when.every));
         }
         when.from_week = whole_or(t, "from_week", 1, most_weeks, 1);
         when.until_week = whole_or(t, "until_week", when.from_week, most_weeks, INT_MAX);
@@ -657,8 +761,10 @@ class class_file_reader {
             } else if (phase == "free") {
                 when.phase = phase_kind::free;
             } else {
-                fail(*n, "\"phase\" must be \"staggered\", \"together\" or \"free\", not " +
-                             in_quotes(phase));
+                fail(*n,
+                     say_("\"phase\" must be \"staggered\", \"together\" or \"free\", not ",
+                          "\"phase\" doit valoir \"staggered\", \"together\" ou \"free\", pas ") +
+                         in_quotes(phase));
             }
         }
         return when;
@@ -669,17 +775,19 @@ class class_file_reader {
     std::vector<int> subject_groups(const toml::node& n, int groups) const {
         if (n.is_string()) return group_range(n, groups);
         if (!n.is_array()) {
-            fail(n,
-                 "\"groups\" must be \"all\", a range such as \"1-10\" or a list such as "
-                 "[1, 2, 3], not " +
-                     std::string(type_name(n)));
+            fail(n, say_("\"groups\" must be \"all\", a range such as \"1-10\" or a list such as "
+                         "[1, 2, 3], not ",
+                         "\"groups\" doit valoir \"all\", un intervalle tel que \"1-10\" ou une "
+                         "liste telle que [1, 2, 3], pas ") +
+                        std::string(type_name(n, say_)));
         }
         const std::vector<int> numbers = group_numbers(n, groups);
         for (size_t i = 0; i < numbers.size(); ++i) {
             if (std::find(numbers.begin(), numbers.begin() + static_cast<long>(i), numbers[i]) !=
                 numbers.begin() + static_cast<long>(i)) {
-                fail(*n.as_array()->get(i),
-                     "\"groups\": group " + std::to_string(numbers[i]) + " is written twice");
+                fail(*n.as_array()->get(i), say_("\"groups\": group ", "\"groups\" : le groupe ") +
+                                                std::to_string(numbers[i]) +
+                                                say_(" is written twice", " est écrit deux fois"));
             }
         }
         return numbers;
@@ -692,12 +800,19 @@ class class_file_reader {
         int last = 0;
         char after = 0;
         if (std::sscanf(written.c_str(), "%d - %d %c", &first, &last, &after) != 2) {
-            fail(n, "\"groups\" is " + in_quotes(written) +
-                        "; write \"all\", a range such as \"1-10\" or a list such as [1, 2, 3]");
+            fail(n,
+                 say_("\"groups\" is ", "\"groups\" vaut ") + in_quotes(written) +
+                     say_("; write \"all\", a range such as \"1-10\" or a list such as [1, 2, 3]",
+                          " ; écrivez \"all\", un intervalle tel que \"1-10\" ou une liste "
+                          "telle que [1, 2, 3]"));
         }
         if (first < 1 || last > groups || last < first) {
-            fail(n, "\"groups\" is " + in_quotes(written) + "; a range runs from a group to a " +
-                        "later one, within the class's groups 1 to " + std::to_string(groups));
+            fail(n, say_("\"groups\" is ", "\"groups\" vaut ") + in_quotes(written) +
+                        say_("; a range runs from a group to a later one, within the class's "
+                             "groups 1 to ",
+                             " ; un intervalle va d'un groupe à un groupe suivant, parmi les "
+                             "groupes 1 à ") +
+                        std::to_string(groups) + say_("", " de la classe"));
         }
         std::vector<int> numbers;
         for (int g = first; g <= last; ++g) numbers.push_back(g);
@@ -712,8 +827,9 @@ class class_file_reader {
         for (const std::string& name : names) {
             const int other = subjects_.find(name);
             if (other >= 0 && name.back() != '*') {
-                fail(t, "subject " + in_quotes(s.name) + ": " + in_quotes(name) +
-                            " already names the subject " +
+                fail(t, say_("subject ", "matière ") + in_quotes(s.name) + say_(": ", " : ") +
+                            in_quotes(name) +
+                            say_(" already names the subject ", " nomme déjà la matière ") +
                             in_quotes(earlier[static_cast<size_t>(other)].name));
             }
         }
@@ -723,7 +839,7 @@ class class_file_reader {
         if (const toml::node* n = root.get("slots")) {
             c.slots_file = beside(text(*n, "slots"));
             c.slots_bytes = read_regular_file(c.slots_file.c_str(), "a slot file");
-            template_week week = read_template_week(c.slots_file, c.slots_bytes);
+            template_week week = read_template_week(c.slots_file, c.slots_bytes, say_);
             c.slots = std::move(week.slots);
             c.slots_file_has_carriage_returns = week.carriage_returns;
         }
@@ -736,9 +852,12 @@ class class_file_reader {
     // time order.
     void order_slots(class_model& c) const {
         if (c.slots.empty()) {
-            fail_at({1, 1},
-                    "no slot: name a slot file (slots = \"creneaux.txt\"), write [[slot]] tables "
-                    "or give the examiners their slots");
+            fail_at(
+                {1, 1},
+                say_("no slot: name a slot file (slots = \"creneaux.txt\"), write [[slot]] "
+                     "tables or give the examiners their slots",
+                     "aucun créneau : nommez un fichier de créneaux (slots = \"creneaux.txt\"), "
+                     "écrivez des tables [[slot]] ou donnez leurs créneaux aux examinateurs"));
         }
         std::stable_sort(c.slots.begin(), c.slots.end(),
                          [](const class_slot& a, const class_slot& b) {
@@ -771,14 +890,16 @@ class class_file_reader {
         }
         if (c.examiners.empty()) {
             fail_at({1, 1},
-                    "no examiner: name an examiner file (examiners = \"colleurs.txt\") or "
-                    "write [[examiner]] tables");
+                    say_("no examiner: name an examiner file (examiners = \"colleurs.txt\") or "
+                         "write [[examiner]] tables",
+                         "aucun examinateur : nommez un fichier de colleurs (examiners = "
+                         "\"colleurs.txt\") ou écrivez des tables [[examiner]]"));
         }
     }
 
     // A new examiner, or more about one of the examiner file, matched by name.
     void read_examiner(const toml::table& t, class_model& c) {
-        const std::string name = name_of(t, "examiner");
+        const std::string name = examiner_name(t);
         const auto [known, added] = examiners_.try_emplace(name, c.examiners.size());
         class_examiner& e = added ? c.examiners.emplace_back() : c.examiners[known->second];
         if (added) {
@@ -794,13 +915,17 @@ class class_file_reader {
                              subject_list(c.subjects, say_) + ")");
             }
             if (!added && subject != e.subject) {
-                fail(*n, "examiner " + in_quotes(name) + " already teaches " +
+                fail(*n, say_("examiner ", "l'examinateur ") + in_quotes(name) +
+                             say_(" already teaches ", " enseigne déjà ") +
                              c.subjects[static_cast<size_t>(e.subject)].name);
             }
             e.subject = subject;
         } else if (added) {
-            fail(t, "no \"subject\" for the examiner " + in_quotes(name) +
-                        ", who is not in the examiner file");
+            fail(t, say_("no \"subject\" for the examiner ",
+                         "pas de \"subject\" pour l'examinateur ") +
+                        in_quotes(name) +
+                        say_(", who is not in the examiner file",
+                             ", qui n'est pas dans le fichier de colleurs"));
         }
         const int index = static_cast<int>(added ? c.examiners.size() - 1 : known->second);
         if (const toml::node* n = t.get("free")) {
@@ -829,7 +954,7 @@ class class_file_reader {
         if (n == nullptr) return;
         for (const toml::node& element : *n->as_array()) {
             const toml::table& t = *element.as_table();
-            read_presence(t, c.examiners[examiners_.at(name_of(t, "examiner"))]);
+            read_presence(t, c.examiners[examiners_.at(examiner_name(t))]);
         }
     }
 
@@ -854,8 +979,12 @@ class class_file_reader {
         auto [d, rest] = leading_day(written);
         const std::optional<int> hour = leading_hour(rest);
         if (d < 0 || !hour || !rest.empty() || *hour > 23) {
-            fail(n, in_quotes(written) +
-                        " is not a start of the week; write a day and an hour, such as \"Mon 16\"");
+            fail(n,
+                 in_quotes(written) +
+                     say_(" is not a start of the week; write a day and an hour, such as "
+                          "\"Mon 16\"",
+                          " n'est pas un début de colle dans la semaine ; écrivez un jour et une "
+                          "heure, tels que \"Mon 16\""));
         }
         refuse_sunday(n, d, "free");
         return {d, *hour, static_cast<int>(n.source().begin.line)};
@@ -866,20 +995,24 @@ class class_file_reader {
                            [&](const class_slot& s) { return s.owner == examiner; });
     }
 
-    static std::string free_and_slots(const std::string& name) {
-        return "examiner " + in_quotes(name) +
-               " has both \"free\" and \"slots\"; an examiner with slots takes colles only "
-               "there: keep one of the two";
+    std::string free_and_slots(const std::string& name) const {
+        return say_("examiner ", "l'examinateur ") + in_quotes(name) +
+               say_(
+                   " has both \"free\" and \"slots\"; an examiner with slots takes colles only "
+                   "there: keep one of the two",
+                   " a à la fois \"free\" et \"slots\" ; un examinateur qui a ses créneaux n'a "
+                   "de colles que là : gardez l'un des deux");
     }
 
     // One entry of an examiner's `slots`, a string or a table, cut into
     // consecutive slots of the subject's length `hours`.
-    void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) const {
+    void read_own_slot(const toml::node& entry, int examiner, int hours, class_model& c) {
         if (!entry.is_string() && !entry.is_table()) {
-            fail(entry,
-                 "each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
-                 "such as { at = \"Mon 17-19\", room = \"B12\" }, not " +
-                     std::string(type_name(entry)));
+            fail(entry, say_("each of \"slots\" is a string such as \"Mon 17-19 B12\" or a table "
+                             "such as { at = \"Mon 17-19\", room = \"B12\" }, not ",
+                             "chacun de \"slots\" est une chaîne telle que \"Mon 17-19 B12\" ou "
+                             "une table telle que { at = \"Mon 17-19\", room = \"B12\" }, pas ") +
+                            std::string(type_name(entry, say_)));
         }
         class_slot slot;
         slot.owner = examiner;
@@ -891,34 +1024,80 @@ class class_file_reader {
         const std::optional<written_slot> read = slot_written(written);
         if (!read || read->from > 23) {
             fail(at, in_quotes(written) +
-                         " is not a slot; write a day, hours and a room, such as "
-                         "\"Mon 17-19 B12\" or \"Mon 17 B12\"");
+                         say_(" is not a slot; write a day, hours and a room, such as "
+                              "\"Mon 17-19 B12\" or \"Mon 17 B12\"",
+                              " n'est pas un créneau ; écrivez un jour, des heures et une salle, "
+                              "tels que \"Mon 17-19 B12\" ou \"Mon 17 B12\""));
         }
         refuse_sunday(at, read->weekday, key);
         slot.weekday = read->weekday;
         slot.room = read->room;
         if (const toml::node* room = t != nullptr ? t->get("room") : nullptr) {
             if (!slot.room.empty())
-                fail(*room, "the room is written twice, in \"at\" and in \"room\"");
+                fail(*room, say_("the room is written twice, in \"at\" and in \"room\"",
+                                 "la salle est écrite deux fois, dans \"at\" et dans \"room\""));
             slot.room = text(*room, "room");
         }
         if (t != nullptr) read_slot_days(*t, slot);
         slot.hours = hours;
         const int to = read->to.value_or(read->from + hours);
         refuse_uneven_hours(at, written, read->from, to, hours);
+        own_entries_.push_back({examiner, slot, written, &at});
+        own_entries_.back().hours.hour = read->from;
+        own_entries_.back().hours.hours = to - read->from;
         for (slot.hour = read->from; slot.hour < to; slot.hour += hours) c.slots.push_back(slot);
+    }
+
+    // An examiner takes one colle at a time: two entries of their `slots`
+    // may share an hour only where one of them holds no colle, on other
+    // days, in other weeks or on a day off.
+    void refuse_overlapping_own_slots(const class_model& c) const {
+        const days_off off(c.calendar);
+        const long weeks = static_cast<long>(mondays_.size());
+        // By examiner, week of colles, weekday and hour: the entry holding it.
+        std::unordered_map<long, size_t> holder;
+        for (size_t i = 0; i < own_entries_.size(); ++i) {
+            const own_entry& entry = own_entries_[i];
+            const class_slot& span = entry.hours;
+            for (int w = 0; w < weeks; ++w) {
+                const civil_day day = day_in_week(mondays_[static_cast<size_t>(w)], span.weekday);
+                if (off.contains(day) || !slot_open(span, w, day)) continue;
+                for (int h = span.hour; h < span.hour + span.hours; ++h) {
+                    const long key = ((entry.examiner * weeks + w) * 7 + span.weekday) * 24 + h;
+                    const auto [held, first] = holder.try_emplace(key, i);
+                    if (!first)
+                        refuse_overlap(c, own_entries_[held->second], entry, date_of(day, h));
+                }
+            }
+        }
+    }
+
+    [[noreturn]] void refuse_overlap(const class_model& c, const own_entry& earlier,
+                                     const own_entry& later, date when) const {
+        const std::string& name = c.examiners[static_cast<size_t>(later.examiner)].name;
+        fail(*later.at, in_quotes(later.written) + say_(" overlaps ", " chevauche ") +
+                            in_quotes(earlier.written) + say_(" (line ", " (ligne ") +
+                            std::to_string(earlier.hours.place.line) +
+                            say_(") of the same examiner ", ") du même examinateur ") +
+                            in_quotes(name) + say_(" on ", " le ") + say_.start(when) +
+                            say_(": an examiner takes one colle at a time",
+                                 " : un examinateur ne prend qu'une colle à la fois"));
     }
 
     void refuse_uneven_hours(const toml::node& at, const std::string& written, int from, int to,
                              int hours) const {
         if (to <= from || to > 24) {
-            fail(at, in_quotes(written) + ": the colles run from " + std::to_string(from) +
-                         "h to " + std::to_string(to) + "h, which is no time of one day");
+            fail(at, in_quotes(written) + say_(": the colles run from ", " : les colles vont de ") +
+                         std::to_string(from) + say_("h to ", "h à ") + std::to_string(to) +
+                         say_("h, which is no time of one day",
+                              "h, ce qui ne tient pas dans une journée"));
         }
         if ((to - from) % hours != 0) {
-            fail(at, in_quotes(written) + ": " + std::to_string(to - from) +
-                         " hours do not cut into colles of " + std::to_string(hours) +
-                         " hours, the subject's length");
+            fail(at, in_quotes(written) + say_(": ", " : ") + std::to_string(to - from) +
+                         say_(" hours do not cut into colles of ",
+                              " heures ne se coupent pas en colles de ") +
+                         std::to_string(hours) +
+                         say_(" hours, the subject's length", " heures, la durée de la matière"));
         }
     }
 
@@ -928,7 +1107,8 @@ class class_file_reader {
         if (const toml::node* n = t.get("last_day")) {
             slot.last_day = day(*n, "last_day");
             if (slot.first_day && *slot.last_day < *slot.first_day)
-                fail(*n, "\"last_day\" comes before \"first_day\"");
+                fail(*n, say_("\"last_day\" comes before \"first_day\"",
+                              "\"last_day\" tombe avant \"first_day\""));
         }
         slot.every = whole_or(t, "every", 1, most_weeks, 1);
         slot.offset = whole_or(t, "offset", -most_weeks, most_weeks, 0);
@@ -954,7 +1134,10 @@ class class_file_reader {
 
     std::vector<int> busy_groups(const toml::node& n, int groups) const {
         if (n.is_string() && text(n, "groups") == "all") return {};
-        if (!n.is_array()) fail(n, "\"groups\" must be a list of groups such as [1, 2] or \"all\"");
+        if (!n.is_array()) {
+            fail(n, say_("\"groups\" must be a list of groups such as [1, 2] or \"all\"",
+                         "\"groups\" doit être une liste de groupes telle que [1, 2] ou \"all\""));
+        }
         return group_numbers(n, groups);
     }
 
@@ -962,13 +1145,20 @@ class class_file_reader {
     std::vector<int> group_numbers(const toml::node& n, int groups) const {
         std::vector<int> numbers;
         for (const toml::node& g : *n.as_array()) numbers.push_back(whole(g, "groups", 1, groups));
-        if (numbers.empty()) fail(n, "\"groups\" is empty; write \"all\" for every group");
+        if (numbers.empty()) {
+            fail(n, say_("\"groups\" is empty; write \"all\" for every group",
+                         "\"groups\" est vide ; écrivez \"all\" pour tous les groupes"));
+        }
         return numbers;
     }
 
     void read_busy_weeks(const toml::node& n, busy_time& b) const {
         const toml::array& pair = list(n, "weeks");
-        if (pair.size() != 2) fail(n, "\"weeks\" must be [first, last], weeks of colles from 1");
+        if (pair.size() != 2) {
+            fail(n, say_("\"weeks\" must be [first, last], weeks of colles from 1",
+                         "\"weeks\" doit être [première, dernière], des semaines de colles "
+                         "comptées à partir de 1"));
+        }
         b.first_week = whole(*pair.get(0), "weeks", 1, most_weeks);
         b.last_week = whole(*pair.get(1), "weeks", b.first_week, most_weeks);
     }
@@ -1022,6 +1212,7 @@ class class_file_reader {
     subject_names subjects_;          // of the subjects read so far
     // The examiners by name, the first of a name when the examiner file repeats it.
     std::unordered_map<std::string, size_t> examiners_;
+    std::vector<own_entry> own_entries_;  // in the order written
 };
 
 }  // namespace

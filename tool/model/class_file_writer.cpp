@@ -34,10 +34,32 @@ std::string string_list(const std::vector<std::string>& texts) {
     return "[" + list + "]";
 }
 
+std::string day_pair(const day_range& r) {
+    std::string pair = "[";
+    return pair + day(r.first) + ", " + day(r.last) + "]";
+}
+
 std::string day_ranges(const std::vector<day_range>& ranges) {
     std::string list;
     for (const day_range& r : ranges) {
-        list += (list.empty() ? "[" : ", [") + day(r.first) + ", " + day(r.last) + "]";
+        list += list.empty() ? "" : ", ";
+        list += day_pair(r);
+    }
+    return "[" + list + "]";
+}
+
+// The holidays as pairs of days, a named one as a table with its name.
+std::string holiday_list(const class_calendar& cal) {
+    std::string list;
+    for (const day_range& r : cal.holidays) {
+        list += list.empty() ? "" : ", ";
+        const auto named = cal.holiday_names.find(r.first);
+        if (named == cal.holiday_names.end()) {
+            list += day_pair(r);
+        } else {
+            list += "{ first_day = " + day(r.first) + ", last_day = " + day(r.last) +
+                    ", name = " + toml_string(named->second) + " }";
+        }
     }
     return "[" + list + "]";
 }
@@ -116,7 +138,7 @@ std::string calendar(const class_calendar& cal, const wording& w) {
     text += line(key("weeks", std::to_string(cal.weeks)),
                  w("weeks of colles, weeks without colles not counted",
                    "semaines de colles, sans compter les semaines sans colles"));
-    text += line(key("holidays", day_ranges(cal.holidays)),
+    text += line(key("holidays", holiday_list(cal)),
                  w("[[first, last], ...]: no colle from the first day to the last",
                    "[[premier, dernier], ...] : pas de colle du premier au dernier jour"));
     std::string days;

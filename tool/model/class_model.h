@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,8 +108,13 @@ struct class_calendar {
     civil_day first_monday;
     int weeks = 0;  // weeks of colles; weeks without colles are not counted
     std::vector<day_range> holidays;
+    // The days after `last_day` in its week are closed days too.
     std::vector<civil_day> closed;
     source_place place;
+    // The last day of colles, when the class file gives it in place of `weeks`.
+    std::optional<civil_day> last_day = std::nullopt;
+    // The names the class file gives holidays, by their first day.
+    std::map<civil_day, std::string> holiday_names = {};
 };
 
 // Groups that cannot take colles at these times.

@@ -3,13 +3,18 @@
 
 #include <string_view>
 
+#include "model/wording.h"
 #include "util/text_encoding.h"
 
 namespace {
 
-constexpr const char* availability_form =
-    "an availability is hour, day, month and year with one separator between each, for example "
-    "\"16 8 9 2025\"";
+const char* availability_form(const wording& say) {
+    return say(
+        "an availability is hour, day, month and year with one separator between each, for "
+        "example \"16 8 9 2025\"",
+        "une disponibilité est heure, jour, mois et année avec un séparateur entre chacun, par "
+        "exemple \"16 8 9 2025\"");
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,7 +41,7 @@ std::vector<int> numbers_of(std::string_view text) {
 
 class block_reader {
   public:
-    explicit block_reader(const std::string& path) : path_(path) {}
+    block_reader(const std::string& path, const wording& say) : path_(path), say_(say) {}
 
     std::vector<examiner_block> read(std::string_view bytes) {
         bytes = bytes.substr(0, bytes.find('$'));
@@ -52,9 +57,11 @@ class block_reader {
         }
         if (state_ != expecting::name) {
             throw input_error(path_, line_,
-                              "the file ends inside the examiner block of line " +
+                              say_("the file ends inside the examiner block of line ",
+                                   "le fichier finit dans le bloc d'examinateur de la ligne ") +
                                   std::to_string(blocks_.back().name_line) +
-                                  "; a block ends with a \"+\" line");
+                                  say_("; a block ends with a \"+\" line",
+                                       " ; un bloc finit par une ligne \"+\""));
         }
         return std::move(blocks_);
     }
@@ -83,8 +90,10 @@ class block_reader {
         if (state_ != expecting::availability) {
             throw input_error(path_, line_,
                               state_ == expecting::name
-                                  ? "\"+\" where an examiner's name was expected"
-                                  : "\"+\" where the examiner's subject was expected");
+                                  ? say_("\"+\" where an examiner's name was expected",
+                                         "\"+\" là où le nom d'un examinateur était attendu")
+                                  : say_("\"+\" where the examiner's subject was expected",
+                                         "\"+\" là où la matière de l'examinateur était attendue"));
         }
         state_ = expecting::name;
     }
@@ -94,18 +103,22 @@ class block_reader {
         if (n.size() != 4) {
             throw input_error(
                 path_, line_,
-                "\"" + std::string(text) + "\" is not an availability; " + availability_form);
+                "\"" + std::string(text) +
+                    say_("\" is not an availability; ", "\" n'est pas une disponibilité ; ") +
+                    availability_form(say_));
         }
         const date d{n[0], n[1], n[2], n[3]};
         const std::string fault = calendar_fault(d);
         if (!fault.empty()) {
             throw input_error(path_, line_,
-                              "\"" + std::string(text) + "\": " + fault + "; " + availability_form);
+                              "\"" + std::string(text) + say_("\": ", "\" : ") + fault +
+                                  say_("; ", " ; ") + availability_form(say_));
         }
         return d;
     }
 
     const std::string& path_;
+    const wording& say_;
     std::vector<examiner_block> blocks_;
     expecting state_ = expecting::name;
     int line_ = 0;
@@ -113,8 +126,9 @@ class block_reader {
 
 }  // namespace
 
-std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes) {
+std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes,
+                                                 const wording& say) {
     // A file saved by a French spreadsheet or editor may be in Windows-1252:
     // its names and subject lines are read in UTF-8, as the class's are.
-    return block_reader(path).read(as_utf8(without_byte_order_mark(std::move(bytes))));
+    return block_reader(path, say).read(as_utf8(without_byte_order_mark(std::move(bytes))));
 }

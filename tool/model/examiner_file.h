@@ -8,6 +8,8 @@
 
 #include "structure.h"
 
+class wording;
+
 struct examiner_availability {
     date start;
     int line = 0;
@@ -24,5 +26,6 @@ struct examiner_block {
 // The blocks of the examiner file at `path`, whose bytes are `bytes`: a name
 // line, a subject line, availability lines (hour day month year) and a "+"
 // line each, until the end of the file or a "$". Throws input_error
-// "path:line: what" when a block is malformed.
-std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes);
+// "path:line: what", in `say`'s language, when a block is malformed.
+std::vector<examiner_block> read_examiner_blocks(const std::string& path, std::string bytes,
+                                                 const wording& say);

@@ -39,7 +39,8 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-template_week read_template_week(const std::string& path, const std::string& bytes) {
+template_week read_template_week(const std::string& path, const std::string& bytes,
+                                 const wording& say) {
     const std::vector<creneau> week = creneaux_of_bytes(path.c_str(), bytes, 1);
     const std::vector<int> lines = slot_lines(bytes);
     template_week t;
@@ -51,11 +52,14 @@ template_week read_template_week(const std::string& path, const std::string& byt
         const int line = i < lines.size() ? lines[i] : 0;
         const int offset = day_offset(monday, week[i].date);
         if (offset > 6) {
-            throw input_error(path, line,
-                              "the slot on " + day_text(week[i].date) +
-                                  " lies beyond the calendar week of the first slot (from Monday " +
-                                  day_text(monday) +
-                                  "); the file holds one week, its dates give the weekdays");
+            throw input_error(
+                path, line,
+                say("the slot on ", "le créneau du ") + day_text(week[i].date) +
+                    say(" lies beyond the calendar week of the first slot (from Monday ",
+                        " tombe après la semaine du premier créneau (à partir du lundi ") +
+                    day_text(monday) +
+                    say("); the file holds one week, its dates give the weekdays",
+                        ") ; le fichier tient une semaine, ses dates donnent les jours"));
         }
         t.slots.push_back({offset, week[i].date.hour, week[i].length, "", {path, line}});
     }
@@ -131,7 +135,7 @@ std::vector<class_examiner> read_examiners_file(const std::string& path, const s
                                                 const wording& say) {
     std::vector<class_examiner> examiners;
     const subject_names names(subjects);
-    for (const examiner_block& block : read_examiner_blocks(path, bytes)) {
+    for (const examiner_block& block : read_examiner_blocks(path, bytes, say)) {
         const int subject = names.find(block.subject);
         if (subject < 0) {
             throw input_error(path, block.subject_line,

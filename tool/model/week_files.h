@@ -11,6 +11,8 @@
 
 #include "model/class_model.h"
 
+class wording;
+
 struct template_week {
     civil_day monday;  // of the calendar week of the file's first slot
     std::vector<class_slot> slots;
@@ -19,8 +21,10 @@ struct template_week {
 
 // The week of the slot file at `path`, whose bytes are `bytes`, read by
 // today's reader: its dates only give the weekdays. Throws input_error when
-// the file is malformed or its slots leave the calendar week of the first one.
-template_week read_template_week(const std::string& path, const std::string& bytes);
+// the file is malformed (in today's words) or its slots leave the calendar
+// week of the first one (in `say`'s language).
+template_week read_template_week(const std::string& path, const std::string& bytes,
+                                 const wording& say);
 
 // The subjects of a class by what an examiner's subject line may say: a name
 // or an alias in any case, else an alias ending in "*" that the line starts
@@ -46,8 +50,6 @@ class subject_names {
 // The index of the subject that an examiner's subject line names, as
 // subject_names finds it, or -1.
 int subject_named(const std::vector<class_subject>& subjects, std::string_view line);
-
-class wording;
 
 // The subjects' names for a message about a name that matches none:
 // "Maths, Physique, Anglais", the first ten of a longer list and how many more.

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 
+#include "model/wording.h"
 #include "util/dates.h"
 
 namespace {
@@ -41,14 +42,6 @@ std::vector<int> slots_in_time_order(const class_model& c) {
         return std::pair(x.weekday, x.hour) < std::pair(y.weekday, y.hour);
     });
     return order;
-}
-
-// Whether the template slot holds colles in week `week` (from 0) on `day`:
-// always, but for an examiner's slot given days or weeks.
-bool slot_open(const class_slot& s, int week, civil_day day) {
-    if (s.first_day && day < *s.first_day) return false;
-    if (s.last_day && *s.last_day < day) return false;
-    return positive_mod(week - s.offset, s.every) == 0;
 }
 
 // Calls `take` with each subject due to the group in the week, in order.
@@ -206,6 +199,12 @@ index_lists due_by_group_and_week(const class_model& c, const phase_table& phase
 
 }  // namespace
 
+bool slot_open(const class_slot& s, int week, civil_day day) {
+    if (s.first_day && day < *s.first_day) return false;
+    if (s.last_day && *s.last_day < day) return false;
+    return positive_mod(week - s.offset, s.every) == 0;
+}
+
 bool takes_slot(const class_model& c, int examiner, const class_slot& slot) {
     if (slot.owner >= 0) return slot.owner == examiner;
     const class_examiner& e = c.examiners[static_cast<size_t>(examiner)];
@@ -226,10 +225,13 @@ std::string calendar_end_fault(const class_model& c) {
         if (!off.contains(day)) last_year = day.year;
     }
     if (last_year <= last_calendar_year) return "";
-    return std::to_string(c.calendar.weeks) + " weeks of colles from " +
-           iso_day(date_of(c.calendar.first_monday, 0)) + " run into year " +
-           std::to_string(last_year) + "; the last slot may fall in " +
-           std::to_string(last_calendar_year) + " at the latest";
+    const wording say(c);
+    return std::to_string(c.calendar.weeks) +
+           say(" weeks of colles from ", " semaines de colles à partir du ") +
+           iso_day(date_of(c.calendar.first_monday, 0)) +
+           say(" run into year ", " débordent sur l'an ") + std::to_string(last_year) +
+           say("; the last slot may fall in ", " ; le dernier créneau peut tomber en ") +
+           std::to_string(last_calendar_year) + say(" at the latest", " au plus tard");
 }
 
 int group_phase(const cadence& when, int group) {

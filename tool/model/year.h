@@ -20,9 +20,15 @@ std::vector<civil_day> weeks_of_colles(const class_model& c);
 // is for the examiners free at its start.
 bool takes_slot(const class_model& c, int examiner, const class_slot& slot);
 
+// Whether the template slot holds colles in week `week` of colles (from 0)
+// on `day`, a day of that week: always, but for an examiner's slot given
+// days or weeks. The calendar's days off are not looked at.
+bool slot_open(const class_slot& s, int week, civil_day day);
+
 // What makes the last slot of the year fall after the last calendar year
-// (structure.h), which no timetable is written in: "3 weeks of colles from
-// 9999-12-27 run into year 10000; …". Empty when it falls within it.
+// (structure.h), which no timetable is written in, in the class's language:
+// "3 weeks of colles from 9999-12-27 run into year 10000; …". Empty when it
+// falls within it.
 std::string calendar_end_fault(const class_model& c);
 
 // Whether no colle can fall on this day: a holiday or a closed day.

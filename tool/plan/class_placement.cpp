@@ -24,7 +24,81 @@ class_placement::class_placement(const class_problem& problem)
       penalty_(problem.colles().size(), 0),
       row_colle_(problem.rows().size(), -1),
       examiner_week_(problem.model().examiners.size() * static_cast<size_t>(problem.n_weeks())),
-      skipped_(static_cast<int>(problem.colles().size())) {}
+      missing_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0),
+      group_missing_(static_cast<size_t>(problem.n_groups()), 0),
+      subject_tallies_(problem.model().subjects.size()),
+      skipped_(static_cast<int>(problem.colles().size())) {
+    count_every_colle_missing();
+}
+
+void class_placement::count_every_colle_missing() {
+    for (int s = 0; s < static_cast<int>(subject_tallies_.size()); ++s) {
+        loss_tally& tally = subject_tallies_[static_cast<size_t>(s)];
+        for (int g = 1; g <= problem_->n_groups(); ++g) {
+            const int due = static_cast<int>(problem_->colles_of_group_in(g, s).size());
+            // A group due no colle of the subject cannot miss one: it is not counted.
+            if (due == 0) continue;
+            tally.add_group(due);
+            missing_[static_cast<size_t>(s * problem_->n_groups() + g - 1)] = due;
+            group_missing_[static_cast<size_t>(g - 1)] += due;
+            spread_.squares += static_cast<long long>(due) * due;
+        }
+        spread_.worst += tally.worst();
+        spread_.gap += tally.gap();
+        std::vector<std::vector<int>> weeks_due(static_cast<size_t>(problem_->n_groups()));
+        for (int g = 1; g <= problem_->n_groups(); ++g) {
+            for (int c : problem_->colles_of_group_in(g, s)) {
+                weeks_due[static_cast<size_t>(g - 1)].push_back(problem_->colles()[c].week);
+            }
+        }
+        cohorts_.push_back(loss_cohorts(weeks_due));
+    }
+    for (int m : group_missing_) group_tally_.add_group(m);
+}
+
+void class_placement::count_missing(int colle, int sign) {
+    const due_colle_of_class& due = problem_->colles()[colle];
+    int& of_group =
+        missing_[static_cast<size_t>(due.subject * problem_->n_groups() + due.group - 1)];
+    int& in_all = group_missing_[static_cast<size_t>(due.group - 1)];
+    loss_tally& tally = subject_tallies_[static_cast<size_t>(due.subject)];
+    // (m + sign)² - m² = sign * (2m + sign)
+    spread_.squares += sign * (2LL * of_group + sign);
+    spread_.worst -= tally.worst();
+    spread_.gap -= tally.gap();
+    tally.move(of_group, of_group + sign);
+    of_group += sign;
+    spread_.worst += tally.worst();
+    spread_.gap += tally.gap();
+    group_tally_.move(in_all, in_all + sign);
+    in_all += sign;
+}
+
+bool class_placement::losses_even() const {
+    if (!weighs_losses_) return true;
+    if (group_tally_.gap() > most_gap_in_all) return false;
+    const std::span<const int> all(missing_);
+    const size_t n_groups = static_cast<size_t>(problem_->n_groups());
+    for (size_t s = 0; s < cohorts_.size(); ++s) {
+        if (!even_in_cohorts(all.subspan(s * n_groups, n_groups), cohorts_[s])) return false;
+    }
+    return true;
+}
+
+bool class_placement::retimed_at(int colle, int row) const {
+    if (!had_slot(colle) || row < 0) return false;
+    const plan_row& was = problem_->rows()[targets_[colle].row];
+    const plan_row& now = problem_->rows()[row];
+    return was.day != now.day || was.hour != now.hour || was.hours != now.hours;
+}
+
+void class_placement::count_change(int colle, int sign) {
+    if (!has_target(colle)) return;
+    changed_ += sign * !on_target(colle);
+    dropped_kept_ += sign * (is_held(colle) && !is_placed(colle));
+    dropped_ += sign * (had_slot(colle) && !is_placed(colle));
+    retimed_ += sign * retimed_at(colle, places_[colle].row);
+}
 
 class_placement class_placement::of_timetable(const class_problem& problem,
                                               const class_timetable& timetable, int* strays) {
@@ -149,17 +223,25 @@ void class_placement::count_examiner_cost(int colle, int sign) {
     examiner_costs_ += sign * examiner_cost(due.group, due.subject);
 }
 
+void class_placement::hold_the_kept() {
+    held_.assign(places_.size(), 0);
+    for (int c = 0; c < static_cast<int>(places_.size()); ++c) {
+        held_[c] = has_target(c) && on_target(c);
+    }
+    dropped_kept_ = 0;
+}
+
 void class_placement::set_targets(const std::vector<std::pair<int, int>>& targets) {
     targets_.clear();
     for (const auto& [row, examiner] : targets) targets_.push_back(place_of{row, examiner});
     changed_ = 0;
-    for (int c = 0; c < static_cast<int>(targets_.size()); ++c) {
-        changed_ += has_target(c) && !on_target(c);
-    }
+    dropped_ = 0;
+    retimed_ = 0;
+    for (int c = 0; c < static_cast<int>(targets_.size()); ++c) count_change(c, 1);
 }
 
 void class_placement::place(int colle, int row, int examiner) {
-    if (has_target(colle)) changed_ -= !on_target(colle);
+    count_change(colle, -1);
     count_examiner_cost(colle, -1);
     penalty_[colle] = spread_pairs(colle, row, 1);
     penalties_ += penalty_[colle];
@@ -168,12 +250,13 @@ void class_placement::place(int colle, int row, int examiner) {
     row_colle_[row] = colle;
     examiner_week(examiner, problem_->colles()[colle].week).push_back(colle);
     --skipped_;
+    count_missing(colle, -1);
     count_examiner_cost(colle, 1);
-    if (has_target(colle)) changed_ += !on_target(colle);
+    count_change(colle, 1);
 }
 
 void class_placement::unplace(int colle) {
-    if (has_target(colle)) changed_ -= !on_target(colle);
+    count_change(colle, -1);
     count_examiner_cost(colle, -1);
     const place_of was = places_[colle];
     std::vector<int>& held = examiner_week(was.examiner, problem_->colles()[colle].week);
@@ -183,8 +266,9 @@ void class_placement::unplace(int colle) {
     penalties_ -= spread_pairs(colle, was.row, -1);
     penalty_[colle] = 0;
     ++skipped_;
+    count_missing(colle, 1);
     count_examiner_cost(colle, 1);
-    if (has_target(colle)) changed_ += !on_target(colle);
+    count_change(colle, 1);
 }
 
 int class_placement::total() const {

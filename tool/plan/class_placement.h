@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "plan/class_problem.h"
+#include "plan/loss_tally.h"
+#include "plan/plan_goals.h"
 
 // Points a pair of a group's colles `dist` days apart (0 or more) at these
 // hours costs, 0 or more, with the class's weights.
@@ -62,6 +64,10 @@ class class_placement {
     // -1 for a colle it had not, which it would rather not add; no_target for
     // a colle whose place is no change either way.
     void set_targets(const std::vector<std::pair<int, int>>& targets);
+    // The colles that sit at their target now are those whose old place the
+    // class still allows: the repair takes one of them from its group only
+    // where that lowers the missing colles.
+    void hold_the_kept();
     static constexpr int no_target = -2;
     // Whether a repair gave the colles places to keep.
     bool has_targets() const { return !targets_.empty(); }
@@ -69,21 +75,53 @@ class class_placement {
     int changed() const { return changed_; }
     // What the colle would cost the repair at `row` with `examiner`.
     long long target_cost(int colle, int row, int examiner) const {
-        return has_target(colle) &&
-                       (targets_[colle].row != row || targets_[colle].examiner != examiner)
-                   ? change_weight
-                   : 0;
+        if (!has_target(colle) ||
+            (targets_[colle].row == row && targets_[colle].examiner == examiner)) {
+            return 0;
+        }
+        return change_weight + (retimed_at(colle, row) ? retime_weight : 0);
     }
 
-    // What the search maximises: fewest colles skipped first, then fewest
-    // changed by a repair, then fewest breaches of the examiner rule, then
-    // the spacing and the spread.
-    long long objective() const {
-        return -skip_weight * skipped_ - change_weight * changed_ - examiner_costs_ - penalties_;
+    // How the timetable ranks among others (plan_goals.h): the search keeps
+    // the one that ranks first.
+    plan_goals goals() const {
+        loss_spread losses;
+        if (weighs_losses_) {
+            losses = spread_;
+            losses.uneven_in_all = std::max(0, group_tally_.gap() - most_gap_in_all);
+        }
+        return {skipped_,
+                dropped_kept_,
+                dropped_,
+                losses,
+                changed_,
+                retimed_,
+                examiner_costs_ + penalties_};
     }
+    // The weights that a move of one colle weighs its changes with, in the
+    // order of the goals.
     static constexpr long long breach_weight = 1LL << 20;
+    static constexpr long long retime_weight = 1LL << 27;
     static constexpr long long change_weight = 1LL << 30;
-    static constexpr long long skip_weight = 1LL << 40;
+
+    // Colles of the group in the subject without a slot.
+    int missing(int group, int subject) const {
+        return missing_[static_cast<size_t>(subject * problem_->n_groups() + group - 1)];
+    }
+    // How many more colles a group may miss in all subjects than another
+    // before the spread counts it as uneven: one more in each of two
+    // subjects is the luck of the draw, not an unfair share.
+    static constexpr int most_gap_in_all = 2;
+    // Whether the goals count the spread of the losses; they do unless told
+    // otherwise, which only measures what the spread costs.
+    void weigh_losses(bool on) { weighs_losses_ = on; }
+    bool weighs_losses() const { return weighs_losses_; }
+    // Colles of the group without a slot, in all subjects.
+    int missing_in_all(int group) const { return group_missing_[static_cast<size_t>(group - 1)]; }
+    // Whether in every subject the groups of each cohort (loss_tally.h)
+    // miss the same number of colles, give or take one, and no group misses
+    // more than most_gap_in_all more in all subjects than another.
+    bool losses_even() const;
 
     int penalties() const { return penalties_; }
     int skipped() const { return skipped_; }
@@ -134,8 +172,35 @@ class class_placement {
         return !targets_.empty() && targets_[colle].row != no_target;
     }
 
+    // Whether the colle sits, or would sit at `row`, at another time than
+    // the one a repair would keep.
+    bool retimed_at(int colle, int row) const;
+    // A repair's colle that the old timetable gave a slot.
+    bool had_slot(int colle) const { return has_target(colle) && targets_[colle].row >= 0; }
+    bool is_held(int colle) const { return !held_.empty() && held_[colle] != 0; }
+    // The repair's counts of the colle, taken out before it changes and put back after.
+    void count_change(int colle, int sign);
+    // One more (`sign` 1) or one fewer (-1) colle of the colle's group and
+    // subject without a slot.
+    void count_missing(int colle, int sign);
+    void count_every_colle_missing();
+
     std::vector<place_of> targets_;  // empty: no repair
     int changed_ = 0;
+    std::vector<char> held_;  // by colle: hold_the_kept() found it at its target
+    int dropped_kept_ = 0;
+    int dropped_ = 0;
+    int retimed_ = 0;
+    // Missing colles by subject and group, and by group in all subjects;
+    // the tallies of each subject's groups that have colles of it, and of
+    // every group in all subjects.
+    std::vector<int> missing_;
+    std::vector<int> group_missing_;
+    std::vector<loss_tally> subject_tallies_;
+    std::vector<std::vector<int>> cohorts_;  // by subject, then group - 1
+    loss_tally group_tally_;
+    loss_spread spread_;
+    bool weighs_losses_ = true;
     mutable std::vector<int> met_;          // scratch: meetings by examiner, all 0 between uses
     mutable std::vector<int> met_in_turn_;  // scratch: the examiners a group meets, in order
     int penalties_ = 0;

@@ -126,6 +126,7 @@ class_placement repair_start(const class_problem& problem, const class_timetable
         const auto [row, examiner] = targets[static_cast<size_t>(c)];
         if (row >= 0 && still_allowed(p, c, row, examiner)) p.place(c, row, examiner);
     }
+    p.hold_the_kept();
     return p;
 }
 

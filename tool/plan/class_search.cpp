@@ -177,13 +177,13 @@ class local_search {
         class_placement best = p_;
         spare_budget_at_ceiling(best);
         class_placement current = p_;
-        long long walk_best = p_.objective();
+        plan_goals walk_best = p_.goals();
         int stale = 0;
         int walk_stale = 0;
         while (!must_stop() && !at_ceiling(best) && stale < options_.patience) {
             descend();
             while (!must_stop() && exchange_group_runs()) descend();
-            if (p_.objective() > best.objective()) {
+            if (p_.goals() < best.goals()) {
                 best = p_;
                 stale = 0;
                 if (best_total_) raise_to(*best_total_, best.total());
@@ -191,13 +191,13 @@ class local_search {
             } else {
                 ++stale;
             }
-            if (p_.objective() > walk_best) {
-                walk_best = p_.objective();
+            if (p_.goals() < walk_best) {
+                walk_best = p_.goals();
                 walk_stale = 0;
             } else {
                 ++walk_stale;
             }
-            if (p_.objective() >= walk_best - walk_slack) {
+            if (within_slack(p_.goals(), walk_best, walk_slack)) {
                 current = p_;
             } else {
                 p_ = current;
@@ -205,7 +205,7 @@ class local_search {
             if (walk_stale == restart_after) {
                 restart_from(best);
                 current = p_;
-                walk_best = p_.objective();
+                walk_best = p_.goals();
                 walk_stale = 0;
             }
             if (stale % week_kick_every == week_kick_every - 1) {
@@ -225,10 +225,11 @@ class local_search {
         descend();
     }
 
-    // No timetable totals more, and the examiner rules ask for nothing better:
-    // no breach, and no spread to even out.
+    // No timetable totals more, every subject's losses are spread as evenly
+    // as they can be, and the examiner rules ask for nothing better: no
+    // breach, and no spread to even out.
     bool at_ceiling(const class_placement& p) const {
-        return p.total() >= options_.ceiling &&
+        return p.total() >= options_.ceiling && p.losses_even() &&
                (!p.examiner_rules() ||
                 (!problem_.model().rules.spread_examiners && p.examiner_costs() == 0));
     }
@@ -381,17 +382,17 @@ class local_search {
     }
 
     // A skipped colle at its cheapest free place, or in the place of a colle
-    // of its week that moves elsewhere (or is skipped in its turn) when that
-    // raises the objective.
+    // of its week that moves elsewhere (or is skipped in its turn) when the
+    // timetable then ranks higher: fewer missing colles, or the same spread
+    // more evenly over the groups. Returns 1 when it moved, -1 otherwise.
     long long place_skipped(int c) {
-        const long long before = p_.objective();
         const spot free = relocation(c);
         if (free.row >= 0) {
             p_.place(c, free.row, free.examiner);
-            return p_.objective() - before;
+            return 1;
         }
         for (int r : problem_.candidates(c)) {
-            if (displace(c, r)) return p_.objective() - before;
+            if (displace(c, r)) return 1;
         }
         return -1;
     }
@@ -399,7 +400,7 @@ class local_search {
     // Puts `c` at `row` by moving the colle that holds the row, or one that
     // holds the examiner it needs there; keeps the change when it gains.
     bool displace(int c, int row) {
-        const long long before = p_.objective();
+        const plan_goals before = p_.goals();
         for (int blocker : blockers(c, row)) {
             ++weighed_;
             const int blocker_row = p_.row_of(blocker), blocker_examiner = p_.examiner_of(blocker);
@@ -414,7 +415,7 @@ class local_search {
                 weighed_ += static_cast<long long>(problem_.candidates(blocker).size());
                 const spot elsewhere = cheapest_spot(p_, blocker, rng_);
                 if (elsewhere.row >= 0) p_.place(blocker, elsewhere.row, elsewhere.examiner);
-                if (p_.objective() > before) return true;
+                if (p_.goals() < before) return true;
                 if (p_.is_placed(blocker)) p_.unplace(blocker);
                 p_.unplace(c);
             }
@@ -425,21 +426,36 @@ class local_search {
 
     // Whether putting `c` in the place of `blocker` at the blocker's row
     // `row` surely loses: when no other row of the blocker's week is free for
-    // it, the blocker would lose its slot, and with no examiner rule and no
-    // place to keep, the change is then only the difference of their pairs.
-    // Most displacements tried in a full week end so, and weighing them so
-    // spares moving the two colles and back.
+    // it, the blocker would lose its slot, and with no examiner rule, no
+    // place to keep and no fairer spread of the losses, the change is then
+    // only the difference of their pairs. Most displacements tried in a full
+    // week end so, and weighing them so spares moving the two colles and back.
     bool cannot_gain_by_skipping(int c, int blocker, int row) const {
-        if (p_.examiner_rules() || p_.has_targets()) return false;
+        if (p_.examiner_rules() || p_.has_targets() || evens_the_losses(c, blocker)) return false;
         for (int r : problem_.candidates(blocker)) {
             if (r != row && p_.colle_at(r) < 0) return false;
         }
         return p_.penalty_at(c, row) >= p_.penalty(blocker);
     }
 
-    // The colles that keep `c` out of `row`: the one holding it, and those of
-    // the examiners of its subject free at that start. The list is kept for
-    // the next call, which a descent makes for every row a skipped colle tries.
+    // Whether handing the loss of skipped colle `c` to `blocker` may spread
+    // the losses more evenly: another subject, or a group that misses more
+    // colles than the blocker's, by two in the subject or by more than the
+    // gap allowed in all.
+    bool evens_the_losses(int c, int blocker) const {
+        const due_colle_of_class& due = problem_.colles()[c];
+        const due_colle_of_class& other = problem_.colles()[blocker];
+        return due.subject != other.subject ||
+               p_.missing(due.group, due.subject) > p_.missing(other.group, other.subject) + 1 ||
+               p_.missing_in_all(due.group) >
+                   p_.missing_in_all(other.group) + class_placement::most_gap_in_all;
+    }
+
+    // The colles that keep `c` out of `row`: the one holding it, its group's
+    // colle of another subject at that time, which may lose its slot in its
+    // place so that the group misses another subject, and those of the
+    // examiners of its subject free at that start. The list is kept for the
+    // next call, which a descent makes for every row a skipped colle tries.
     const std::vector<int>& blockers(int c, int row) {
         std::vector<int>& found = blockers_;
         found.clear();
@@ -449,6 +465,14 @@ class local_search {
         }
         if (occupant >= 0) return found;
         const plan_row& at = problem_.rows()[row];
+        const due_colle_of_class& due = problem_.colles()[c];
+        for (int d : problem_.colles_of_group(due.group, due.week)) {
+            if (d == c || !p_.is_placed(d) || !movable(d)) continue;
+            const plan_row& there = problem_.rows()[p_.row_of(d)];
+            if (there.day == at.day && spans_overlap(at.hour, at.hours, there.hour, there.hours)) {
+                found.push_back(d);
+            }
+        }
         for (int e : problem_.examiners_at(row, problem_.colles()[c].subject)) {
             for (int d : problem_.colles_of_week(at.week)) {
                 if (p_.is_placed(d) && p_.examiner_of(d) == e &&
@@ -529,7 +553,7 @@ class local_search {
     // Two groups due the same subjects over a run of weeks trade the slots and
     // examiners of their colles there: only the pairs across the run's two
     // ends change. Makes the exchange whose ends gain most, among every two
-    // groups and run of movable weeks, when the objective then rises; true
+    // groups and run of movable weeks, when the timetable then ranks higher; true
     // when it did.
     bool exchange_group_runs() {
         const auto pairs = [&](int a, int wa, int b, int wb) {
@@ -582,11 +606,11 @@ class local_search {
         return points;
     }
 
-    // The exchange, kept when the objective rises.
+    // The exchange, kept when the timetable then ranks higher.
     bool trade_if_better(const run_exchange& run) {
-        const long long before = p_.objective();
+        const plan_goals before = p_.goals();
         if (!trade_run(run)) return false;
-        if (p_.objective() > before) return true;
+        if (p_.goals() < before) return true;
         trade_run(run);
         return false;
     }
@@ -648,6 +672,38 @@ class local_search {
     std::atomic<int>* best_total_;
 };
 
+// The colles that a construction has left without a slot so far, by group
+// and subject and by group in all: those of the weeks it has yet to build
+// are not lost yet.
+class losses_so_far {
+  public:
+    explicit losses_so_far(const class_problem& problem)
+        : problem_(problem),
+          lost_(problem.model().subjects.size() * static_cast<size_t>(problem.n_groups()), 0),
+          lost_in_all_(static_cast<size_t>(problem.n_groups()), 0) {}
+    // Whether colle `a`'s group has lost more than `b`'s: in their subjects,
+    // then in all.
+    bool more(int a, int b) const {
+        return std::pair{lost_[index(a)], in_all(a)} > std::pair{lost_[index(b)], in_all(b)};
+    }
+    void add(int colle) {
+        ++lost_[index(colle)];
+        ++lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
+
+  private:
+    int in_all(int colle) const {
+        return lost_in_all_[static_cast<size_t>(problem_.colles()[colle].group - 1)];
+    }
+    size_t index(int colle) const {
+        const due_colle_of_class& due = problem_.colles()[colle];
+        return static_cast<size_t>(due.subject * problem_.n_groups() + due.group - 1);
+    }
+    const class_problem& problem_;
+    std::vector<int> lost_;
+    std::vector<int> lost_in_all_;
+};
+
 // The best construction that one thread made, and how many it finished.
 struct thread_best {
     std::optional<class_placement> best;
@@ -656,11 +712,11 @@ struct thread_best {
 };
 
 // Keeps `p`, construction number `attempt`, when it beats `kept`: the higher
-// objective, then the lower number.
+// rank, then the lower number.
 void keep_if_better(std::optional<class_placement>& kept, int& kept_attempt, class_placement&& p,
                     int attempt) {
-    if (kept && (p.objective() < kept->objective() ||
-                 (p.objective() == kept->objective() && attempt > kept_attempt))) {
+    if (kept &&
+        (kept->goals() < p.goals() || (p.goals() == kept->goals() && attempt > kept_attempt))) {
         return;
     }
     kept = std::move(p);
@@ -673,21 +729,32 @@ bool construct(class_placement& placement, unsigned seed, int first_week,
                const std::optional<plan_clock::time_point>& deadline) {
     std::mt19937 rng(seed);
     const class_problem& problem = placement.problem();
+    losses_so_far lost(problem);
     for (int w = std::max(0, first_week); w < problem.n_weeks(); ++w) {
         std::vector<int> order;
         for (int c : problem.colles_of_week(w)) {
             if (!placement.is_placed(c)) order.push_back(c);
         }
         std::shuffle(order.begin(), order.end(), rng);
+        // Among colles of as many rows, those of the groups that lost most
+        // so far in their subject, then in all, come first, so that a full
+        // week's losses fall on the others.
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return problem.candidates(a).size() < problem.candidates(b).size();
+            const size_t rows_a = problem.candidates(a).size();
+            const size_t rows_b = problem.candidates(b).size();
+            if (rows_a != rows_b) return rows_a < rows_b;
+            return placement.weighs_losses() && lost.more(a, b);
         });
         for (int c : order) {
             // A colle of a large class may take a while to weigh: one is all
             // that the deadline may wait for.
             if (past(deadline)) return false;
             const spot best = cheapest_spot(placement, c, rng);
-            if (best.row >= 0) placement.place(c, best.row, best.examiner);
+            if (best.row >= 0) {
+                placement.place(c, best.row, best.examiner);
+            } else {
+                lost.add(c);
+            }
         }
     }
     return true;
@@ -706,6 +773,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
         for (int i = t; i < attempts; i += threads) {
             if (i > 0 && past(options.deadline)) return;
             class_placement p = options.start ? *options.start : class_placement(problem);
+            p.weigh_losses(options.fair_losses);
             // The first construction alone may run past the deadline: without
             // it there is no timetable to write.
             const std::optional<plan_clock::time_point>& until =
@@ -743,7 +811,7 @@ class_search_result search_class(const class_problem& problem, const class_searc
             .run();
     });
     for (const class_placement& p : improved) {
-        if (p.objective() > result.best.objective()) result.best = p;
+        if (p.goals() < result.best.goals()) result.best = p;
     }
     return result;
 }

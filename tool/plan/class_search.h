@@ -35,6 +35,9 @@ struct class_search_options {
     // week of colles (from 0) that the search may change.
     const class_placement* start = nullptr;
     int first_week = 0;
+    // Whether the missing colles are spread fairly over the groups; off only
+    // to measure what that costs.
+    bool fair_losses = true;
 };
 
 struct class_search_result {

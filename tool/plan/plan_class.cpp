@@ -23,6 +23,7 @@
 #include "plan/class_repair.h"
 #include "plan/class_search.h"
 #include "plan/free_phases.h"
+#include "plan/loss_tally.h"
 #include "util/dates.h"
 #include "util/memory_budget.h"
 #include "util/printable.h"
@@ -354,6 +355,23 @@ void find_the_week_of_the_day(class_plan_result& result, const wording& say) {
     repair.from_week = static_cast<int>(holding - mondays.begin()) + 1;
 }
 
+// What became of the old colles of the weeks from `first_week` (from 0) on.
+class_plan_result::repair_tally tally_of(const std::vector<colle_change>& changes,
+                                         const std::vector<listed_colle>& old_colles,
+                                         int first_week) {
+    class_plan_result::repair_tally tally;
+    tally.kept = static_cast<int>(
+        std::count_if(old_colles.begin(), old_colles.end(),
+                      [&](const listed_colle& c) { return c.week >= first_week; }));
+    for (const colle_change& c : changes) {
+        if (c.what == colle_change::kind::moved) ++tally.moved;
+        if (c.what == colle_change::kind::removed) ++tally.dropped;
+        if (c.what == colle_change::kind::added) ++tally.added;
+    }
+    tally.kept -= tally.moved + tally.dropped;
+    return tally;
+}
+
 // The repair's CSV: the kept lines, then the weeks planned again from the
 // kept timetable.
 std::string plan_repair(class_plan_result& result, const class_problem& problem,
@@ -384,8 +402,9 @@ std::string plan_repair(class_plan_result& result, const class_problem& problem,
     const std::string text =
         spliced_csv(old_text, planned, monday, static_cast<int>(first_row - problem.rows().begin()),
                     result.kept_lines);
-    result.changes = colle_changes(colles_of_csv(old_text, result.year.mondays),
-                                   colles_of_csv(text, result.year.mondays));
+    const std::vector<listed_colle> old_colles = colles_of_csv(old_text, result.year.mondays);
+    result.changes = colle_changes(old_colles, colles_of_csv(text, result.year.mondays));
+    result.tally = tally_of(result.changes, old_colles, repair.from_week - 1);
     return text;
 }
 
@@ -447,21 +466,59 @@ std::string total_text(const class_plan_result& r, const wording& say) {
     return text + "\n";
 }
 
+// Whether in every subject the groups that share their losses (loss_tally.h)
+// miss as many colles, give or take one: no timetable missing as many
+// colles each week spreads them more evenly.
+bool losses_proven_even(const class_plan_result& r) {
+    const class_check_report& check = r.check;
+    const group_losses missing = missing_by_group(check);
+    for (size_t s = 0; s < missing.of_subject.size() && s < check.phases.size(); ++s) {
+        std::vector<std::vector<int>> weeks_due(static_cast<size_t>(check.groups));
+        for (size_t g = 0; g < weeks_due.size() && g < check.phases[s].size(); ++g) {
+            for (int w = 0; w < check.weeks; ++w) {
+                if (is_due(r.model.subjects[s].when, check.phases[s][g], w)) {
+                    weeks_due[g].push_back(w);
+                }
+            }
+        }
+        if (!even_in_cohorts(missing.of_subject[s], loss_cohorts(weeks_due))) return false;
+    }
+    return true;
+}
+
+// The fairness of the losses when it is proven; nothing when it is not.
+std::string even_losses_text(const class_plan_result& r, const wording& say) {
+    if (!losses_proven_even(r)) return "";
+    return say(
+        "Missing colles spread as evenly as they can be: in each subject, the groups "
+        "due colles in the same weeks miss as many, give or take one\n",
+        "Colles manquantes réparties au mieux : dans chaque matière, les groupes qui ont "
+        "colle les mêmes semaines en manquent autant, à une près\n");
+}
+
 std::string skipped_text(const class_plan_result& r, const wording& say, bool details) {
     const std::vector<skipped_colle>& skipped = r.check.skipped;
     if (skipped.empty()) return say("Skipped colles: none\n", "Colles manquantes : aucune\n");
     return say("Skipped colles: ", "Colles manquantes : ") + std::to_string(skipped.size()) + "\n" +
-           skipped_by_subject_text(r.check, "  ", details);
+           skipped_by_subject_text(r.check, "  ", details) + fewest_colles_line(r.check) +
+           even_losses_text(r, say);
 }
 
 std::string lowest_group_text(const class_plan_result& r, const wording& say) {
     const std::vector<group_spacing>& spacing = r.check.spacing;
     if (spacing.empty()) return "";
+    const auto score = [&](const group_spacing& g) { return group_score_with_missing(r.check, g); };
     const auto lowest = std::min_element(
         spacing.begin(), spacing.end(),
-        [](const group_spacing& a, const group_spacing& b) { return a.score < b.score; });
+        [&](const group_spacing& a, const group_spacing& b) { return score(a) < score(b); });
+    const int lost = missing_by_group(r.check).in_all[static_cast<size_t>(lowest->group - 1)];
     return say("Lowest group: ", "Groupe le plus bas : ") + std::to_string(lowest->group) + ", " +
-           std::to_string(lowest->score) + "/100\n";
+           std::to_string(score(*lowest)) + "/100" +
+           (lost == 0
+                ? ""
+                : say(" with ", " avec ") + say.count(lost, "missing colle", "missing colles",
+                                                      "colle manquante", "colles manquantes")) +
+           "\n";
 }
 
 std::string conflicts_text(const class_plan_result& r, const wording& say) {
@@ -499,13 +556,25 @@ std::string week_of_the_day(const class_plan_result& r, const wording& say) {
     return say(" (from ", " (à partir du ") + iso_day(date_of(monday, 0)) + ")";
 }
 
+// "From week 21: 62 colles kept, 25 moved, 0 dropped, 0 added"
+std::string tally_text(const class_plan_result& r, const wording& say) {
+    const class_plan_result::repair_tally& t = r.tally;
+    return say("From week ", "À partir de la semaine ") + std::to_string(r.repair->from_week) +
+           say(": ", " : ") +
+           say.count(t.kept, "colle kept", "colles kept", "colle gardée", "colles gardées") + ", " +
+           std::to_string(t.moved) + say(" moved, ", t.moved > 1 ? " déplacées, " : " déplacée, ") +
+           std::to_string(t.dropped) +
+           say(" dropped, ", t.dropped > 1 ? " retirées, " : " retirée, ") +
+           std::to_string(t.added) + say(" added", t.added > 1 ? " ajoutées" : " ajoutée") + "\n";
+}
+
 std::string repair_text(const class_plan_result& r, const wording& say) {
     if (!r.repair) return "";
     return say("Kept ", "Gardées : ") +
            say.count(r.kept_lines, "line", "lines", "ligne", "lignes") + say(" of ", " de ") +
            printable(r.repair->keep) + say(", before week ", ", avant la semaine ") +
            std::to_string(r.repair->from_week) + week_of_the_day(r, say) + "\n" +
-           changes_text(r.changes, say);
+           tally_text(r, say) + changes_text(r.changes, say);
 }
 
 }  // namespace
@@ -705,6 +774,7 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
     json["bound"] = result.ceiling;
     json["gap"] = result.ceiling - result.total;
     json["proven_optimal"] = result.total >= result.ceiling && bound_is_proven(result);
+    json["losses_proven_even"] = !result.check.skipped.empty() && losses_proven_even(result);
     json["warnings"] = class_warnings(result.model, result.year, true);
     json["warnings_grouped"] = class_warnings(result.model, result.year, false);
     json["check"] = class_check_json(result.check);
@@ -713,6 +783,10 @@ nlohmann::ordered_json class_plan_json(const class_plan_result& result) {
         json["from_week"] = result.repair->from_week;
         json["kept_lines"] = result.kept_lines;
         json["repair"] = changes_json(result.changes);
+        json["repair"]["kept"] = result.tally.kept;
+        json["repair"]["moved"] = result.tally.moved;
+        json["repair"]["dropped"] = result.tally.dropped;
+        json["repair"]["added"] = result.tally.added;
     }
     json["output"] = result.run.output;
     return json;

@@ -36,9 +36,17 @@ struct class_plan_result {
     plan_options run;
     std::optional<repair_request> repair;
     std::vector<colle_change> changes;  // from the kept timetable, for a repair
-    int kept_lines = 0;                 // of the kept timetable, copied as they were
-    bool todays_track = false;          // planned by today's search
-    int attempts = 0;                   // asked for
+    // The kept timetable's colles from the repair's first week on: where
+    // they were, moved or dropped; and the colles it lacked, added.
+    struct repair_tally {
+        int kept = 0;
+        int moved = 0;
+        int dropped = 0;
+        int added = 0;
+    } tally;
+    int kept_lines = 0;         // of the kept timetable, copied as they were
+    bool todays_track = false;  // planned by today's search
+    int attempts = 0;           // asked for
     int attempts_made = 0;
     int attempt = -1;  // the best, from 0
     std::optional<int> total_before_polish;

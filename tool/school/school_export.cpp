@@ -1,0 +1,217 @@
+// The page and the calendars of a school.
+#include "school/school_export.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "check/check_class.h"
+#include "export/export.h"
+#include "export/run_outputs.h"
+#include "export/timezone.h"
+#include "model/class_csv.h"
+#include "model/wording.h"
+#include "output_file.h"
+#include "school/school_check.h"
+#include "school/school_plan.h"
+#include "util/dates.h"
+#include "util/printable.h"
+
+namespace {
+
+// The text as HTML character data and attribute values.
+std::string as_html(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+// One class as the page and the calendars show it.
+struct shown_class {
+    shown_timetable shown;
+    std::vector<conflict> conflicts;
+};
+
+std::vector<shown_class> shown_classes(const school_model& school,
+                                       const school_check_report& report, bool hide_free) {
+    std::vector<shown_class> shown;
+    for (size_t k = 0; k < school.classes.size(); ++k) {
+        const school_class& c = school.classes[k];
+        shown.push_back({shown_of(c.model, c.year, report.csvs[k]), report.classes[k].conflicts});
+        shown.back().shown.hide_free = hide_free;
+    }
+    return shown;
+}
+
+std::string class_section(const shown_class& c, const std::string& anchor) {
+    const wording say(c.shown.language);
+    const page_parts parts = html_parts(c.shown, c.conflicts, false);
+    return "<section class=\"page\" id=\"" + as_html(anchor) + "\"><h1>" + as_html(c.shown.title) +
+           "</h1>\n" + parts.summary + parts.conflicts + parts.free_toggle + parts.grid + "<h2>" +
+           say("Groups", "Groupes") + "</h2><div class=\"cards\">\n" + parts.groups +
+           "</div>\n<h2>" + say("Examiners", "Examinateurs") + "</h2><div class=\"cards\">\n" +
+           parts.examiners + "</div></section>\n";
+}
+
+std::string colle_row(const school_model& school, const school_colle& colle, const wording& say) {
+    const school_class& c = school.classes[static_cast<size_t>(colle.school_class)];
+    return std::string("<tr><td>") + say.weekday_short(weekday(colle.start)) + std::string(" ") +
+           day_text(colle.start) + "</td><td>" + std::to_string(colle.start.hour) + "h\u2013" +
+           std::to_string(colle.start.hour + colle.hours) + "h</td><td>" + as_html(c.model.name) +
+           "</td><td>" + std::to_string(colle.group) + "</td><td>" + as_html(colle.subject) +
+           "</td><td>" + as_html(colle.room) + "</td></tr>\n";
+}
+
+// Each shared examiner's colles of every class, week after week.
+std::string examiners_part(const school_model& school, const school_check_report& report) {
+    const wording say(school.language);
+    std::vector<const school_colle*> in_time;
+    for (const school_colle& colle : report.colles) in_time.push_back(&colle);
+    std::stable_sort(in_time.begin(), in_time.end(),
+                     [](const school_colle* a, const school_colle* b) {
+                         return start_key(a->start) < start_key(b->start);
+                     });
+    std::string html = std::string("<section class=\"page\" id=\"examiners\"><h1>") +
+                       say("Shared examiners", "Colleurs partagés") + "</h1>\n";
+    const std::vector<shared_examiner> shared = shared_examiners(school);
+    if (shared.empty()) html += std::string("<p>") + say("None.", "Aucun.") + "</p>\n";
+    for (const shared_examiner& e : shared) {
+        html += "<section class=\"card examiner\"><h3>" +
+                as_html(shared_examiner_text(school, e, report.colles)) + "</h3>\n";
+        html += std::string("<table class=\"small\"><thead><tr><th>") + say("Day", "Jour") +
+                "</th><th>" + say("Hours", "Heures") + "</th><th>" + say("Class", "Classe") +
+                "</th><th>" + say("Group", "Groupe") + "</th><th>" + say("Subject", "Matière") +
+                "</th><th>" + say("Room", "Salle") + "</th></tr></thead><tbody>\n";
+        for (const school_colle* colle : in_time) {
+            if (colle->examiner_key == e.key) html += colle_row(school, *colle, say);
+        }
+        html += "</tbody></table></section>\n";
+    }
+    return html + "</section>\n";
+}
+
+std::string school_page(const school_model& school, const school_check_report& report,
+                        const std::vector<shown_class>& shown) {
+    const wording say(school.language);
+    const std::string title = as_html(school.name);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"" + school.language +
+                       "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+                       "</title>\n<style>" + html_page_style() + "</style>\n</head>\n<body>\n<h1>" +
+                       title + "</h1>\n";
+    html += "<pre class=\"meta\">" + as_html(clashes_text(school, report.clashes)) + "</pre>\n";
+    for (size_t k = 0; k < shown.size(); ++k)
+        html += class_section(shown[k], school.classes[k].stem);
+    return html + examiners_part(school, report) + "</body>\n</html>\n";
+}
+
+// The calendars of one class's groups alone: its examiners' are the school's.
+shown_timetable groups_alone(shown_timetable shown) {
+    shown.examiners.clear();
+    for (shown_line& line : shown.lines) line.has_examiner = false;
+    return shown;
+}
+
+// Every class's colles on one timetable, each examiner under one name and
+// each subject led by its class, for one calendar per examiner.
+shown_timetable examiners_of_school(const school_model& school,
+                                    const std::vector<shown_class>& shown) {
+    shown_timetable all;
+    all.title = school.name;
+    all.language = school.language;
+    all.calendar_prefix = school.name;
+    std::map<std::string, std::string> name_of;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const std::string& class_name = school.classes[k].model.name;
+        for (const std::string& name : shown[k].shown.examiners) {
+            if (name_of.try_emplace(person_key(name), name).second) all.examiners.push_back(name);
+        }
+        for (shown_line line : shown[k].shown.lines) {
+            if (!line.has_examiner) continue;
+            line.examiner =
+                name_of.try_emplace(person_key(line.examiner), line.examiner).first->second;
+            line.subject = class_name + " \u2014 " + line.subject;
+            all.lines.push_back(std::move(line));
+        }
+    }
+    return all;
+}
+
+std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
+    std::string text = "Wrote " + std::to_string(outcome.written.size()) + " calendars in " +
+                       printable(dir) + "\n";
+    for (const std::string& removed : outcome.removed) {
+        text += "Removed " + printable(removed) + ", of an earlier export\n";
+    }
+    for (const std::string& left : outcome.left) {
+        text += "Left " + printable(left) + ", which export did not write\n";
+    }
+    return text;
+}
+
+std::vector<run_input> export_inputs(const school_model& school, const std::string& dir) {
+    std::vector<run_input> inputs{{school.path, "the school file"}};
+    for (const school_class& c : school.classes) {
+        inputs.push_back({c.path, "a class file"});
+        inputs.push_back({class_csv_path(dir, c), "a timetable CSV"});
+    }
+    return inputs;
+}
+
+// Refuses a class's calendar folder that stands as something else, before
+// the page is written: the calendars would fail after it.
+void require_calendar_folders(const school_model& school, const std::string& ics) {
+    for (const school_class& c : school.classes) {
+        const std::filesystem::path dir = class_calendar_dir(ics, c);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dir, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            throw output_error(dir.string(), "not a folder, where the class's calendars go");
+        }
+    }
+}
+
+}  // namespace
+
+std::string class_calendar_dir(const std::string& ics, const school_class& c) {
+    return (std::filesystem::path(ics) / c.stem).string();
+}
+
+std::string export_school(const school_model& school, const school_export_request& request) {
+    check_run_outputs(export_inputs(school, request.dir), {"", request.html, request.ics});
+    if (!request.ics.empty()) {
+        check_zone_name(request.zone);
+        require_calendar_folders(school, request.ics);
+    }
+    const school_check_report report = check_school(school, request.dir);
+    const std::vector<shown_class> shown = shown_classes(school, report, request.hide_free);
+    std::string written;
+    if (!request.html.empty()) {
+        replace_file_content(request.html.c_str(), school_page(school, report, shown));
+        written += "Wrote " + printable(request.html) + "\n";
+    }
+    if (request.ics.empty()) return written;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const std::string dir = class_calendar_dir(request.ics, school.classes[k]);
+        written += calendars_text(write_ics(groups_alone(shown[k].shown), dir, request.zone), dir);
+    }
+    return written +
+           calendars_text(write_ics(examiners_of_school(school, shown), request.ics, request.zone),
+                          request.ics);
+}
