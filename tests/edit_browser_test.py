@@ -568,6 +568,19 @@ def test_french_page(editor, browser):
     tab.wait_at(0)
     check(tab.eval("document.title").startswith("PCSI 1 — "), "the title is not the class's")
     check_language(tab, "fr", ENGLISH_WORDS)
+    # The autumn holidays as a narrow marked column, with no cell to drop on;
+    # the closed 11 November marked in the cells it empties.
+    calendar = tab.eval("""(() => {
+        const heading = document.querySelector('#grid-view th.holiday');
+        const off = document.querySelector('#grid-view td.off');
+        return [heading && heading.textContent.includes('Vacances'),
+                heading && heading.getBoundingClientRect().width,
+                document.querySelectorAll('#grid-view td.holiday [data-line], '
+                                          + '#grid-view td.holiday[data-line]').length,
+                off && off.textContent];
+    })()""")
+    check(calendar[0] and calendar[1] < 40 and calendar[2] == 0 and calendar[3] == "fermé",
+          f"the calendar on the grid: {calendar}")
     colle = tab.eval("document.querySelector('span.g[data-line]').dataset.line")
     tab.start_drag(f'span.g[data-line="{colle}"]', 'td[data-line]')
     check_language(tab, "fr", ENGLISH_WORDS)
