@@ -28,6 +28,14 @@ struct class_copy {
     edit_session session{{"", "", path, small_class_file}};
 };
 
+// The small class file in `language`, written in a scratch folder.
+std::string small_class_in(const scratch_dir& dir, const std::string& language) {
+    std::string toml = read_file(small_class_file);
+    const std::string english = "language = \"en\"";
+    toml.replace(toml.find(english), english.size(), "language = \"" + language + "\"");
+    return dir.write("class.toml", toml);
+}
+
 std::set<std::string> rules_of(const std::vector<broken_rule>& rules) {
     std::set<std::string> names;
     for (const broken_rule& rule : rules) names.insert(rule.rule);
@@ -433,11 +441,8 @@ std::vector<std::string> texts_of(const nlohmann::ordered_json& entries) {
 TEST_P(EditClassPanel, NamesEveryColleAndTheCauseOfTheMissingOnes) {
     const panel_case& expected = GetParam();
     scratch_dir scratch;
-    std::string toml = read_file(small_class_file);
-    toml.replace(toml.find("language = \"en\""), 15,
-                 std::string("language = \"") + expected.language + "\"");
     const std::string path = scratch.write("rota.csv", small_class_csv);
-    edit_session session({"", "", path, scratch.write("class.toml", toml)});
+    edit_session session({"", "", path, small_class_in(scratch, expected.language)});
     const nlohmann::ordered_json state = session.state();
     EXPECT_EQ(state["title"], "MPSI 2");
     EXPECT_EQ(state["language"], expected.language);
@@ -494,9 +499,41 @@ slots = ["Mon 16-18 B1", "Tue 16-18 B1"]
     ASSERT_EQ(plan.status, 0) << plan.err;
     ASSERT_NE(plan.err.find("ends on Monday 21/9/2026"), std::string::npos) << plan.err;
     // Stopped as a teacher stops it, with Ctrl-C, after a second.
-    const program_result edit =
-        run_bounded("30", "timeout", {"-s", "INT", "1", program_path("rota_tool"), "edit",
-                                      "--class", class_file, csv, "--no-open"});
+    const program_result edit = run_bounded("30", "timeout",
+                                            {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                             "--class", class_file, csv, "--no-open"});
     EXPECT_TRUE(edit.err.starts_with(plan.err)) << edit.err;
     EXPECT_NE(edit.err.find("Editing " + csv), std::string::npos) << edit.err;
 }
+
+namespace {
+
+// What edit says on standard error, in the class's language.
+struct run_words_case {
+    const char* language;
+    const char* editing;
+    const char* stopped;
+};
+
+class EditClassRunWords : public testing::TestWithParam<run_words_case> {};
+
+}  // namespace
+
+TEST_P(EditClassRunWords, SaysItsLinesInTheClasssLanguage) {
+    const run_words_case& words = GetParam();
+    const scratch_dir dir;
+    const std::string class_file = small_class_in(dir, words.language);
+    const std::string csv = dir.write("rota.csv", small_class_csv);
+    const program_result edit = run_bounded("30", "timeout",
+                                            {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                             "--class", class_file, csv, "--no-open"});
+    EXPECT_NE(edit.err.find(words.editing + csv), std::string::npos) << edit.err;
+    EXPECT_TRUE(edit.err.ends_with(std::string(words.stopped) + "\n")) << edit.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditClassRunWords,
+                         testing::Values(run_words_case{"en", "Editing ", "Stopped."},
+                                         run_words_case{"fr", "Modification de ", "Arrêté."}),
+                         [](const testing::TestParamInfo<run_words_case>& info) {
+                             return std::string(info.param.language);
+                         });

@@ -80,6 +80,8 @@ class edit_session {
     save_outcome save(std::string_view draft, int version);
 
     const std::string& timetable_path() const { return path_; }
+    // The class's language, English without a class file.
+    std::string language() const { return class_ ? class_->language : "en"; }
     std::string backup_path() const { return path_ + ".bak"; }
 
   private:
