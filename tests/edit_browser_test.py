@@ -164,8 +164,11 @@ def test_editing(editor, browser):
     first.click("#confirm-drop")
     first.wait_at(1)
     conflicts = first.conflicts()
-    check(len(conflicts) == 1 and conflicts[0].startswith("line 2:") and
-          "not available" in conflicts[0], f"the panel shows {conflicts}")
+    check(len(conflicts) == 1 and conflicts[0].startswith("group 1, Anglais, Gamma, Monday 8h, 2/9/2024:") and
+          "not available" in conflicts[0] and "line" not in conflicts[0],
+          f"the panel shows {conflicts}")
+    check(first.eval("document.querySelector('#conflict-list li').dataset.line") == "2",
+          "the panel's conflict is not the one of line 2")
     check(first.group_on(2) == "1" and first.group_on(3) is None, "the colle did not move")
 
     # The group and examiner views, and an entry of the panel showing its cell.
@@ -229,14 +232,15 @@ def test_editing(editor, browser):
     first.wait("the confirmation", "document.getElementById('confirm').open")
     first.click("#confirm-drop")
     first.wait_at(3)
-    shown = [text.split(":")[0] for text in first.conflicts()]
+    shown = first.eval("[...document.querySelectorAll('#conflict-list li[data-line]')]"
+                       ".map(li => Number(li.dataset.line))")
     first.click("#save")
     first.wait("the second save",
                "document.getElementById('status').textContent.startsWith('Saved') && "
                "document.getElementById('save').disabled")
     status, report = editor.check_json()
     check(status == 1, "check does not see the conflict saved")
-    check([f"line {c['line']}" for c in report["conflicts"]] == shown,
+    check([c["line"] for c in report["conflicts"]] == shown,
           f"check reports {report['conflicts']}, the page showed {shown}")
 
     # The second tab still edits the first version: its save is refused, its edit kept.

@@ -130,21 +130,27 @@ function renderClassPanel(panel) {
     listItem(m.text, 0, () => showLine(0, m.group))));
 }
 
+// A check's message with every line that it names ("line 31") named as its cell.
+function named(message) {
+  return message.replace(/\bline (\d+)/g, (line, n) => editor.names.get(Number(n)) || line);
+}
+
 // The panel of a draft over the slot and examiner files.
 function renderPanel(check) {
   const total = check.total;
   $('score').textContent = say('score', total.score, total.perfect,
     say('hardConflicts', total.hard_conflicts), say('deviations', total.deviations));
   showList('conflict', check.conflicts.map((c) =>
-    listItem(`${say('line', c.line)}${say('colon')}${c.message}`, c.line,
-      () => showLine(c.line, 0))));
+    listItem(`${editor.names.get(c.line) || say('line', c.line)}${say('colon')}${named(c.message)}`,
+      c.line, () => showLine(c.line, 0))));
   const deviations = [];
   for (const group of check.group_reports) {
     for (const week of group.weeks) {
       for (const dev of week.deviations) {
-        const where = dev.line > 0 ? `${say('line', dev.line)}, ` : '';
+        const where = dev.line > 0 ? `${editor.names.get(dev.line)}, ` : '';
         deviations.push(listItem(say('groupLine', group.group, week.week, where,
-          ruleName(dev.rule), dev.message), dev.line, () => showLine(dev.line, group.group)));
+          ruleName(dev.rule), named(dev.message)), dev.line,
+        () => showLine(dev.line, group.group)));
       }
     }
   }
