@@ -291,17 +291,8 @@ class class_drop_judge {
                       const std::vector<repeated_colle>& repeated) {
         std::vector<size_t> changed{source, target};
         std::vector<conflict> reading;
-        std::vector<std::pair<class_colle, std::pair<std::string, std::string>>> kept;
         for (const repeated_colle& r : repeated) {
-            const int line = base_.timetable.colles[r.slot].line;
-            const int first_line = base_.timetable.colles[r.first].line;
-            reading.push_back(repeated_line_conflict(say_, line, first_line));
-            reading.push_back(missing_slot_conflict(say_, work_.timetable.slots[r.slot], line));
-            kept.push_back({work_.timetable.colles[r.slot],
-                            {work_.examiners_written[r.slot], work_.subjects_written[r.slot]}});
-            work_.timetable.colles[r.slot] = class_colle{};
-            work_.examiners_written[r.slot] = "none";
-            work_.subjects_written[r.slot] = "_";
+            take_out(r, reading);
             if (r.slot != source && r.slot != target) changed.push_back(r.slot);
         }
         for (const auto& [i, was] : {std::pair(source, target), std::pair(target, source)}) {
@@ -312,12 +303,28 @@ class class_drop_judge {
         found.conflicts = unknown_to(conflicts_, std::move(after.conflicts));
         found.deviations = unknown_to(deviations_, std::move(after.deviations));
         found.skipped = unknown_to(skipped_, std::move(after.skipped));
-        for (size_t k = repeated.size(); k-- > 0;) {
-            const size_t slot = repeated[k].slot;
-            work_.timetable.colles[slot] = kept[k].first;
-            work_.examiners_written[slot] = kept[k].second.first;
-            work_.subjects_written[slot] = kept[k].second.second;
+        for (const repeated_colle& r : repeated) {
+            put_back(r.slot, r.slot == source ? target : r.slot == target ? source : r.slot);
         }
+    }
+
+    // Empties the slot of a line that the reading leaves out, as the reading
+    // leaves it, with what it reports: the line left out, its slot without a line.
+    void take_out(const repeated_colle& r, std::vector<conflict>& reading) {
+        const int line = base_.timetable.colles[r.slot].line;
+        reading.push_back(repeated_line_conflict(say_, line, base_.timetable.colles[r.first].line));
+        reading.push_back(missing_slot_conflict(say_, work_.timetable.slots[r.slot], line));
+        work_.timetable.colles[r.slot] = class_colle{};
+        work_.examiners_written[r.slot] = "none";
+        work_.subjects_written[r.slot] = "_";
+    }
+
+    // Gives slot `slot` of the drop judged the colle of the base's slot `from` again.
+    void put_back(size_t slot, size_t from) {
+        work_.timetable.colles[slot] = base_.timetable.colles[from];
+        work_.timetable.colles[slot].line = base_.timetable.colles[slot].line;
+        work_.examiners_written[slot] = base_.examiners_written[from];
+        work_.subjects_written[slot] = base_.subjects_written[from];
     }
 
     // What the reading reports of slot `i`'s line, which now holds the colle
