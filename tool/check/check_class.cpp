@@ -8,7 +8,6 @@
 #include <climits>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <set>
 
 #include "model/wording.h"
@@ -54,8 +53,25 @@ struct class_view {
 
 int end_hour(const dated_slot& slot) { return slot.start.hour + slot.hours; }
 
-// Every slot of the timetable, in time order.
-auto all_slots(const class_view& v) { return std::views::iota(size_t{0}, v.t.slots.size()); }
+// The slots of the timetable from `first` to `last`, in time order.
+struct slot_run {
+    struct iterator {
+        size_t slot;
+        size_t operator*() const { return slot; }
+        iterator& operator++() {
+            ++slot;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return slot != other.slot; }
+    };
+    size_t first;
+    size_t last;
+    iterator begin() const { return {first}; }
+    iterator end() const { return {last}; }
+};
+
+// Every slot of the timetable.
+slot_run all_slots(const class_view& v) { return {0, v.t.slots.size()}; }
 
 // Every group or examiner: the whole check's owners.
 bool any_owner(int) { return true; }
@@ -415,8 +431,7 @@ class subject_room {
     const figures& in_week(int w) {
         auto [known, added] = by_week_.try_emplace(w);
         if (added) {
-            known->second = {room_.in_week(w, true), room_.in_week(w, false),
-                             room_.in_template(w)};
+            known->second = {room_.in_week(w, true), room_.in_week(w, false), room_.in_template(w)};
         }
         return known->second;
     }
@@ -709,9 +724,6 @@ std::pair<int, int> missing_range(const class_check_report& r, const group_losse
 
 namespace {
 
-// The slots of the timetable from `first` to `last` in time order, as a range.
-auto slots_between(size_t first, size_t last) { return std::views::iota(first, last); }
-
 // The slots of the day, or of the week, of slot `i`: the year's slots are in
 // time order.
 template <class Key>
@@ -801,11 +813,11 @@ class_findings class_check_around::findings(const class_timetable& t,
     }
     class_findings out;
     for (const auto& [first, last] : days) {
-        find_examiner_overlaps(v, slots_between(first, last), examiner_wanted, out.conflicts);
-        find_group_overlaps(v, slots_between(first, last), group_wanted, out.conflicts);
+        find_examiner_overlaps(v, slot_run{first, last}, examiner_wanted, out.conflicts);
+        find_group_overlaps(v, slot_run{first, last}, group_wanted, out.conflicts);
     }
     for (const auto& [first, last] : weeks) {
-        find_weekly_limits(v, slots_between(first, last), examiner_wanted, out.conflicts);
+        find_weekly_limits(v, slot_run{first, last}, examiner_wanted, out.conflicts);
     }
     find_busy_groups(v, changed, out.conflicts);
     find_absences(v, changed, out.conflicts);
