@@ -164,7 +164,7 @@ def test_editing(editor, browser):
     first.click("#confirm-drop")
     first.wait_at(1)
     conflicts = first.conflicts()
-    check(len(conflicts) == 1 and conflicts[0].startswith("group 1, Anglais, Gamma, Monday 8h, 2/9/2024:") and
+    check(len(conflicts) == 1 and conflicts[0].startswith("Group 1, Anglais, Gamma, Monday 8h, 2/9/2024:") and
           "not available" in conflicts[0] and "line" not in conflicts[0],
           f"the panel shows {conflicts}")
     check(first.eval("document.querySelector('#conflict-list li').dataset.line") == "2",
@@ -531,12 +531,12 @@ def test_missing_colle(editor, browser):
     tab.drag('span.g[data-line="2"]', 'td[data-line="8"]')
     tab.wait("the confirmation", "document.getElementById('confirm').open")
     asked = tab.eval("document.getElementById('confirm').textContent")
-    check("group 1, Maths, week 1" in asked, f"the confirmation says {asked!r}")
+    check("Group 1, Maths, week 1" in asked, f"the confirmation says {asked!r}")
     tab.click("#confirm-drop")
     tab.wait_at(1)
     missing = tab.eval("[...document.querySelectorAll('#missing-list li')]"
                        ".map(li => li.textContent)")
-    check(any("group 1, Maths, week 1" in text and "removed by hand" in text
+    check(any("Group 1, Maths, week 1" in text and "removed by hand" in text
               for text in missing), f"the panel lists as missing {missing}")
     reasons = tab.eval("document.getElementById('panel').textContent")
     check("line " not in reasons, f"the panel names a line: {reasons!r}")

@@ -463,15 +463,15 @@ TEST_P(EditClassPanel, NamesEveryColleAndTheCauseOfTheMissingOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, EditClassPanel,
     testing::Values(
-        panel_case{"en", "group 1, Maths, week 1 (Monday 15/9/2025): removed by hand",
-                   "group 2, Info, week 2 (Monday 22/9/2025): holidays or a closed day took its "
+        panel_case{"en", "Group 1, Maths, week 1 (Monday 15/9/2025): removed by hand",
+                   "Group 2, Info, week 2 (Monday 22/9/2025): holidays or a closed day took its "
                    "slots",
-                   "group 1, Maths, M. A, Wednesday 10h, week 2: examiner \"M. A\" has 2 colles "
+                   "Group 1, Maths, M. A, Wednesday 10h, week 2: examiner \"M. A\" has 2 colles "
                    "in week 2, more than the 1 of "},
-        panel_case{"fr", "groupe 1, Maths, semaine 1 (lundi 15/9/2025) : retirée à la main",
-                   "groupe 2, Info, semaine 2 (lundi 22/9/2025) : vacances ou jour férié : plus "
+        panel_case{"fr", "Groupe 1, Maths, semaine 1 (lundi 15/9/2025) : retirée à la main",
+                   "Groupe 2, Info, semaine 2 (lundi 22/9/2025) : vacances ou jour férié : plus "
                    "de créneau",
-                   "groupe 1, Maths, M. A, mercredi 10h, semaine 2 : l'examinateur \"M. A\" a 2 "
+                   "Groupe 1, Maths, M. A, mercredi 10h, semaine 2 : l'examinateur \"M. A\" a 2 "
                    "colles en semaine 2, plus que les 1 de "}),
     [](const testing::TestParamInfo<panel_case>& info) {
         return std::string(info.param.language);

@@ -381,6 +381,14 @@ std::vector<drop_findings> class_drop_findings(const class_model& c, const class
 
 namespace {
 
+// A name that starts an entry of the page: "Groupe 3, …" where a sentence
+// says "… aussi groupe 3, …".
+std::string capitalized(std::string name) {
+    if (!name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
 // Names a draft's colles as a teacher reads them, "groupe 3, Maths, M. Durand,
 // lundi 17h, semaine 5", never by their line of the CSV; with the colles of
 // two slots traded, as a drop trades them.
@@ -429,14 +437,14 @@ class colle_namer {
 
     // The colle of the line, then what the check says of it.
     std::string about(int line, const std::string& message) const {
-        return of_line(line) + colon() + named(message);
+        return capitalized(of_line(line)) + colon() + named(message);
     }
 
     std::string colon() const { return say_(": ", " : "); }
 
     // "groupe 3, Maths, semaine 5 (lundi 13/10/2025)"
     std::string of_week(int group, int subject, int week, const class_year& year) const {
-        return say_("group ", "groupe ") + std::to_string(group) + ", " +
+        return say_("Group ", "Groupe ") + std::to_string(group) + ", " +
                c_.subjects[static_cast<size_t>(subject)].name + ", " + week_words(week) + " (" +
                say_.weekday(0) + " " +
                day_text(date_of(year.mondays[static_cast<size_t>(week)], 0)) + ")";
@@ -581,7 +589,8 @@ nlohmann::ordered_json cells_json(const class_model& c, const class_csv& draft) 
                                     : colle.subject >= 0
                                         ? c.subjects[static_cast<size_t>(colle.subject)].name
                                         : draft.subjects_written[i];
-        cells.push_back({colle.line, t.slots[i].week, subject, name.of_line(colle.line)});
+        cells.push_back(
+            {colle.line, t.slots[i].week, subject, capitalized(name.of_line(colle.line))});
     }
     return cells;
 }

@@ -295,7 +295,7 @@ nlohmann::ordered_json verdicts_json(const std::vector<drop_verdict>& verdicts) 
 namespace {
 
 // Every slot as the page names it: its line, its week from the first slot's
-// (from 0), the subject of its colle (empty when free) and its name, "group
+// (from 0), the subject of its colle (empty when free) and its name, "Group
 // 3, Maths, Alpha, Monday 14h, 8/9/2025".
 nlohmann::ordered_json cells_json(const timetable_csv& draft) {
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
@@ -307,9 +307,9 @@ nlohmann::ordered_json cells_json(const timetable_csv& draft) {
         const std::string subject = is_taken(slot) ? subject_word(slot.mat) : "";
         const std::string name =
             is_taken(slot)
-                ? "group " + std::to_string(slot.group) + ", " + subject + ", " +
+                ? "Group " + std::to_string(slot.group) + ", " + subject + ", " +
                       std::string(slot.name, static_cast<size_t>(slot.namelen)) + ", " + when
-                : "free slot, " + when;
+                : "Free slot, " + when;
         cells.push_back({row.line, date_dist(first, slot.date) / 7, subject, name});
     }
     return cells;
