@@ -88,7 +88,7 @@ function showTip(tip, point, verdict) {
 function neighbour(grid, from, { rows = 0, step = 0, end = 0 }) {
   const all = focusables(grid);
   const rowOf = (target) => cellOf(target).parentElement;
-  const lines = [...new Set(all.map(rowOf))];
+  const gridRows = [...new Set(all.map(rowOf))];
   const row = rowOf(from);
   const inRow = (r) => all.filter((target) => rowOf(target) === r);
   if (end !== 0) {
@@ -99,8 +99,8 @@ function neighbour(grid, from, { rows = 0, step = 0, end = 0 }) {
     const mine = inRow(row);
     return mine[Math.max(0, Math.min(mine.length - 1, mine.indexOf(from) + step))];
   }
-  const at = lines.indexOf(row);
-  const other = lines[Math.max(0, Math.min(lines.length - 1, at + rows))];
+  const at = gridRows.indexOf(row);
+  const other = gridRows[Math.max(0, Math.min(gridRows.length - 1, at + rows))];
   if (other === row) return from;
   const column = cellOf(from).cellIndex;
   let best = null;
@@ -131,7 +131,7 @@ export function enableMoves(grid, parts, handlers) {
   let press = null; // a touch that may become a long press
   let focused = null; // the line of the cell that takes the focus in the Tab order
 
-  function say_verdict(target) {
+  function announceVerdict(target) {
     if (!move || !target || move.mode === 'drag') return;
     const line = lineOf(target);
     const words = move.verdicts ? verdictWords(move.verdicts.get(line)) : say('checking');
@@ -149,7 +149,7 @@ export function enableMoves(grid, parts, handlers) {
     const verdict = move.verdicts ? move.verdicts.get(lineOf(move.target)) : null;
     const box = move.target.getBoundingClientRect();
     showTip(tip, point || { x: box.right, y: box.bottom - 14 }, verdict);
-    say_verdict(move.target);
+    announceVerdict(move.target);
   }
 
   function begin(source, mode) {
