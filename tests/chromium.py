@@ -91,15 +91,31 @@ class Tab:
         self.mouse("mousePressed", point, 1)
         self.mouse("mouseReleased", point, 0)
 
+    # The codes of the named keys that the tests press.
+    NAMED_KEYS = {"Escape": ("Escape", 27), "Enter": ("Enter", 13), " ": ("Space", 32),
+                  "Tab": ("Tab", 9), "ArrowLeft": ("ArrowLeft", 37), "ArrowUp": ("ArrowUp", 38),
+                  "ArrowRight": ("ArrowRight", 39), "ArrowDown": ("ArrowDown", 40),
+                  "Home": ("Home", 36), "End": ("End", 35), "PageUp": ("PageUp", 33),
+                  "PageDown": ("PageDown", 34)}
+
     def press(self, key, modifiers=0):
         """Presses and releases one key: a letter, or a named key such as Escape."""
-        letter = len(key) == 1
-        code = f"Key{key.upper()}" if letter else key
-        virtual = ord(key.upper()) if letter else {"Escape": 27}[key]
+        letter = key not in self.NAMED_KEYS
+        code, virtual = (f"Key{key.upper()}", ord(key.upper())) if letter else \
+            self.NAMED_KEYS[key]
         self.call("Page.bringToFront")
-        for kind in ("rawKeyDown", "keyUp"):
+        # The keys that type a character send it, as a keyboard does.
+        text = {"Enter": "\r", " ": " "}.get(key)
+        for kind in ("rawKeyDown", "char", "keyUp") if text else ("rawKeyDown", "keyUp"):
+            extra = {"text": text} if kind == "char" else {}
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
-                      windowsVirtualKeyCode=virtual, modifiers=modifiers)
+                      windowsVirtualKeyCode=virtual, modifiers=modifiers, **extra)
+
+    def touch(self, kind, point):
+        """One touch event at a point of the page: touchStart, touchMove or touchEnd."""
+        self.call("Page.bringToFront")
+        points = [] if kind == "touchEnd" else [{"x": point[0], "y": point[1]}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
 
 class Browser:

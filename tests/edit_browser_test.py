@@ -6,16 +6,19 @@ of a drop that breaks a rule, the check panel, undo, redo, saves that check
 then judges as the panel did, a second tab's stale save refused, and the
 question before leaving a page with unsaved changes; then, over a class file,
 a cell marked by the class's weekly limit, a save that keeps the rooms, and
-weeks planned again, shown before they are kept and undone at once; last, the
+weeks planned again, shown before they are kept and undone at once; the
 amber mark of a drop that only leaves the rotation, coloured apart from the
 green and the red ones, Escape cancelling a drag, and the keys of undo, redo
-and save.
+and save; last, moves by the keyboard alone and by touch, a colle left
+missing named in the confirmation and the panel, and the page in the class's
+language, no word of the other one shown.
 
 Usage: edit_browser_test.py ROTA_TOOL SOURCE_DIR. Every wait is bounded.
 """
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -161,8 +164,11 @@ def test_editing(editor, browser):
     first.click("#confirm-drop")
     first.wait_at(1)
     conflicts = first.conflicts()
-    check(len(conflicts) == 1 and conflicts[0].startswith("line 2:") and
-          "not available" in conflicts[0], f"the panel shows {conflicts}")
+    check(len(conflicts) == 1 and conflicts[0].startswith("Group 1, Anglais, Gamma, Monday 8h, 2/9/2024:") and
+          "not available" in conflicts[0] and "line" not in conflicts[0],
+          f"the panel shows {conflicts}")
+    check(first.eval("document.querySelector('#conflict-list li').dataset.line") == "2",
+          "the panel's conflict is not the one of line 2")
     check(first.group_on(2) == "1" and first.group_on(3) is None, "the colle did not move")
 
     # The group and examiner views, and an entry of the panel showing its cell.
@@ -226,14 +232,15 @@ def test_editing(editor, browser):
     first.wait("the confirmation", "document.getElementById('confirm').open")
     first.click("#confirm-drop")
     first.wait_at(3)
-    shown = [text.split(":")[0] for text in first.conflicts()]
+    shown = first.eval("[...document.querySelectorAll('#conflict-list li[data-line]')]"
+                       ".map(li => Number(li.dataset.line))")
     first.click("#save")
     first.wait("the second save",
                "document.getElementById('status').textContent.startsWith('Saved') && "
                "document.getElementById('save').disabled")
     status, report = editor.check_json()
     check(status == 1, "check does not see the conflict saved")
-    check([f"line {c['line']}" for c in report["conflicts"]] == shown,
+    check([c["line"] for c in report["conflicts"]] == shown,
           f"check reports {report['conflicts']}, the page showed {shown}")
 
     # The second tab still edits the first version: its save is refused, its edit kept.
@@ -269,7 +276,7 @@ def test_class_editing(editor, browser):
         cell = 'td[data-line="8"]'
         check(tab.eval(f"document.querySelector('{cell}').classList.contains('drop-bad')"),
               "the slot beyond the examiner's weekly limit is not marked")
-        check("over_weekly_limit" in tab.eval(f"document.querySelector('{cell}').title"),
+        check("over the examiner's weekly limit" in tab.eval(f"document.querySelector('{cell}').title"),
               "the marked cell does not name the weekly limit")
         check(tab.eval("document.querySelector('td[data-line=\"5\"]')"
                        ".classList.contains('drop-ok')"), "the free Wednesday is not marked good")
@@ -379,6 +386,248 @@ def test_rotation_mark_and_keys(editor, browser):
           "after Ctrl+S the page still offers to save, or lost its redo")
 
 
+def active_line(tab):
+    """The line of the grid's cell that has the focus, if one has it."""
+    return tab.eval("(document.activeElement && document.activeElement.closest('#grid-view') &&"
+                    " document.activeElement.dataset.line) || null")
+
+
+def tab_into_the_grid(tab):
+    """Tabs from the top of the page until a cell of the grid has the focus."""
+    for _ in range(40):
+        if active_line(tab) is not None:
+            return
+        tab.press("Tab")
+    raise AssertionError("Tab never reaches the grid")
+
+
+def walk_to(tab, line):
+    """Moves the focus to the cell of a line with the arrow keys alone."""
+    for _ in range(60):
+        if active_line(tab) == str(line):
+            return
+        way = tab.eval(f"""(() => {{
+            const cell = (e) => e.tagName === 'TD' ? e : e.closest('td');
+            const from = cell(document.activeElement);
+            const to = cell(document.querySelector('[data-line="{line}"]'));
+            const rows = [...document.querySelectorAll('#grid-view tr')];
+            const dy = rows.indexOf(to.parentElement) - rows.indexOf(from.parentElement);
+            if (dy !== 0) return dy < 0 ? 'ArrowUp' : 'ArrowDown';
+            return to.cellIndex < from.cellIndex ? 'ArrowLeft' : 'ArrowRight';
+        }})()""")
+        tab.press(way)
+    raise AssertionError(f"the arrows never reach line {line}")
+
+
+def wait_checked(tab):
+    tab.wait("the verdicts", "!document.body.classList.contains('checking') && "
+             "document.querySelector('.drop-ok') !== null")
+
+
+def test_keyboard(editor, browser):
+    """The keyboard alone: a move, a move that breaks a rule confirmed, one put
+    back with Escape, and a save that check --class judges as the panel did."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.wait_at(0)
+    tab_into_the_grid(tab)
+    walk_to(tab, 2)
+    tab.press("Enter")
+    wait_checked(tab)
+    check(tab.eval("document.body.dataset.state") == "carrying", "Enter picked nothing up")
+    walk_to(tab, 5)
+    announced = tab.eval("document.getElementById('announce').textContent")
+    check("Wednesday 10h, week 1" in announced and "breaks no rule" in announced,
+          f"the target announced is {announced!r}")
+    check(tab.eval("document.querySelector('td[data-line=\"5\"]').classList"
+                   ".contains('drop-over')"), "the target chosen by the arrows is not marked")
+    tab.press("Enter")
+    tab.wait_at(1)
+    check(tab.group_on(5) == "1" and tab.group_on(2) is None, "Enter did not drop the colle")
+    check(active_line(tab) == "5", "the focus did not follow the colle")
+
+    # Mme B's colle of week 2 where she is not free: asked, then moved anyway.
+    walk_to(tab, 6)
+    tab.press(" ")
+    wait_checked(tab)
+    walk_to(tab, 8)
+    tab.press("Enter")
+    tab.wait("the confirmation", "document.getElementById('confirm').open")
+    tab.press("Tab")
+    check(tab.eval("document.activeElement.id") == "confirm-drop", "Tab does not reach the move")
+    tab.press("Enter")
+    tab.wait_at(2)
+    check(len(tab.conflicts()) == 1, f"the panel shows {tab.conflicts()}")
+
+    # Picked up, carried, put back with Escape: nothing moves, no mark stays.
+    walk_to(tab, 9)
+    tab.press("Enter")
+    wait_checked(tab)
+    tab.press("ArrowUp")
+    tab.press("Escape")
+    check(tab.eval("document.querySelector('.drop-ok, .drop-warn, .drop-bad, .drag-source, "
+                   ".drop-over') === null && document.getElementById('picked').hidden"),
+          "Escape left the colle carried")
+    check(tab.at() == 2 and tab.group_on(9) == "1" and active_line(tab) == "9",
+          "Escape moved the colle or lost the focus")
+
+    tab.press("s", CTRL)
+    tab.wait("the save", "document.getElementById('status').textContent.startsWith('Saved')")
+    expected = with_lines(CLASS_CSV, {2: "16,15,9,2025,1,0,none,_,",
+                                      5: "10,17,9,2025,1,1,M. A,Maths,",
+                                      6: "16,22,9,2025,1,0,none,_,",
+                                      8: "10,24,9,2025,1,1,Mme B,Maths,"})
+    check(open(editor.csv).read() == expected, "the saved CSV is not the keyboard's moves")
+    status, report = editor.check_json()
+    shown = tab.eval("[...document.querySelectorAll('#conflict-list li[data-line]')]"
+                     ".map(li => Number(li.dataset.line))")
+    check(status == 1 and [c["line"] for c in report["conflicts"]] == shown,
+          f"check --class reports {report['conflicts']}, the panel showed lines {shown}")
+
+
+def test_touch(editor, browser):
+    """On a phone's screen: the grid the width of the screen, the panel folded
+    below it; a long press picks a colle up, the page stays still, a tap
+    drops it."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1,
+             mobile=True)
+    tab.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    tab.call("Page.reload")
+    tab.wait_at(0)
+    layout = tab.eval("""(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return [box('views').width, box('panel').top >= box('views').bottom,
+                document.getElementById('panel-box').open];
+    })()""")
+    check(layout[0] > 350 and layout[1] and not layout[2],
+          f"on a 390 px screen the grid is {layout[0]} px wide, the panel below it: "
+          f"{layout[1]}, unfolded: {layout[2]}")
+    source = tab.center('span.g[data-line="2"]')
+    tab.touch("touchStart", source)
+    tab.wait("the long press", "document.body.classList.contains('holding')")
+    tab.touch("touchEnd", source)
+    wait_checked(tab)
+    scrolled = tab.eval("[window.scrollX, window.scrollY, "
+                        "document.getElementById('views').scrollLeft]")
+    tab.touch("touchStart", source)
+    tab.touch("touchMove", [source[0] - 150, source[1] - 150])
+    tab.touch("touchEnd", [source[0] - 150, source[1] - 150])
+    check(tab.eval("[window.scrollX, window.scrollY, "
+                   "document.getElementById('views').scrollLeft]") == scrolled,
+          "the page moved under a held colle")
+    check(tab.at() == 0, "a touch away from the grid dropped the colle")
+    tab.touch("touchStart", tab.center('td[data-line="5"]'))
+    tab.touch("touchEnd", tab.center('td[data-line="5"]'))
+    tab.wait_at(1)
+    check(tab.group_on(5) == "1" and tab.group_on(2) is None, "the tap did not drop the colle")
+
+
+def test_missing_colle(editor, browser):
+    """A move that takes a colle out of its week: the confirmation and the
+    panel name the colle left missing, with its cause."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.wait_at(0)
+    # Group 1's Maths of week 1 onto the free Wednesday of week 2.
+    tab.drag('span.g[data-line="2"]', 'td[data-line="8"]')
+    tab.wait("the confirmation", "document.getElementById('confirm').open")
+    asked = tab.eval("document.getElementById('confirm').textContent")
+    check("Group 1, Maths, week 1" in asked, f"the confirmation says {asked!r}")
+    tab.click("#confirm-drop")
+    tab.wait_at(1)
+    missing = tab.eval("[...document.querySelectorAll('#missing-list li')]"
+                       ".map(li => li.textContent)")
+    check(any("Group 1, Maths, week 1" in text and "removed by hand" in text
+              for text in missing), f"the panel lists as missing {missing}")
+    reasons = tab.eval("document.getElementById('panel').textContent")
+    check("line " not in reasons, f"the panel names a line: {reasons!r}")
+
+
+# Words of either language that the page of the other must not show.
+ENGLISH_WORDS = ["Undo", "Redo", "Save", "Check", "Conflicts", "Rotation", "Missing", "Group",
+                 "group", "week", "Cancel", "Move anyway", "none", "free", "removed", "Loading",
+                 "line"]
+FRENCH_WORDS = ["Annuler", "Rétablir", "Enregistrer", "Vérification", "Conflits", "Rythme",
+                "Groupe", "groupe", "semaine", "aucun", "libre", "retirée", "Déplacer"]
+
+
+def shown_words(tab):
+    """Every text of the page that a teacher reads or hears: the texts, the
+    titles and the accessible names."""
+    return tab.eval("""[document.body.innerText,
+        ...[...document.querySelectorAll('[title]')].map(e => e.title),
+        ...[...document.querySelectorAll('[aria-label]')].map(e => e.getAttribute('aria-label'))
+    ].join(' | ')""")
+
+
+def check_language(tab, lang, foreign):
+    check(tab.eval("document.documentElement.lang") == lang, f"the page is not lang={lang}")
+    text = shown_words(tab)
+    found = [word for word in foreign if re.search(rf"\b{re.escape(word)}\b", text)]
+    check(found == [], f"the {lang} page shows {found}")
+
+
+def test_french_page(editor, browser):
+    """A French class: every word of the page French, while a colle is dragged too."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.wait_at(0)
+    check(tab.eval("document.title").startswith("PCSI 1 — "), "the title is not the class's")
+    check_language(tab, "fr", ENGLISH_WORDS)
+    # The autumn holidays as a narrow marked column, with no cell to drop on;
+    # the closed 11 November marked in the cells it empties.
+    calendar = tab.eval("""(() => {
+        const heading = document.querySelector('#grid-view th.holiday');
+        const off = document.querySelector('#grid-view td.off');
+        return [heading && heading.textContent.includes('Vacances'),
+                heading && heading.getBoundingClientRect().width,
+                document.querySelectorAll('#grid-view td.holiday [data-line], '
+                                          + '#grid-view td.holiday[data-line]').length,
+                off && off.textContent];
+    })()""")
+    check(calendar[0] and calendar[1] < 40 and calendar[2] == 0 and calendar[3] == "fermé",
+          f"the calendar on the grid: {calendar}")
+    colle = tab.eval("document.querySelector('span.g[data-line]').dataset.line")
+    tab.start_drag(f'span.g[data-line="{colle}"]', 'td[data-line]')
+    check_language(tab, "fr", ENGLISH_WORDS)
+    tab.press("Escape")
+
+
+def test_english_page(editor, browser):
+    """An English class: no French word; then Move to… of a colle picked up."""
+    tab = browser.open(editor.url, EditorTab)
+    tab.wait_at(0)
+    check_language(tab, "en", FRENCH_WORDS)
+    tab.start_drag('span.g[data-line="2"]', 'td[data-line="8"]')
+    check_language(tab, "en", FRENCH_WORDS)
+    tab.press("Escape")
+
+    # Group 1's Maths of week 1 picked up: its free Wednesday first, then the
+    # Maths colles of its week and the next one to swap with.
+    tab_into_the_grid(tab)
+    walk_to(tab, 2)
+    tab.press("Enter")
+    wait_checked(tab)
+    tab.click("#move-to")
+    tab.wait("the targets", "document.getElementById('move-to-dialog').open")
+    offered = tab.eval("[...document.querySelectorAll('#move-to-list button')]"
+                       ".map(b => [Number(b.dataset.line), b.className])")
+    check(offered[0] == [5, "drop-ok"] and {line for line, _ in offered} >= {3, 6, 7},
+          f"Move to… offers {offered}")
+    check(all(line not in (4, 9, 10, 11) for line, _ in offered),
+          f"Move to… offers another subject's colle or a week too far: {offered}")
+    tab.click('#move-to-list button[data-line="5"]')
+    tab.wait_at(1)
+    check(tab.group_on(5) == "1" and tab.group_on(2) is None, "Move to… did not move the colle")
+
+
+def french_class_editor(rota_tool, source, folder):
+    """The French class of busy groups, an absence and weekly limits, planned from seed 1."""
+    toml = os.path.join(source, "tests", "fixtures", "class", "rules.toml")
+    planned = os.path.join(folder, "planned.csv")
+    subprocess.run([rota_tool, "plan", "--class", toml, "--seed", "1", "--time-limit", "0",
+                    "-o", planned], capture_output=True, timeout=PATIENCE, check=True)
+    return Editor(rota_tool, folder, ["--class", toml], open(planned).read(), "classe.csv")
+
+
 def asked_before_leaving(tab):
     tab.ws.settimeout(0.2)
     try:
@@ -421,6 +670,12 @@ def main():
                ["class.csv", "class.csv.bak"])
     run_editor(small_class_editor, test_rotation_mark_and_keys, rota_tool, source,
                ["rota.csv", "rota.csv.bak"])
+    run_editor(class_file_editor, test_keyboard, rota_tool, source, ["class.csv", "class.csv.bak"])
+    run_editor(class_file_editor, test_touch, rota_tool, source, ["class.csv"])
+    run_editor(class_file_editor, test_missing_colle, rota_tool, source, ["class.csv"])
+    run_editor(class_file_editor, test_english_page, rota_tool, source, ["class.csv"])
+    run_editor(french_class_editor, test_french_page, rota_tool, source,
+               ["classe.csv", "planned.csv"])
     print("edit in Chromium: every step passed")
 
 

@@ -11,6 +11,8 @@
 #include "edit/edit_session.h"
 #include "model/class_file.h"
 #include "output_file.h"
+#include "plan/plan_class.h"
+#include "plan/progress_bar.h"
 #include "program_runs.h"
 #include "small_class.h"
 
@@ -25,6 +27,14 @@ struct class_copy {
     std::string path = scratch.write("rota.csv", small_class_csv);
     edit_session session{{"", "", path, small_class_file}};
 };
+
+// The small class file in `language`, written in a scratch folder.
+std::string small_class_in(const scratch_dir& dir, const std::string& language) {
+    std::string toml = read_file(small_class_file);
+    const std::string english = "language = \"en\"";
+    toml.replace(toml.find(english), english.size(), "language = \"" + language + "\"");
+    return dir.write("class.toml", toml);
+}
 
 std::set<std::string> rules_of(const std::vector<broken_rule>& rules) {
     std::set<std::string> names;
@@ -83,20 +93,19 @@ TEST_P(EditClassVerdict, NamesTheClassRuleThatTheDropBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, EditClassVerdict,
-    testing::Values(
-        class_drop_case{"OntoAFreeSlotOfTheSameWeek", 2, 5, {}, {}},
-        class_drop_case{"OntoTheParallelSlotOfAnotherExaminer",
-                        2,
-                        6,
-                        {"examiner already busy then", "over_weekly_limit"},
-                        {}},
-        class_drop_case{
-            "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"not this subject's week"}},
-        class_drop_case{"InfoOnAOneHourSlotWhereItsExaminerIsNotFree",
-                        4,
-                        5,
-                        {"examiner not free", "wrong length"},
-                        {}}),
+    testing::Values(class_drop_case{"OntoAFreeSlotOfTheSameWeek", 2, 5, {}, {}},
+                    class_drop_case{"OntoTheParallelSlotOfAnotherExaminer",
+                                    2,
+                                    6,
+                                    {"examiner_twice", "over_weekly_limit"},
+                                    {}},
+                    class_drop_case{
+                        "ASecondColleOfMAInAWeek", 2, 8, {"over_weekly_limit"}, {"cadence"}},
+                    class_drop_case{"InfoOnAOneHourSlotWhereItsExaminerIsNotFree",
+                                    4,
+                                    5,
+                                    {"unavailable_examiner", "wrong_length"},
+                                    {}}),
     [](const testing::TestParamInfo<class_drop_case>& info) { return info.param.name; });
 
 namespace {
@@ -110,14 +119,6 @@ struct faulty_draft {
         c, year_of(c), read_class_draft(c, year_of(c), small_class_csv, "rota.csv"), 2, 8);
 };
 
-std::set<std::string> conflict_texts(const class_check_report& report) {
-    std::set<std::string> texts;
-    for (const conflict& c : report.conflicts) {
-        texts.insert("line " + std::to_string(c.line) + ": " + c.message);
-    }
-    return texts;
-}
-
 std::set<std::string> deviation_texts(const class_check_report& report) {
     std::set<std::string> texts;
     for (const class_deviation& d : report.deviations) {
@@ -125,12 +126,6 @@ std::set<std::string> deviation_texts(const class_check_report& report) {
                      ": " + d.message);
     }
     return texts;
-}
-
-std::set<std::string> messages_of(const std::vector<broken_rule>& rules) {
-    std::set<std::string> messages;
-    for (const broken_rule& rule : rules) messages.insert(rule.message);
-    return messages;
 }
 
 std::set<std::string> added(const std::set<std::string>& after,
@@ -142,36 +137,6 @@ std::set<std::string> added(const std::set<std::string>& after,
 }
 
 }  // namespace
-
-// Every drop of every colle of the faulty draft: its verdict names exactly
-// what check --class reports of the whole timetable after the drop and not
-// before, though the verdict judges each drop on a copy, on threads.
-TEST(EditClassVerdict, AgreesWithTheCheckAfterEveryDrop) {
-    const faulty_draft f;
-    const class_check_report before = check_class_timetable(f.c, year_of(f.c), f.draft);
-    ASSERT_FALSE(before.conflicts.empty());
-    ASSERT_FALSE(before.deviations.empty());
-    for (const class_colle& source : f.draft.timetable.colles) {
-        if (source.group == 0) continue;
-        const std::vector<drop_verdict> verdicts =
-            class_drop_verdicts(f.c, year_of(f.c), f.draft, source.line);
-        for (const class_colle& target : f.draft.timetable.colles) {
-            if (target.line == source.line || target.line == 0) continue;
-            const class_check_report after = check_class_timetable(
-                f.c, year_of(f.c),
-                class_dropped(f.c, year_of(f.c), f.draft, source.line, target.line));
-            const drop_verdict* verdict = verdict_on(verdicts, target.line);
-            const std::string drop =
-                std::to_string(source.line) + " onto " + std::to_string(target.line);
-            EXPECT_EQ(verdict == nullptr ? std::set<std::string>{} : messages_of(verdict->hard),
-                      added(conflict_texts(after), conflict_texts(before)))
-                << drop;
-            EXPECT_EQ(verdict == nullptr ? std::set<std::string>{} : messages_of(verdict->rotation),
-                      added(deviation_texts(after), deviation_texts(before)))
-                << drop;
-        }
-    }
-}
 
 // The plain editor leaves out of a verdict what the timetable already breaks;
 // so does the class's, for its deviations as for its conflicts.
@@ -343,6 +308,175 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.language);
     });
 
+namespace {
+
+// A drop's findings as texts, so that a difference reads in the test's output.
+std::set<std::string> finding_texts(const std::vector<conflict>& conflicts,
+                                    const std::vector<class_deviation>& deviations,
+                                    const std::vector<skipped_colle>& skipped) {
+    std::set<std::string> texts;
+    for (const conflict& c : conflicts) {
+        texts.insert("line " + std::to_string(c.line) + " (" + conflict_kind_name(c.kind) + ", " +
+                     std::to_string(c.other_line) + "): " + c.message);
+    }
+    for (const class_deviation& d : deviations) {
+        texts.insert("group " + std::to_string(d.group) + ", week " + std::to_string(d.week + 1) +
+                     " (" + d.rule + "): " + d.message);
+    }
+    for (const skipped_colle& s : skipped) {
+        texts.insert("missing: group " + std::to_string(s.group) + ", subject " +
+                     std::to_string(s.subject) + ", week " + std::to_string(s.week + 1));
+    }
+    return texts;
+}
+
+std::set<std::string> finding_texts(const class_check_report& report) {
+    return finding_texts(report.conflicts, report.deviations, report.skipped);
+}
+
+// A class file, planned in memory from seed 1 in plan --class's first
+// timetable, and the colles whose drops are judged: every `source_step`-th
+// colle, onto every slot of its week and the weeks beside it and every
+// `target_step`-th slot beyond.
+struct judged_class {
+    const char* name;
+    const char* file;  // from the source folder
+    size_t source_step;
+    size_t target_step;
+};
+
+class EditClassDrops : public testing::TestWithParam<judged_class> {};
+
+}  // namespace
+
+// Every drop of every colle of the faulty draft, whose conflicts and
+// deviations were there before any drop: the findings are exactly what the
+// whole check adds after the drop.
+TEST(EditClassVerdict, AgreesWithTheCheckAfterEveryDrop) {
+    const faulty_draft f;
+    const class_year year = year_of(f.c);
+    const class_check_report report = check_class_timetable(f.c, year, f.draft);
+    ASSERT_FALSE(report.conflicts.empty());
+    ASSERT_FALSE(report.deviations.empty());
+    const std::set<std::string> before = finding_texts(report);
+    for (const class_colle& source : f.draft.timetable.colles) {
+        if (source.group == 0) continue;
+        for (const drop_findings& found : class_drop_findings(f.c, year, f.draft, source.line)) {
+            const class_check_report after = check_class_timetable(
+                f.c, year, class_dropped(f.c, year, f.draft, source.line, found.line));
+            EXPECT_EQ(finding_texts(found.conflicts, found.deviations, found.skipped),
+                      added(finding_texts(after), before))
+                << source.line << " onto " << found.line;
+        }
+    }
+}
+
+// Each drop's findings, judged on what the drop touches, are exactly what
+// check --class reports of the whole timetable after the drop and not before:
+// drops across holidays and closed days, onto busy times, absences, weekly
+// limits, other examiners' own slots and the free phases' weeks.
+TEST_P(EditClassDrops, FindExactlyWhatTheWholeCheckAddsAfterTheDrop) {
+    const judged_class& judged = GetParam();
+    const class_model c = read_class_file(std::string(ROTA_SOURCE_DIR) + "/" + judged.file);
+    const class_year year = year_of(c);
+    plan_options run;
+    run.output = "rota.csv";
+    run.seed = 1;
+    run.time_limit = 0;
+    plan_progress progress;
+    const class_plan_result planned = checked_class_plan(c, year, run, progress);
+    const class_csv draft = read_class_draft(c, year, class_draft_text(c, planned.csv), "rota.csv");
+    const std::set<std::string> before = finding_texts(check_class_timetable(c, year, draft));
+    const std::vector<class_colle>& colles = draft.timetable.colles;
+    size_t taken = 0;
+    for (size_t s = 0; s < colles.size(); ++s) {
+        if (colles[s].group == 0 || taken++ % judged.source_step != 0) continue;
+        const int week = draft.timetable.slots[s].week;
+        for (const drop_findings& found : class_drop_findings(c, year, draft, colles[s].line)) {
+            const int target_week = draft.timetable.slots[found.slot].week;
+            if (std::abs(target_week - week) > 1 && found.slot % judged.target_step != 0) continue;
+            const class_csv dropped = class_dropped(c, year, draft, colles[s].line, found.line);
+            const class_check_report after = check_class_timetable(c, year, dropped);
+            const std::set<std::string> brought = added(finding_texts(after), before);
+            EXPECT_EQ(finding_texts(found.conflicts, found.deviations, found.skipped), brought)
+                << "line " << colles[s].line << " onto line " << found.line;
+            EXPECT_EQ(found.changes_nothing,
+                      class_draft_text(c, dropped) == class_draft_text(c, draft))
+                << "line " << colles[s].line << " onto line " << found.line;
+        }
+    }
+    EXPECT_GT(taken, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, EditClassDrops,
+    testing::Values(judged_class{"BusyAbsentLimitsAndFreePhase", "tests/fixtures/class/rules.toml",
+                                 3, 1},
+                    judged_class{"ParallelSlotsWithRooms", "tests/fixtures/class/small.toml", 1, 1},
+                    judged_class{"OwnSlotsWithRooms", "examples/ecg.toml", 307, 29},
+                    judged_class{"FortyTwoGroups", "examples/pcsi/pcsi.toml", 2003, 41}),
+    [](const testing::TestParamInfo<judged_class>& info) { return info.param.name; });
+
+namespace {
+
+// The panel of the small class after group 1's Maths of week 1 is moved onto
+// the free Wednesday of week 2, in each language.
+struct panel_case {
+    const char* language;
+    const char* removed;   // the missing colle and its cause
+    const char* calendar;  // group 2's Info, whose week's one slot the closed day took
+    const char* conflict;  // how the conflict of M. A twice in week 2 starts
+};
+
+class EditClassPanel : public testing::TestWithParam<panel_case> {};
+
+std::vector<std::string> texts_of(const nlohmann::ordered_json& entries) {
+    std::vector<std::string> texts;
+    for (const auto& entry : entries) texts.push_back(entry["text"].get<std::string>());
+    return texts;
+}
+
+}  // namespace
+
+TEST_P(EditClassPanel, NamesEveryColleAndTheCauseOfTheMissingOnes) {
+    const panel_case& expected = GetParam();
+    scratch_dir scratch;
+    const std::string path = scratch.write("rota.csv", small_class_csv);
+    edit_session session({"", "", path, small_class_in(scratch, expected.language)});
+    const nlohmann::ordered_json state = session.state();
+    EXPECT_EQ(state["title"], "MPSI 2");
+    EXPECT_EQ(state["language"], expected.language);
+    const nlohmann::ordered_json panel =
+        session.drop(state["csv"].get<std::string>(), 2, 8)["panel"];
+    EXPECT_EQ(texts_of(panel["missing"]),
+              (std::vector<std::string>{expected.removed, expected.calendar}));
+    const std::vector<std::string> conflicts = texts_of(panel["conflicts"]);
+    EXPECT_TRUE(std::any_of(conflicts.begin(), conflicts.end(), [&](const std::string& text) {
+        return text.starts_with(expected.conflict);
+    })) << testing::PrintToString(conflicts);
+    for (const std::string& text : texts_of(panel["deviations"])) {
+        EXPECT_EQ(text.find("line"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ligne"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditClassPanel,
+    testing::Values(
+        panel_case{"en", "Group 1, Maths, week 1 (Monday 15/9/2025): removed by hand",
+                   "Group 2, Info, week 2 (Monday 22/9/2025): holidays or a closed day took its "
+                   "slots",
+                   "Group 1, Maths, M. A, Wednesday 10h, week 2: examiner \"M. A\" has 2 colles "
+                   "in week 2, more than the 1 of "},
+        panel_case{"fr", "Groupe 1, Maths, semaine 1 (lundi 15/9/2025) : retirée à la main",
+                   "Groupe 2, Info, semaine 2 (lundi 22/9/2025) : vacances ou jour férié : plus "
+                   "de créneau",
+                   "Groupe 1, Maths, M. A, mercredi 10h, semaine 2 : l'examinateur \"M. A\" a 2 "
+                   "colles en semaine 2, plus que les 1 de "}),
+    [](const testing::TestParamInfo<panel_case>& info) {
+        return std::string(info.param.language);
+    });
+
 // edit --class says the class's warnings on standard error before it serves
 // the page, as plan says them before its search; it once said none.
 TEST(EditClassRun, SaysTheClassesWarningsBeforeThePage) {
@@ -365,9 +499,41 @@ slots = ["Mon 16-18 B1", "Tue 16-18 B1"]
     ASSERT_EQ(plan.status, 0) << plan.err;
     ASSERT_NE(plan.err.find("ends on Monday 21/9/2026"), std::string::npos) << plan.err;
     // Stopped as a teacher stops it, with Ctrl-C, after a second.
-    const program_result edit =
-        run_bounded("30", "timeout", {"-s", "INT", "1", program_path("rota_tool"), "edit",
-                                      "--class", class_file, csv, "--no-open"});
+    const program_result edit = run_bounded("30", "timeout",
+                                            {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                             "--class", class_file, csv, "--no-open"});
     EXPECT_TRUE(edit.err.starts_with(plan.err)) << edit.err;
     EXPECT_NE(edit.err.find("Editing " + csv), std::string::npos) << edit.err;
 }
+
+namespace {
+
+// What edit says on standard error, in the class's language.
+struct run_words_case {
+    const char* language;
+    const char* editing;
+    const char* stopped;
+};
+
+class EditClassRunWords : public testing::TestWithParam<run_words_case> {};
+
+}  // namespace
+
+TEST_P(EditClassRunWords, SaysItsLinesInTheClasssLanguage) {
+    const run_words_case& words = GetParam();
+    const scratch_dir dir;
+    const std::string class_file = small_class_in(dir, words.language);
+    const std::string csv = dir.write("rota.csv", small_class_csv);
+    const program_result edit = run_bounded("30", "timeout",
+                                            {"-s", "INT", "1", program_path("rota_tool"), "edit",
+                                             "--class", class_file, csv, "--no-open"});
+    EXPECT_NE(edit.err.find(words.editing + csv), std::string::npos) << edit.err;
+    EXPECT_TRUE(edit.err.ends_with(std::string(words.stopped) + "\n")) << edit.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditClassRunWords,
+                         testing::Values(run_words_case{"en", "Editing ", "Stopped."},
+                                         run_words_case{"fr", "Modification de ", "Arrêté."}),
+                         [](const testing::TestParamInfo<run_words_case>& info) {
+                             return std::string(info.param.language);
+                         });

@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, EditVerdict,
     testing::Values(verdict_case{"ParallelFreeSlot", 3, 4, nullptr},
                     verdict_case{"SwapInTheWeek", 3, 7, nullptr},
-                    verdict_case{"ExaminerNotFree", 3, 2, "examiner not free"},
-                    verdict_case{"TwoHourSlot", 3, 8, "wrong length"},
-                    verdict_case{"ExaminerAlreadyBusy", 3, 11, "examiner already busy then"},
-                    verdict_case{"GroupAlreadyBusy", 3, 25, "group already busy then"},
-                    verdict_case{"AnotherWeek", 3, 10, "not this subject's week"},
-                    verdict_case{"MathsInTheWeekWithout", 9, 2, "not this group's maths week"}),
+                    verdict_case{"ExaminerNotFree", 3, 2, "unavailable_examiner"},
+                    verdict_case{"TwoHourSlot", 3, 8, "wrong_length"},
+                    verdict_case{"ExaminerAlreadyBusy", 3, 11, "examiner_twice"},
+                    verdict_case{"GroupAlreadyBusy", 3, 25, "group_overlap"},
+                    verdict_case{"AnotherWeek", 3, 10, "subject_week"},
+                    verdict_case{"MathsInTheWeekWithout", 9, 2, "maths_week"}),
     [](const testing::TestParamInfo<verdict_case>& info) { return std::string(info.param.name); });
 
 // Every drop of every colle: its verdict names exactly the conflicts and the

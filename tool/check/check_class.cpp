@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "model/wording.h"
 #include "util/dates.h"
@@ -51,17 +53,41 @@ struct class_view {
 
 int end_hour(const dated_slot& slot) { return slot.start.hour + slot.hours; }
 
-// Walks the colles of each owner (a group or an examiner) in time order and
-// reports one that starts before the latest end of the owner's day.
-template <class OwnerOf, class Report>
-void find_overlaps(const class_view& v, OwnerOf owner_of, Report report) {
+// The slots of the timetable from `first` to `last`, in time order.
+struct slot_run {
+    struct iterator {
+        size_t slot;
+        size_t operator*() const { return slot; }
+        iterator& operator++() {
+            ++slot;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return slot != other.slot; }
+    };
+    size_t first;
+    size_t last;
+    iterator begin() const { return {first}; }
+    iterator end() const { return {last}; }
+};
+
+// Every slot of the timetable.
+slot_run all_slots(const class_view& v) { return {0, v.t.slots.size()}; }
+
+// Every group or examiner: the whole check's owners.
+bool any_owner(int) { return true; }
+
+// Walks the colles of each owner (a group or an examiner) among the slots
+// `indices`, whole days in time order, and reports one that starts before
+// the latest end of the owner's day.
+template <class Indices, class OwnerOf, class Report>
+void find_overlaps(const class_view& v, const Indices& indices, OwnerOf owner_of, Report report) {
     struct latest {
         std::tuple<int, int, int> day;
         int end;
         size_t colle;
     };
     std::map<int, latest> by_owner;
-    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+    for (size_t i : indices) {
         const int owner = owner_of(v.colle(i));
         if (owner < 0) continue;
         const date start = v.slot(i).start;
@@ -74,9 +100,12 @@ void find_overlaps(const class_view& v, OwnerOf owner_of, Report report) {
     }
 }
 
-void find_examiner_overlaps(const class_view& v, std::vector<conflict>& out) {
+template <class Indices, class Wanted>
+void find_examiner_overlaps(const class_view& v, const Indices& indices, Wanted wanted,
+                            std::vector<conflict>& out) {
     find_overlaps(
-        v, [](const class_colle& colle) { return colle.examiner; },
+        v, indices,
+        [&](const class_colle& colle) { return wanted(colle.examiner) ? colle.examiner : -1; },
         [&](size_t later, size_t earlier) {
             const bool same_start = v.slot(later).start.hour == v.slot(earlier).start.hour;
             out.push_back(
@@ -93,9 +122,14 @@ void find_examiner_overlaps(const class_view& v, std::vector<conflict>& out) {
         });
 }
 
-void find_group_overlaps(const class_view& v, std::vector<conflict>& out) {
+template <class Indices, class Wanted>
+void find_group_overlaps(const class_view& v, const Indices& indices, Wanted wanted,
+                         std::vector<conflict>& out) {
     find_overlaps(
-        v, [&](const class_colle& colle) { return colle.group > 0 ? colle.group : -1; },
+        v, indices,
+        [&](const class_colle& colle) {
+            return colle.group > 0 && wanted(colle.group) ? colle.group : -1;
+        },
         [&](size_t later, size_t earlier) {
             out.push_back(
                 {v.colle(later).line, conflict_kind::group_overlap,
@@ -122,8 +156,9 @@ bool is_busy(const busy_time& busy, const class_view& v, size_t i) {
            names_group(busy, v.colle(i).group);
 }
 
-void find_busy_groups(const class_view& v, std::vector<conflict>& out) {
-    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+template <class Indices>
+void find_busy_groups(const class_view& v, const Indices& indices, std::vector<conflict>& out) {
+    for (size_t i : indices) {
         if (v.colle(i).group <= 0) continue;
         for (const busy_time& busy : v.c.busy) {
             if (!is_busy(busy, v, i)) continue;
@@ -138,8 +173,9 @@ void find_busy_groups(const class_view& v, std::vector<conflict>& out) {
     }
 }
 
-void find_absences(const class_view& v, std::vector<conflict>& out) {
-    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+template <class Indices>
+void find_absences(const class_view& v, const Indices& indices, std::vector<conflict>& out) {
+    for (size_t i : indices) {
         if (v.colle(i).examiner < 0) continue;
         const class_examiner& who = v.examiner(v.colle(i).examiner);
         const civil_day day = civil_day_of(v.slot(i).start);
@@ -156,11 +192,14 @@ void find_absences(const class_view& v, std::vector<conflict>& out) {
     }
 }
 
-void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
+// Among the slots `indices`, whole weeks in time order.
+template <class Indices, class Wanted>
+void find_weekly_limits(const class_view& v, const Indices& indices, Wanted wanted,
+                        std::vector<conflict>& out) {
     std::map<std::pair<int, int>, int> colles_of;  // (examiner, week) -> colles so far
-    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+    for (size_t i : indices) {
         const int e = v.colle(i).examiner;
-        if (e < 0 || !v.examiner(e).most_per_week) continue;
+        if (e < 0 || !wanted(e) || !v.examiner(e).most_per_week) continue;
         const int limit = *v.examiner(e).most_per_week;
         const int n = ++colles_of[{e, v.slot(i).week}];
         if (n <= limit) continue;
@@ -178,8 +217,9 @@ void find_weekly_limits(const class_view& v, std::vector<conflict>& out) {
 
 // A colle lasts its subject's hours: a slot of another length cannot hold it,
 // however its line writes the length.
-void find_subject_lengths(const class_view& v, std::vector<conflict>& out) {
-    for (size_t i = 0; i < v.t.slots.size(); ++i) {
+template <class Indices>
+void find_subject_lengths(const class_view& v, const Indices& indices, std::vector<conflict>& out) {
+    for (size_t i : indices) {
         const class_colle& colle = v.colle(i);
         if (colle.group <= 0 || colle.subject < 0) continue;
         const class_subject& subject = v.subject(colle.subject);
@@ -239,15 +279,21 @@ int best_phase(const cadence& when, int staggered, const std::vector<int>& count
     return best;
 }
 
+// A group's phase in a subject as checked: of a free phase, the one that its
+// colles fit best.
+int checked_phase(const class_view& v, size_t s, int g, const std::vector<size_t>& colles) {
+    const cadence& when = v.c.subjects[s].when;
+    const int phase = v.year.phases[s][static_cast<size_t>(g - 1)];
+    if (when.phase != phase_kind::free || phase == no_phase) return phase;
+    return best_phase(when, phase, per_week(v, colles));
+}
+
 phase_table checked_phases(const class_view& v, const colles_by_group& by) {
     phase_table phases = v.year.phases;
     for (size_t s = 0; s < v.c.subjects.size(); ++s) {
-        const cadence& when = v.c.subjects[s].when;
-        if (when.phase != phase_kind::free) continue;
         for (int g = 1; g <= v.c.groups; ++g) {
-            int& phase = phases[s][static_cast<size_t>(g - 1)];
-            if (phase != no_phase)
-                phase = best_phase(when, phase, per_week(v, by[s][static_cast<size_t>(g - 1)]));
+            phases[s][static_cast<size_t>(g - 1)] =
+                checked_phase(v, s, g, by[s][static_cast<size_t>(g - 1)]);
         }
     }
     return phases;
@@ -368,23 +414,65 @@ std::string cause_text(const class_view& v, skip_cause cause, int due, int room)
     return "";
 }
 
-// The cadence deviations and skipped colles of every group.
+// A subject's room in the weeks, for the causes of its skipped colles, a
+// week's worked out when first asked.
+class subject_room {
+  public:
+    subject_room(const class_view& v, int subject) : room_(v, subject) {}
+
+    // A week's room with the examiners' absences, without them, and as the
+    // template week gives it.
+    struct figures {
+        int here = 0;
+        int without_absences = 0;
+        int in_template = 0;
+    };
+
+    const figures& in_week(int w) {
+        auto [known, added] = by_week_.try_emplace(w);
+        if (added) {
+            known->second = {room_.in_week(w, true), room_.in_week(w, false), room_.in_template(w)};
+        }
+        return known->second;
+    }
+
+  private:
+    week_room room_;
+    std::map<int, figures> by_week_;
+};
+
+// The groups due in a subject, per week.
+std::vector<int> due_per_week(const class_view& v, const phase_table& phases, size_t s) {
+    std::vector<int> due(static_cast<size_t>(v.weeks), 0);
+    for (int g = 1; g <= v.c.groups; ++g) {
+        for (int w = 0; w < v.weeks; ++w) {
+            due[static_cast<size_t>(w)] +=
+                is_due(v.c.subjects[s].when, phases[s][static_cast<size_t>(g - 1)], w);
+        }
+    }
+    return due;
+}
+
+// The cadence deviations and skipped colles of a group in a subject.
 class cadence_check {
   public:
-    cadence_check(const class_view& v, const colles_by_group& by, const phase_table& phases,
-                  class_check_report& out)
-        : v_(v), by_(by), phases_(phases), out_(out) {}
+    cadence_check(const class_view& v, const phase_table& phases,
+                  std::vector<class_deviation>& deviations, std::vector<skipped_colle>& skipped)
+        : v_(v), phases_(phases), deviations_(deviations), skipped_(skipped) {}
 
-    void run() {
-        for (size_t s = 0; s < v_.c.subjects.size(); ++s) {
-            due_.assign(static_cast<size_t>(v_.weeks), 0);
-            for (int g = 1; g <= v_.c.groups; ++g) {
-                for (int w = 0; w < v_.weeks; ++w)
-                    due_[static_cast<size_t>(w)] += is_due_for(s, g, w);
+    // `colles`: the group's colles of the subject in time order; `due`: the
+    // groups due in the subject each week.
+    void check_group(size_t s, int g, const std::vector<size_t>& colles,
+                     const std::vector<int>& due, subject_room& room) {
+        size_t next = 0;  // the colles in time order are in week order
+        for (int w = 0; w < v_.weeks; ++w) {
+            const size_t first = next;
+            while (next < colles.size() && v_.slot(colles[next]).week == w) ++next;
+            const bool due_here = is_due_for(s, g, w);
+            if (due_here && first == next) skip(s, g, w, due[static_cast<size_t>(w)], room);
+            for (size_t k = first + (due_here ? 1 : 0); k < next; ++k) {
+                deviate(s, g, w, colles[k], due_here);
             }
-            const week_room room(v_, static_cast<int>(s));
-            room_in_week_.clear();
-            for (int g = 1; g <= v_.c.groups; ++g) check_group(s, g, room);
         }
     }
 
@@ -393,20 +481,8 @@ class cadence_check {
         return is_due(v_.c.subjects[s].when, phases_[s][static_cast<size_t>(g - 1)], w);
     }
 
-    void check_group(size_t s, int g, const week_room& room) {
-        const std::vector<size_t>& colles = by_[s][static_cast<size_t>(g - 1)];
-        std::vector<std::vector<size_t>> in_week(static_cast<size_t>(v_.weeks));
-        for (size_t i : colles) in_week[static_cast<size_t>(v_.slot(i).week)].push_back(i);
-        for (int w = 0; w < v_.weeks; ++w) {
-            const std::vector<size_t>& here = in_week[static_cast<size_t>(w)];
-            const bool due = is_due_for(s, g, w);
-            if (due && here.empty()) skip(s, g, w, room);
-            for (size_t k = due ? 1 : 0; k < here.size(); ++k) deviate(s, g, w, here[k], due);
-        }
-    }
-
     void deviate(size_t s, int g, int w, size_t i, bool due) {
-        out_.deviations.push_back(
+        deviations_.push_back(
             {v_.colle(i).line, g, static_cast<int>(s), w, "cadence", deviation_text(s, g, due)});
     }
 
@@ -428,37 +504,33 @@ class cadence_check {
     // The calendar is the cause when the template week had room for the
     // colles due and the week's days off took it; too few slots or examiners
     // when there was not room even so (absences and weekly limits included).
-    void skip(size_t s, int g, int w, const week_room& room) {
-        const int due = due_[static_cast<size_t>(w)];
-        auto [known, added] = room_in_week_.try_emplace(w);
-        if (added) {
-            known->second = {room.in_week(w, true), room.in_week(w, false), room.in_template(w)};
-        }
-        const auto [here, without_absences, in_template] = known->second;
+    void skip(size_t s, int g, int w, int due, subject_room& room) {
+        const auto [here, without_absences, in_template] = room.in_week(w);
         skip_cause cause = skip_cause::too_few;
         if (due <= here) {
             cause = skip_cause::search;
         } else if (due > without_absences && due <= in_template) {
             cause = skip_cause::calendar;
         }
-        out_.skipped.push_back(
-            {g, static_cast<int>(s), w, cause, cause_text(v_, cause, due, here)});
+        skipped_.push_back({g, static_cast<int>(s), w, cause, cause_text(v_, cause, due, here)});
     }
 
     const class_view& v_;
-    const colles_by_group& by_;
     const phase_table& phases_;
-    class_check_report& out_;
-    std::vector<int> due_;  // per week, the groups due in the subject
-    // Per week, the subject's room with and without absences, and as the
-    // template week gives it, once worked out.
-    struct week_figures {
-        int here = 0;
-        int without_absences = 0;
-        int in_template = 0;
-    };
-    std::map<int, week_figures> room_in_week_;
+    std::vector<class_deviation>& deviations_;
+    std::vector<skipped_colle>& skipped_;
 };
+
+void check_cadences(const class_view& v, const colles_by_group& by, class_check_report& out) {
+    cadence_check check(v, out.phases, out.deviations, out.skipped);
+    for (size_t s = 0; s < v.c.subjects.size(); ++s) {
+        const std::vector<int> due = due_per_week(v, out.phases, s);
+        subject_room room(v, static_cast<int>(s));
+        for (int g = 1; g <= v.c.groups; ++g) {
+            check.check_group(s, g, by[s][static_cast<size_t>(g - 1)], due, room);
+        }
+    }
+}
 
 // "group 6 meets M. A again after only 1 colle of Maths (line 31); the class
 // asks for at most once in 2 colles"
@@ -475,24 +547,30 @@ std::string repeat_text(const class_view& v, int group, int examiner, const std:
            say.count(within, "colle", "colles", "colle", "colles");
 }
 
-void find_repeated_examiners(const class_view& v, const colles_by_group& by,
-                             std::vector<class_deviation>& out) {
+// The colles of a group in a subject, in time order, that meet an examiner
+// again too soon.
+void find_repeated_examiner(const class_view& v, size_t s, int g, const std::vector<size_t>& colles,
+                            std::vector<class_deviation>& out) {
     if (!v.c.rules.same_examiner_within) return;
     const int within = *v.c.rules.same_examiner_within;
+    for (size_t k = 1; k < colles.size(); ++k) {
+        const int e = v.colle(colles[k]).examiner;
+        for (size_t back = 1; back < static_cast<size_t>(within) && back <= k; ++back) {
+            if (v.colle(colles[k - back]).examiner != e || e < 0) continue;
+            out.push_back({v.colle(colles[k]).line, g, static_cast<int>(s), v.slot(colles[k]).week,
+                           "same_examiner_within",
+                           repeat_text(v, g, e, v.c.subjects[s].name, back,
+                                       v.colle(colles[k - back]).line, within)});
+            break;
+        }
+    }
+}
+
+void find_repeated_examiners(const class_view& v, const colles_by_group& by,
+                             std::vector<class_deviation>& out) {
     for (size_t s = 0; s < by.size(); ++s) {
         for (int g = 1; g <= v.c.groups; ++g) {
-            const std::vector<size_t>& colles = by[s][static_cast<size_t>(g - 1)];
-            for (size_t k = 1; k < colles.size(); ++k) {
-                const int e = v.colle(colles[k]).examiner;
-                for (size_t back = 1; back < static_cast<size_t>(within) && back <= k; ++back) {
-                    if (v.colle(colles[k - back]).examiner != e || e < 0) continue;
-                    out.push_back({v.colle(colles[k]).line, g, static_cast<int>(s),
-                                   v.slot(colles[k]).week, "same_examiner_within",
-                                   repeat_text(v, g, e, v.c.subjects[s].name, back,
-                                               v.colle(colles[k - back]).line, within)});
-                    break;
-                }
-            }
+            find_repeated_examiner(v, s, g, by[s][static_cast<size_t>(g - 1)], out);
         }
     }
 }
@@ -564,17 +642,17 @@ class_check_report check_class_timetable(const class_model& c, const class_year&
     report.weeks = v.weeks;
     report.first_monday = c.calendar.first_monday;
     report.conflicts = csv.conflicts;
-    find_examiner_overlaps(v, report.conflicts);
-    find_group_overlaps(v, report.conflicts);
-    find_busy_groups(v, report.conflicts);
-    find_absences(v, report.conflicts);
-    find_weekly_limits(v, report.conflicts);
-    find_subject_lengths(v, report.conflicts);
+    find_examiner_overlaps(v, all_slots(v), any_owner, report.conflicts);
+    find_group_overlaps(v, all_slots(v), any_owner, report.conflicts);
+    find_busy_groups(v, all_slots(v), report.conflicts);
+    find_absences(v, all_slots(v), report.conflicts);
+    find_weekly_limits(v, all_slots(v), any_owner, report.conflicts);
+    find_subject_lengths(v, all_slots(v), report.conflicts);
     std::stable_sort(report.conflicts.begin(), report.conflicts.end(),
                      [](const conflict& a, const conflict& b) { return a.line < b.line; });
     const colles_by_group by = group_colles(v);
     report.phases = checked_phases(v, by);
-    cadence_check(v, by, report.phases, report).run();
+    check_cadences(v, by, report);
     find_repeated_examiners(v, by, report.deviations);
     std::stable_sort(
         report.deviations.begin(), report.deviations.end(),
@@ -648,4 +726,134 @@ std::pair<int, int> missing_range(const class_check_report& r, const group_losse
         range = {std::min(range.first, n), std::max(range.second, n)};
     }
     return range.first == INT_MAX ? std::pair{0, 0} : range;
+}
+
+namespace {
+
+// The slots of the day, or of the week, of slot `i`: the year's slots are in
+// time order.
+template <class Key>
+std::pair<size_t, size_t> slots_with_key(const class_timetable& t, size_t i, Key key) {
+    size_t first = i;
+    size_t last = i + 1;
+    while (first > 0 && key(t.slots[first - 1]) == key(t.slots[i])) --first;
+    while (last < t.slots.size() && key(t.slots[last]) == key(t.slots[i])) ++last;
+    return {first, last};
+}
+
+}  // namespace
+
+struct class_check_around::base {
+    base(const class_model& model, const class_year& y, const class_timetable& timetable)
+        : c(model),
+          year(y),
+          t(timetable),
+          view{c, year, t, wording(c), year.n_weeks()},
+          by(group_colles(view)),
+          phases(checked_phases(view, by)),
+          phases_after(phases) {
+        for (size_t s = 0; s < c.subjects.size(); ++s) {
+            due.push_back(due_per_week(view, phases, s));
+            rooms.emplace_back(view, static_cast<int>(s));
+        }
+    }
+
+    const class_model& c;
+    const class_year& year;
+    class_timetable t;
+    class_view view;  // over t, whose slots the changed timetables share
+    colles_by_group by;
+    phase_table phases;
+    phase_table phases_after;           // of a change, while it is judged
+    std::vector<std::vector<int>> due;  // [subject][week]
+    std::vector<subject_room> rooms;    // by subject
+};
+
+class_check_around::class_check_around(const class_model& c, const class_year& year,
+                                       const class_timetable& timetable)
+    : base_(std::make_unique<base>(c, year, timetable)) {}
+
+class_check_around::~class_check_around() = default;
+
+std::vector<int> class_check_around::due_after(size_t s,
+                                               const std::set<std::pair<size_t, int>>& cadences,
+                                               const phase_table& phases) const {
+    const base& b = *base_;
+    std::vector<int> due = b.due[s];
+    const cadence& when = b.c.subjects[s].when;
+    for (const auto& [subject, g] : cadences) {
+        const int before = b.phases[s][static_cast<size_t>(g - 1)];
+        const int after = phases[s][static_cast<size_t>(g - 1)];
+        if (subject != s || before == after) continue;
+        for (size_t w = 0; w < due.size(); ++w) {
+            const int week = static_cast<int>(w);
+            due[w] += is_due(when, after, week) - is_due(when, before, week);
+        }
+    }
+    return due;
+}
+
+class_findings class_check_around::findings(const class_timetable& t,
+                                            std::span<const size_t> changed) {
+    const base& b = *base_;
+    const class_view v{b.c, b.year, t, b.view.say, b.view.weeks};
+    std::set<int> examiners;
+    std::set<int> groups;
+    std::set<std::pair<size_t, int>> cadences;  // (subject, group)
+    for (size_t i : changed) {
+        for (const class_colle& colle : {b.t.colles[i], t.colles[i]}) {
+            if (colle.examiner >= 0) examiners.insert(colle.examiner);
+            if (colle.group > 0) groups.insert(colle.group);
+            if (v.in_class(colle) && colle.subject >= 0) {
+                cadences.insert({static_cast<size_t>(colle.subject), colle.group});
+            }
+        }
+    }
+    const auto examiner_wanted = [&](int e) { return examiners.count(e) > 0; };
+    const auto group_wanted = [&](int g) { return groups.count(g) > 0; };
+    std::set<std::pair<size_t, size_t>> days;
+    std::set<std::pair<size_t, size_t>> weeks;
+    for (size_t i : changed) {
+        days.insert(slots_with_key(t, i, [](const dated_slot& d) { return day_key(d.start); }));
+        weeks.insert(slots_with_key(t, i, [](const dated_slot& d) { return d.week; }));
+    }
+    class_findings out;
+    for (const auto& [first, last] : days) {
+        find_examiner_overlaps(v, slot_run{first, last}, examiner_wanted, out.conflicts);
+        find_group_overlaps(v, slot_run{first, last}, group_wanted, out.conflicts);
+    }
+    for (const auto& [first, last] : weeks) {
+        find_weekly_limits(v, slot_run{first, last}, examiner_wanted, out.conflicts);
+    }
+    find_busy_groups(v, changed, out.conflicts);
+    find_absences(v, changed, out.conflicts);
+    find_subject_lengths(v, changed, out.conflicts);
+
+    // The base's phases, changed for the groups whose colles moved, then set back.
+    phase_table& phases = base_->phases_after;
+    std::map<std::pair<size_t, int>, std::vector<size_t>> colles_of;
+    for (const auto& [s, g] : cadences) {
+        std::vector<size_t>& colles = colles_of[{s, g}];
+        for (size_t i : b.by[s][static_cast<size_t>(g - 1)]) {
+            if (std::find(changed.begin(), changed.end(), i) == changed.end()) colles.push_back(i);
+        }
+        for (size_t i : changed) {
+            const class_colle& colle = t.colles[i];
+            if (v.in_class(colle) && colle.group == g && colle.subject == static_cast<int>(s)) {
+                colles.push_back(i);
+            }
+        }
+        std::sort(colles.begin(), colles.end());
+        phases[s][static_cast<size_t>(g - 1)] = checked_phase(v, s, g, colles);
+    }
+    cadence_check check(v, phases, out.deviations, out.skipped);
+    for (const auto& [key, colles] : colles_of) {
+        const auto [s, g] = key;
+        check.check_group(s, g, colles, due_after(s, cadences, phases), base_->rooms[s]);
+        find_repeated_examiner(v, s, g, colles, out.deviations);
+    }
+    for (const auto& [s, g] : cadences) {
+        phases[s][static_cast<size_t>(g - 1)] = b.phases[s][static_cast<size_t>(g - 1)];
+    }
+    return out;
 }

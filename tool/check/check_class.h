@@ -6,6 +6,9 @@
 // check_class_report.h.
 #pragma once
 
+#include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,3 +123,41 @@ std::pair<int, int> missing_range(const class_check_report& report, const group_
 // A group's spacing score less the points of its skipped colles: the
 // scores of every group add up to the total.
 int group_score_with_missing(const class_check_report& report, const group_spacing& group);
+
+// What check --class finds of its own (beside the conflicts of reading the
+// lines) on the part of a timetable that a change of some slots touches.
+struct class_findings {
+    std::vector<conflict> conflicts;
+    std::vector<class_deviation> deviations;
+    std::vector<skipped_colle> skipped;
+};
+
+// check --class over a timetable whose colles change in a few slots at a
+// time, as the editor's drops do: it keeps what it learnt of the timetable
+// it starts from (each group's colles of each subject, the phases, the weeks'
+// room) and looks again only at what the changed slots touch, so that a
+// change is judged in microseconds.
+class class_check_around {
+  public:
+    class_check_around(const class_model& c, const class_year& year, const class_timetable& base);
+    ~class_check_around();
+    class_check_around(const class_check_around&) = delete;
+    class_check_around& operator=(const class_check_around&) = delete;
+
+    // The findings of check --class on `t`, a timetable that differs from the
+    // base in the slots `changed` only: on their days and weeks for the
+    // groups and examiners of their colles before and after, on those slots
+    // themselves, and on the cadences and examiner rule of those groups'
+    // subjects. Every finding of the whole check that the change can alter is
+    // among them, worded as the whole check words it.
+    class_findings findings(const class_timetable& t, std::span<const size_t> changed);
+
+  private:
+    // The groups due in subject `s` each week once the groups of `cadences`
+    // (subject, group) have the phases of `phases`.
+    std::vector<int> due_after(size_t s, const std::set<std::pair<size_t, int>>& cadences,
+                               const phase_table& phases) const;
+
+    struct base;
+    std::unique_ptr<base> base_;
+};

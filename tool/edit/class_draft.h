@@ -4,10 +4,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "check/check_class.h"
 #include "edit/draft.h"
 #include "model/class_csv.h"
 #include "model/class_model.h"
@@ -31,14 +34,46 @@ std::string class_draft_text(const class_model& c, const class_csv& draft);
 class_csv class_dropped(const class_model& c, const class_year& year, const class_csv& draft,
                         int from, int to);
 
-// The verdict of every dated slot, other than `from`'s, as a target of the
-// colle of line `from`: the conflicts and deviations that check --class would
-// report of the draft's text after the drop and does not now. Slots where nothing would break are
-// left out.
+// What check --class would report of the draft's text after a drop, and
+// does not report now.
+struct drop_findings {
+    int line;              // of the target
+    size_t slot;           // the target's, of the draft's timetable
+    bool changes_nothing;  // the two slots hold the same colle
+    std::vector<conflict> conflicts;
+    std::vector<class_deviation> deviations;
+    std::vector<skipped_colle> skipped;
+};
+
+// The findings of every dated slot, other than `from`'s, as a target of the
+// colle of line `from`. Each drop is judged on what it touches (the days and
+// weeks of the two slots, the groups and examiners of their colles, those
+// groups' cadences), and on the whole text read back when the reading could
+// place its colles otherwise.
+std::vector<drop_findings> class_drop_findings(const class_model& c, const class_year& year,
+                                               const class_csv& draft, int from);
+
+// The same findings as verdicts in the class's words, each colle named by
+// group, subject, examiner, day, hour and week; the targets where nothing
+// would change or break are left out.
 std::vector<drop_verdict> class_drop_verdicts(const class_model& c, const class_year& year,
                                               const class_csv& draft, int from);
 
-// What a page shows of a draft: its text, check --class's report and the
-// class export page's pieces with the CSV line of every cell.
+// The verdicts of the draft that `text` holds, as a page sends it; throws
+// as read_class_draft does.
+std::vector<drop_verdict> class_text_drop_verdicts(const class_model& c, const class_year& year,
+                                                   std::string_view text, const std::string& path,
+                                                   int from);
+
+// The colles that a timetable leaves missing: (group, subject, week).
+using missing_set = std::set<std::tuple<int, int, int>>;
+
+missing_set missing_of(const class_model& c, const class_year& year, const class_csv& csv);
+
+// What a page shows of a draft: its text, check --class's report, the panel
+// in the class's words (every colle named, never by its line; the cause of
+// each missing colle, taken out by hand unless the file `in_file` misses it
+// too), the name of every cell, and the class export page's pieces with the
+// CSV line of every cell.
 nlohmann::ordered_json class_draft_view(const class_model& c, const class_year& year,
-                                        const class_csv& draft);
+                                        const class_csv& draft, const missing_set& in_file);

@@ -94,21 +94,6 @@ timetable_csv dropped(const timetable_csv& draft, const check_class& cls, int fr
     return after;
 }
 
-const char* conflict_rule(conflict_kind kind) {
-    switch (kind) {
-        case conflict_kind::unavailable_examiner:
-            return "examiner not free";
-        case conflict_kind::examiner_twice:
-            return "examiner already busy then";
-        case conflict_kind::group_overlap:
-            return "group already busy then";
-        case conflict_kind::wrong_length:
-            return "wrong length";
-        default:
-            return conflict_kind_name(kind);
-    }
-}
-
 namespace {
 
 auto conflict_key(const conflict& c) { return std::tie(c.line, c.kind, c.other_line, c.message); }
@@ -125,7 +110,7 @@ std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
         });
         if (!known) {
             found.push_back(
-                {conflict_rule(c.kind), "line " + std::to_string(c.line) + ": " + c.message});
+                {conflict_kind_name(c.kind), "line " + std::to_string(c.line) + ": " + c.message});
         }
     }
     return found;
@@ -163,10 +148,11 @@ std::vector<colleur> examiners_on(const check_class& cls, const std::set<day>& d
     return part;
 }
 
+// The key of a rotation rule in the page's words.
 const char* rotation_rule(const std::string& rule) {
-    if (rule == "maths") return "not this group's maths week";
-    if (rule == "info") return "not this group's info week";
-    return "not this subject's week";
+    if (rule == "maths") return "maths_week";
+    if (rule == "info") return "info_week";
+    return "subject_week";
 }
 
 // A group's deviations as texts that a move does not change unless it changes
@@ -205,7 +191,9 @@ class drop_judge {
         drop_verdict verdict{target.line,
                              new_conflicts(hard_conflicts(lines_on(draft_, days), slots, guys),
                                            hard_conflicts(lines_on(after, days), slots, guys)),
-                             {}};
+                             {},
+                             {},
+                             false};
         std::set<int> groups{source_.group};
         if (is_taken(target.slot)) groups.insert(target.slot.group);
         for (int grp : groups) add_rotation(verdict, after, grp);
@@ -256,6 +244,13 @@ class drop_judge {
     std::map<rotation_key, deviation_set> seen_;
 };
 
+// Two slots holding the same colle: a drop of one on the other changes nothing.
+bool is_same_colle(const creneau& a, const creneau& b) {
+    return a.group == b.group && a.mat == b.mat && a.length == b.length &&
+           std::string_view(a.name, static_cast<size_t>(a.namelen)) ==
+               std::string_view(b.name, static_cast<size_t>(b.namelen));
+}
+
 nlohmann::ordered_json rules_json(const std::vector<broken_rule>& rules) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const broken_rule& rule : rules) {
@@ -270,8 +265,13 @@ std::vector<drop_verdict> drop_verdicts(const timetable_csv& draft, const check_
                                         int from) {
     drop_judge judge(draft, cls, from);
     std::vector<drop_verdict> verdicts;
+    const creneau& source = draft.slots[index_of(draft, from)].slot;
     for (const csv_slot& target : draft.slots) {
         if (target.line == from) continue;
+        if (is_same_colle(source, target.slot)) {
+            verdicts.push_back({target.line, {}, {}, {}, true});
+            continue;
+        }
         drop_verdict verdict = judge.judge(target);
         if (!verdict.hard.empty() || !verdict.rotation.empty()) {
             verdicts.push_back(std::move(verdict));
@@ -285,10 +285,37 @@ nlohmann::ordered_json verdicts_json(const std::vector<drop_verdict>& verdicts) 
     for (const drop_verdict& verdict : verdicts) {
         list.push_back({{"line", verdict.line},
                         {"hard", rules_json(verdict.hard)},
-                        {"rotation", rules_json(verdict.rotation)}});
+                        {"rotation", rules_json(verdict.rotation)},
+                        {"missing", verdict.missing},
+                        {"changes_nothing", verdict.changes_nothing}});
     }
     return list;
 }
+
+namespace {
+
+// Every slot as the page names it: its line, its week from the first slot's
+// (from 0), the subject of its colle (empty when free) and its name, "Group
+// 3, Maths, Alpha, Monday 14h, 8/9/2025".
+nlohmann::ordered_json cells_json(const timetable_csv& draft) {
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    const date first = draft.slots.front().slot.date;
+    for (const csv_slot& row : draft.slots) {
+        const creneau& slot = row.slot;
+        const std::string when = std::string(weekday_name(slot.date)) + " " +
+                                 std::to_string(slot.date.hour) + "h, " + day_text(slot.date);
+        const std::string subject = is_taken(slot) ? subject_word(slot.mat) : "";
+        const std::string name =
+            is_taken(slot)
+                ? "Group " + std::to_string(slot.group) + ", " + subject + ", " +
+                      std::string(slot.name, static_cast<size_t>(slot.namelen)) + ", " + when
+                : "Free slot, " + when;
+        cells.push_back({row.line, date_dist(first, slot.date) / 7, subject, name});
+    }
+    return cells;
+}
+
+}  // namespace
 
 nlohmann::ordered_json page_parts_json(const page_parts& parts) {
     return {{"summary", parts.summary},
@@ -304,5 +331,6 @@ nlohmann::ordered_json draft_view(const timetable_csv& draft, const check_class&
     return {{"csv", draft_text(draft)},
             {"check", check_json(report)},
             {"total_line", total_line(report)},
+            {"cells", cells_json(draft)},
             {"html", page_parts_json(html_parts(draft, report.conflicts, true))}};
 }

@@ -29,23 +29,23 @@ timetable_csv dropped(const timetable_csv& draft, const check_class& cls, int fr
 
 // A rule that a drop would break, and how.
 struct broken_rule {
-    std::string rule;  // "examiner not free", "group already busy then", ...
+    std::string rule;  // a conflict's kind or a deviation's rule: "unavailable_examiner", ...
     std::string message;
 };
-
-// The name of a conflict's rule as the page shows it, such as "examiner not free".
-const char* conflict_rule(conflict_kind kind);
 
 // The conflicts of `after` that `before` does not have, as broken rules.
 std::vector<broken_rule> new_conflicts(const std::vector<conflict>& before,
                                        const std::vector<conflict>& after);
 
 // What dropping a colle on the slot of `line` would bring: the hard conflicts
-// and the rotation deviations that the check would then report and does not now.
+// and the rotation deviations that the check would then report and does not
+// now, and the colles it would leave missing; or that it would change nothing.
 struct drop_verdict {
     int line;
     std::vector<broken_rule> hard;
     std::vector<broken_rule> rotation;
+    std::vector<std::string> missing = {};
+    bool changes_nothing = false;
 };
 
 // The verdict of every slot of the draft, other than `from`'s, as a target of

@@ -22,6 +22,7 @@
 #include "edit/guarded_server.h"
 #include "edit/page_files.h"
 #include "export/export.h"
+#include "model/wording.h"
 #include "output_file.h"
 
 extern char** environ;
@@ -320,7 +321,7 @@ bool has_display() {
 }
 
 // Starts xdg-open on the address, without a shell, its output away from ours.
-void open_browser(const std::string& address) {
+void open_browser(const std::string& address, const wording& say) {
     std::signal(SIGCHLD, SIG_IGN);  // nobody waits for it
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -340,7 +341,10 @@ void open_browser(const std::string& address) {
     char* argv[] = {program.data(), url.data(), nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv, environ) != 0) {
-        std::fprintf(stderr, "Could not start xdg-open: open the address above in a browser.\n");
+        std::fprintf(stderr, "%s\n",
+                     say("Could not start xdg-open: open the address above in a browser.",
+                         "xdg-open n'a pas pu démarrer : ouvrez l'adresse ci-dessus dans un "
+                         "navigateur."));
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -356,10 +360,13 @@ void run_edit(const edit_options& options) {
     server.bind(options.port);
     std::printf("%s\n", server.address().c_str());
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "Editing %s: open the address above in a browser. Ctrl-C stops the server.\n",
-                 session.timetable_path().c_str());
-    if (!options.no_open && has_display()) open_browser(server.address());
+    const wording say(session.language());
+    std::fprintf(stderr, "%s%s%s\n", say("Editing ", "Modification de "),
+                 session.timetable_path().c_str(),
+                 say(": open the address above in a browser. Ctrl-C stops the server.",
+                     " : ouvrez l'adresse ci-dessus dans un navigateur. Ctrl-C arrête le "
+                     "serveur."));
+    if (!options.no_open && has_display()) open_browser(server.address(), say);
 
     std::atomic<bool> listening_done = false;
     std::thread waiter([&] {
@@ -375,7 +382,7 @@ void run_edit(const edit_options& options) {
     listening_done = true;
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
-    std::fprintf(stderr, "Stopped.\n");
+    std::fprintf(stderr, "%s\n", say("Stopped.", "Arrêté."));
     if (!server.all_connections_ended()) {
         // A request still at work would outlive the session: end here. A
         // save is over well within the wait; a re-plan, which searches for

@@ -45,6 +45,7 @@ edit_session::edit_session(const edit_files& files) : path_(files.timetable) {
     good_ = content_;
     if (class_) {
         lines_ = read_class_draft(*class_, *year_, content_, path_).timetable.slots.size();
+        note_missing_in_file();
         return;
     }
     const timetable_csv draft = read_draft(content_, path_);
@@ -80,14 +81,14 @@ void edit_session::refuse_beyond_the_page(size_t bytes) const {
 
 nlohmann::ordered_json edit_session::view_of(std::string_view draft) {
     if (class_)
-        return class_draft_view(*class_, *year_, read_class_draft(*class_, *year_, draft, path_));
+        return class_draft_view(*class_, *year_, read_class_draft(*class_, *year_, draft, path_),
+                                file_missing_);
     return draft_view(read_draft(draft, path_), cls_, n_groups_);
 }
 
 nlohmann::ordered_json edit_session::verdicts_of(std::string_view draft, int from) {
     if (class_) {
-        return verdicts_json(class_drop_verdicts(
-            *class_, *year_, read_class_draft(*class_, *year_, draft, path_), from));
+        return verdicts_json(class_text_drop_verdicts(*class_, *year_, draft, path_, from));
     }
     return verdicts_json(drop_verdicts(read_draft(draft, path_), cls_, from));
 }
@@ -107,7 +108,15 @@ void edit_session::refresh() {
     if (content == content_) return;
     content_ = std::move(content);
     ++version_;
-    if (reads_as_timetable(content_)) good_ = content_;
+    if (reads_as_timetable(content_)) {
+        good_ = content_;
+        note_missing_in_file();
+    }
+}
+
+void edit_session::note_missing_in_file() {
+    if (!class_) return;
+    file_missing_ = missing_of(*class_, *year_, read_class_draft(*class_, *year_, good_, path_));
 }
 
 bool edit_session::reads_as_timetable(std::string_view text) {
@@ -128,6 +137,8 @@ nlohmann::ordered_json edit_session::state() {
     refuse_beyond_the_page(state["csv"].get_ref<const std::string&>().size());
     state["version"] = version_;
     state["name"] = std::filesystem::path(path_).filename().string();
+    state["title"] = class_ ? class_->name : state["name"].get<std::string>();
+    state["language"] = class_ ? class_->language : "en";
     return state;
 }
 
@@ -142,7 +153,8 @@ nlohmann::ordered_json edit_session::drop(std::string_view draft, int from, int 
         return class_draft_view(
             *class_, *year_,
             class_dropped(*class_, *year_, read_class_draft(*class_, *year_, draft, path_), from,
-                          to));
+                          to),
+            file_missing_);
     }
     return draft_view(dropped(read_draft(draft, path_), cls_, from, to), cls_, n_groups_);
 }
@@ -156,7 +168,10 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     const std::lock_guard lock(mutex_);
     if (!class_) throw input_error(path_, "planning again needs the class file (edit --class)");
     if (from_week < 1) {
-        throw input_error(path_, "week " + std::to_string(from_week) + " is not a week of colles");
+        const wording say(*class_);
+        throw input_error(path_,
+                          say("week ", "la semaine ") + std::to_string(from_week) +
+                              say(" is not a week of colles", " n'est pas une semaine de colles"));
     }
     const long long weight =
         static_cast<long long>(class_->groups) * static_cast<long long>(lines_);
@@ -182,22 +197,29 @@ nlohmann::ordered_json edit_session::replan(std::string_view draft, int from_wee
     return {{"from_week", from_week},
             {"changes", changes_text(planned.changes, wording(*class_))},
             {"changed", planned.changes.size()},
-            {"view", class_draft_view(*class_, *year_, planned.csv)}};
+            {"view", class_draft_view(*class_, *year_, planned.csv, file_missing_)}};
 }
 
 save_outcome edit_session::save(std::string_view draft, int version) {
     const std::lock_guard lock(mutex_);
     const std::string text = text_of(draft);
     refresh();
+    const wording say(class_ ? class_->language : "en");
     if (version != version_) {
         return {false, version_,
-                "Not saved: " + std::filesystem::path(path_).filename().string() +
-                    " was saved from another page, or changed on disk, since this page read it "
-                    "(this page edits version " +
-                    std::to_string(version) + ", the file is at version " +
+                say("Not saved: ", "Non enregistré : ") +
+                    std::filesystem::path(path_).filename().string() +
+                    say(" was saved from another page, or changed on disk, since this page read it "
+                        "(this page edits version ",
+                        " a été enregistré depuis une autre page, ou modifié sur le disque, depuis "
+                        "que cette page l'a lu (cette page modifie la version ") +
+                    std::to_string(version) +
+                    say(", the file is at version ", ", le fichier en est à la version ") +
                     std::to_string(version_) +
-                    "). Your changes are still here: reload the page to edit the file as it is "
-                    "now."};
+                    say("). Your changes are still here: reload the page to edit the file as it "
+                        "is now.",
+                        "). Vos changements sont toujours là : rechargez la page pour modifier le "
+                        "fichier tel qu'il est maintenant.")};
     }
     // Renamed over whatever stands at the .bak, a link included, so that no
     // file that a link names is written.
@@ -206,5 +228,9 @@ save_outcome edit_session::save(std::string_view draft, int version) {
     content_ = text;
     good_ = text;
     ++version_;
-    return {true, version_, "Saved " + path_ + " (the previous file is " + backup_path() + ")"};
+    note_missing_in_file();
+    return {true, version_,
+            say("Saved ", "Enregistré : ") + path_ +
+                say(" (the previous file is ", " (le fichier précédent est ") + backup_path() +
+                ")"};
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "check/check.h"
+#include "edit/class_draft.h"
 #include "model/class_model.h"
 #include "model/year.h"
 
@@ -79,12 +80,16 @@ class edit_session {
     save_outcome save(std::string_view draft, int version);
 
     const std::string& timetable_path() const { return path_; }
+    // The class's language, English without a class file.
+    std::string language() const { return class_ ? class_->language : "en"; }
     std::string backup_path() const { return path_ + ".bak"; }
 
   private:
     // Reads the file again; a content other than the one known makes a new version.
     void refresh();
     bool reads_as_timetable(std::string_view text);
+    // Remembers the colles that the last file that read leaves missing.
+    void note_missing_in_file();
     // Throws input_error when a draft of `bytes` is more than the page can send back.
     void refuse_beyond_the_page(size_t bytes) const;
 
@@ -100,8 +105,9 @@ class edit_session {
     std::optional<class_year> year_;  // of the class, built once for the session
     check_class cls_;                 // without a class file
     int n_groups_ = 0;
-    size_t lines_ = 0;     // of a draft: the year's dated slots, or the file's slots
-    std::string content_;  // the file as last read or written
-    std::string good_;     // the last of those that read as a timetable
+    size_t lines_ = 0;          // of a draft: the year's dated slots, or the file's slots
+    std::string content_;       // the file as last read or written
+    std::string good_;          // the last of those that read as a timetable
+    missing_set file_missing_;  // by good_, over the class file
     int version_ = 1;
 };

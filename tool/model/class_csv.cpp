@@ -12,6 +12,22 @@
 #include "model/year.h"
 #include "util/dates.h"
 
+conflict repeated_line_conflict(const wording& say, int line, int first_line) {
+    return {line, conflict_kind::repeated_line,
+            say("the same colle as on line ", "la même colle qu'en ligne ") +
+                std::to_string(first_line) +
+                say(", written twice: this line is left out",
+                    ", écrite deux fois : cette ligne est écartée"),
+            first_line};
+}
+
+conflict missing_slot_conflict(const wording& say, const dated_slot& slot, int line) {
+    return {line, conflict_kind::missing_slot,
+            say("the slot of ", "le créneau de ") + say.start(slot.start) + " (" +
+                std::to_string(slot.hours) + say(" h) has no line", " h) n'a pas de ligne"),
+            0};
+}
+
 namespace {
 
 // One line of the CSV that reads as a slot.
@@ -85,13 +101,7 @@ std::vector<class_line> read_lines(std::string_view text, const wording& say,
             const auto [first_line, added] = first_colle_line.try_emplace(
                 colle_key(line.start, line.examiner, line.subject), line.line);
             if (!added) {
-                conflicts.push_back(
-                    {line.line, conflict_kind::repeated_line,
-                     say("the same colle as on line ", "la même colle qu'en ligne ") +
-                         std::to_string(first_line->second) +
-                         say(", written twice: this line is left out",
-                             ", écrite deux fois : cette ligne est écartée"),
-                     first_line->second});
+                conflicts.push_back(repeated_line_conflict(say, line.line, first_line->second));
                 continue;
             }
         }
@@ -114,6 +124,37 @@ std::string day_off_text(const class_calendar& calendar, civil_day day, const wo
     }
     return say("a closed day", "un jour sans colles");
 }
+
+std::string room_words(const std::string& room, const wording& say) {
+    return room.empty() ? "" : say(" in room ", " en salle ") + room;
+}
+
+}  // namespace
+
+std::optional<conflict> examiner_slot_conflict(const class_model& c, const dated_slot& slot,
+                                               int examiner, int line) {
+    const wording say(c);
+    const class_examiner& who = c.examiners[static_cast<size_t>(examiner)];
+    const class_slot& weekly = c.slots[static_cast<size_t>(slot.slot)];
+    if (weekly.owner >= 0 && weekly.owner != examiner) {
+        return conflict{line, conflict_kind::other_examiners_slot,
+                        say("the colle of \"", "la colle de \"") + who.name +
+                            say("\" is in the slot of \"", "\" est dans le créneau de \"") +
+                            c.examiners[static_cast<size_t>(weekly.owner)].name + "\"" +
+                            room_words(weekly.room, say) + ", " + say.start(slot.start),
+                        0};
+    }
+    if (!takes_slot(c, examiner, weekly)) {
+        return conflict{line, conflict_kind::unavailable_examiner,
+                        say("examiner \"", "l'examinateur \"") + who.name +
+                            say("\" is not available at ", "\" n'est pas disponible ") +
+                            say.start(slot.start),
+                        0};
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 // Matches lines and dated slots, and fills the timetable.
 class line_matcher {
@@ -313,23 +354,9 @@ class line_matcher {
                     who.name + say_("\" examines ", "\" interroge en ") +
                     class_.subjects[static_cast<size_t>(who.subject)].name);
         }
-        const class_slot& weekly = class_.slots[static_cast<size_t>(slot.slot)];
-        if (weekly.owner >= 0 && weekly.owner != colle.examiner) {
-            add(line.line, conflict_kind::other_examiners_slot,
-                say_("the colle of \"", "la colle de \"") + who.name +
-                    say_("\" is in the slot of \"", "\" est dans le créneau de \"") +
-                    class_.examiners[static_cast<size_t>(weekly.owner)].name + "\"" +
-                    room_words(weekly.room) + ", " + say_.start(slot.start));
-        } else if (!takes_slot(class_, colle.examiner, weekly)) {
-            add(line.line, conflict_kind::unavailable_examiner,
-                say_("examiner \"", "l'examinateur \"") + who.name +
-                    say_("\" is not available at ", "\" n'est pas disponible ") +
-                    say_.start(slot.start));
+        if (const auto found = examiner_slot_conflict(class_, slot, colle.examiner, line.line)) {
+            out_.conflicts.push_back(*found);
         }
-    }
-
-    std::string room_words(const std::string& room) const {
-        return room.empty() ? "" : say_(" in room ", " en salle ") + room;
     }
 
     void check_complete(const class_colle& colle, const class_line& line) {
@@ -361,9 +388,7 @@ class line_matcher {
                 continue;
             }
             if (malformed.contains(previous_line + 1)) continue;
-            add(previous_line + 1, conflict_kind::missing_slot,
-                say_("the slot of ", "le créneau de ") + say_.start(slot.start) + " (" +
-                    std::to_string(slot.hours) + say_(" h) has no line", " h) n'a pas de ligne"));
+            out_.conflicts.push_back(missing_slot_conflict(say_, slot, previous_line + 1));
         }
     }
 

@@ -4,6 +4,7 @@
 // and export can show it instead of failing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,18 @@ struct class_csv {
 // of reading. Check and export then work on it without reading it back.
 class_csv as_written(const class_model& c, const class_timetable& timetable,
                      const std::string& path);
+
+// What the reading reports of a colle of `examiner` (one of the class's) in a
+// dated slot, on `line`: in another examiner's own slot, or at a time when
+// the examiner does not take the slot; nothing when it fits.
+std::optional<conflict> examiner_slot_conflict(const class_model& c, const dated_slot& slot,
+                                               int examiner, int line);
+
+// What the reading reports of a colle line that repeats the one on
+// `first_line`, which it leaves out, and of a dated slot that no line fills,
+// reported on `line`.
+conflict repeated_line_conflict(const wording& say, int line, int first_line);
+conflict missing_slot_conflict(const wording& say, const dated_slot& slot, int line);
 
 // Reads the CSV at `path` over the class; throws input_error only when the
 // file cannot be read.

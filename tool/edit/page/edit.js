@@ -1,7 +1,9 @@
 // The editor page: the draft of the timetable with its history, the views
 // that the server renders with the export page's code, the check panel, and
-// saving. The server does every check; the page only shows what it answers.
-import { enableDrag } from './drag.js';
+// saving, in the class's language. The server does every check; the page
+// only shows what it answers.
+import { enableMoves, kindOf, reasonsOf, verdictWords } from './drag.js';
+import { fillWords, ruleName, say, setLanguage } from './words.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -10,14 +12,25 @@ const editor = {
   at: -1, // the view shown
   version: 0, // of the file that the draft started from
   saved: '', // the CSV as last read or saved
+  names: new Map(), // of the view shown: CSV line -> the cell's accessible name
+  cells: new Map(), // CSV line -> { week, subject }
+  moves: null, // the grid's moves, once the page listens
 };
 
 // Views kept whole on either side of the one shown: an older one keeps its
 // CSV only, and is asked of the server again when undo or redo reaches it.
 const viewsKept = 10;
 
+// How many weeks on either side of its own "Move to…" offers.
+const weeksAround = 1;
+
 const current = () => editor.history[editor.at];
 const dirty = () => editor.at >= 0 && current().csv !== editor.saved;
+
+// Two sentences as one text, without a second stop after a question or a stop.
+function sentences(first, second) {
+  return /[.?!…]$/.test(first) ? `${first} ${second}` : `${first}. ${second}`;
+}
 
 function setStatus(text, kind = '') {
   $('status').textContent = text;
@@ -41,9 +54,9 @@ async function request(path, body) {
   try {
     response = await fetch(path, options);
   } catch (error) {
-    throw new Error(`the editor's server does not answer (${error.message}): is rota_tool edit still running?`);
+    throw new Error(say('noServer', error.message));
   }
-  const answer = await response.json().catch(() => ({ error: `answer ${response.status}` }));
+  const answer = await response.json().catch(() => ({ error: say('answer', response.status) }));
   if (!response.ok && answer.error) throw new Error(answer.error);
   return { status: response.status, answer };
 }
@@ -53,16 +66,25 @@ function listItem(text, line, onClick) {
   item.textContent = text;
   if (line !== null) {
     item.dataset.line = line;
+    item.tabIndex = 0;
     item.addEventListener('click', onClick);
+    item.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') onClick();
+    });
   }
   return item;
 }
 
-function emptyItem(text) {
+function emptyItem() {
   const item = document.createElement('li');
   item.className = 'none';
-  item.textContent = text;
+  item.textContent = say('none');
   return item;
+}
+
+function showList(id, items) {
+  $(`${id}-count`).textContent = `(${items.length})`;
+  $(`${id}-list`).replaceChildren(...(items.length ? items : [emptyItem()]));
 }
 
 function showView(id) {
@@ -97,33 +119,43 @@ function showLine(line, group) {
   }
 }
 
+// The panel of a class's draft, worded by the server.
+function renderClassPanel(panel) {
+  $('score').textContent = panel.score;
+  showList('conflict', panel.conflicts.map((c) =>
+    listItem(c.text, c.line, () => showLine(c.line, 0))));
+  showList('deviation', panel.deviations.map((d) =>
+    listItem(d.text, d.line, () => showLine(d.line, d.group))));
+  showList('missing', panel.missing.map((m) =>
+    listItem(m.text, 0, () => showLine(0, m.group))));
+}
+
+// A check's message with every line that it names ("line 31") named as its cell.
+function named(message) {
+  return message.replace(/\bline (\d+)/g, (line, n) => editor.names.get(Number(n)) || line);
+}
+
+// The panel of a draft over the slot and examiner files.
 function renderPanel(check) {
   const total = check.total;
-  $('score').textContent = `Score ${total.score}/${total.perfect}: ` +
-    `${total.hard_conflicts} hard conflict${total.hard_conflicts === 1 ? '' : 's'}, ` +
-    `${total.deviations} rotation deviation${total.deviations === 1 ? '' : 's'}.`;
-  $('conflict-count').textContent = `(${check.conflicts.length})`;
-  const conflicts = check.conflicts.map((c) =>
-    listItem(`line ${c.line}: ${c.message}`, c.line, () => showLine(c.line, 0)));
-  $('conflict-list').replaceChildren(...(conflicts.length ? conflicts : [emptyItem('none')]));
+  $('score').textContent = say('score', total.score, total.perfect,
+    say('hardConflicts', total.hard_conflicts), say('deviations', total.deviations));
+  showList('conflict', check.conflicts.map((c) =>
+    listItem(`${editor.names.get(c.line) || say('line', c.line)}${say('colon')}${named(c.message)}`,
+      c.line, () => showLine(c.line, 0))));
   const deviations = [];
-  const addDeviation = (group, week, dev) => {
-    const where = dev.line > 0 ? `line ${dev.line}, ` : '';
-    deviations.push(listItem(`group ${group}, week ${week} (${where}${dev.rule}): ${dev.message}`,
-      dev.line, () => showLine(dev.line, group)));
-  };
-  if (check.group_reports) {
-    for (const group of check.group_reports) {
-      for (const week of group.weeks) {
-        for (const dev of week.deviations) addDeviation(group.group, week.week, dev);
+  for (const group of check.group_reports) {
+    for (const week of group.weeks) {
+      for (const dev of week.deviations) {
+        const where = dev.line > 0 ? `${editor.names.get(dev.line)}, ` : '';
+        deviations.push(listItem(say('groupLine', group.group, week.week, where,
+          ruleName(dev.rule), named(dev.message)), dev.line,
+        () => showLine(dev.line, group.group)));
       }
     }
-  } else {
-    // A check over a class file lists its deviations at once, each with its group and week.
-    for (const dev of check.deviations) addDeviation(dev.group, dev.week, dev);
   }
-  $('deviation-count').textContent = `(${deviations.length})`;
-  $('deviation-list').replaceChildren(...(deviations.length ? deviations : [emptyItem('none')]));
+  showList('deviation', deviations);
+  showList('missing', []);
 }
 
 function render() {
@@ -131,7 +163,14 @@ function render() {
   $('grid-view').innerHTML = view.html.summary + view.html.grid;
   $('groups-view').innerHTML = view.html.groups;
   $('examiners-view').innerHTML = view.html.examiners;
-  renderPanel(view.check);
+  editor.names = new Map(view.cells.map(([line, , , name]) => [line, name]));
+  editor.cells = new Map(view.cells.map(([line, week, subject]) => [line, { week, subject }]));
+  if (view.panel) {
+    renderClassPanel(view.panel);
+  } else {
+    renderPanel(view.check);
+  }
+  editor.moves.prepare();
   $('undo').disabled = editor.at <= 0;
   $('redo').disabled = editor.at >= editor.history.length - 1;
   $('save').disabled = !dirty();
@@ -153,7 +192,7 @@ function keep(view) {
 }
 
 function changed(text) {
-  setStatus(dirty() ? `${text}; not saved yet` : text, dirty() ? 'unsaved' : '');
+  setStatus(dirty() ? `${text}; ${say('notSavedYet')}` : text, dirty() ? 'unsaved' : '');
 }
 
 async function step(by) {
@@ -165,7 +204,7 @@ async function step(by) {
       const { answer } = await request('api/view', { csv: editor.history[to].csv });
       editor.history[to] = answer;
     } catch (error) {
-      setStatus(`Not ${by < 0 ? 'undone' : 'redone'}: ${error.message}`, 'error');
+      setStatus(say(by < 0 ? 'notUndone' : 'notRedone') + error.message, 'error');
       setState('ready');
       return;
     }
@@ -173,7 +212,7 @@ async function step(by) {
   editor.at = to;
   forgetFarViews();
   render();
-  changed(by < 0 ? 'Undone' : 'Redone');
+  changed(say(by < 0 ? 'undone' : 'redone'));
 }
 
 // Opens a modal dialog; resolves to whether `yes` was chosen.
@@ -194,23 +233,30 @@ function ask(dialog, yes, no) {
   });
 }
 
-// Asks before a drop that breaks a rule; resolves to whether to go on.
+function items(texts) {
+  return texts.map((text) => {
+    const item = document.createElement('li');
+    item.textContent = text;
+    return item;
+  });
+}
+
+// Asks before a drop that breaks a rule or leaves colles missing; resolves
+// to whether to go on.
 function confirmDrop(verdict) {
   const hard = verdict.hard.length > 0;
-  $('confirm-title').textContent = hard
-    ? 'This move breaks a hard rule; the check will report it as a conflict:'
-    : 'This move leaves the rotation:';
-  $('confirm-reasons').replaceChildren(...[...verdict.hard, ...verdict.rotation].map((r) => {
-    const item = document.createElement('li');
-    item.textContent = `${r.rule}: ${r.message}`;
-    return item;
-  }));
+  const rotation = verdict.rotation.length > 0;
+  $('confirm-title').textContent = hard ? say('breaksHard')
+    : rotation ? say('leavesRotation') : say('leavesMissing');
+  $('confirm-reasons').replaceChildren(...items(reasonsOf(verdict)));
+  $('confirm-missing-title').hidden = !(hard || rotation) || verdict.missing.length === 0;
+  $('confirm-missing').replaceChildren(...items(verdict.missing));
   return ask($('confirm'), $('confirm-drop'), $('confirm-cancel'));
 }
 
 async function drop(from, to, verdict) {
   if (verdict && !(await confirmDrop(verdict))) {
-    setStatus('Move cancelled');
+    setStatus(say('moveCancelled'));
     setState('ready');
     return;
   }
@@ -218,9 +264,10 @@ async function drop(from, to, verdict) {
   try {
     const { answer } = await request('api/drop', { csv: current().csv, from, to });
     keep(answer);
-    changed(verdict ? 'Moved, breaking the rules listed' : 'Moved');
+    changed(say(verdict ? 'movedBreaking' : 'moved'));
+    editor.moves.focusLine(to);
   } catch (error) {
-    setStatus(`Not moved: ${error.message}`, 'error');
+    setStatus(say('notMoved') + error.message, 'error');
     setState('ready');
   }
 }
@@ -230,16 +277,74 @@ async function verdictsFor(from) {
     const { answer } = await request('api/verdicts', { csv: current().csv, from });
     return new Map(answer.verdicts.map((v) => [v.line, v]));
   } catch (error) {
-    setStatus(`The rules could not be checked: ${error.message}`, 'error');
+    setStatus(say('notChecked') + error.message, 'error');
     return new Map();
   }
+}
+
+// The cells that the colle carried may go to in its week and the weeks
+// beside it: free slots where its examiner may be, and the colles of its
+// subject; free ones first, then the good before the amber and the red.
+function movesOf(carried) {
+  const own = editor.cells.get(carried.from);
+  const rank = { 'drop-ok': 0, 'drop-warn': 1, 'drop-bad': 2 };
+  const takenByElse = (verdict) => verdict && verdict.hard.some((r) =>
+    ['unavailable_examiner', 'other_examiners_slot', 'wrong_length'].includes(r.rule));
+  const found = [];
+  for (const [line, cell] of editor.cells) {
+    if (line === carried.from || Math.abs(cell.week - own.week) > weeksAround) continue;
+    const verdict = carried.verdicts.get(line);
+    const kind = kindOf(verdict);
+    if (!kind) continue;
+    const free = cell.subject === '';
+    if (free ? takenByElse(verdict) : cell.subject !== own.subject) continue;
+    found.push({ line, verdict, kind, free });
+  }
+  return found.sort((a, b) => (b.free - a.free) || (rank[a.kind] - rank[b.kind]) ||
+    (editor.cells.get(a.line).week - editor.cells.get(b.line).week) || (a.line - b.line));
+}
+
+async function showMovesTo() {
+  const carried = editor.moves.carried();
+  if (!carried) return;
+  await carried.pending;
+  const found = movesOf(carried);
+  $('move-to-title').textContent = `${say('moveTo')} ${editor.names.get(carried.from)}`;
+  const choices = found.map(({ line, verdict, kind }) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = kind;
+    button.dataset.line = line;
+    button.textContent = `${editor.names.get(line)}${say('colon')}${verdictWords(verdict)}`;
+    button.addEventListener('click', () => {
+      $('move-to-dialog').close();
+      editor.moves.dropOnLine(line);
+    });
+    item.append(button);
+    return item;
+  });
+  $('move-to-list').replaceChildren(...(choices.length ? choices : items([say('moveToNone')])));
+  $('move-to-close').onclick = () => $('move-to-dialog').close();
+  $('move-to-dialog').showModal();
+}
+
+function shownPicked(carried) {
+  $('picked-name').textContent = say('picked', editor.names.get(carried.from));
+  $('picked').hidden = false;
+  $('announce').textContent = $('picked-name').textContent;
+  setState('carrying');
+}
+
+function hidePicked() {
+  $('picked').hidden = true;
 }
 
 // Shows what planning again would change; resolves to whether to keep it.
 function confirmReplan(answer) {
   $('replan-title').textContent = answer.changed > 0
-    ? `Planning again from week ${answer.from_week} changes ${answer.changed} colle(s):`
-    : `Planning again from week ${answer.from_week} changes nothing.`;
+    ? say('replanChanges', answer.from_week, answer.changed)
+    : say('replanNothing', answer.from_week);
   $('replan-changes').textContent = answer.changes;
   return ask($('replan-confirm'), $('replan-keep'), $('replan-cancel'));
 }
@@ -250,18 +355,18 @@ async function replan() {
   if (document.body.dataset.state === 'busy') return;
   const fromWeek = Number($('replan-week').value);
   setState('busy');
-  setStatus(`Planning again from week ${fromWeek}…`);
+  setStatus(say('planning', fromWeek));
   try {
     const { answer } = await request('api/replan', { csv: current().csv, from_week: fromWeek });
     if (await confirmReplan(answer)) {
       keep(answer.view);
-      changed(`Planned again from week ${fromWeek}`);
+      changed(say('planned', fromWeek));
     } else {
-      setStatus('Re-plan cancelled');
+      setStatus(say('replanCancelled'));
       setState('ready');
     }
   } catch (error) {
-    setStatus(`Not planned again: ${error.message}`, 'error');
+    setStatus(say('notPlanned') + error.message, 'error');
     setState('ready');
   }
 }
@@ -279,7 +384,8 @@ async function save() {
     }
     outcome = answer;
   } catch (error) {
-    outcome = { saved: false, message: `Not saved: ${error.message}. Your changes are still here.` };
+    outcome = { saved: false, message: sentences(say('notSaved') + error.message,
+      say('changesKept')) };
   }
   render();
   setStatus(outcome.message, outcome.saved ? '' : 'error');
@@ -289,25 +395,35 @@ async function save() {
 async function load() {
   try {
     const { answer } = await request('api/state');
+    setLanguage(answer.language);
+    fillWords(document);
     editor.version = answer.version;
     editor.saved = answer.csv;
-    document.title = `${answer.name} — colloscope editor`;
-    $('title').textContent = answer.name;
+    document.title = `${answer.title} — ${say('editor')}`;
+    $('title').textContent = answer.title;
     setStatus(answer.total_line);
     // Only a timetable over a class file can be planned again.
     $('replan-box').hidden = answer.check.class === undefined;
     keep(answer);
   } catch (error) {
-    setStatus(`The timetable could not be read: ${error.message}`, 'error');
+    fillWords(document);
+    setStatus(say('notRead') + error.message, 'error');
     setState('failed');
   }
 }
 
+// The width below which the panel goes under the grid (edit.css says the same).
+const narrow = '(max-width: 700px)';
+
 function listen() {
+  // On a phone the grid comes first, the panel folded below it.
+  if (window.matchMedia(narrow).matches) $('panel-box').open = false;
   $('undo').addEventListener('click', () => step(-1));
   $('redo').addEventListener('click', () => step(1));
   $('save').addEventListener('click', save);
   $('replan').addEventListener('click', replan);
+  $('move-to').addEventListener('click', showMovesTo);
+  $('put-back').addEventListener('click', () => editor.moves.putBack());
   for (const tab of document.querySelectorAll('#tabs button')) {
     tab.addEventListener('click', () => showView(tab.dataset.view));
   }
@@ -325,10 +441,13 @@ function listen() {
     event.preventDefault();
     event.returnValue = '';
   });
-  enableDrag($('grid-view'), $('tip'), {
+  editor.moves = enableMoves($('grid-view'), { tip: $('tip'), announce: $('announce') }, {
     verdictsFor,
     onDrop: drop,
     onEnd: () => render(),
+    nameOf: (line) => editor.names.get(line) || say('line', line),
+    onPick: shownPicked,
+    onPutDown: hidePicked,
   });
 }
 
