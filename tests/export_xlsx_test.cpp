@@ -128,17 +128,6 @@ TEST(Workbook, StoppedBySignalLeavesTheEarlierFileAndNoTemporaryOne) {
     }
 }
 
-// The names of a workbook's sheets, in order, as openpyxl reads them.
-std::vector<std::string> sheet_names_in(const std::string& path) {
-    const program_result run = run_bounded(
-        "60", "/usr/bin/python3",
-        {"-c",
-         "import openpyxl, sys; print(*openpyxl.load_workbook(sys.argv[1]).sheetnames, sep='\\n')",
-         path});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return lines_of(run.out);
-}
-
 TEST(Workbook, OfSeveralClassesLeadsEachSheetWithItsClassInItsLanguage) {
     class_model english = small_class_model();
     class_model french = small_class_model();
