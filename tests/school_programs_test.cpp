@@ -415,8 +415,9 @@ TEST(SchoolExport, WritesAPageOfEveryClassEachExaminersCalendarAcrossClassesAndO
                      "--ics", dir.path("cal"), "--xlsx", dir.path("book.xlsx")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sheet_names_in(dir.path("book.xlsx")),
-              (std::vector<std::string>{"A Colloscope", "A Group 1", "A Group 2", "A M. Martin",
-                                        "B Colloscope", "B Group 1", "B Group 2", "B m. martin"}));
+              (std::vector<std::string>{"A Colloscope", "A Statistics", "A Group 1", "A Group 2",
+                                        "A M. Martin", "B Colloscope", "B Statistics", "B Group 1",
+                                        "B Group 2", "B m. martin"}));
     EXPECT_EQ(names_in(dir.path("cal")),
               (std::vector<std::string>{"a", "b", "examiner-m-martin.ics"}));
     EXPECT_EQ(names_in(dir.path("cal/a")),
