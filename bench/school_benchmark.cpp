@@ -2,7 +2,7 @@
 // (250 groups in all) over 30 weeks of colles, maths and physics every week
 // and English every two weeks, all in the evening, a third of whose
 // examiners colle in two classes at the same times of the week, against the time and
-// memory it takes: on 1 thread and on every core. Each run reports the
+// memory it takes: on 1 thread, on 4 and on every core. Each run reports the
 // school's total, its bound (every class's own bound, planned alone, added
 // up: no school can total more), the gap, and the process's peak memory.
 // Then the same school cut to its first 2, 4 and 6 classes, to show how the
@@ -130,11 +130,12 @@ void BM_plan_school(benchmark::State& state) {
     state.counters["peak_MiB"] = peak_mebibytes();
 }
 
-// All the classes on 1 thread and on every core (0), then fewer classes on
+// All the classes on 1 thread, 4 and every core (0), then fewer classes on
 // every core.
 BENCHMARK(BM_plan_school)
     ->ArgNames({"classes", "jobs"})
     ->Args({8, 1})
+    ->Args({8, 4})
     ->Args({8, 0})
     ->Args({2, 0})
     ->Args({4, 0})
