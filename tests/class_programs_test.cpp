@@ -61,6 +61,16 @@ TEST(ClassPrograms, CleanTimetableExitsZeroWithOneTotal) {
     EXPECT_EQ(nlohmann::json::parse(json.out)["skipped"][0]["cause"], "calendar");
 }
 
+namespace {
+
+// The small class file written in `language`, in the scratch folder.
+std::string small_class_in(const scratch_dir& scratch, const std::string& language) {
+    return scratch.write("class.toml", replaced(read_file(small_class_file), "language = \"en\"",
+                                                "language = \"" + language + "\""));
+}
+
+}  // namespace
+
 TEST(ClassPrograms, CheckHeadsEachPartOfItsReportInTheClassLanguage) {
     const struct {
         const char* language;
@@ -78,9 +88,7 @@ TEST(ClassPrograms, CheckHeadsEachPartOfItsReportInTheClassLanguage) {
     const scratch_dir scratch;
     const std::string csv = scratch.write("t.csv", small_class_csv);
     for (const auto& one : cases) {
-        const std::string class_file = scratch.write(
-            "class.toml", replaced(read_file(small_class_file), "language = \"en\"",
-                                   "language = \"" + std::string(one.language) + "\""));
+        const std::string class_file = small_class_in(scratch, one.language);
         const program_result run = rota_tool({"check", "--class", class_file, csv});
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         const std::vector<std::string> lines = lines_of(run.out);
@@ -125,6 +133,31 @@ TEST(ClassPrograms, ExportWritesThePageAndCalendarsOfTheClass) {
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(read_file(page).find("id=\"hide-free\" checked") != std::string::npos, hide);
         EXPECT_EQ(parsed_calendars(dir)["group-01.ics"]["events"].size(), 5u) << hide;
+    }
+}
+
+// What export wrote, said in the class's language, a line per output.
+TEST(ClassPrograms, ExportSaysWhatItWroteInTheClassLanguage) {
+    const struct {
+        const char* language;
+        const char* calendars;  // the line of the calendars, before their folder
+        const char* page;       // the line of the page, before its path
+    } cases[] = {
+        {"en", "Wrote 5 calendars in ", "Wrote "},
+        {"fr", "\u00c9crit 5 calendriers dans ", "\u00c9crit "},
+    };
+    const scratch_dir scratch;
+    const std::string csv = scratch.write("t.csv", small_class_csv);
+    for (const auto& one : cases) {
+        const std::string class_file = small_class_in(scratch, one.language);
+        const std::string page = scratch.path(std::string(one.language) + ".html");
+        const std::string dir = scratch.path(one.language);
+        const program_result run =
+            rota_tool({"export", "--class", class_file, csv, "--html", page, "--ics", dir});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(lines_of(run.out),
+                  (std::vector<std::string>{one.calendars + dir, one.page + page}))
+            << one.language;
     }
 }
 

@@ -108,31 +108,6 @@ int run_check_command(const check_options& options) {
     return check_status(report) == 0 ? 0 : exit_conflicts;
 }
 
-// The names are escaped here, as the whole text is printed line by line:
-// a file name holding a line feed must not start a line of its own.
-std::string file_list(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + printable(path);
-    return text;
-}
-
-// What the calendars' writing did, to print.
-std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
-    std::string text = "Wrote " + std::to_string(outcome.written.size()) + " calendars in " +
-                       printable(dir) + "\n";
-    if (!outcome.removed.empty()) {
-        text +=
-            "Removed " + plural(static_cast<int>(outcome.removed.size()), "calendar", "calendars") +
-            " of an earlier export that this one does not write: " + file_list(outcome.removed) +
-            "\n";
-    }
-    if (!outcome.left.empty()) {
-        text += "Left " + plural(static_cast<int>(outcome.left.size()), "file", "files") +
-                " that export did not write, named as calendars: " + file_list(outcome.left) + "\n";
-    }
-    return text;
-}
-
 // Writes the page, the calendars and the workbook asked for; returns what
 // was written, to print.
 std::string write_exports(const export_options& options, shown_timetable shown,
@@ -144,9 +119,10 @@ std::string write_exports(const export_options& options, shown_timetable shown,
     if (!options.xlsx.empty()) write_xlsx(shown, conflicts, options.xlsx);
     if (!options.html.empty()) write_html(shown, conflicts, options.html);
     if (!options.ics.empty())
-        written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics);
-    if (!options.html.empty()) written += "Wrote " + printable(options.html) + "\n";
-    if (!options.xlsx.empty()) written += "Wrote " + printable(options.xlsx) + "\n";
+        written += calendars_text(write_ics(shown, options.ics, options.zone), options.ics,
+                                  shown.language);
+    if (!options.html.empty()) written += wrote_text(options.html, shown.language);
+    if (!options.xlsx.empty()) written += wrote_text(options.xlsx, shown.language);
     return written;
 }
 

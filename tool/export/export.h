@@ -152,3 +152,11 @@ ics_outcome write_ics(const shown_timetable& shown, const std::string& dir,
 // Whether `file`, a name without folder, has the form of a calendar that
 // write_ics writes: group-*.ics or examiner-*.ics.
 bool is_calendar_name(const std::string& file);
+
+// What a writing of the calendars did, to print, in the words of `language`
+// ("en" or "fr"): how many were written where, which were removed or left.
+std::string calendars_text(const ics_outcome& outcome, const std::string& dir,
+                           const std::string& language);
+
+// "Wrote PATH" / "Écrit PATH", a line to print after an output is written.
+std::string wrote_text(const std::string& path, const std::string& language);

@@ -14,6 +14,7 @@
 #include "model/wording.h"
 #include "output_file.h"
 #include "util/dates.h"
+#include "util/printable.h"
 
 namespace {
 
@@ -356,4 +357,49 @@ ics_outcome write_ics(const shown_timetable& shown, const std::string& dir,
 
 ics_outcome write_ics(const timetable_csv& csv, const std::string& dir, const std::string& zone) {
     return write_ics(shown_of(csv), dir, zone);
+}
+
+namespace {
+
+// The names are escaped here, as the whole text is printed line by line:
+// a file name holding a line feed must not start a line of its own.
+std::string file_list(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + printable(path);
+    return text;
+}
+
+}  // namespace
+
+std::string calendars_text(const ics_outcome& outcome, const std::string& dir,
+                           const std::string& language) {
+    const wording say(language);
+    const auto count = [&](size_t n, const char* en_one, const char* en_many, const char* fr_one,
+                           const char* fr_many) {
+        return say.count(static_cast<int>(n), en_one, en_many, fr_one, fr_many);
+    };
+    std::string text = say("Wrote ", "Écrit ") +
+                       count(outcome.written.size(), "calendar", "calendars", "calendrier",
+                             "calendriers") +
+                       say(" in ", " dans ") + printable(dir) + "\n";
+    if (!outcome.removed.empty()) {
+        text += say("Removed ", "Supprimé ") +
+                count(outcome.removed.size(), "calendar", "calendars", "calendrier",
+                      "calendriers") +
+                say(" of an earlier export that this one does not write: ",
+                    " d'un export précédent que celui-ci n'écrit pas : ") +
+                file_list(outcome.removed) + "\n";
+    }
+    if (!outcome.left.empty()) {
+        text += say("Left ", "Laissé ") +
+                count(outcome.left.size(), "file", "files", "fichier", "fichiers") +
+                say(" that export did not write, named as calendars: ",
+                    " qu'export n'a pas écrit, nommé comme un calendrier : ") +
+                file_list(outcome.left) + "\n";
+    }
+    return text;
+}
+
+std::string wrote_text(const std::string& path, const std::string& language) {
+    return wording(language)("Wrote ", "Écrit ") + printable(path) + "\n";
 }

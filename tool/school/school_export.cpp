@@ -179,18 +179,6 @@ shown_timetable examiners_of_school(const school_model& school,
     return all;
 }
 
-std::string calendars_text(const ics_outcome& outcome, const std::string& dir) {
-    std::string text = "Wrote " + std::to_string(outcome.written.size()) + " calendars in " +
-                       printable(dir) + "\n";
-    for (const std::string& removed : outcome.removed) {
-        text += "Removed " + printable(removed) + ", of an earlier export\n";
-    }
-    for (const std::string& left : outcome.left) {
-        text += "Left " + printable(left) + ", which export did not write\n";
-    }
-    return text;
-}
-
 std::vector<run_input> export_inputs(const school_model& school, const std::string& dir) {
     std::vector<run_input> inputs{{school.path, "the school file"}};
     for (const school_class& c : school.classes) {
@@ -233,18 +221,19 @@ std::string export_school(const school_model& school, const school_export_reques
         std::vector<workbook_class> workbook;
         for (const shown_class& c : shown) workbook.push_back({c.shown, c.conflicts});
         write_xlsx(workbook, request.xlsx);
-        written += "Wrote " + printable(request.xlsx) + "\n";
+        written += wrote_text(request.xlsx, school.language);
     }
     if (!request.html.empty()) {
         replace_file_content(request.html.c_str(), school_page(school, report, shown));
-        written += "Wrote " + printable(request.html) + "\n";
+        written += wrote_text(request.html, school.language);
     }
     if (request.ics.empty()) return written;
     for (size_t k = 0; k < shown.size(); ++k) {
         const std::string dir = class_calendar_dir(request.ics, school.classes[k]);
-        written += calendars_text(write_ics(groups_alone(shown[k].shown), dir, request.zone), dir);
+        written += calendars_text(write_ics(groups_alone(shown[k].shown), dir, request.zone), dir,
+                                  school.language);
     }
     return written +
            calendars_text(write_ics(examiners_of_school(school, shown), request.ics, request.zone),
-                          request.ics);
+                          request.ics, school.language);
 }
