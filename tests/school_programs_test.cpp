@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 
 #include "program_runs.h"
 #include "support.h"
@@ -432,9 +434,81 @@ TEST(SchoolExport, WritesAPageOfEveryClassEachExaminersCalendarAcrossClassesAndO
                              "<section class=\"page\" id=\"b\"><h1>Colles \u2014 B</h1>",
                              "<h3>M. Martin (A, B): 4 h a week at most, 4.0 on average</h3>",
                              "<td>Tue 15/9/2026</td><td>17h\u201318h</td><td>B</td>",
-                             "<input type=\"checkbox\" id=\"hide-free-b\"><label class=\"toggle\" "
-                             "for=\"hide-free-b\">"}) {
+                             "<input type=\"checkbox\" id=\"b/hide-free\"><label class=\"toggle\" "
+                             "for=\"b/hide-free\">",
+                             "<section id=\"a/totals\"><p class=\"clean\">No conflict found",
+                             "<section id=\"b/totals\"><p class=\"clean\">No conflict found",
+                             "<section id=\"a/statistics\">", "<section id=\"b/statistics\">",
+                             "<a href=\"#a\"><b>Colles \u2014 A</b></a>", "<a href=\"#b/group-1\">",
+                             "input[id$=\"/hide-free\"]:checked ~ .grid-scroll tbody.free-slots"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
+    }
+}
+
+// Two classes sharing no examiner, planned into dir/out and exported with `outputs`.
+void export_two_classes(const scratch_dir& dir, const std::vector<std::string>& outputs) {
+    const std::string school =
+        write_school(dir, {"A", "M. Martin", "\"Mon 17 B12\", \"Mon 18 B12\""},
+                     {"B", "M. Durand", "\"Tue 17 C3\", \"Tue 18 C3\""});
+    ASSERT_EQ(plan_school(school, dir.path("out")).status, 0);
+    std::vector<std::string> args{"export", "--school", school, dir.path("out")};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const program_result run = run_bounded("30", program_path("rota_tool"), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+}
+
+// Every id once on the school's page, and every link and label naming one
+// that stands there.
+TEST(SchoolExport, PageIdsAreUniqueAndEveryLinkFindsItsTarget) {
+    scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(export_two_classes(dir, {"--html", dir.path("page.html")}));
+    const std::string page = read_file(dir.path("page.html"));
+    std::set<std::string> ids;
+    const std::regex id_attribute(" id=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), id_attribute);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(ids.insert((*it)[1]).second) << "id twice: " << (*it)[1];
+    }
+    const std::regex reference("(?:href=\"#|for=\")([^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(ids.contains((*it)[1])) << "nothing named " << (*it)[1];
+    }
+    EXPECT_TRUE(ids.contains("a/grid") && ids.contains("b/grid"));
+}
+
+// The UIDs of a group's events in a school's calendars.
+std::set<std::string> uids_in(const std::string& calendar) {
+    std::set<std::string> uids;
+    const std::regex uid_line("UID:([^\r]*)\r");
+    for (auto it = std::sregex_iterator(calendar.begin(), calendar.end(), uid_line);
+         it != std::sregex_iterator(); ++it) {
+        uids.insert((*it)[1]);
+    }
+    return uids;
+}
+
+// Two classes' group 1 imported into one agenda: no event of one replaces
+// one of the other's. A class exported alone keeps the UIDs its
+// subscribers hold.
+TEST(SchoolExport, GroupCalendarUidsCarryTheClassAndAClassAloneKeepsItsOwn) {
+    scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(export_two_classes(dir, {"--ics", dir.path("cal")}));
+    const std::set<std::string> of_a = uids_in(read_file(dir.path("cal/a/group-01.ics")));
+    const std::set<std::string> of_b = uids_in(read_file(dir.path("cal/b/group-01.ics")));
+    ASSERT_FALSE(of_a.empty());
+    ASSERT_FALSE(of_b.empty());
+    for (const std::string& uid : of_a) {
+        EXPECT_TRUE(uid.starts_with("a-group1-")) << uid;
+        EXPECT_FALSE(of_b.contains(uid)) << uid;
+    }
+    for (const std::string& uid : of_b) EXPECT_TRUE(uid.starts_with("b-group1-")) << uid;
+    const program_result alone = run_bounded("30", program_path("rota_tool"),
+                                             {"export", "--class", dir.path("a.toml"),
+                                              dir.path("out/a.csv"), "--ics", dir.path("alone")});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    for (const std::string& uid : uids_in(read_file(dir.path("alone/group-01.ics")))) {
+        EXPECT_TRUE(uid.starts_with("group1-")) << uid;
     }
 }
 

@@ -67,6 +67,10 @@ struct shown_timetable {
     // subscription never breaks.
     std::vector<std::string> examiners;
     std::string calendar_prefix;  // before each calendar's title: the class's name
+    // Before each group event's UID, in a school's calendars: the class, so that two classes'
+    // groups imported into one agenda never share a UID. Empty for a class alone, whose UIDs
+    // its subscribers already hold.
+    std::string uid_prefix;
     bool has_rooms = false;
     // The class's page: a box to hide the free slots, print breaks that keep
     // headings with their tables.
@@ -127,6 +131,8 @@ page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>&
 
 // The style sheet of the page.
 const char* html_page_style();
+// What a class's page adds to it: the box hiding the free slots, the print breaks.
+const char* html_class_page_style();
 
 // What a writing of the calendars did in their folder.
 struct ics_outcome {

@@ -905,6 +905,8 @@ page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>&
 
 const char* html_page_style() { return page_style; }
 
+const char* html_class_page_style() { return class_page_style; }
+
 void write_html(const shown_timetable& shown, const std::vector<conflict>& conflicts,
                 const std::string& path) {
     replace_file_content(path.c_str(), page(shown, conflicts));

@@ -154,7 +154,8 @@ class unique_names {
 struct calendar {
     std::string file;
     std::string title;
-    std::string owner;  // before the UIDs: empty for a group, "examiner-<name>" for an examiner
+    // Before the UIDs: "examiner-<name>" for an examiner, the timetable's uid_prefix for a group.
+    std::string owner;
     std::vector<const shown_line*> colles;
 };
 
@@ -236,7 +237,7 @@ std::vector<calendar> group_calendars(const shown_timetable& shown,
         calendars.push_back(
             {"group-" + number + ".ics",
              titled(shown, say("Colles of group ", "Colles du groupe ") + std::to_string(g)),
-             "",
+             shown.uid_prefix.empty() ? "" : slug(shown.uid_prefix),
              {}});
     }
     // Only the groups listed have a calendar: a school's examiners' timetable lists none.

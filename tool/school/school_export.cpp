@@ -62,38 +62,71 @@ std::vector<shown_class> shown_classes(const school_model& school,
     return shown;
 }
 
-// The style that a class's box hiding its free slots needs, for boxes
-// named apart (one a class) on a page of several classes.
+// What the class page's style names by id, for the ids a class's section
+// carries: "<class>/<id>", a class's file name holding no slash.
 const char* const school_page_style = R"(
-input[id^="hide-free"]:checked ~ table.grid tbody.free-slots { display: none; }
-label.toggle { display: inline-block; margin: 0 0 2mm 1mm; }
-@media print { input[id^="hide-free"], label.toggle { display: none; } }
+input[id$="/hide-free"]:checked ~ .grid-scroll tbody.free-slots { display: none; }
+@media print { input[id$="/hide-free"] { display: none; } }
+[id$="/totals"] p { font-weight: bold; margin: 0 0 2mm; }
+[id$="/totals"] p.faulty { color: #c00; }
+[id$="/totals"] table { margin: 0 0 2mm; }
+[id$="/totals"] td.groups { text-align: left; white-space: normal; }
+[id$="/conflicts"] ul { margin: 0; padding-left: 5mm; }
+[id$="/outside"] td.why { text-align: left; }
+section.page, [id$="/grid"], [id$="/statistics"] { scroll-margin-top: 5em; }
+nav#index div + div { margin-left: 1em; }
+@media print { section.page { page: auto; } }
 )";
 
-// The class's box hiding its free slots, named after the class so that each
-// box hides its own class's.
-std::string toggle_of_class(std::string toggle, const std::string& anchor) {
-    for (const char* attribute : {"id=\"hide-free\"", "for=\"hide-free\""}) {
-        const size_t at = toggle.find(attribute);
-        if (at != std::string::npos) {
-            std::string suffix(1, '-');
-            suffix += as_html(anchor);
-            toggle.insert(at + std::string(attribute).size() - 1, suffix);
+// Each id of a class's section, and each link and label naming one, set
+// under the class: "grid" becomes "MPSI/grid", unique on the page.
+std::string ids_of_class(const std::string& html, const std::string& anchor) {
+    std::string out;
+    out.reserve(html.size());
+    size_t from = 0;
+    for (;;) {
+        size_t best = std::string::npos;
+        size_t length = 0;
+        for (const std::string_view attribute : {"id=\"", "for=\"", "href=\"#"}) {
+            const size_t at = html.find(attribute, from);
+            if (at < best) {
+                best = at;
+                length = attribute.size();
+            }
         }
+        if (best == std::string::npos) return out + html.substr(from);
+        out += html.substr(from, best + length - from) + anchor + "/";
+        from = best + length;
     }
-    return toggle;
 }
 
-std::string class_section(const shown_class& c, const std::string& anchor) {
+std::string class_section(const shown_class& c, const page_parts& parts,
+                          const std::string& anchor) {
     const wording say(c.shown.language);
-    const page_parts parts = html_parts(c.shown, c.conflicts, false);
-    return "<section class=\"page\" id=\"" + as_html(anchor) + "\"><h1>" + as_html(c.shown.title) +
-           "</h1>\n" + parts.summary + parts.totals + parts.conflicts +
-           toggle_of_class(parts.free_toggle, anchor) + parts.grid + "<h2>" +
-           say("Groups", "Groupes") + "</h2><div class=\"cards\">\n" + parts.groups +
-           "</div>\n<h2>" + say("Examiners", "Examinateurs") + "</h2><div class=\"cards\">\n" +
-           parts.examiners + "</div>\n<h2>" + say("Statistics", "Statistiques") + "</h2>\n" +
-           parts.statistics + "</section>\n";
+    return "<section class=\"page\" id=\"" + anchor + "\"><h1>" + as_html(c.shown.title) +
+           "</h1>\n" +
+           ids_of_class(parts.summary + parts.totals + parts.conflicts + parts.free_toggle +
+                            parts.grid + "<h2>" + say("Groups", "Groupes") +
+                            "</h2><div class=\"cards\">\n" + parts.groups + "</div>\n<h2>" +
+                            say("Examiners", "Examinateurs") + "</h2><div class=\"cards\">\n" +
+                            parts.examiners + "</div>\n<section id=\"statistics\"><h2>" +
+                            say("Statistics", "Statistiques") + "</h2>\n" + parts.statistics +
+                            "</section>\n",
+                        anchor) +
+           "</section>\n";
+}
+
+// The class's line of the page's index: its name, linking to its section,
+// then its own index's links, set under the class.
+std::string class_index(const shown_class& c, const page_parts& parts, const std::string& anchor) {
+    const std::string open = "<nav id=\"index\">";
+    const std::string close = "</nav>\n";
+    std::string links = parts.index;
+    if (links.starts_with(open) && links.ends_with(close)) {
+        links = links.substr(open.size(), links.size() - open.size() - close.size());
+    }
+    return "<div><a href=\"#" + anchor + "\"><b>" + as_html(c.shown.title) + "</b></a></div>" +
+           ids_of_class(links, anchor);
 }
 
 std::string colle_row(const school_model& school, const school_colle& colle, const wording& say) {
@@ -138,17 +171,29 @@ std::string school_page(const school_model& school, const school_check_report& r
     const wording say(school.language);
     const std::string title = as_html(school.name);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + school.language +
-                       "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                       "</title>\n<style>" + html_page_style() + school_page_style +
-                       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+                       "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                       "content=\"width=device-width, initial-scale=1\">\n<title>" +
+                       title + "</title>\n<style>" + html_page_style() + html_class_page_style() +
+                       school_page_style + "</style>\n</head>\n<body>\n<nav id=\"index\">";
+    std::vector<std::string> anchors;
+    std::vector<page_parts> parts;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        anchors.push_back(as_html(school.classes[k].stem));
+        parts.push_back(html_parts(shown[k].shown, shown[k].conflicts, false));
+        html += class_index(shown[k], parts[k], anchors[k]);
+    }
+    html += std::string("<div><a href=\"#examiners\"><b>") +
+            say("Shared examiners", "Colleurs partag\u00e9s") + "</b></a></div></nav>\n<h1>" +
+            title + "</h1>\n";
     html += "<pre class=\"meta\">" + as_html(clashes_text(school, report.clashes)) + "</pre>\n";
-    for (size_t k = 0; k < shown.size(); ++k)
-        html += class_section(shown[k], school.classes[k].stem);
+    for (size_t k = 0; k < shown.size(); ++k) html += class_section(shown[k], parts[k], anchors[k]);
     return html + examiners_part(school, report) + "</body>\n</html>\n";
 }
 
 // The calendars of one class's groups alone: its examiners' are the school's.
-shown_timetable groups_alone(shown_timetable shown) {
+// Their UIDs carry the class's file name, unique in the school.
+shown_timetable groups_alone(shown_timetable shown, const school_class& c) {
+    shown.uid_prefix = c.stem;
     shown.examiners.clear();
     for (shown_line& line : shown.lines) line.has_examiner = false;
     return shown;
@@ -230,8 +275,9 @@ std::string export_school(const school_model& school, const school_export_reques
     if (request.ics.empty()) return written;
     for (size_t k = 0; k < shown.size(); ++k) {
         const std::string dir = class_calendar_dir(request.ics, school.classes[k]);
-        written += calendars_text(write_ics(groups_alone(shown[k].shown), dir, request.zone), dir,
-                                  school.language);
+        written += calendars_text(
+            write_ics(groups_alone(shown[k].shown, school.classes[k]), dir, request.zone), dir,
+            school.language);
     }
     return written +
            calendars_text(write_ics(examiners_of_school(school, shown), request.ics, request.zone),
