@@ -49,15 +49,16 @@ def test_totals_styled(tab, sections):
         check(weight == "700", f"the totals of {section} are not bold: {weight}")
 
 
+SECTIONS = ("mpsi", "pcsi")  # the example classes' files, whose names set their ids
+
+
 def main():
     rota_tool, source = sys.argv[1], sys.argv[2]
     with browser_in_new_folder("rota_school_page_") as (browser, folder):
         tab = browser.open("file://" + school_page(rota_tool, source, folder))
-        tab.wait("the page", "document.readyState === 'complete' && "
-                 "document.getElementById('examiners') !== null")
-        sections = ["mpsi", "pcsi"]
-        test_each_box_hides_its_class(tab, sections)
-        test_totals_styled(tab, sections)
+        tab.wait("the page", "document.getElementById('examiners') !== null")
+        test_each_box_hides_its_class(tab, SECTIONS)
+        test_totals_styled(tab, SECTIONS)
     print("school page in Chromium: every step passed")
 
 
