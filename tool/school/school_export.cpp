@@ -63,7 +63,8 @@ std::vector<shown_class> shown_classes(const school_model& school,
 }
 
 // What the class page's style names by id, for the ids a class's section
-// carries: "<class>/<id>", a class's file name holding no slash.
+// carries: "<class>/<id>", a class's file name holding no slash. The index,
+// a few lines per class, stays at the top instead of over the page.
 const char* const school_page_style = R"(
 input[id$="/hide-free"]:checked ~ .grid-scroll tbody.free-slots { display: none; }
 @media print { input[id$="/hide-free"] { display: none; } }
@@ -74,6 +75,7 @@ input[id$="/hide-free"]:checked ~ .grid-scroll tbody.free-slots { display: none;
 [id$="/conflicts"] ul { margin: 0; padding-left: 5mm; }
 [id$="/outside"] td.why { text-align: left; }
 section.page, [id$="/grid"], [id$="/statistics"] { scroll-margin-top: 5em; }
+nav#index { position: static; }
 nav#index div + div { margin-left: 1em; }
 @media print { section.page { page: auto; } }
 )";
