@@ -32,13 +32,15 @@ WORDS = {
            "short": ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"],
            "week": "W", "group": "Group ", "free slot": "free slot", "free": "free",
            "outside": "Outside the slots", "subject": "Subject", "closed": "closed",
-           "holiday": "hol.", "holidays": "Holidays", "named holidays": "Holidays: ",
+           "holiday": "hol.", "holidays": "Holidays",
+           "holiday titles": {"Toussaint": "Toussaint holidays"},
            "statistics": "Statistics", "examiner": "Examiner"},
     "fr": {"days": ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
            "short": ["lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."],
            "week": "S", "group": "Groupe ", "free slot": "cr\u00e9neau libre", "free": "libre",
            "outside": "Hors cr\u00e9neaux", "subject": "Mati\u00e8re", "closed": "ferm\u00e9",
-           "holiday": "vac.", "holidays": "Vacances", "named holidays": "Vacances : ",
+           "holiday": "vac.", "holidays": "Vacances",
+           "holiday titles": {"Toussaint": "Vacances de la Toussaint"},
            "statistics": "Statistiques", "examiner": "Examinateur"},
 }
 
@@ -344,7 +346,7 @@ def check_holidays(book, names):
     for monday, cells in columns.items():
         header, day, band = cells[1], cells[2], cells[3]
         check(day.value.date() == monday, f"holiday column of {monday}: {day.value}")
-        words = (book.say["named holidays"] + names[monday] if monday in names
+        words = (book.say["holiday titles"][names[monday]] if monday in names
                  else book.say["holidays"])
         check(band.value == words, f"holiday column of {monday}: {band.value!r}, not {words!r}")
         for shaded in (header, day, band):

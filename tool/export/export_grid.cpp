@@ -3,6 +3,7 @@
 #include "export/export_grid.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <tuple>
 
@@ -95,6 +96,27 @@ void mark_days_off(const shown_timetable& shown, const std::vector<grid_column>&
     }
 }
 
+// Whether a name starts with a vowel or an h, accented or not, which French
+// elides "de" before: "d'hiver", "d'été".
+bool elides(const std::string& name) {
+    static const std::string plain = "aeiouyhAEIOUYH";
+    static const std::vector<std::string> accented = {
+        "à", "â", "é", "è", "ê", "ë", "î", "ï", "ô",
+        "ù", "û", "À", "Â", "É", "È", "Ê", "Î", "Ô"};
+    if (name.empty()) return false;
+    if (plain.find(name.front()) != std::string::npos) return true;
+    return std::any_of(accented.begin(), accented.end(),
+                       [&](const std::string& vowel) { return name.starts_with(vowel); });
+}
+
+bool starts_with_word(const std::string& name, const std::string& word) {
+    if (name.size() < word.size()) return false;
+    return std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
 }  // namespace
 
 timetable_grid grid_of(const shown_timetable& shown) {
@@ -132,4 +154,12 @@ timetable_grid grid_of(const shown_timetable& shown) {
 const std::string& cell_room(const grid_row& row, const shown_line& line) {
     static const std::string none;
     return row.rooms_in_cells ? line.room : none;
+}
+
+std::string holiday_title(const wording& say, const std::string& name) {
+    if (name.empty()) return say("Holidays", "Vacances");
+    if (starts_with_word(name, say("holiday", "vacances"))) return name;
+    if (!say.french()) return name + " holidays";
+    if (starts_with_word(name, "toussaint")) return "Vacances de la " + name;
+    return (elides(name) ? "Vacances d\u2019" : "Vacances de ") + name;
 }

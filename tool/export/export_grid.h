@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "model/wording.h"
 
 // A column of the grid: a week of colles, or a holiday week between two.
 struct grid_column {
@@ -66,3 +67,9 @@ timetable_grid grid_of(const shown_timetable& shown);
 // The room a colle or free slot of the row shows in its cell: its own when
 // the row's rooms differ, nothing otherwise.
 const std::string& cell_room(const grid_row& row, const shown_line& line);
+
+// A holiday as the page and the workbook name it: "Vacances de la Toussaint",
+// "Vacances de Noël", "Vacances d'hiver", "Christmas holidays"; a name that
+// already says "Vacances" or "holidays" as written; "Vacances" or "Holidays"
+// without name.
+std::string holiday_title(const wording& say, const std::string& name);

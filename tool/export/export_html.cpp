@@ -190,38 +190,6 @@ std::string free_cell(const page_context& page, const grid_row& row, const grid_
            "<span class=\"w\"> " + word + "</span></span>" + room + "</td>";
 }
 
-// Whether a name starts with a vowel or an h, accented or not, which French
-// elides "de" before: "d'hiver", "d'été".
-bool elides(const std::string& name) {
-    static const std::string plain = "aeiouyhAEIOUYH";
-    static const std::vector<std::string> accented = {
-        "à", "â", "é", "è", "ê", "ë", "î", "ï", "ô",
-        "ù", "û", "À", "Â", "É", "È", "Ê", "Î", "Ô"};
-    if (name.empty()) return false;
-    if (plain.find(name.front()) != std::string::npos) return true;
-    return std::any_of(accented.begin(), accented.end(),
-                       [&](const std::string& vowel) { return name.starts_with(vowel); });
-}
-
-bool starts_with_word(const std::string& name, const std::string& word) {
-    if (name.size() < word.size()) return false;
-    return std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
-// A holiday as the page names it: "Vacances de la Toussaint", "Vacances de
-// Noël", "Vacances d'hiver", "Christmas holidays"; a name that already says
-// "Vacances" or "holidays" as written; "Vacances" or "Holidays" without name.
-std::string holiday_title(const page_context& page, const std::string& name) {
-    if (name.empty()) return page.say("Holidays", "Vacances");
-    if (starts_with_word(name, page.say("holiday", "vacances"))) return escaped(name);
-    if (!page.say.french()) return escaped(name) + " holidays";
-    if (starts_with_word(name, "toussaint")) return "Vacances de la " + escaped(name);
-    return (elides(name) ? "Vacances d\u2019" : "Vacances de ") + escaped(name);
-}
-
 std::string grid_body(const page_context& page, const timetable_grid& grid, bool free) {
     std::vector<const grid_row*> rows;
     for (const grid_row& row : grid.rows) {
@@ -252,7 +220,7 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
 // written down the run's narrow columns.
 std::string holiday_heading(const page_context& page, const std::vector<grid_column>& columns,
                             size_t first, size_t last) {
-    const std::string title = holiday_title(page, columns[first].holiday);
+    const std::string title = escaped(holiday_title(page.say, columns[first].holiday));
     const std::string days =
         short_day(columns[first].monday) + " \u2013 " + short_day(columns[last].monday);
     return "<th class=\"week holiday\" colspan=\"" + std::to_string(last - first + 1) +
@@ -403,7 +371,7 @@ class week_runs {
 
     std::string holiday_row() const {
         return "<tr class=\"holiday\"><td colspan=\"" + std::to_string(n_columns_ + 1) + "\">" +
-               holiday_title(page_, name_) + "</td></tr>\n";
+               escaped(holiday_title(page_.say, name_)) + "</td></tr>\n";
     }
 
     const page_context& page_;

@@ -356,22 +356,13 @@ constexpr int grid_first_row = 3;  // after the title and the two header rows
 
 int label_columns(const shown_timetable& shown) { return shown.has_rooms ? 5 : 4; }
 
-// The words down a holiday's narrow column: its name as the class file
-// writes it, after "Vacances :", which holds whatever the name's grammar.
-std::string holiday_label(const class_context& page, const grid_column& column) {
-    if (column.holiday.empty()) return page.say("Holidays", "Vacances");
-    return page.say("Holidays: ", "Vacances : ") + column.holiday;
-}
-
 // A holiday column: shaded, its words down the rows of the grid.
 void holiday_band(const class_context& page, sheet& out, int c, const grid_column& column,
                   int rows) {
     const cell_formats& f = page.formats;
-    if (rows == 1) out.text(grid_first_row, c, holiday_label(page, column), f.holiday_band);
-    if (rows > 1) {
-        out.merged(grid_first_row, c, grid_first_row + rows - 1, c, holiday_label(page, column),
-                   f.holiday_band);
-    }
+    const std::string title = holiday_title(page.say, column.holiday);
+    if (rows == 1) out.text(grid_first_row, c, title, f.holiday_band);
+    if (rows > 1) out.merged(grid_first_row, c, grid_first_row + rows - 1, c, title, f.holiday_band);
     out.set_width(c, holiday_column_width);
 }
 
