@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/check.h"
@@ -131,6 +132,9 @@ page_parts html_parts(const shown_timetable& shown, const std::vector<conflict>&
 
 // The style sheet of the page.
 const char* html_page_style();
+
+// The text as HTML character data and attribute values: & < > " escaped.
+std::string html_escaped(std::string_view text);
 // What a class's page adds to it: the box hiding the free slots, the print breaks.
 const char* html_class_page_style();
 

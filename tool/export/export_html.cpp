@@ -18,28 +18,6 @@
 
 namespace {
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // "16h–17h"
 std::string span_text(int hour, int length) {
@@ -94,7 +72,7 @@ std::string cell_open(const std::vector<const shown_line*>& rows, const conflict
         }
     }
     if (title.empty()) return "<td" + attributes + ">";
-    return "<td class=\"conflict\"" + attributes + " title=\"" + escaped(title) + "\">";
+    return "<td class=\"conflict\"" + attributes + " title=\"" + html_escaped(title) + "\">";
 }
 
 std::string mark_if(bool conflicting) { return conflicting ? "<span class=\"mark\">!</span>" : ""; }
@@ -112,15 +90,15 @@ std::string row_heading(const page_context& page, const timetable_grid& grid,
                         const grid_row& row) {
     const std::string span = span_text(row.hour, row.length);
     const std::string room =
-        grid.room_column ? "<td class=\"label room\">" + escaped(row.room) + "</td>" : "";
+        grid.room_column ? "<td class=\"label room\">" + html_escaped(row.room) + "</td>" : "";
     const std::string day = page.say.weekday_short(row.weekday);
     if (row.free_slots) {
         return std::string("<th colspan=\"2\" class=\"label\">") +
                page.say("free slot", "cr\u00e9neau libre") + "</th><td class=\"label\">" + day +
                "</td><td class=\"label\">" + span + "</td>" + room;
     }
-    return "<td class=\"label\">" + escaped(row.subject) + "</td><th class=\"label examiner\">" +
-           escaped(row.examiner) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
+    return "<td class=\"label\">" + html_escaped(row.subject) + "</td><th class=\"label examiner\">" +
+           html_escaped(row.examiner) + "</th><td class=\"label\">" + day + "</td><td class=\"label\">" +
            span + "</td>" + room;
 }
 
@@ -132,7 +110,7 @@ std::string line_attribute(const page_context& page, const shown_line& row) {
 
 // A room named in a cell, when the row's rooms differ.
 std::string room_mark(const std::string& room) {
-    return room.empty() ? "" : "<span class=\"r\">" + escaped(room) + "</span>";
+    return room.empty() ? "" : "<span class=\"r\">" + html_escaped(room) + "</span>";
 }
 
 // What a free slot adds to its cell's tag: how many there are, and the first
@@ -198,7 +176,7 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
     std::string html;
     for (const grid_row* row : rows) {
         html += free ? "<tr class=\"free-row\"" : "<tr class=\"colle-row\"";
-        html += " data-examiner=\"" + escaped(row->examiner) + "\" data-day=\"" +
+        html += " data-examiner=\"" + html_escaped(row->examiner) + "\" data-day=\"" +
                 weekday_name(row->weekday) + "\" data-hour=\"" + std::to_string(row->hour) + "\">";
         html += row_heading(page, grid, *row);
         for (size_t k = 0; k < grid.columns.size(); ++k) {
@@ -220,7 +198,7 @@ std::string grid_body(const page_context& page, const timetable_grid& grid, bool
 // written down the run's narrow columns.
 std::string holiday_heading(const page_context& page, const std::vector<grid_column>& columns,
                             size_t first, size_t last) {
-    const std::string title = escaped(holiday_title(page.say, columns[first].holiday));
+    const std::string title = html_escaped(holiday_title(page.say, columns[first].holiday));
     const std::string days =
         short_day(columns[first].monday) + " \u2013 " + short_day(columns[last].monday);
     return "<th class=\"week holiday\" colspan=\"" + std::to_string(last - first + 1) +
@@ -286,7 +264,7 @@ std::string outside_row(const page_context& page, const shown_line& row) {
     std::string why;
     if (const auto found = page.marks.find(row.line); found != page.marks.end()) {
         for (const std::string& message : found->second) {
-            why += (why.empty() ? "" : "<br>") + escaped(message);
+            why += (why.empty() ? "" : "<br>") + html_escaped(message);
         }
     }
     const std::string week = row.week < 0 ? "\u2013" : week_text(page, row.week);
@@ -294,8 +272,8 @@ std::string outside_row(const page_context& page, const shown_line& row) {
            "<span class=\"mark\">!</span></td><td>" + week + "</td><td>" +
            say.weekday_short(weekday(row.start)) + " " + short_day(row.start) + "/" +
            std::to_string(row.start.year) + "</td><td>" + hours_span(row) + "</td><td>" +
-           (row.taken ? std::to_string(row.group) : "") + "</td><td>" + escaped(row.subject) +
-           "</td><td>" + escaped(row.examiner) + "</td><td class=\"why\">" + why + "</td></tr>\n";
+           (row.taken ? std::to_string(row.group) : "") + "</td><td>" + html_escaped(row.subject) +
+           "</td><td>" + html_escaped(row.examiner) + "</td><td class=\"why\">" + why + "</td></tr>\n";
 }
 
 // The lines that match no slot of the class's year (a colle on a holiday or
@@ -371,7 +349,7 @@ class week_runs {
 
     std::string holiday_row() const {
         return "<tr class=\"holiday\"><td colspan=\"" + std::to_string(n_columns_ + 1) + "\">" +
-               escaped(holiday_title(page_.say, name_)) + "</td></tr>\n";
+               html_escaped(holiday_title(page_.say, name_)) + "</td></tr>\n";
     }
 
     const page_context& page_;
@@ -441,7 +419,7 @@ std::string day_and_hours(const page_context& page, const shown_line& row) {
 }
 
 std::string room_suffix(const shown_line& row) {
-    return row.room.empty() ? "" : " <span class=\"r\">" + escaped(row.room) + "</span>";
+    return row.room.empty() ? "" : " <span class=\"r\">" + html_escaped(row.room) + "</span>";
 }
 
 // A column per subject of the group's colles, in the grid's order.
@@ -453,7 +431,7 @@ std::string group_table(const page_context& page, const timetable_grid& grid, in
     std::vector<std::string> headings;
     for (auto& [subject, column] : subjects) {
         column = static_cast<int>(headings.size());
-        headings.push_back(escaped(subject.second));
+        headings.push_back(html_escaped(subject.second));
     }
     return week_table(
         page, grid, page.say("Group ", "Groupe ") + std::to_string(group), headings, colles,
@@ -461,7 +439,7 @@ std::string group_table(const page_context& page, const timetable_grid& grid, in
             return subjects.at({row.subject_rank, row.subject});
         },
         [&](const shown_line& row) {
-            return day_and_hours(page, row) + " " + escaped(row.examiner) + room_suffix(row);
+            return day_and_hours(page, row) + " " + html_escaped(row.examiner) + room_suffix(row);
         });
 }
 
@@ -526,7 +504,7 @@ std::string examiner_tables(const page_context& page, const timetable_grid& grid
     int n = 0;
     for (const auto& [who, mine] : examiners) {
         const std::string title =
-            escaped(std::get<2>(who)) + " <small>" + escaped(std::get<1>(who)) + "</small>";
+            html_escaped(std::get<2>(who)) + " <small>" + html_escaped(std::get<1>(who)) + "</small>";
         html += "<section class=\"card examiner\" id=\"examiner-" + std::to_string(++n) + "\">\n" +
                 examiner_table(page, grid, title, mine) + "</section>\n";
     }
@@ -548,7 +526,7 @@ std::string page_index(const page_context& page, const examiner_colles& examiner
     html += std::string("</div><div>") + say("Examiners:", "Examinateurs\u00a0:");
     int n = 0;
     for (const auto& [who, mine] : examiners) {
-        html += " <a href=\"#examiner-" + std::to_string(++n) + "\">" + escaped(std::get<2>(who)) +
+        html += " <a href=\"#examiner-" + std::to_string(++n) + "\">" + html_escaped(std::get<2>(who)) +
                 "</a>";
     }
     return html + "</div></nav>\n";
@@ -561,7 +539,7 @@ std::string conflict_list(const page_context& page, const std::vector<conflict>&
                        say("Conflicts", "Conflits") + "</h2><ul>\n";
     for (const conflict& c : conflicts) {
         html += "<li><span class=\"mark\">!</span> " + std::string(say("line ", "ligne ")) +
-                std::to_string(c.line) + ": " + escaped(c.message) + "</li>\n";
+                std::to_string(c.line) + ": " + html_escaped(c.message) + "</li>\n";
     }
     return html + "</ul></section>\n";
 }
@@ -575,7 +553,7 @@ std::string group_figures_table(const page_context& page, const timetable_figure
                        "<th" + (missing ? " rowspan=\"2\"" : "") + " class=\"title\">" +
                        say("Group", "Groupe") + "</th>";
     for (const std::string& subject : figures.subjects) {
-        html += std::string(missing ? "<th colspan=\"2\">" : "<th>") + escaped(subject) + "</th>";
+        html += std::string(missing ? "<th colspan=\"2\">" : "<th>") + html_escaped(subject) + "</th>";
     }
     html += "</tr>";
     if (missing) {
@@ -612,7 +590,7 @@ std::string examiner_figures_table(const page_context& page, const timetable_fig
     }
     html += std::string("<th>") + say("Total", "Total") + "</th></tr></thead><tbody>\n";
     for (const examiner_figures& e : figures.examiners) {
-        html += "<tr><td class=\"name\">" + escaped(e.examiner) + " <small>" + escaped(e.subject) +
+        html += "<tr><td class=\"name\">" + html_escaped(e.examiner) + " <small>" + html_escaped(e.subject) +
                 "</small></td>";
         for (size_t w = 0; by_week && w < e.weeks.size(); ++w) {
             html += "<td>" + (e.weeks[w] == 0 ? std::string() : std::to_string(e.weeks[w])) + "</td>";
@@ -657,7 +635,7 @@ std::string missing_table(const page_context& page) {
     for (const auto& [subject, by_group] : by_subject) {
         int count = 0;
         for (const auto& [group, n] : by_group) count += n;
-        html += "<tr><td>" + escaped(subject.second) + "</td><td data-label=\"" +
+        html += "<tr><td>" + html_escaped(subject.second) + "</td><td data-label=\"" +
                 say("Missing colles", "Colles manquantes") + "\">" + std::to_string(count) +
                 "</td><td class=\"groups\" data-label=\"" + say("Groups", "Groupes") + "\">" +
                 missing_groups(by_group) + "</td></tr>\n";
@@ -842,7 +820,7 @@ page_parts parts_of(const shown_timetable& shown, const std::vector<conflict>& c
 std::string page(const shown_timetable& shown, const std::vector<conflict>& conflicts) {
     const wording say(shown.language);
     const page_parts parts = parts_of(shown, conflicts, false);
-    const std::string title = escaped(shown.title);
+    const std::string title = html_escaped(shown.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + shown.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
                        "content=\"width=device-width, initial-scale=1\">\n<title>" +
@@ -883,4 +861,27 @@ void write_html(const shown_timetable& shown, const std::vector<conflict>& confl
 void write_html(const timetable_csv& csv, const std::vector<conflict>& conflicts,
                 const std::string& path) {
     write_html(shown_of(csv), conflicts, path);
+}
+
+std::string html_escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
 }

@@ -20,30 +20,6 @@
 
 namespace {
 
-// The text as HTML character data and attribute values.
-std::string as_html(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out.push_back(ch);
-        }
-    }
-    return out;
-}
-
 // One class as the page and the calendars show it.
 struct shown_class {
     shown_timetable shown;
@@ -105,7 +81,7 @@ std::string ids_of_class(const std::string& html, const std::string& anchor) {
 std::string class_section(const shown_class& c, const page_parts& parts,
                           const std::string& anchor) {
     const wording say(c.shown.language);
-    return "<section class=\"page\" id=\"" + anchor + "\"><h1>" + as_html(c.shown.title) +
+    return "<section class=\"page\" id=\"" + anchor + "\"><h1>" + html_escaped(c.shown.title) +
            "</h1>\n" +
            ids_of_class(parts.summary + parts.totals + parts.conflicts + parts.free_toggle +
                             parts.grid + "<h2>" + say("Groups", "Groupes") +
@@ -127,7 +103,7 @@ std::string class_index(const shown_class& c, const page_parts& parts, const std
     if (links.starts_with(open) && links.ends_with(close)) {
         links = links.substr(open.size(), links.size() - open.size() - close.size());
     }
-    return "<div><a href=\"#" + anchor + "\"><b>" + as_html(c.shown.title) + "</b></a></div>" +
+    return "<div><a href=\"#" + anchor + "\"><b>" + html_escaped(c.shown.title) + "</b></a></div>" +
            ids_of_class(links, anchor);
 }
 
@@ -135,9 +111,9 @@ std::string colle_row(const school_model& school, const school_colle& colle, con
     const school_class& c = school.classes[static_cast<size_t>(colle.school_class)];
     return std::string("<tr><td>") + say.weekday_short(weekday(colle.start)) + std::string(" ") +
            day_text(colle.start) + "</td><td>" + std::to_string(colle.start.hour) + "h\u2013" +
-           std::to_string(colle.start.hour + colle.hours) + "h</td><td>" + as_html(c.model.name) +
-           "</td><td>" + std::to_string(colle.group) + "</td><td>" + as_html(colle.subject) +
-           "</td><td>" + as_html(colle.room) + "</td></tr>\n";
+           std::to_string(colle.start.hour + colle.hours) + "h</td><td>" + html_escaped(c.model.name) +
+           "</td><td>" + std::to_string(colle.group) + "</td><td>" + html_escaped(colle.subject) +
+           "</td><td>" + html_escaped(colle.room) + "</td></tr>\n";
 }
 
 // Each shared examiner's colles of every class, week after week.
@@ -155,7 +131,7 @@ std::string examiners_part(const school_model& school, const school_check_report
     if (shared.empty()) html += std::string("<p>") + say("None.", "Aucun.") + "</p>\n";
     for (const shared_examiner& e : shared) {
         html += "<section class=\"card examiner\"><h3>" +
-                as_html(shared_examiner_text(school, e, report.colles)) + "</h3>\n";
+                html_escaped(shared_examiner_text(school, e, report.colles)) + "</h3>\n";
         html += std::string("<table class=\"small\"><thead><tr><th>") + say("Day", "Jour") +
                 "</th><th>" + say("Hours", "Heures") + "</th><th>" + say("Class", "Classe") +
                 "</th><th>" + say("Group", "Groupe") + "</th><th>" + say("Subject", "Matière") +
@@ -171,7 +147,7 @@ std::string examiners_part(const school_model& school, const school_check_report
 std::string school_page(const school_model& school, const school_check_report& report,
                         const std::vector<shown_class>& shown) {
     const wording say(school.language);
-    const std::string title = as_html(school.name);
+    const std::string title = html_escaped(school.name);
     std::string html = "<!DOCTYPE html>\n<html lang=\"" + school.language +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
                        "content=\"width=device-width, initial-scale=1\">\n<title>" +
@@ -180,14 +156,14 @@ std::string school_page(const school_model& school, const school_check_report& r
     std::vector<std::string> anchors;
     std::vector<page_parts> parts;
     for (size_t k = 0; k < shown.size(); ++k) {
-        anchors.push_back(as_html(school.classes[k].stem));
+        anchors.push_back(html_escaped(school.classes[k].stem));
         parts.push_back(html_parts(shown[k].shown, shown[k].conflicts, false));
         html += class_index(shown[k], parts[k], anchors[k]);
     }
     html += std::string("<div><a href=\"#examiners\"><b>") +
             say("Shared examiners", "Colleurs partag\u00e9s") + "</b></a></div></nav>\n<h1>" +
             title + "</h1>\n";
-    html += "<pre class=\"meta\">" + as_html(clashes_text(school, report.clashes)) + "</pre>\n";
+    html += "<pre class=\"meta\">" + html_escaped(clashes_text(school, report.clashes)) + "</pre>\n";
     for (size_t k = 0; k < shown.size(); ++k) html += class_section(shown[k], parts[k], anchors[k]);
     return html + examiners_part(school, report) + "</body>\n</html>\n";
 }
